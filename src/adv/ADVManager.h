@@ -1,0 +1,19 @@
+// The talk engine's single entry point.
+#pragma once
+
+class ADVManager {
+public:
+    void Init();
+    void Update();
+    void Draw();
+    bool IsFinished() const;
+    void EndScene();
+    void Shutdown();
+
+    bool m_Initialised = false;
+};
+
+extern ADVManager* g_ADVManager;
+
+// The engine, made and initialised on first use.
+ADVManager* GetADVManager();

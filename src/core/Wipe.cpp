@@ -1,0 +1,5 @@
+#include "core/Wipe.h"
+
+cWipeManager g_WipeManager;
+
+void cWipeManager::Draw() {}

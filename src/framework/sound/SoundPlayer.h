@@ -1,0 +1,21 @@
+// Sound players: one player around one kit sound handle; every live player is listed in
+// g_SoundPlayers so the frame loop can advance its fade.
+#pragma once
+
+#include <vector>
+
+namespace SoundPlayer {
+class CSoundPlayer {
+public:
+    CSoundPlayer();
+    virtual ~CSoundPlayer();
+    CSoundPlayer(const CSoundPlayer&) = delete;
+    CSoundPlayer& operator=(const CSoundPlayer&) = delete;
+    virtual void UpdateFade() {}
+};
+}  // namespace SoundPlayer
+
+extern std::vector<SoundPlayer::CSoundPlayer*> g_SoundPlayers;
+
+// Deletes every global sound player and the volume groups (at shutdown).
+void ReleaseSounds();

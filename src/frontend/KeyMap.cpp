@@ -1,0 +1,3 @@
+#include "frontend/KeyMap.h"
+
+void ReadKeyMap() {}

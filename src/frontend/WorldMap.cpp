@@ -1,0 +1,5 @@
+#include "frontend/WorldMap.h"
+
+#include "core/FrameLoop.h"
+
+void UpdateWorldMap() { EndFrame(0xFFFFFFFFu); }

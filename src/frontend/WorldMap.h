@@ -1,0 +1,4 @@
+// The world map (game mode 3).
+#pragma once
+
+void UpdateWorldMap();

@@ -1,0 +1,71 @@
+// Kit operations: start and end, the window and its settings, the clock, the log and
+// background loading.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Start and end. StartupKit answers -1 when the window or the machine cannot be set up.
+int StartupKit();
+int ShutdownKit();
+// Processes the window's events; not 0 once the program must end (window closed, SIGTERM, SIGINT).
+int PumpMessages();
+
+// Window settings. Before StartupKit they are only recorded; afterwards they apply at once.
+int SetWindowCaption(const char16_t* caption);
+int ChangeWindowMode(int windowed);
+int SetBackBufferMode(int width, int height, int colourBits, int refreshRate);
+int ResetDrawClip();
+int EnableVSync(int on);
+int SetFullScreenModeChoice(int choice);
+int SetClearColor(int red, int green, int blue);
+int SetRenderTarget(int target);  // -2 is the back buffer
+int SetScreenStretchFilter(int filter, int parameter);
+int SetDisplayModeFallback(int on);
+int SelectRenderer(int choice);
+int SetRunWhileInactive(int on);
+int EnableDepthTest(int on);
+int EnableDepthWrite(int on);
+int SetImageCreateOption(int option);
+
+// The kit's log file ("Log.txt" in the log folder); written only while enabled.
+int EnableKitLogFile(int on);
+int SetKitLogFolder(const char16_t* folder);
+// Appends one line to the kit's log (also used by the framework for its own reports).
+void KitLog(const std::string& line);
+
+// The kit's current folder (the process's working folder).
+int GetKitDirectory(std::u16string& folder);
+int SetKitDirectory(const char16_t* folder);
+
+// Clocks: microseconds (the argument is unused and kept for the callers' shape) and
+// milliseconds, both from an arbitrary start; the millisecond clock wraps at 31 bits.
+int64_t GetTimeUs(int unused);
+int GetTimeMs();
+int WaitMilliseconds(int ms);
+
+// Background loading: while on, loads return their handle at once and finish on the
+// kit's worker threads.
+int EnableAsyncLoading(int on);
+int IsAsyncLoadingEnabled();
+
+// What the kit settings hold now (read by both back-ends and by tests).
+struct stKitSettings {
+    std::u16string caption;
+    int windowed = 1;
+    int width = 640;
+    int height = 480;
+    int colourBits = 32;
+    int refreshRate = 60;
+    int vsync = 1;
+    int clearRed = 0, clearGreen = 0, clearBlue = 0;
+    int runWhileInactive = 0;
+    int renderer = 0;
+    int fullScreenChoice = 0;
+    int stretchFilter = 0;
+    int logEnabled = 0;
+    std::u16string logFolder;
+    int asyncLoading = 0;
+    bool started = false;
+};
+const stKitSettings& GetKitSettings();

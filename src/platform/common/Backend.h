@@ -1,0 +1,12 @@
+// What a back-end provides to the shared kit code. Each back-end library defines these.
+#pragma once
+
+namespace kit_backend {
+// Opens the window (or its stand-in) with the recorded settings; false on failure.
+bool Startup();
+void Shutdown();
+// The recorded window settings changed while the kit runs.
+void ApplyWindowSettings();
+void ApplyCaption();
+void ApplyVSync();
+}  // namespace kit_backend

@@ -1,0 +1,186 @@
+#include "platform/headless/HeadlessKit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Kit.h"
+#include "platform/common/Backend.h"
+
+namespace headless {
+
+namespace {
+struct State {
+    int64_t clockUs = 0;
+    int64_t readStep = 1;
+    int waitCalls = 0;
+    int64_t waitedMs = 0;
+    int padCount = 0;
+    std::function<void(int, stInputFrame&)> script;
+    stInputFrame input;
+    int frameLimit = -1;
+    bool closeRequested = false;
+    int pumped = 0;
+    bool startupFails = false;
+    bool started = false;
+    std::vector<stDrawRecord> draws;
+    int presents = 0;
+    int blendMode = 0, blendParam = 255;
+    int tintR = 255, tintG = 255, tintB = 255;
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void Reset() { S() = State(); }
+int64_t NowUs() { return S().clockUs; }
+void AdvanceUs(int64_t us) { S().clockUs += us; }
+void SetClockReadStep(int64_t us) { S().readStep = us; }
+int WaitCallCount() { return S().waitCalls; }
+int64_t TotalWaitedMs() { return S().waitedMs; }
+void SetPadCount(int count) { S().padCount = std::clamp(count, 0, 4); }
+void SetInputScript(std::function<void(int, stInputFrame&)> script) { S().script = std::move(script); }
+stInputFrame& CurrentInput() { return S().input; }
+void SetFrameLimit(int frames) { S().frameLimit = frames; }
+void RequestClose() { S().closeRequested = true; }
+int PumpedFrames() { return S().pumped; }
+void SetStartupFails(bool fails) { S().startupFails = fails; }
+bool IsStarted() { return S().started; }
+const std::vector<stDrawRecord>& DrawLog() { return S().draws; }
+void ClearDrawLog() { S().draws.clear(); }
+int PresentCount() { return S().presents; }
+
+}  // namespace headless
+
+using headless::S;
+
+namespace kit_backend {
+bool Startup() {
+    if (S().startupFails) return false;
+    S().started = true;
+    return true;
+}
+void Shutdown() { S().started = false; }
+void ApplyWindowSettings() {}
+void ApplyCaption() {}
+void ApplyVSync() {}
+}  // namespace kit_backend
+
+int PumpMessages() {
+    auto& s = S();
+    if (s.closeRequested) return -1;
+    if (s.frameLimit >= 0 && s.pumped >= s.frameLimit) return -1;
+    if (s.script) s.script(s.pumped, s.input);
+    ++s.pumped;
+    return 0;
+}
+
+int64_t GetTimeUs(int) {
+    auto& s = S();
+    s.clockUs += s.readStep;
+    return s.clockUs;
+}
+
+int GetTimeMs() { return static_cast<int>((GetTimeUs(0) / 1000) & 0x7FFFFFFF); }
+
+int WaitMilliseconds(int ms) {
+    auto& s = S();
+    ++s.waitCalls;
+    if (ms > 0) {
+        s.waitedMs += ms;
+        s.clockUs += static_cast<int64_t>(ms) * 1000;
+    }
+    return 0;
+}
+
+int ClearDrawTarget(const stKitRect*) {
+    headless::stDrawRecord r{headless::stDrawRecord::Clear};
+    const auto& k = GetKitSettings();
+    r.colour = 0xFF000000u | (uint32_t(k.clearRed & 255) << 16) | (uint32_t(k.clearGreen & 255) << 8) | uint32_t(k.clearBlue & 255);
+    S().draws.push_back(r);
+    return 0;
+}
+
+int PresentBackBuffer() {
+    S().draws.push_back({headless::stDrawRecord::Present});
+    ++S().presents;
+    return 0;
+}
+
+int SetBlendState(int mode, int parameter) {
+    S().blendMode = mode;
+    S().blendParam = parameter;
+    return 0;
+}
+
+int SetDrawTint(int red, int green, int blue) {
+    S().tintR = red;
+    S().tintG = green;
+    S().tintB = blue;
+    return 0;
+}
+
+int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
+    auto& s = S();
+    headless::stDrawRecord r{headless::stDrawRecord::Rectangle};
+    r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
+    r.colour = colour;
+    r.filled = filled;
+    r.blendMode = s.blendMode; r.blendParam = s.blendParam;
+    r.tintR = s.tintR; r.tintG = s.tintG; r.tintB = s.tintB;
+    s.draws.push_back(r);
+    return 0;
+}
+
+int ReadAllKeys(uint8_t keys[256]) {
+    std::memcpy(keys, S().input.keys, 256);
+    return 0;
+}
+
+int CountPads() { return S().padCount; }
+int SetPadDeadZone(int, double) { return 0; }
+
+static const headless::stPadScript* Pad(int pad) {
+    if (pad < 1 || pad > S().padCount) return nullptr;
+    return &S().input.pads[pad - 1];
+}
+
+uint32_t ReadPadBits(int pad) {
+    const auto* p = Pad(pad);
+    return p ? p->bits : 0;
+}
+
+int ReadPadStick(int pad, int* x, int* y) {
+    const auto* p = Pad(pad);
+    if (!p || !p->hasStick) return -1;
+    *x = p->stickX;
+    *y = p->stickY;
+    return 0;
+}
+
+int ReadPadXInputState(int pad, stXInputState* state) {
+    const auto* p = Pad(pad);
+    if (!p || !p->xinput) return -1;
+    std::memset(state, 0, sizeof *state);
+    state->leftTrigger = p->leftTrigger;
+    state->rightTrigger = p->rightTrigger;
+    return 0;
+}
+
+int ReadPadRawState(int pad, stPadRawState* state) {
+    const auto* p = Pad(pad);
+    if (!p || !p->hasRaw) return -1;
+    std::memset(state, 0, sizeof *state);
+    state->pov[0] = p->pov;
+    state->pov[1] = state->pov[2] = state->pov[3] = 0xFFFFFFFFu;
+    return 0;
+}
+
+int ReadPadIdentity(int padIndex, stPadIdentity* identity) {
+    const auto* p = Pad(padIndex + 1);
+    if (!p || p->xinput) return -1;
+    std::memset(identity, 0, sizeof *identity);
+    identity->product[0] = p->vendorProduct;
+    return 0;
+}

@@ -1,0 +1,72 @@
+// Test controls of the headless back-end: a virtual clock, scripted keyboard and pads, a
+// frame limit standing in for the window's close button, and the record of what was drawn.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/KitInput.h"
+
+namespace headless {
+
+// Back to a fresh machine: clock 0, no input, no pads, no limit, nothing recorded.
+void Reset();
+
+// The virtual microsecond clock. It moves only when the game waits or reads it (each read
+// moves it by the read step, 1 µs unless set), so frame pacing costs no real time.
+int64_t NowUs();
+void AdvanceUs(int64_t us);
+void SetClockReadStep(int64_t us);
+// Counts of waits, for tests of the pacing.
+int WaitCallCount();
+int64_t TotalWaitedMs();
+
+struct stPadScript {
+    uint32_t bits = 0;              // as ReadPadBits answers
+    bool hasStick = true;
+    int stickX = 0, stickY = 0;     // -1000..1000, y down
+    bool xinput = false;
+    uint8_t leftTrigger = 0, rightTrigger = 0;
+    bool hasRaw = false;
+    unsigned int pov = 0xFFFFFFFFu;
+    uint32_t vendorProduct = 0;     // vendor in the low, product in the high 16 bits
+};
+
+struct stInputFrame {
+    uint8_t keys[256] = {};
+    stPadScript pads[4];
+};
+
+// Pads present from the start (0..4).
+void SetPadCount(int count);
+// Called once per frame (each PumpMessages) with the frame index from 0; fills the input
+// the game reads during that frame.
+void SetInputScript(std::function<void(int frame, stInputFrame& input)> script);
+// Holds the given input for every frame (a simpler script).
+stInputFrame& CurrentInput();
+
+// PumpMessages reports the end once this many frames have been pumped (negative: never).
+void SetFrameLimit(int frames);
+void RequestClose();
+int PumpedFrames();
+
+// StartupKit fails while set.
+void SetStartupFails(bool fails);
+bool IsStarted();
+
+struct stDrawRecord {
+    enum Kind { Clear, Rectangle, Present } kind;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    uint32_t colour = 0;
+    int filled = 0;
+    int blendMode = 0, blendParam = 0;
+    int tintR = 255, tintG = 255, tintB = 255;
+};
+// Everything drawn since Reset, in order, presents included.
+const std::vector<stDrawRecord>& DrawLog();
+void ClearDrawLog();
+int PresentCount();
+
+}  // namespace headless

@@ -1,0 +1,149 @@
+#include "platform/os/Os.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/common/Paths.h"
+#include "platform/common/Utf.h"
+
+namespace os {
+
+namespace {
+std::vector<std::u16string> g_Arguments;
+std::u16string g_ModuleOverride;
+LaunchHook g_LaunchHook;
+std::function<void(int)> g_ExitHook;
+}  // namespace
+
+void SetArguments(int argc, const char* const* argv) {
+    g_Arguments.clear();
+    for (int i = 0; i < argc; ++i) g_Arguments.push_back(kit::FromUtf8(argv[i] ? argv[i] : ""));
+}
+
+const std::vector<std::u16string>& GetArguments() { return g_Arguments; }
+
+std::u16string GetModulePath() {
+    if (!g_ModuleOverride.empty()) return g_ModuleOverride;
+    std::string buf(PATH_MAX, '\0');
+    for (;;) {
+        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return u"";
+        if (static_cast<size_t>(n) < buf.size()) {
+            buf.resize(n);
+            return kit::FromUtf8(buf);
+        }
+        buf.resize(buf.size() * 2);  // the module path must not be cut
+    }
+}
+
+void SetModulePathOverride(const std::u16string& path) { g_ModuleOverride = path; }
+
+bool SetCurrentDirectory(const std::u16string& folder) {
+    return ::chdir(kit::ResolvePath(folder).c_str()) == 0;
+}
+
+bool CreateDirectory(const std::u16string& folder) {
+    std::string path = kit::NativePath(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return ::mkdir(path.c_str(), 0755) == 0;
+}
+
+bool PathFileExists(const std::u16string& path) {
+    struct stat st;
+    return ::stat(kit::ResolvePath(path).c_str(), &st) == 0;
+}
+
+bool ReplaceFile(const std::u16string& target, const std::u16string& replacement) {
+    std::string from = kit::ResolvePath(replacement);
+    std::string to = kit::ResolvePath(target);
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+bool WaitForProcess(uint32_t pid) {
+    if (pid == 0 || pid > static_cast<uint32_t>(INT_MAX)) return false;
+    pid_t p = static_cast<pid_t>(pid);
+#ifdef SYS_pidfd_open
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, p, 0));
+    if (fd >= 0) {
+        pollfd pfd{fd, POLLIN, 0};
+        while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+        // A child of ours stays a zombie until reaped; reaping it is harmless otherwise.
+        ::waitpid(p, nullptr, WNOHANG);
+        return true;
+    }
+    if (errno == ESRCH) return false;
+#endif
+    if (::kill(p, 0) != 0 && errno == ESRCH) return false;
+    while (!(::kill(p, 0) != 0 && errno == ESRCH)) {
+        if (::waitpid(p, nullptr, WNOHANG) == p) break;
+        ::usleep(20000);
+    }
+    return true;
+}
+
+void SetLaunchHook(LaunchHook hook) { g_LaunchHook = std::move(hook); }
+
+bool LaunchProgram(const std::u16string& program, const std::u16string& arguments) {
+    if (g_LaunchHook) return g_LaunchHook(program, arguments);
+    std::string path = kit::NativePath(program);
+    std::vector<std::string> args{path};
+    std::string text = kit::ToUtf8(arguments);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t blank = text.find(' ', pos);
+        if (blank == std::string::npos) blank = text.size();
+        if (blank > pos) args.push_back(text.substr(pos, blank - pos));
+        pos = blank + 1;
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        // Detach from our session so the new instance outlives us.
+        ::setsid();
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return true;
+}
+
+void SetExitHook(std::function<void(int)> hook) { g_ExitHook = std::move(hook); }
+
+void ExitProcess(int code) {
+    if (g_ExitHook) g_ExitHook(code);
+    std::exit(code);
+}
+
+void* LoadLibrary(const std::u16string& absolutePath) {
+    std::string path = kit::NativePath(absolutePath);
+    if (path.empty() || path[0] != '/') return nullptr;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return nullptr;
+    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* GetProcAddress(void* library, const char* name) {
+    return library ? ::dlsym(library, name) : nullptr;
+}
+
+void FreeLibrary(void* library) {
+    if (library) ::dlclose(library);
+}
+
+}  // namespace os

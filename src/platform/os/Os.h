@@ -1,0 +1,47 @@
+// Linux stand-ins for the Windows calls the game makes: the program's own path and folder,
+// folders and files, waiting for and starting processes, and run-time libraries.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// The program's arguments as given (index 0 is the program name), set once by main().
+void SetArguments(int argc, const char* const* argv);
+const std::vector<std::u16string>& GetArguments();
+
+// The program's own path, from /proc/self/exe. A test may point it elsewhere (the game then
+// behaves as if it lay in that folder); an empty override restores the real path.
+std::u16string GetModulePath();
+void SetModulePathOverride(const std::u16string& path);
+
+// Paths here are the game's (any separators, UTF-16).
+bool SetCurrentDirectory(const std::u16string& folder);
+bool CreateDirectory(const std::u16string& folder);
+bool PathFileExists(const std::u16string& path);
+// Puts `replacement` in place of `target` in one step; the replacement is consumed.
+bool ReplaceFile(const std::u16string& target, const std::u16string& replacement);
+
+uint32_t GetCurrentProcessId();
+// Waits until the process has ended; false when it cannot be watched (it does not exist).
+bool WaitForProcess(uint32_t pid);
+
+// Starts the program with the argument text split at blanks; true when it started.
+// A test can catch the start instead.
+bool LaunchProgram(const std::u16string& program, const std::u16string& arguments);
+using LaunchHook = std::function<bool(const std::u16string& program, const std::u16string& arguments)>;
+void SetLaunchHook(LaunchHook hook);
+
+// Ends the process. A test can turn the end into an exception of its own.
+[[noreturn]] void ExitProcess(int code);
+void SetExitHook(std::function<void(int code)> hook);
+
+// Run-time libraries, only by absolute path.
+void* LoadLibrary(const std::u16string& absolutePath);
+void* GetProcAddress(void* library, const char* name);
+void FreeLibrary(void* library);
+
+}  // namespace os
