@@ -8,3 +8,4 @@
 #include "platform/KitDraw.h"
 #include "platform/KitInput.h"
 #include "platform/KitText.h"
+#include "platform/KitFile.h"

@@ -1,0 +1,72 @@
+// The kit's file access: every file the kit reads goes through the installed table, or
+// through plain files until one is installed.
+#include "platform/KitFile.h"
+
+#include <cstdio>
+
+#include "platform/common/Paths.h"
+
+namespace {
+
+stKitFileAccessTable g_Table;  // written once at set-up, before any load; read afterwards
+
+intptr_t PlainOpen(const char16_t* path, int, int, int) {
+    FILE* f = std::fopen(kit::ResolvePath(path).c_str(), "rb");
+    return reinterpret_cast<intptr_t>(f);
+}
+int PlainClose(intptr_t h) { return h ? std::fclose(reinterpret_cast<FILE*>(h)) : 0; }
+int64_t PlainTell(intptr_t h) { return h ? ftello(reinterpret_cast<FILE*>(h)) : -1; }
+int PlainSeek(intptr_t h, int64_t offset, int origin) {
+    if (!h) return -1;
+    int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+    return fseeko(reinterpret_cast<FILE*>(h), offset, whence) == 0 ? 0 : -1;
+}
+size_t PlainRead(void* buffer, size_t size, size_t count, intptr_t h) {
+    return h && size ? std::fread(buffer, size, count, reinterpret_cast<FILE*>(h)) : 0;
+}
+int PlainEof(intptr_t h) { return !h || std::feof(reinterpret_cast<FILE*>(h)) ? -1 : 0; }
+
+bool Installed() { return g_Table.Open && g_Table.Close && g_Table.Read; }
+
+}  // namespace
+
+int SetFileAccessTable(const stKitFileAccessTable* table) {
+    g_Table = table ? *table : stKitFileAccessTable{};
+    return 0;
+}
+
+intptr_t OpenKitFile(const char16_t* path) {
+    if (!path) return 0;
+    return Installed() ? g_Table.Open(path, 0, 1, 0) : PlainOpen(path, 0, 1, 0);
+}
+int CloseKitFile(intptr_t h) { return Installed() ? g_Table.Close(h) : PlainClose(h); }
+int64_t TellKitFile(intptr_t h) { return Installed() && g_Table.Tell ? g_Table.Tell(h) : PlainTell(h); }
+int SeekKitFile(intptr_t h, int64_t offset, int origin) {
+    return Installed() && g_Table.Seek ? g_Table.Seek(h, offset, origin) : PlainSeek(h, offset, origin);
+}
+size_t ReadKitFile(void* buffer, size_t size, intptr_t h) {
+    return Installed() ? g_Table.Read(buffer, 1, size, h) : PlainRead(buffer, 1, size, h);
+}
+int EofKitFile(intptr_t h) { return Installed() && g_Table.Eof ? g_Table.Eof(h) : PlainEof(h); }
+
+int64_t GetKitFileSize(intptr_t h) {
+    int64_t here = TellKitFile(h);
+    if (here < 0 || SeekKitFile(h, 0, 2) != 0) return -1;
+    int64_t size = TellKitFile(h);
+    SeekKitFile(h, here, 0);
+    return size;
+}
+
+bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes) {
+    intptr_t h = OpenKitFile(path);
+    if (!h) return false;
+    bytes.clear();
+    uint8_t chunk[65536];
+    for (;;) {
+        size_t n = ReadKitFile(chunk, sizeof chunk, h);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk) break;
+    }
+    CloseKitFile(h);
+    return true;
+}
