@@ -70,15 +70,6 @@ bool ParseProcessId(const std::u16string& text, uint32_t& pid) {
     return true;
 }
 
-void WaitForParentProcess(const std::vector<std::u16string>& args) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != u"-pid") continue;
-        if (i + 1 >= args.size()) continue;  // -pid last: passed over
-        uint32_t pid;
-        if (ParseProcessId(args[i + 1], pid)) os::WaitForProcess(pid);
-        return;
-    }
-}
 
 // The posting library's consumer key and secret are settings kept in the save folder,
 // never built in; both empty (the default) leave posting off.
@@ -127,6 +118,15 @@ void ApplyStoredScreenMode() {
 
 }  // namespace
 
+bool FindWaitProcessId(const std::vector<std::u16string>& args, uint32_t& pid) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != u"-pid") continue;
+        if (i + 1 >= args.size()) continue;  // -pid last: passed over
+        return ParseProcessId(args[i + 1], pid);
+    }
+    return false;
+}
+
 std::u16string GetSaveFolder() {
     std::u16string folder = GetExeFolder();
     if (os::GetModulePath().empty()) folder = u".";
@@ -136,7 +136,8 @@ std::u16string GetSaveFolder() {
 void AppStartup() {
     g_KitLogFlag = 1;
     const auto& args = os::GetArguments();
-    WaitForParentProcess(args);
+    uint32_t waitPid;
+    if (FindWaitProcessId(args, waitPid)) os::WaitForProcess(waitPid);
 
     const std::u16string self = os::GetModulePath();
     const std::u16string pidText = u"-pid " + ToU16(std::to_string(os::GetCurrentProcessId()));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Window settings; the options screen changes some of them at run time.
 struct stScreenSettings {
@@ -49,6 +50,9 @@ int GameMain();
 void AppStartup();
 bool InitFramework();
 std::u16string GetSaveFolder();
+// The process a `-pid` argument names: the first "-pid" that has a following argument
+// decides; its value counts up to the first non-digit. False when there is none to wait for.
+bool FindWaitProcessId(const std::vector<std::u16string>& args, uint32_t& pid);
 
 // The options screen's way to change the window: records 1280 x 720 and the windowed flag,
 // recomputes the letterbox and applies it at once once the kit runs.

@@ -72,6 +72,7 @@ void WaitFrame() {
             }
         } else {
             int64_t elapsed = now - p.m_PrevRelease;
+            int64_t released = 0;
             if (r != 0) {
                 p.m_FrameIndex = (p.m_FrameIndex + 1) % r;
                 int64_t k = p.m_FrameIndex;
@@ -81,12 +82,14 @@ void WaitFrame() {
                 if (elapsed >= 0 && elapsed < duration) {
                     int64_t remaining = duration - elapsed;
                     if (remaining >= 3000) WaitMilliseconds(static_cast<int>(remaining / 1000 - 2));
-                    while (GetTimeUs(0) - p.m_PrevRelease < duration) {
+                    int64_t t;
+                    while ((t = GetTimeUs(0)) - p.m_PrevRelease < duration) {
                     }
+                    released = t;
                 }
             }
             p.m_FrameStart = now;
-            p.m_PrevRelease = GetTimeUs(0);
+            p.m_PrevRelease = released ? released : GetTimeUs(0);
         }
     }
     ++p.m_WaitCalls;
@@ -103,7 +106,10 @@ void WaitFrame() {
         if (caption.size() > 255) caption.resize(255);
         SetWindowCaption(caption.c_str());
         p.m_FramesSinceCaption = 0;
-        p.m_LastCaption = GetTimeUs(0);
+        // Measured from this frame's start, not from the clock after the wait: timing the
+        // next second from a later point than the frames are counted from showed 61 frames
+        // per second for a steady 60.
+        p.m_LastCaption = p.m_FrameStart;
     }
 }
 

@@ -1,0 +1,245 @@
+// Program entry, start-up and shutdown, and the updater hand-off, through the game harness.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/App.h"
+#include "core/FrameLoop.h"
+#include "core/SaveData.h"
+#include "core/Updater.h"
+#include "frontend/Title.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+using testsupport::GameHarness;
+
+std::vector<std::u16string> Args(std::initializer_list<const char16_t*> list) {
+    std::vector<std::u16string> args{u"kaliso2"};
+    for (auto* a : list) args.emplace_back(a);
+    return args;
+}
+
+TEST(CommandLine, PidArgumentRules) {
+    struct Case {
+        std::vector<std::u16string> args;
+        bool waits;
+        uint32_t pid;
+    } cases[] = {
+        {Args({}), false, 0},
+        {Args({u"-pid", u"123"}), true, 123},
+        {Args({u"-pid", u"123abc"}), true, 123},   // the number ends at the first non-digit
+        {Args({u"-pid", u"abc"}), false, 0},       // nothing to wait for
+        {Args({u"-pid"}), false, 0},               // -pid last is passed over
+        {Args({u"-update", u"-pid", u"77"}), true, 77},
+        {Args({u"-PID", u"5"}), false, 0},         // exact, case-sensitive
+        {Args({u"-pid", u"99999999999"}), false, 0},  // out of range
+        {Args({u"-pid", u"abc", u"-pid", u"5"}), false, 0},  // the first -pid with a value decides
+        {Args({u"x", u"-pid"}), false, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t pid = 0;
+        EXPECT_EQ(FindWaitProcessId(c.args, pid), c.waits) << kit::ToUtf8(c.args.back());
+        if (c.waits) {
+            EXPECT_EQ(pid, c.pid);
+        }
+    }
+}
+
+TEST(StartUp, PidWaitsForThatProcessToEnd) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::usleep(300000);
+        ::_exit(0);
+    }
+    GameHarness h;
+    h.SetArguments({"-pid", std::to_string(child)});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(h.Run(1), 0);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    int status;
+    ::waitpid(child, &status, WNOHANG);
+}
+
+TEST(StartUp, ClosingTheWindowOnTheFirstFrameShutsDownInOrder) {
+    GameHarness h;
+    EXPECT_EQ(h.Run(0), 0);
+    EXPECT_FALSE(h.Exited());
+    EXPECT_EQ(g_KitUp, 1);
+    EXPECT_EQ(g_GameRunning, 1);
+    EXPECT_FALSE(headless::IsStarted());  // the kit was shut down
+    EXPECT_EQ(g_WindowCaption, u"PIMOLETA GALES2 -ver1.01-");
+    EXPECT_EQ(GetKitSettings().refreshRate, 60);
+    EXPECT_EQ(GetKitSettings().vsync, 1);
+    EXPECT_EQ(GetKitSettings().runWhileInactive, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(h.Folder() / "save"));
+}
+
+TEST(StartUp, AFailingKitStartEndsTheProgramWithoutGameOrShutdown) {
+    GameHarness h;
+    headless::SetStartupFails(true);
+    EXPECT_EQ(h.Run(10), 0);
+    EXPECT_EQ(g_KitUp, 0);
+    EXPECT_EQ(g_GameRunning, 0);
+    EXPECT_EQ(g_FrameworkReady, 0);
+    EXPECT_EQ(headless::PumpedFrames(), 0);
+    EXPECT_NE(g_GameMode, 8);  // GameInit never ran
+}
+
+TEST(StartUp, WorkingFolderBecomesTheProgramFolder) {
+    GameHarness h;
+    std::u16string rootDuringRun;
+    h.SetInput([&](int, headless::stInputFrame&) { rootDuringRun = g_RootFolder; });
+    h.Run(1);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(h.Folder().Path()));
+    EXPECT_EQ(rootDuringRun, kit::FromUtf8(std::filesystem::canonical(h.Folder().Path()).string()));
+    EXPECT_TRUE(g_RootFolder.empty());  // cleared by the framework's shutdown
+    EXPECT_EQ(g_SaveFolder, kit::FromUtf8(h.Folder().Path().string()) + u"\\save\\");
+}
+
+struct ScreenModeCase {
+    int mode;
+    int windowed, width, height;
+};
+
+class ScreenModeTest : public ::testing::TestWithParam<ScreenModeCase> {};
+
+TEST_P(ScreenModeTest, WindowFollowsTheStoredScreenMode) {
+    const auto& c = GetParam();
+    GameHarness h;
+    g_ScreenMode = c.mode;
+    h.Run(0);
+    EXPECT_EQ(GetKitSettings().windowed, c.windowed);
+    EXPECT_EQ(GetKitSettings().width, c.width);
+    EXPECT_EQ(GetKitSettings().height, c.height);
+    EXPECT_EQ(g_ScreenSettings.m_ScreenSizeIndex, -1);
+    EXPECT_EQ(g_LogicalWidth, 1280);
+    EXPECT_EQ(g_LogicalHeight, 720);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenModeTest,
+                         ::testing::Values(ScreenModeCase{0, 1, 1280, 720}, ScreenModeCase{1, 0, 1280, 720},
+                                           ScreenModeCase{2, 1, 1280, 720}, ScreenModeCase{3, 1, 1024, 576},
+                                           ScreenModeCase{4, 1, 960, 540}, ScreenModeCase{5, 1, 1280, 720},
+                                           ScreenModeCase{-1, 1, 1280, 720}),
+                         [](const auto& info) { return "mode" + std::to_string(info.index); });
+
+TEST(StartUp, FirstFrameRunsTheUpdateScreenThenTheTitle) {
+    GameHarness h;
+    h.Folder().WriteFile("Version.dat", "1.01");
+    h.Run(2);
+    EXPECT_EQ(g_GameMode, 0);
+    EXPECT_EQ(headless::PresentCount(), 2);
+    EXPECT_TRUE(h.Folder().Exists("UpdateURL.dat"));
+    EXPECT_EQ(h.Folder().ReadFile("UpdateURL.dat"), "");
+    EXPECT_EQ(h.Folder().ReadFile("Version.dat"), "1.01");
+}
+
+TEST(StartUp, MissingKeyMapMakesAFirstRunAndAnEmptyOneDoesNot) {
+    {
+        GameHarness h;
+        h.Run(0);
+        EXPECT_EQ(g_TitleScreen.m_FirstRun, 1);
+    }
+    g_TitleScreen.m_FirstRun = 0;
+    GameHarness h;
+    h.Folder().WriteFile("save/KeyMap.ini", "");
+    h.Run(0);
+    EXPECT_EQ(g_TitleScreen.m_FirstRun, 0);
+}
+
+TEST(StartUp, WithoutThePostingLibraryPostingStaysOff) {
+    GameHarness h;
+    h.Run(0);
+    EXPECT_EQ(g_PostLibrary, nullptr);
+    EXPECT_EQ(g_PostMessage, nullptr);
+}
+
+TEST(StartUp, QuitRequestEndsTheLoopAtTheNextFrame) {
+    GameHarness h;
+    h.SetInput([](int frame, headless::stInputFrame&) {
+        if (frame == 3) g_QuitRequested = 1;
+    });
+    EXPECT_EQ(h.Run(100), 0);
+    EXPECT_EQ(headless::PumpedFrames(), 4);
+}
+
+// ---- the updater hand-off
+
+TEST(UpdaterHandOff, WithoutANewCopyNothingIsReplacedOrRelaunched) {
+    GameHarness h;
+    h.Folder().WriteFile("Kaliso2_Updater.exe", "old");
+    h.Run(0);
+    EXPECT_FALSE(h.Exited());
+    EXPECT_TRUE(h.Launches().empty());
+    EXPECT_EQ(h.Folder().ReadFile("Kaliso2_Updater.exe"), "old");
+}
+
+TEST(UpdaterHandOff, ANewCopyReplacesTheUpdaterAndStartUpGoesOn) {
+    GameHarness h;
+    h.Folder().WriteFile("Kaliso2_Updater.exe", "old");
+    h.Folder().WriteFile("Kaliso2_Updater.exe.new", "new");
+    h.Run(0);
+    EXPECT_FALSE(h.Exited());
+    EXPECT_TRUE(h.Launches().empty());
+    EXPECT_EQ(h.Folder().ReadFile("Kaliso2_Updater.exe"), "new");
+    EXPECT_FALSE(h.Folder().Exists("Kaliso2_Updater.exe.new"));
+}
+
+// A replacement that cannot succeed: the target is a folder with something in it.
+void MakeReplacementFail(GameHarness& h) {
+    h.Folder().WriteFile("Kaliso2_Updater.exe/keep", "x");
+    h.Folder().WriteFile("Kaliso2_Updater.exe.new", "new");
+}
+
+TEST(UpdaterHandOff, AFailedReplacementRelaunchesWithPidAndUpdateAndExits) {
+    GameHarness h;
+    MakeReplacementFail(h);
+    EXPECT_EQ(h.Run(10), 0);
+    EXPECT_TRUE(h.Exited());
+    ASSERT_EQ(h.Launches().size(), 1u);
+    EXPECT_EQ(h.Launches()[0].program, kit::FromUtf8(h.ProgramPath()));
+    EXPECT_EQ(h.Launches()[0].arguments, u"-pid " + kit::FromUtf8(std::to_string(::getpid())) + u" -update");
+    EXPECT_FALSE(headless::IsStarted());
+    EXPECT_EQ(headless::PumpedFrames(), 0);  // ended before any window
+}
+
+TEST(UpdaterHandOff, AnUpdateInstanceThatReplacedRelaunchesWithPidOnly) {
+    GameHarness h;
+    h.Folder().WriteFile("Kaliso2_Updater.exe.new", "new");
+    h.SetArguments({"-update"});
+    EXPECT_EQ(h.Run(10), 0);
+    EXPECT_TRUE(h.Exited());
+    ASSERT_EQ(h.Launches().size(), 1u);
+    EXPECT_EQ(h.Launches()[0].arguments, u"-pid " + kit::FromUtf8(std::to_string(::getpid())));
+    EXPECT_EQ(h.Folder().ReadFile("Kaliso2_Updater.exe"), "new");
+}
+
+TEST(UpdaterHandOff, AnUpdateInstanceWhoseReplacementFailsAgainStartsNormally) {
+    GameHarness h;
+    MakeReplacementFail(h);
+    h.SetArguments({"-update"});
+    EXPECT_EQ(h.Run(1), 0);
+    EXPECT_FALSE(h.Exited());
+    EXPECT_TRUE(h.Launches().empty());
+    EXPECT_EQ(headless::PumpedFrames(), 1);
+}
+
+TEST(UpdaterHandOff, TheDeElevatedInstanceFindsNothingAndStartsNormally) {
+    GameHarness h;
+    h.Folder().WriteFile("Kaliso2_Updater.exe", "new");
+    EXPECT_EQ(h.Run(1), 0);
+    EXPECT_FALSE(h.Exited());
+    EXPECT_TRUE(h.Launches().empty());
+}
+
+}  // namespace
