@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-std::vector<CSpriteSet*> g_SpriteSets;
+std::vector<std::unique_ptr<CSpriteSet>> g_SpriteSets;
 
 void CreateSpriteSets(int count) {
-    for (int i = static_cast<int>(g_SpriteSets.size()); i < count; ++i) g_SpriteSets.push_back(new CSpriteSet);
+    for (int i = static_cast<int>(g_SpriteSets.size()); i < count; ++i) g_SpriteSets.push_back(std::make_unique<CSpriteSet>());
 }
 
 void ReleaseSpriteSet(int set) {
@@ -15,9 +15,6 @@ void ReleaseSpriteSet(int set) {
 }
 
 void DestroySpriteSets() {
-    for (size_t i = 0; i < g_SpriteSets.size(); ++i) {
-        ReleaseSpriteSet(static_cast<int>(i));
-        delete g_SpriteSets[i];
-    }
+    for (size_t i = 0; i < g_SpriteSets.size(); ++i) ReleaseSpriteSet(static_cast<int>(i));
     g_SpriteSets.clear();
 }

@@ -1,6 +1,7 @@
 // Sprite sets: a loaded image or sheet, one image handle per frame, in one global table.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 class CSpriteSet {
@@ -9,7 +10,8 @@ public:
     std::vector<int> m_SubHandles;
 };
 
-extern std::vector<CSpriteSet*> g_SpriteSets;
+// Owned here, so a program that ends before its shutdown leaves nothing behind.
+extern std::vector<std::unique_ptr<CSpriteSet>> g_SpriteSets;
 
 constexpr int SPRITE_SET_COUNT = 280;
 constexpr int SPRITE_SET_IDS = 266;
