@@ -13,3 +13,15 @@ int SetBlendState(int mode, int parameter);
 int SetDrawTint(int red, int green, int blue);
 // A rectangle filled (or outlined) in an ARGB colour, in window pixels.
 int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled);
+
+// 1 bilinear, 0 nearest neighbour, for the following image draws.
+int SetTextureFilter(int bilinear);
+// Depth of the following draws (0..1); the depth test is off, so it only records.
+int SetDrawDepth(float depth);
+// An image (or sub-image) drawn onto four corners in window pixels: top-left, top-right,
+// bottom-right, bottom-left of the image. Nothing for an invalid or unloaded handle.
+int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image,
+                  int transparent);
+// A circular sweep of an image centred on (x, y), from startPercent to endPercent of a turn
+// clockwise from the top (100 = a full turn); nothing when the end is not past the start.
+int DrawImageSweep(int x, int y, double endPercent, int image, double startPercent);

@@ -26,6 +26,8 @@ struct State {
     int presents = 0;
     int blendMode = 0, blendParam = 255;
     int tintR = 255, tintG = 255, tintB = 255;
+    int filter = 0;
+    float depth = 0;
 };
 State& S() {
     static State s;
@@ -121,15 +123,52 @@ int SetDrawTint(int red, int green, int blue) {
     return 0;
 }
 
-int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
+int SetTextureFilter(int bilinear) {
+    S().filter = bilinear ? 1 : 0;
+    return 0;
+}
+
+int SetDrawDepth(float depth) {
+    S().depth = depth;
+    return 0;
+}
+
+static headless::stDrawRecord StateRecord(headless::stDrawRecord::Kind kind) {
     auto& s = S();
-    headless::stDrawRecord r{headless::stDrawRecord::Rectangle};
+    headless::stDrawRecord r{kind};
+    r.blendMode = s.blendMode; r.blendParam = s.blendParam;
+    r.tintR = s.tintR; r.tintG = s.tintG; r.tintB = s.tintB;
+    r.filter = s.filter;
+    r.depth = s.depth;
+    return r;
+}
+
+int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image, int) {
+    auto r = StateRecord(headless::stDrawRecord::Quad);
+    const float c[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    for (int i = 0; i < 8; ++i) r.corners[i] = c[i];
+    r.image = image;
+    S().draws.push_back(r);
+    return 0;
+}
+
+int DrawImageSweep(int x, int y, double endPercent, int image, double startPercent) {
+    if (endPercent <= startPercent) return 0;
+    auto r = StateRecord(headless::stDrawRecord::Sweep);
+    r.x1 = x; r.y1 = y;
+    r.image = image;
+    r.endPercent = endPercent;
+    r.startPercent = startPercent;
+    S().draws.push_back(r);
+    return 0;
+}
+
+int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
+    auto r = StateRecord(headless::stDrawRecord::Rectangle);
     r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
     r.colour = colour;
     r.filled = filled;
-    r.blendMode = s.blendMode; r.blendParam = s.blendParam;
-    r.tintR = s.tintR; r.tintG = s.tintG; r.tintB = s.tintB;
-    s.draws.push_back(r);
+    S().draws.push_back(r);
     return 0;
 }
 

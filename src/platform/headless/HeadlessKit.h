@@ -57,8 +57,13 @@ void SetStartupFails(bool fails);
 bool IsStarted();
 
 struct stDrawRecord {
-    enum Kind { Clear, Rectangle, Present } kind;
+    enum Kind { Clear, Rectangle, Present, Quad, Sweep } kind;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    float corners[8] = {};          // Quad: x, y of top-left, top-right, bottom-right, bottom-left
+    int image = -1;                 // Quad, Sweep
+    int filter = 0;                 // Quad, Sweep
+    float depth = 0;                // Quad
+    double endPercent = 0, startPercent = 0;  // Sweep (x1, y1 hold the centre)
     uint32_t colour = 0;
     int filled = 0;
     int blendMode = 0, blendParam = 0;
