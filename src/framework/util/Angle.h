@@ -1,5 +1,6 @@
 // 16-bit angles: 65536 units to a full turn, 0 along +x, 0x4000 along +y, 0x8000 along -x,
-// 0xC000 along -y; the arctangent and sine tables behind them.
+// 0xC000 along -y; the arctangent and sine tables behind them. The tables are computed
+// during static initialisation, so no other static initialiser may read them.
 #pragma once
 
 #include <array>
