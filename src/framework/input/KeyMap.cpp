@@ -1,0 +1,3 @@
+#include "framework/input/KeyMap.h"
+
+stKeyMap g_KeyMap[kInputPlayers];
