@@ -16,3 +16,4 @@ void ADVManager::Draw() {}
 bool ADVManager::IsFinished() const { return true; }
 void ADVManager::EndScene() {}
 void ADVManager::Shutdown() { m_Initialised = false; }
+void ADVManager::ApplyKeyConfig() {}

@@ -9,6 +9,8 @@ public:
     bool IsFinished() const;
     void EndScene();
     void Shutdown();
+    // Takes the players' bindings into the engine's own input actions.
+    void ApplyKeyConfig();
 
     bool m_Initialised = false;
 };

@@ -1,5 +1,9 @@
-// Key bindings and the KeyMap.ini file.
+// Player 1's key and pad bindings and the KeyMap.ini file in the save folder.
 #pragma once
 
-// Default bindings, then player 1's section of KeyMap.ini in the save folder.
-void ReadKeyMap();
+// The default bindings, handed to the talk engine.
+void SetDefaultKeyMap();
+// The defaults, then player 1's section of KeyMap.ini over them; always true.
+bool ReadKeyMap();
+// Writes player 1's bindings; false when the file cannot be written.
+bool WriteKeyMap();
