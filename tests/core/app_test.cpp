@@ -243,3 +243,19 @@ TEST(UpdaterHandOff, TheDeElevatedInstanceFindsNothingAndStartsNormally) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartUp, AKeyHeldOnTheKeyboardCountsInTheHoldCounters) {
+    testsupport::GameHarness h;
+    std::vector<int> decide;
+    h.SetInput([&](int frame, headless::stInputFrame& input) {
+        decide.push_back(g_ButtonHold[4]);  // as left by the previous frame
+        input.keys[44] = frame >= 2 && frame < 6;  // Z: Decide (and Magic)
+    });
+    h.Run(9);
+    // Down on frames 2 to 5: held from frame 3, so the counter reads 1, 2, 3 after frames 3, 4, 5.
+    EXPECT_EQ(decide, (std::vector<int>{0, 0, 0, 0, 1, 2, 3, 0, 0}));
+}
+
+}  // namespace
