@@ -25,6 +25,7 @@
 #include "platform/common/Paths.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
+#include "sprites/SpriteFrameFile.h"
 
 stScreenSettings g_ScreenSettings;
 uint32_t g_LetterboxColor = 0xFF000000u;
@@ -220,6 +221,9 @@ bool InitFramework() {
 
     InstallKitFileHooks();
     for (int slot = 0; slot < 16; ++slot) MountArchive(slot);
+    // The sheets' frame rectangles come with the data, so they are read once the mounts
+    // exist and before anything is loaded.
+    LoadSpriteFrameFile();
     if (g_DrawQueue.capacity() < 1000) g_DrawQueue.reserve(1000);
     CreateFontTable();
     g_AchievementFileDirty = 0;
