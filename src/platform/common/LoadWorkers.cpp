@@ -100,9 +100,11 @@ int LoadWorkerCount() { return WorkerPool::Count(); }
 void StopLoadWorkers() { Pool().Stop(); }
 
 void ShutdownLoading() {
+    // The image table first: it is then made before the worker pool, so at exit it outlives
+    // the workers that publish into it.
+    ShutdownImages();
     kit_backend::DropLoadJobs();
     StopLoadWorkers();
-    ShutdownImages();
 }
 
 }  // namespace kit
