@@ -12,6 +12,8 @@ public:
     CSoundPlayer(const CSoundPlayer&) = delete;
     CSoundPlayer& operator=(const CSoundPlayer&) = delete;
     virtual void UpdateFade() {}
+    // The state of the sound's background load: 1 loading, 0 loaded, -1 failed.
+    virtual int GetLoadState() { return 0; }
 };
 }  // namespace SoundPlayer
 

@@ -1,6 +1,8 @@
 // What a back-end provides to the shared kit code. Each back-end library defines these.
 #pragma once
 
+#include "platform/common/LoadWorkers.h"
+
 namespace kit_backend {
 // Opens the window (or its stand-in) with the recorded settings; false on failure.
 bool Startup();
@@ -9,4 +11,16 @@ void Shutdown();
 void ApplyWindowSettings();
 void ApplyCaption();
 void ApplyVSync();
+
+// Background loading: only when a queued load runs is the back-end's (the SDL kit hands it
+// to the worker threads; the headless kit runs it at the next frame boundary unless told
+// to use the threads). Defined in SdlLoading.cpp and HeadlessLoading.cpp.
+void QueueLoadJob(kit::LoadJob job);
+// Runs the queued jobs that are due; called before the kit answers for a load.
+void RunDueLoadJobs();
+// Runs what can run now for a caller that waits; false when nothing still pending can
+// finish on its own, so waiting would be in vain.
+bool HurryLoadJobs();
+// Drops the jobs the back-end still holds (kit shutdown).
+void DropLoadJobs();
 }  // namespace kit_backend

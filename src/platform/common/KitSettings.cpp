@@ -31,6 +31,7 @@ int StartupKit() {
 
 int ShutdownKit() {
     if (!g_Kit.started) return -1;
+    kit::ShutdownLoading();
     kit_backend::Shutdown();
     g_Kit.started = false;
     KitLog("kit shut down");

@@ -74,4 +74,17 @@ const std::vector<stDrawRecord>& DrawLog();
 void ClearDrawLog();
 int PresentCount();
 
+// Background loads (while the kit's background loading is on). By default a load queued
+// during frame n stays pending until the frame boundary (the next PumpMessages) and is
+// finished, on the calling thread, when the kit is next asked about an image; a wait for a
+// load (WaitAsyncLoad) finishes the queued loads at once. So a test can say "pending now,
+// done after the next frame".
+// Threaded: loads queued from now on run on the kit's real worker threads (race tests).
+void SetThreadedLoading(bool threaded);
+// Held: queued loads that are not threaded stay pending, frames and waits notwithstanding,
+// until released (a load that never ends in time).
+void HoldLoads(bool held);
+// Loads queued and not yet run (not counting threaded ones).
+int PendingLoadCount();
+
 }  // namespace headless

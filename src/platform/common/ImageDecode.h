@@ -1,0 +1,28 @@
+// Image decoders: bytes of a PNG, BMP or TGA file to 32-bit RGBA. Each refuses malformed
+// input (false) without reading outside the bytes given, and refuses sizes beyond the
+// limits below before allocating anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/KitImage.h"
+
+namespace kit {
+
+constexpr int kMaxImageSide = 16384;
+// 256 MiB of RGBA: no image of the game comes near it, so anything larger is taken as damage.
+constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+
+// True when width x height is within the limits (both at least 1).
+bool ImageSizeAllowed(int64_t width, int64_t height);
+
+bool DecodePng(const uint8_t* data, size_t size, stImagePixels& out);
+// Uncompressed 24 and 32 bits (also with bit-field masks), and 1, 4 and 8 bits with a palette.
+bool DecodeBmp(const uint8_t* data, size_t size, stImagePixels& out);
+// True colour, 24 and 32 bits, uncompressed or run-length encoded, either origin.
+bool DecodeTga(const uint8_t* data, size_t size, stImagePixels& out);
+// Picks the decoder by the file's signature (TGA has none: it is the fallback).
+bool DecodeImage(const uint8_t* data, size_t size, stImagePixels& out);
+
+}  // namespace kit

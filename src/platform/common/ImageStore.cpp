@@ -1,0 +1,255 @@
+// The image handle table. One mutex guards the table and the state of every load; decoding
+// runs outside it, on the caller's thread or the back-end's, and publishes under it.
+#include "platform/common/ImageStore.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/KitFile.h"
+#include "platform/KitImage.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Backend.h"
+#include "platform/common/ImageDecode.h"
+#include "platform/common/LoadWorkers.h"
+#include "platform/common/Utf.h"
+
+namespace kit {
+
+namespace {
+
+// One decoded image, shared by its handle, its sub-images and the job that fills it.
+struct stLoad {
+    int state = 1;                                // 1 loading, 0 done, -1 failed; under the store's mutex
+    std::shared_ptr<const stImagePixels> pixels;  // set with state 0, then never changed
+    std::atomic<bool> dropped{false};             // the handle went before the job started
+};
+
+struct stSlot {
+    uint32_t gen = 1;  // 1..255, so a handle never equals a free slot's old handles until wrapped
+    bool used = false;
+    bool sub = false;
+    int x = 0, y = 0, width = 0, height = 0;  // a sub-image's rectangle
+    std::shared_ptr<stLoad> load;
+};
+
+constexpr int kIndexBits = 20;
+constexpr int kMaxSlots = 1 << kIndexBits;
+
+struct Store {
+    std::mutex mutex;
+    std::condition_variable finished;  // notified whenever a load ends
+    std::vector<stSlot> slots;
+    std::deque<int> freeSlots;  // oldest first, so a freed handle's number comes back late
+};
+
+// Made on the first image operation, before any job can exist, so it outlives the worker
+// threads at exit.
+Store& S() {
+    static Store store;
+    return store;
+}
+
+int MakeHandle(int index, uint32_t gen) {
+    return (HANDLE_KIND_IMAGE << kHandleKindShift) | static_cast<int>((gen & 0xFF) << kIndexBits) | index;
+}
+
+stSlot* Lookup(Store& s, int handle) {
+    if (HandleKind(handle) != HANDLE_KIND_IMAGE) return nullptr;
+    const int index = handle & (kMaxSlots - 1);
+    const uint32_t gen = (static_cast<uint32_t>(handle) >> kIndexBits) & 0xFF;
+    if (index >= static_cast<int>(s.slots.size())) return nullptr;
+    stSlot& slot = s.slots[static_cast<size_t>(index)];
+    return slot.used && slot.gen == gen ? &slot : nullptr;
+}
+
+// -1 when the table is full.
+int Allocate(Store& s, std::shared_ptr<stLoad> load) {
+    int index;
+    if (!s.freeSlots.empty()) {
+        index = s.freeSlots.front();
+        s.freeSlots.pop_front();
+    } else if (s.slots.size() < static_cast<size_t>(kMaxSlots)) {
+        index = static_cast<int>(s.slots.size());
+        s.slots.emplace_back();
+    } else {
+        return -1;
+    }
+    stSlot& slot = s.slots[static_cast<size_t>(index)];
+    slot.used = true;
+    slot.sub = false;
+    slot.load = std::move(load);
+    return MakeHandle(index, slot.gen);
+}
+
+void Free(Store& s, stSlot& slot) {
+    if (slot.load && slot.load->state == 1) slot.load->dropped = true;
+    slot.load.reset();
+    slot.used = false;
+    slot.gen = slot.gen % 255 + 1;
+    s.freeSlots.push_back(static_cast<int>(&slot - s.slots.data()));
+}
+
+// The rectangle a finished handle shows.
+void Rect(const stSlot& slot, int& x, int& y, int& w, int& h) {
+    if (slot.sub) {
+        x = slot.x, y = slot.y, w = slot.width, h = slot.height;
+    } else {
+        x = 0, y = 0, w = slot.load->pixels->width, h = slot.load->pixels->height;
+    }
+}
+
+std::shared_ptr<const stImagePixels> ReadAndDecode(const std::u16string& path) {
+    std::vector<uint8_t> bytes;
+    auto pixels = std::make_shared<stImagePixels>();
+    if (!ReadWholeKitFile(path.c_str(), bytes) || !DecodeImage(bytes.data(), bytes.size(), *pixels)) {
+        KitLog("image load failed: " + ToUtf8(path));
+        return nullptr;
+    }
+    return pixels;
+}
+
+void Publish(stLoad& load, std::shared_ptr<const stImagePixels> pixels) {
+    Store& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        load.pixels = std::move(pixels);
+        load.state = load.pixels ? 0 : -1;
+    }
+    s.finished.notify_all();
+}
+
+}  // namespace
+
+int ImageLoadState(int handle) {
+    kit_backend::RunDueLoadJobs();
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    stSlot* slot = Lookup(s, handle);
+    return slot ? slot->load->state : -1;
+}
+
+void ShutdownImages() {
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (auto& slot : s.slots)
+        if (slot.used) Free(s, slot);
+}
+
+int LiveImageCount() {
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int n = 0;
+    for (const auto& slot : s.slots) n += slot.used ? 1 : 0;
+    return n;
+}
+
+bool GetImagePixels(int handle, stImageView& view) {
+    kit_backend::RunDueLoadJobs();
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    stSlot* slot = Lookup(s, handle);
+    if (!slot || slot->load->state != 0) return false;
+    view.pixels = slot->load->pixels;
+    Rect(*slot, view.x, view.y, view.width, view.height);
+    return true;
+}
+
+}  // namespace kit
+
+using kit::S;
+
+int LoadImageFile(const char16_t* path, int) {
+    if (!path) return -1;
+    std::u16string file(path);
+    kit::Store& s = S();
+    if (!IsAsyncLoadingEnabled()) {
+        auto pixels = kit::ReadAndDecode(file);
+        if (!pixels) return -1;
+        auto load = std::make_shared<kit::stLoad>();
+        load->state = 0;
+        load->pixels = std::move(pixels);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        return kit::Allocate(s, std::move(load));
+    }
+    auto load = std::make_shared<kit::stLoad>();
+    int handle;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        handle = kit::Allocate(s, load);
+    }
+    if (handle < 0) return -1;
+    kit_backend::QueueLoadJob([load, file](bool run) {
+        // A handle deleted before its job started costs no reading or decoding.
+        kit::Publish(*load, run && !load->dropped ? kit::ReadAndDecode(file) : nullptr);
+    });
+    return handle;
+}
+
+int CreateSubImage(int x, int y, int width, int height, int source) {
+    kit_backend::RunDueLoadJobs();
+    kit::Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    kit::stSlot* slot = kit::Lookup(s, source);
+    if (!slot || slot->load->state != 0) return -1;
+    int sx, sy, sw, sh;
+    kit::Rect(*slot, sx, sy, sw, sh);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > sw || int64_t(y) + height > sh) return -1;
+    int handle = kit::Allocate(s, slot->load);  // may move the table: slot is not used after this
+    if (handle < 0) return -1;
+    kit::stSlot& sub = s.slots[static_cast<size_t>(handle & (kit::kMaxSlots - 1))];
+    sub.sub = true;
+    sub.x = sx + x;
+    sub.y = sy + y;
+    sub.width = width;
+    sub.height = height;
+    return handle;
+}
+
+int DeleteImage(int handle, int) {
+    kit::Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    kit::stSlot* slot = kit::Lookup(s, handle);
+    if (!slot) return -1;
+    kit::Free(s, *slot);
+    return 0;
+}
+
+int GetImageSize(int handle, int* width, int* height) {
+    kit_backend::RunDueLoadJobs();
+    kit::Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    kit::stSlot* slot = kit::Lookup(s, handle);
+    if (!slot || slot->load->state != 0) return -1;
+    int x, y, w, h;
+    kit::Rect(*slot, x, y, w, h);
+    if (width) *width = w;
+    if (height) *height = h;
+    return 0;
+}
+
+int WaitAsyncLoad(int handle, int timeoutMs) {
+    kit::Store& s = S();
+    std::shared_ptr<kit::stLoad> load;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        kit::stSlot* slot = kit::Lookup(s, handle);
+        if (!slot) return -1;
+        load = slot->load;
+        if (load->state != 1) return load->state;
+    }
+    const bool canFinish = kit_backend::HurryLoadJobs();
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        auto done = [&] { return load->state != 1; };
+        if (!done() && canFinish) {
+            if (timeoutMs < 0)
+                s.finished.wait(lock, done);
+            else
+                s.finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
+        }
+    }
+    return kit::ImageLoadState(handle);
+}

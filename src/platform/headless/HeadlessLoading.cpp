@@ -1,0 +1,96 @@
+// Background loads of the headless kit: deterministic by default (they finish at the next
+// frame boundary), or on the kit's worker threads when a test asks for them.
+#include <deque>
+#include <mutex>
+
+#include "platform/common/Backend.h"
+#include "platform/headless/HeadlessKit.h"
+
+namespace headless {
+
+namespace {
+
+struct stQueuedLoad {
+    kit::LoadJob job;
+    int frame;  // PumpedFrames() when it was queued
+};
+
+struct LoadQueue {
+    std::mutex mutex;
+    std::deque<stQueuedLoad> queued;
+    bool threaded = false;
+    bool held = false;
+};
+
+LoadQueue& Q() {
+    static LoadQueue q;
+    return q;
+}
+
+// Runs the queued jobs (all of them, or those queued before the current frame) outside
+// the lock, since a job takes the image store's lock.
+void RunQueued(bool all) {
+    std::deque<stQueuedLoad> due;
+    {
+        auto& q = Q();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (q.held) return;
+        const int now = PumpedFrames();
+        std::deque<stQueuedLoad> keep;
+        for (auto& load : q.queued) (all || load.frame < now ? due : keep).push_back(std::move(load));
+        q.queued.swap(keep);
+    }
+    for (auto& load : due) load.job(true);
+}
+
+}  // namespace
+
+void SetThreadedLoading(bool threaded) {
+    std::lock_guard<std::mutex> lock(Q().mutex);
+    Q().threaded = threaded;
+}
+
+void HoldLoads(bool held) {
+    std::lock_guard<std::mutex> lock(Q().mutex);
+    Q().held = held;
+}
+
+int PendingLoadCount() {
+    std::lock_guard<std::mutex> lock(Q().mutex);
+    return static_cast<int>(Q().queued.size());
+}
+
+}  // namespace headless
+
+namespace kit_backend {
+
+void QueueLoadJob(kit::LoadJob job) {
+    auto& q = headless::Q();
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (!q.threaded) {
+            q.queued.push_back({std::move(job), headless::PumpedFrames()});
+            return;
+        }
+    }
+    kit::SubmitLoadWork(std::move(job));
+}
+
+void RunDueLoadJobs() { headless::RunQueued(false); }
+
+bool HurryLoadJobs() {
+    headless::RunQueued(true);
+    std::lock_guard<std::mutex> lock(headless::Q().mutex);
+    return headless::Q().threaded;
+}
+
+void DropLoadJobs() {
+    std::deque<headless::stQueuedLoad> dropped;
+    {
+        std::lock_guard<std::mutex> lock(headless::Q().mutex);
+        dropped.swap(headless::Q().queued);
+    }
+    for (auto& load : dropped) load.job(false);
+}
+
+}  // namespace kit_backend

@@ -1,0 +1,28 @@
+// Image files built in code for tests: PNG through libpng, BMP and TGA written byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// width x height pixels, rows top-down, R, G, B, A per pixel.
+struct stTestImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Every pixel different: channels from the position, alpha varying unless opaque.
+stTestImage PatternImage(int width, int height, bool opaque = false);
+// One colour everywhere.
+stTestImage SolidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+
+std::string EncodePng(const stTestImage& image);
+// 24 or 32 bits, bottom-up unless topDown (negative height).
+std::string EncodeBmp(const stTestImage& image, int bits, bool topDown = false);
+// 24 or 32 bits; rle packs runs of equal pixels; topDown sets the descriptor's origin bit.
+std::string EncodeTga(const stTestImage& image, int bits, bool rle, bool topDown = false);
+
+}  // namespace testsupport
