@@ -73,7 +73,13 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string SaveFilePath(const char16_t* name) { return kit::ResolvePath(g_SaveFolder + name); }
+std::string SaveFilePath(const char16_t* name) {
+    // The folder is matched on its own, so that a file not written yet still lands in the
+    // existing folder whose name differs only in case.
+    std::string folder = kit::ResolvePath(g_SaveFolder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return kit::ResolveNativePath(folder + kit::NativePath(name));
+}
 
 eSaveRead ReadSaveFile(const std::string& path, std::string& bytes) {
     bytes.clear();
