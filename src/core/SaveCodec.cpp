@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <tuple>
 
 #include "core/SaveData.h"
 #include "core/SaveMsgpack.h"
@@ -14,17 +15,48 @@ constexpr size_t ENCODE_CAPACITY = 8192;
 // Deepest nesting of a valid file: the body, then up to four dimensions.
 constexpr size_t MAX_DEPTH = 8;
 
-// A float field, always written as float 32 (0xCA and four bytes, big-endian). msgpack-c's own
-// pack_float writes a whole value such as 10.0 as an integer, which the file format forbids.
-// Reading takes what msgpack-c's float conversion takes: float 32, float 64 and integers.
-template <class F, size_t N>
-struct Float32Array {
-    F (&values)[N];
+// One field of a record, converted and packed by the rules of the save files:
+// - An array may be shorter than the field (the rest keeps its values) but not longer.
+//   msgpack-c's own C-array conversion does the same, but reads through the null element
+//   pointer of an empty array, so arrays are walked here.
+// - Numbers go through msgpack-c's conversions, which reject wrong kinds and integers out of
+//   the field's range, and give floats from float 32, float 64 and integers.
+// - A float is always written as float 32 (0xCA and four bytes, big-endian): msgpack-c's
+//   pack_float writes a whole value such as 10.0 as an integer, which the format forbids.
+template <class T>
+struct Field {
+    T& value;
 };
 
-template <class F, size_t N>
-Float32Array<F, N> AsFloat32(F (&values)[N]) {
-    return {values};
+template <class T>
+void ConvertValue(const msgpack::object& o, T& value) {
+    o.convert(value);
+}
+
+template <class T, size_t N>
+void ConvertValue(const msgpack::object& o, T (&value)[N]) {
+    if (o.type != msgpack::type::ARRAY || o.via.array.size > N) throw msgpack::type_error();
+    for (uint32_t i = 0; i < o.via.array.size; ++i) ConvertValue(o.via.array.ptr[i], value[i]);
+}
+
+template <class Stream, class T>
+void PackValue(msgpack::packer<Stream>& o, const T& value) {
+    o.pack(value);
+}
+
+template <class Stream>
+void PackValue(msgpack::packer<Stream>& o, const float& value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
+                           static_cast<char>(bits >> 8), static_cast<char>(bits)};
+    o.pack_str_body(bytes, sizeof bytes);  // appends the bytes as they are
+}
+
+template <class Stream, class T, size_t N>
+void PackValue(msgpack::packer<Stream>& o, const T (&value)[N]) {
+    o.pack_array(static_cast<uint32_t>(N));
+    for (const auto& v : value) PackValue(o, v);
 }
 
 }  // namespace
@@ -33,27 +65,19 @@ namespace msgpack {
 MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS) {
 namespace adaptor {
 
-template <size_t N>
-struct convert<Float32Array<float, N>> {
-    const msgpack::object& operator()(const msgpack::object& o, Float32Array<float, N>& v) const {
-        if (o.type != msgpack::type::ARRAY || o.via.array.size > N) throw msgpack::type_error();
-        for (uint32_t i = 0; i < o.via.array.size; ++i) o.via.array.ptr[i].convert(v.values[i]);
+template <class T>
+struct convert<Field<T>> {
+    const msgpack::object& operator()(const msgpack::object& o, Field<T>& field) const {
+        ConvertValue(o, field.value);
         return o;
     }
 };
 
-template <class F, size_t N>
-struct pack<Float32Array<F, N>> {
+template <class T>
+struct pack<Field<T>> {
     template <class Stream>
-    msgpack::packer<Stream>& operator()(msgpack::packer<Stream>& o, const Float32Array<F, N>& v) const {
-        o.pack_array(static_cast<uint32_t>(N));
-        for (float f : v.values) {
-            uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                                   static_cast<char>(bits >> 8), static_cast<char>(bits)};
-            o.pack_str_body(bytes, sizeof bytes);  // appends the bytes as they are
-        }
+    msgpack::packer<Stream>& operator()(msgpack::packer<Stream>& o, const Field<T>& field) const {
+        PackValue(o, field.value);
         return o;
     }
 };
@@ -64,39 +88,39 @@ struct pack<Float32Array<F, N>> {
 
 namespace {
 
-// The fields of each record in file order, handed to `use` as one msgpack-c define_array. One
-// list serves both directions: define_array packs every field and converts element i only when
-// the array has more than i elements; the C-array adaptor accepts shorter arrays and rejects
-// longer ones, and the number adaptors reject wrong kinds and out-of-range integers. `Record`
-// may be const for packing.
+// Hands the fields to `use` as one msgpack-c define_array, which packs every field and, when
+// reading, converts element i only when the body has more than i elements.
+template <class Use, class... T>
+decltype(auto) UseFields(Use&& use, T&... values) {
+    std::tuple<Field<T>...> fields{Field<T>{values}...};
+    return std::apply([&](auto&... f) { return use(msgpack::type::make_define_array(f...)); }, fields);
+}
+
+// The fields of each record in file order; one list serves reading and writing. `Record` may
+// be const for writing.
 template <class Record, class Use>
 decltype(auto) WithSaveDataFields(Record& d, Use&& use) {
-    auto playerX = AsFloat32(d.m_PlayerX), playerY = AsFloat32(d.m_PlayerY), attack = AsFloat32(d.m_Attack);
-    auto rate0 = AsFloat32(d.m_MagicRates[0]), rate1 = AsFloat32(d.m_MagicRates[1]);
-    auto rate2 = AsFloat32(d.m_MagicRates[2]), rate3 = AsFloat32(d.m_MagicRates[3]);
-    auto rate4 = AsFloat32(d.m_MagicRates[4]), rate5 = AsFloat32(d.m_MagicRates[5]);
-    auto fields = msgpack::type::make_define_array(
+    return UseFields(use,
         d.m_World, d.m_Stage, d.m_PlaySeconds, d.m_NodeOpened, d.m_StageTries, d.m_StageBest,  // 0..5
         d.m_StageClears, d.m_StageClearsB, d.m_RoadOpened, d.m_SlotValues, d.m_WorldReached,  // 6..10
         d.m_Money, d.m_MoneyEarned, d.m_Fragments, d.m_ShopBought, d.m_Lives, d.m_MaxHp,      // 11..16
-        d.m_Value17, playerX, playerY, d.m_MapPosX, d.m_MapPosY, d.m_MapCursor,               // 17..22
-        rate0, rate1, rate2, rate3, rate4, rate5,                                              // 23..28
-        d.m_Misses, d.m_Value30, d.m_MoneySpent, d.m_Level, d.m_Exp, attack, d.m_NextExp,      // 29..35
-        d.m_Progress);                                                                         // 36
-    return use(fields);
+        d.m_Value17, d.m_PlayerX, d.m_PlayerY, d.m_MapPosX, d.m_MapPosY, d.m_MapCursor,       // 17..22
+        d.m_MagicRates[0], d.m_MagicRates[1], d.m_MagicRates[2], d.m_MagicRates[3],            // 23..26
+        d.m_MagicRates[4], d.m_MagicRates[5], d.m_Misses, d.m_Value30, d.m_MoneySpent,         // 27..31
+        d.m_Level, d.m_Exp, d.m_Attack, d.m_NextExp, d.m_Progress);                            // 32..36
 }
 
 template <class Record, class Use>
 decltype(auto) WithGlobalSaveFields(Record& g, Use&& use) {
-    return use(msgpack::type::make_define_array(
+    return UseFields(use,
         g.m_SeVolume, g.m_BgmVolume, g.m_VoiceVolume, g.m_StageStartCount, g.m_TotalPlaySeconds,  // 0..4
         g.m_ScreenMode, g.m_WalkButtonMode, g.m_LastSlotTable, g.m_ReservedB, g.m_ReservedA,       // 5..9
-        g.m_ReservedTableA, g.m_ReservedTableB, g.m_AchievementFlags, g.m_EnjoyMode));             // 10..13
+        g.m_ReservedTableA, g.m_ReservedTableB, g.m_AchievementFlags, g.m_EnjoyMode);              // 10..13
 }
 
 template <class Record, class Use>
 decltype(auto) WithResultSaveFields(Record& r, Use&& use) {
-    return use(msgpack::type::make_define_array(r.m_StageStarts, r.m_Reserved, r.m_Text));
+    return UseFields(use, r.m_StageStarts, r.m_Reserved, r.m_Text);
 }
 
 struct EncodeFields {

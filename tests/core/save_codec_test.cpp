@@ -231,6 +231,14 @@ TEST(SaveDecoding, ShorterInnerArraysKeepTheRestLongerOnesAreMalformed) {
     EXPECT_EQ(d->m_StageBest[0][0][0], 7);
     EXPECT_EQ(d->m_StageBest[0][0][1], STAGE_BEST_NONE);
     EXPECT_EQ(d->m_StageBest[1][0][0], STAGE_BEST_NONE);
+
+    // Empty arrays at every level are shorter arrays too (msgpack-c's own C-array conversion
+    // crashed on them).
+    auto e = Marked();
+    bytes = Fresh().Set(0, mp::IntArray({})).Set(3, mp::Array({mp::Array({})})).Set(8, mp::Array({mp::Array({mp::Array({mp::IntArray({})})})})).Bytes();
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *e), eSaveDecode::Ok);
+    EXPECT_EQ(e->m_World[0], 10);
+    EXPECT_EQ(e->m_Lives[0], 999);
 }
 
 TEST(SaveDecoding, NumbersConvertWithinTheirRanges) {
