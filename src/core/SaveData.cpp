@@ -1,13 +1,234 @@
 #include "core/SaveData.h"
 
-cSaveData g_SaveData;
-stGlobalSave g_GlobalSave;
-int& g_TotalPlaySeconds = g_GlobalSave.m_TotalPlaySeconds;
-int& g_ScreenMode = g_GlobalSave.m_ScreenMode;
-uint8_t g_AchievementFileDirty = 0;
+#include <ctime>
 
-void cSaveData::Load() {}
-void cSaveData::Save() {}
-bool ReadGlobalSave() { return false; }
-void WriteGlobalSave() {}
-void WriteAchievementFile() {}
+#include "core/FrameLoop.h"
+#include "core/SaveCodec.h"
+#include "core/SaveFile.h"
+#include "frontend/StageSelect.h"
+#include "player/Player.h"
+
+namespace {
+
+// Every operation on "the current slot" indexes the per-slot arrays with m_Slot; a slot
+// outside 0..2 would reach outside the record, so such a slot's data is left alone.
+bool ValidSlot(int slot) { return slot >= 0 && slot < SAVE_SLOTS; }
+
+// Sums wrap around at 32 bits as they did in the game, instead of being undefined.
+int WrappingAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+
+template <class T, size_t N>
+void Fill(T (&array)[N], const T& value) {
+    for (auto& v : array) v = value;
+}
+
+void SetSlotDefaults(cSaveData& d, int s) {
+    d.m_World[s] = 0;
+    d.m_Stage[s] = 0;
+    d.m_PlaySeconds[s] = 0;
+    d.m_MapCursor[s] = 0;
+    d.m_Misses[s] = 0;
+    d.m_Lives[s] = 999;
+    d.m_MaxHp[s] = 1;
+    d.m_Value17[s] = 1;
+    d.m_Level[s] = 1;
+    d.m_Attack[s] = 10.0f;
+    d.m_Exp[s] = 0;
+    d.m_NextExp[s] = 10;
+    d.m_Progress[s] = 1;
+    d.m_MapPosX[s] = 2;
+    d.m_MapPosY[s] = 4;
+    d.m_WorldReached[s] = 0;
+    d.m_Money[s] = 0;
+    d.m_MoneyEarned[s] = 0;
+    d.m_MoneySpent[s] = 0;
+    d.m_PlayerX[s] = 0.0f;
+    d.m_PlayerY[s] = 0.0f;
+    for (auto& rates : d.m_MagicRates) rates[s] = 1.0f;
+}
+
+}  // namespace
+
+cSaveData g_SaveData;
+
+cSaveData::cSaveData()
+    : m_NodeOpened{}, m_StageClears{}, m_StageClearsB{}, m_StageTries{}, m_RoadOpened{}, m_Fragments{},
+      m_SlotValues{}, m_ShopBought{} {
+    m_Value30 = 0;
+    for (int s = 0; s < SAVE_SLOTS; ++s) {
+        SetSlotDefaults(*this, s);
+        for (auto& world : m_StageBest[s]) Fill(world, STAGE_BEST_NONE);
+    }
+}
+
+void cSaveData::Load() {
+    g_WorldNo = 0;
+    g_StageNo = 0;
+    std::string bytes;
+    const eSaveRead read = ReadSaveFile(SaveFilePath(u"save.dat"), bytes);
+    if (read == eSaveRead::CannotOpen) {
+        ResetSlot();
+        return;
+    }
+    // A foreign, malformed or unreadable file changes nothing and resets nothing.
+    if (read != eSaveRead::Ok || DecodeSaveData(bytes.data(), bytes.size(), *this) != eSaveDecode::Ok) return;
+
+    const int s = m_Slot;
+    if (!ValidSlot(s)) return;
+    if (m_World[s] == 0) ResetSlot();
+    g_WorldNo = m_World[s];
+    g_StageNo = m_Stage[s];
+    g_StageSelect.m_WorldMapNo = m_MapCursor[s];
+    g_Player.m_PrevX = m_PlayerX[s];
+    g_Player.m_PrevY = m_PlayerY[s];
+    g_StageSelect.m_MapPosX = m_MapPosX[s];
+    g_StageSelect.m_MapPosY = m_MapPosY[s];
+    g_Player.m_Level = m_Level[s];
+    g_Player.m_Exp = m_Exp[s];
+    g_Player.m_Attack = m_Attack[s];
+    g_Player.m_MaxHp = m_MaxHp[s];
+    g_Player.m_NextExp = m_NextExp[s];
+    m_CurrentMoney = m_Money[s];
+}
+
+void cSaveData::Save() {
+    const int s = m_Slot;
+    if (ValidSlot(s)) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        m_Money[s] = m_CurrentMoney;
+        m_MapCursor[s] = g_StageSelect.m_WorldMapNo;
+        m_SlotValues[s][0] = local.tm_year + 1900;
+        m_SlotValues[s][1] = local.tm_mon + 1;
+        m_SlotValues[s][2] = local.tm_mday;
+        if (g_GameMode != 0) {
+            m_World[s] = g_WorldNo;
+            m_Stage[s] = g_StageNo;
+        }
+        m_PlayerX[s] = g_Player.m_PrevX;
+        m_PlayerY[s] = g_Player.m_PrevY;
+        m_MapPosX[s] = g_StageSelect.m_MapPosX;
+        m_MapPosY[s] = g_StageSelect.m_MapPosY;
+        m_MaxHp[s] = g_Player.m_MaxHp;
+        m_Level[s] = g_Player.m_Level;
+        m_Exp[s] = g_Player.m_Exp;
+        m_Attack[s] = g_Player.m_Attack;
+        m_NextExp[s] = g_Player.m_NextExp;
+    }
+    // A file that cannot be written is skipped; the others are still written.
+    ReplaceSaveFile(SaveFilePath(u"save.dat"), EncodeSaveData(*this));
+    WriteGlobalSave();
+    WriteResultSave();
+}
+
+void cSaveData::ResetSlot() {
+    g_StageSelect.m_ReturnPoint.x = 100.0f;
+    g_StageSelect.m_ReturnPoint.y = 300.0f;
+    const int s = m_Slot;
+    if (!ValidSlot(s)) return;
+    m_World[s] = 0;
+    m_Stage[s] = 0;
+    m_PlaySeconds[s] = 0;
+    m_Misses[s] = 0;
+    m_MapCursor[s] = 0;
+    m_Lives[s] = 999;
+    m_MaxHp[s] = 1;
+    m_Level[s] = 1;
+    m_Attack[s] = 10.0f;
+    m_Exp[s] = 0;
+    m_NextExp[s] = 10;
+    m_MapPosX[s] = 2;
+    m_MapPosY[s] = 4;
+    m_Money[s] = 0;
+    m_CurrentMoney = 0;
+    for (auto& rates : m_MagicRates) rates[s] = 1.0f;
+    Fill(m_SlotValues[s], 0);
+    m_WorldReached[s] = 0;
+    for (int w = 0; w < SAVE_WORLDS; ++w) {
+        Fill(m_StageClears[s][w], 0);
+        Fill(m_StageClearsB[s][w], 0);
+        Fill(m_StageTries[s][w], 0);
+        Fill(m_NodeOpened[s][w], 0);
+        Fill(m_StageBest[s][w], STAGE_BEST_NONE);
+        for (auto& flags : m_Fragments[s][w]) Fill(flags, 0);
+    }
+    Fill(m_ShopBought[s], 0);
+    for (auto& map : m_RoadOpened[s])
+        for (auto& row : map) Fill(row, 0);
+    // m_MoneyEarned, m_MoneySpent, m_Value17, m_PlayerX, m_PlayerY, m_Progress and m_Value30
+    // keep their values (kept as the game has it).
+}
+
+void cSaveData::CopySlot(int source, int destination) {
+    if (ValidSlot(source) && ValidSlot(destination)) {
+        const int a = source, b = destination;
+        m_World[b] = m_World[a];
+        m_Stage[b] = m_Stage[a];
+        m_PlaySeconds[b] = m_PlaySeconds[a];
+        m_Misses[b] = m_Misses[a];
+        m_Lives[b] = m_Lives[a];
+        m_MaxHp[b] = m_MaxHp[a];
+        m_Value17[b] = m_Value17[a];
+        m_MapCursor[b] = m_MapCursor[a];
+        m_MapPosX[b] = m_MapPosX[a];
+        m_MapPosY[b] = m_MapPosY[a];
+        for (int i = 0; i < 100; ++i) m_SlotValues[b][i] = m_SlotValues[a][i];
+        m_WorldReached[b] = m_WorldReached[a];
+        m_Money[b] = m_Money[a];
+        m_MoneySpent[b] = m_MoneySpent[a];
+        for (auto& rates : m_MagicRates) rates[b] = rates[a];
+        for (int w = 0; w < SAVE_WORLDS; ++w) {
+            for (int st = 0; st < SAVE_STAGES; ++st) {
+                m_StageClears[b][w][st] = m_StageClears[a][w][st];
+                m_StageTries[b][w][st] = m_StageTries[a][w][st];
+                m_NodeOpened[b][w][st] = m_NodeOpened[a][w][st];
+                m_StageBest[b][w][st] = m_StageBest[a][w][st];
+                m_StageClearsB[b][w][st] = m_StageClearsB[a][w][st];
+                for (int k = 0; k < 3; ++k) m_Fragments[b][w][st][k] = m_Fragments[a][w][st][k];
+            }
+        }
+        for (int i = 0; i < 100; ++i) m_ShopBought[b][i] = m_ShopBought[a][i];
+        for (int m = 0; m < SAVE_WORLD_MAPS; ++m)
+            for (int p = 0; p < 30; ++p)
+                for (int q = 0; q < 100; ++q) m_RoadOpened[b][m][p][q] = m_RoadOpened[a][m][p][q];
+        // m_MoneyEarned, m_PlayerX, m_PlayerY, m_Level, m_Exp, m_Attack, m_NextExp and
+        // m_Progress stay the destination's own (kept as the game has it).
+    }
+    Save();
+}
+
+void cSaveData::AddMoney(int amount) {
+    m_CurrentMoney = WrappingAdd(m_CurrentMoney, amount);
+    if (amount > 0 && ValidSlot(m_Slot)) m_MoneyEarned[m_Slot] = WrappingAdd(m_MoneyEarned[m_Slot], amount);
+    if (m_CurrentMoney >= MONEY_CAP) m_CurrentMoney = MONEY_CAP;
+}
+
+namespace {
+
+int StageCellIndex(int world, int stage) {
+    const long long index = static_cast<long long>(world) * SAVE_STAGES + stage;
+    return index >= 0 && index < SAVE_WORLDS * SAVE_STAGES ? static_cast<int>(index) : -1;
+}
+
+}  // namespace
+
+int* StageCell(int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage) {
+    const int index = StageCellIndex(world, stage);
+    return index < 0 ? nullptr : &table[index / SAVE_STAGES][index % SAVE_STAGES];
+}
+
+int ReadStageCell(const int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage) {
+    const int index = StageCellIndex(world, stage);
+    return index < 0 ? 0 : table[index / SAVE_STAGES][index % SAVE_STAGES];
+}
+
+void WriteStageCell(int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage, int value) {
+    if (int* cell = StageCell(table, world, stage)) *cell = value;
+}
+
+int* FragmentCell(int (&table)[SAVE_WORLDS][SAVE_STAGES][3], int world, int stage, int k) {
+    const int index = StageCellIndex(world, stage);
+    if (index < 0 || k < 0 || k > 2) return nullptr;
+    return &table[index / SAVE_STAGES][index % SAVE_STAGES][k];
+}

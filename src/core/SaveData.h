@@ -1,34 +1,81 @@
-// The save files: the three slots (save.dat), the global options and records
-// (globalsave.dat) and the run's result counts (resultsave2.dat).
+// The three save slots (save.dat) and the play state of the current slot. The global options
+// and records (globalsave.dat), the run's result counts (resultsave2.dat) and Achievement.bin
+// are in core/SaveGlobal.h, included here for the callers that save everything.
 #pragma once
 
 #include <cstdint>
 
+#include "core/SaveGlobal.h"
+
+constexpr int SAVE_SLOTS = 3;
+constexpr int SAVE_WORLDS = 20;
+constexpr int SAVE_STAGES = 10;
+constexpr int SAVE_WORLD_MAPS = 10;
+constexpr int MONEY_CAP = 99999;
+constexpr int STAGE_BEST_NONE = 999999;
+
 class cSaveData {
 public:
-    int m_Slot = 0;
-    int m_PlaySeconds[3] = {};
+    cSaveData();
 
+    // Fields in the record's own order; the file order is the codec's (core/SaveCodec.cpp).
+    // The frame loop's frame counter (g_PlayFrameCounter) belonged to this record too; it is
+    // not saved and lives with the frame loop.
+    int m_Slot = 0;  // the current slot, 0..2
+    int m_World[SAVE_SLOTS];  // 0 = empty slot
+    int m_Stage[SAVE_SLOTS];
+    int m_PlaySeconds[SAVE_SLOTS];
+    int m_MapCursor[SAVE_SLOTS];  // the world map the slot is on
+    int m_Misses[SAVE_SLOTS];
+    int m_Value30;  // one value, not per slot: stored and read back only
+    int m_NodeOpened[SAVE_SLOTS][SAVE_WORLDS][SAVE_STAGES];
+    int m_StageClears[SAVE_SLOTS][SAVE_WORLDS][SAVE_STAGES];
+    int m_StageClearsB[SAVE_SLOTS][SAVE_WORLDS][SAVE_STAGES];
+    int m_StageTries[SAVE_SLOTS][SAVE_WORLDS][SAVE_STAGES];
+    int m_Level[SAVE_SLOTS];
+    float m_Attack[SAVE_SLOTS];
+    unsigned m_Exp[SAVE_SLOTS];
+    unsigned m_NextExp[SAVE_SLOTS];
+    int m_Progress[SAVE_SLOTS];  // furthest stage number entered
+    int m_RoadOpened[SAVE_SLOTS][SAVE_WORLD_MAPS][30][100];
+    int m_WorldReached[SAVE_SLOTS];
+    int m_Fragments[SAVE_SLOTS][SAVE_WORLDS][SAVE_STAGES][3];
+    int m_StageBest[SAVE_SLOTS][SAVE_WORLDS][SAVE_STAGES];  // STAGE_BEST_NONE = none
+    float m_PlayerX[SAVE_SLOTS];
+    float m_PlayerY[SAVE_SLOTS];
+    int m_MapPosX[SAVE_SLOTS];
+    int m_MapPosY[SAVE_SLOTS];
+    int m_SlotValues[SAVE_SLOTS][100];  // [0..2] date of the last save, event flags, [21] enemy level
+    int m_ShopBought[SAVE_SLOTS][100];
+    int m_Lives[SAVE_SLOTS];
+    int m_MaxHp[SAVE_SLOTS];
+    int m_Value17[SAVE_SLOTS];  // written only by the slot deletion; never read
+    int m_CurrentMoney = 0;     // the money in play, one value
+    int m_Money[SAVE_SLOTS];    // the slot's money as of the last save
+    int m_MoneyEarned[SAVE_SLOTS];
+    int m_MoneySpent[SAVE_SLOTS];
+    float m_MagicRates[6][SAVE_SLOTS];  // multiplier r of slot s is m_MagicRates[r][s]
+
+    // Reads save.dat over the record and restores the current slot into the play state.
     void Load();
+    // Takes the play state into the current slot and writes save.dat, globalsave.dat and
+    // resultsave2.dat.
     void Save();
-};
-
-struct stGlobalSave {
-    int m_TotalPlaySeconds = 0;
-    int m_SeVolume = 65;
-    int m_BgmVolume = 65;
-    int m_VoiceVolume = 80;
-    int m_EnjoyMode = 0;
-    int m_ScreenMode = 0;
-    int m_WalkButtonMode = 0;
+    // The values of a new game for the current slot.
+    void ResetSlot();
+    // Copies the slot data of `source` over `destination`, then saves.
+    void CopySlot(int source, int destination);
+    // Changes the money in play; gains count as earned; capped at MONEY_CAP, no lower bound.
+    void AddMoney(int amount);
 };
 
 extern cSaveData g_SaveData;
-extern stGlobalSave g_GlobalSave;
-extern int& g_TotalPlaySeconds;
-extern int& g_ScreenMode;
-extern uint8_t g_AchievementFileDirty;
 
-bool ReadGlobalSave();
-void WriteGlobalSave();
-void WriteAchievementFile();
+// Per-stage tables of a slot are addressed as one run of 200 cells at world * 10 + stage, so a
+// stage number of 10 or more falls into a later world's row. A cell outside the run has no
+// storage: StageCell answers null, ReadStageCell 0, and WriteStageCell writes nothing.
+int* StageCell(int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage);
+int ReadStageCell(const int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage);
+void WriteStageCell(int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage, int value);
+// The three fragment flags of a stage, addressed the same way; k is 0..2.
+int* FragmentCell(int (&table)[SAVE_WORLDS][SAVE_STAGES][3], int world, int stage, int k);

@@ -1,0 +1,73 @@
+// Writing and reading the default save.dat (about 100 KB), in memory and through the files.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/App.h"
+#include "core/SaveCodec.h"
+#include "core/SaveData.h"
+#include "core/SaveFile.h"
+#include "platform/common/Utf.h"
+
+namespace {
+
+// A save folder of its own for a benchmark, removed afterwards.
+class ScratchSaveFolder {
+public:
+    ScratchSaveFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kaliso-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_Path = pattern;
+        g_SaveFolder = kit::FromUtf8(m_Path.string()) + u"/";
+    }
+    ~ScratchSaveFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_Path, ec);
+    }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+void BM_EncodeSaveData(benchmark::State& state) {
+    auto record = std::make_unique<cSaveData>();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string file = EncodeSaveData(*record);
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_EncodeSaveData);
+
+void BM_DecodeSaveData(benchmark::State& state) {
+    auto record = std::make_unique<cSaveData>();
+    const std::string file = EncodeSaveData(*record);
+    for (auto _ : state) {
+        if (DecodeSaveData(file.data(), file.size(), *record) != eSaveDecode::Ok) state.SkipWithError("decode failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_DecodeSaveData);
+
+// The whole shutdown save: save.dat, globalsave.dat and resultsave2.dat, each written to a
+// temporary file, synced and renamed into place.
+void BM_SaveAllFiles(benchmark::State& state) {
+    ScratchSaveFolder folder;
+    for (auto _ : state) g_SaveData.Save();
+}
+BENCHMARK(BM_SaveAllFiles)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSaveFile(benchmark::State& state) {
+    ScratchSaveFolder folder;
+    g_SaveData.Save();
+    for (auto _ : state) g_SaveData.Load();
+}
+BENCHMARK(BM_LoadSaveFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

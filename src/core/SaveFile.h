@@ -1,0 +1,26 @@
+// Reading and replacing the files of the save folder.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The Linux path of a file in the save folder (g_SaveFolder followed by the name).
+std::string SaveFilePath(const char16_t* name);
+
+enum class eSaveRead {
+    Ok,
+    CannotOpen,  // missing, or no access
+    ReadError,   // opened, but the bytes could not all be read (or the file is absurdly large)
+};
+eSaveRead ReadSaveFile(const std::string& path, std::string& bytes);
+
+// Puts `bytes` in place of the file at `path` so that a failed or interrupted write never
+// loses the old file: the bytes go to a temporary file beside it, every write is checked,
+// the data is flushed to the disk, and only then is the temporary renamed over the old file.
+// On any error the old file stays as it was and the temporary is removed. True when the new
+// file is in place.
+bool ReplaceSaveFile(const std::string& path, const std::string& bytes);
+
+// Test hook: the writes into each temporary file fail once this many bytes of it have been
+// written (negative: never). Stands in for a full disk or an I/O error.
+void SetSaveWriteFailAfter(long long bytes);

@@ -1,0 +1,61 @@
+#include "core/SaveGlobal.h"
+
+#include <exception>
+#include <memory>
+
+#include "core/SaveCodec.h"
+#include "core/SaveData.h"
+#include "core/SaveFile.h"
+#include "frontend/Title.h"
+
+stGlobalSave::stGlobalSave() : m_ReservedTableA{}, m_ReservedTableB{}, m_AchievementFlags{}, m_LastSlotTable{} {}
+
+stResultSave::stResultSave() : m_StageStarts{}, m_Reserved{} {}
+
+stGlobalSave g_GlobalSave;
+int& g_TotalPlaySeconds = g_GlobalSave.m_TotalPlaySeconds;
+int& g_SeVolume = g_GlobalSave.m_SeVolume;
+int& g_BgmVolume = g_GlobalSave.m_BgmVolume;
+int& g_VoiceVolume = g_GlobalSave.m_VoiceVolume;
+int& g_EnjoyMode = g_GlobalSave.m_EnjoyMode;
+int& g_ScreenMode = g_GlobalSave.m_ScreenMode;
+int& g_WalkButtonMode = g_GlobalSave.m_WalkButtonMode;
+int& g_StageStartCount = g_GlobalSave.m_StageStartCount;
+int (&g_AchievementFlags)[50] = g_GlobalSave.m_AchievementFlags;
+int (&g_LastSlotTable)[10][100] = g_GlobalSave.m_LastSlotTable;
+
+stResultSave g_ResultSave;
+
+std::set<int> g_AchievementIdSet;
+uint8_t g_AchievementFileDirty = 0;
+
+bool ReadGlobalSave() {
+    std::string bytes;
+    if (ReadSaveFile(SaveFilePath(u"globalsave.dat"), bytes) != eSaveRead::Ok) return false;
+    // Fields the file does not hold take their defaults, not the values held before.
+    auto fresh = std::make_unique<stGlobalSave>();
+    if (DecodeGlobalSave(bytes.data(), bytes.size(), *fresh) != eSaveDecode::Ok) return false;
+    // The cursor takes the slot as held before this read, so only the second read at
+    // start-up puts it on the slot the file names (kept as the game has it).
+    g_TitleScreen.m_SlotCursor = g_LastSlotTable[0][0];
+    g_GlobalSave = *fresh;
+    return true;
+}
+
+void WriteGlobalSave() {
+    g_LastSlotTable[0][0] = g_SaveData.m_Slot;
+    ReplaceSaveFile(SaveFilePath(u"globalsave.dat"), EncodeGlobalSave(g_GlobalSave));
+}
+
+void WriteResultSave() { ReplaceSaveFile(SaveFilePath(u"resultsave2.dat"), EncodeResultSave(g_ResultSave)); }
+
+void WriteAchievementFile() {
+    if (!g_AchievementFileDirty) return;
+    std::string bytes;
+    try {
+        bytes = EncodeAchievementIds(g_AchievementIdSet);
+    } catch (const std::exception&) {
+        return;  // an encoding failure is not passed on, as before
+    }
+    ReplaceSaveFile(SaveFilePath(u"Achievement.bin"), bytes);
+}

@@ -1,0 +1,105 @@
+// The save files in the running game: read at start-up, written at shutdown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/SaveCodec.h"
+#include "core/SaveData.h"
+#include "framework/draw/SpriteSet.h"
+#include "frontend/Title.h"
+#include "platform/KitSystem.h"
+#include "platform/headless/HeadlessKit.h"
+#include "support/GameHarness.h"
+#include "support/SaveBuilder.h"
+
+using namespace testsupport;
+
+namespace {
+
+bool FileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
+
+stGlobalSave Decoded(const std::string& bytes) {
+    stGlobalSave g;
+    EXPECT_EQ(DecodeGlobalSave(bytes.data(), bytes.size(), g), eSaveDecode::Ok);
+    return g;
+}
+
+}  // namespace
+
+TEST(SaveInGame, ClosingOnTheFirstFrameWritesTheThreeSaveFiles) {
+    GameHarness h;
+    h.Run(1);
+    EXPECT_TRUE(FileExists(h.SavePath("globalsave.dat")));
+    EXPECT_TRUE(FileExists(h.SavePath("save.dat")));
+    EXPECT_TRUE(FileExists(h.SavePath("resultsave2.dat")));
+    EXPECT_FALSE(FileExists(h.SavePath("Achievement.bin")));  // nothing marks it
+
+    auto d = std::make_unique<cSaveData>();
+    const std::string save = h.Folder().ReadFile("save/save.dat");
+    ASSERT_EQ(DecodeSaveData(save.data(), save.size(), *d), eSaveDecode::Ok);
+    EXPECT_EQ(d->m_Lives[0], 999);
+    EXPECT_GT(d->m_SlotValues[0][0], 2000);  // the date of this save
+}
+
+TEST(SaveInGame, StoredOptionsAreReadBeforeTheWindowIsChosen) {
+    GameHarness h;
+    stGlobalSave stored;
+    stored.m_ScreenMode = 3;
+    stored.m_SeVolume = 40;
+    stored.m_LastSlotTable[0][0] = 2;
+    h.Folder().WriteFile("save/globalsave.dat", EncodeGlobalSave(stored));
+    h.Run(1);
+    EXPECT_EQ(GetKitSettings().width, 1024);
+    EXPECT_EQ(GetKitSettings().height, 576);
+    EXPECT_EQ(GetKitSettings().windowed, 1);
+    // Read twice at start-up: the title's cursor stands on the slot last played.
+    EXPECT_EQ(g_TitleScreen.m_SlotCursor, 2);
+    // And the options go back out at shutdown.
+    const stGlobalSave written = Decoded(h.Folder().ReadFile("save/globalsave.dat"));
+    EXPECT_EQ(written.m_ScreenMode, 3);
+    EXPECT_EQ(written.m_SeVolume, 40);
+}
+
+TEST(SaveInGame, TheSlotIsLoadedAtStartAndWrittenBackAtShutdown) {
+    GameHarness h;
+    auto d = std::make_unique<cSaveData>();
+    d->m_World[0] = 2;
+    d->m_Lives[0] = 42;
+    d->m_Level[0] = 5;
+    d->m_Attack[0] = 22.5f;
+    d->m_Money[0] = 300;
+    h.Folder().WriteFile("save/save.dat", EncodeSaveData(*d));
+    h.Run(3);
+    auto back = std::make_unique<cSaveData>();
+    const std::string save = h.Folder().ReadFile("save/save.dat");
+    ASSERT_EQ(DecodeSaveData(save.data(), save.size(), *back), eSaveDecode::Ok);
+    EXPECT_EQ(back->m_World[0], 2);
+    EXPECT_EQ(back->m_Lives[0], 42);
+    EXPECT_EQ(back->m_Level[0], 5);
+    EXPECT_EQ(back->m_Attack[0], 22.5f);
+    EXPECT_EQ(back->m_Money[0], 300);
+}
+
+TEST(SaveInGame, ACorruptSaveDoesNotStopTheGame) {
+    GameHarness h;
+    const std::string corrupt = SaveFileBuilder::From(cSaveData()).Set(15, mp::Str("999")).Bytes();
+    h.Folder().WriteFile("save/save.dat", corrupt);
+    h.Folder().WriteFile("save/globalsave.dat", "\xCE\x01\x33");
+    EXPECT_EQ(h.Run(2), 0);
+    // The game ran on, and shutdown saved what it held in memory.
+    EXPECT_TRUE(FileExists(h.SavePath("save.dat")));
+    EXPECT_EQ(headless::PumpedFrames(), 2);
+}
+
+TEST(SaveInGame, AFailedKitStartWritesNothing) {
+    GameHarness h;
+    headless::SetStartupFails(true);
+    h.Run(1);
+    // A failed start leaves the sprite-set table to the end of the process; free it here so
+    // that the leak check sees only this test's own doing.
+    DestroySpriteSets();
+    EXPECT_FALSE(FileExists(h.SavePath("globalsave.dat")));
+    EXPECT_FALSE(FileExists(h.SavePath("save.dat")));
+    EXPECT_FALSE(FileExists(h.SavePath("resultsave2.dat")));
+    EXPECT_FALSE(FileExists(h.SavePath("Achievement.bin")));
+}
