@@ -95,9 +95,6 @@ TEST(SaveInGame, AFailedKitStartWritesNothing) {
     GameHarness h;
     headless::SetStartupFails(true);
     h.Run(1);
-    // A failed start leaves the sprite-set table to the end of the process; free it here so
-    // that the leak check sees only this test's own doing.
-    DestroySpriteSets();
     EXPECT_FALSE(FileExists(h.SavePath("globalsave.dat")));
     EXPECT_FALSE(FileExists(h.SavePath("save.dat")));
     EXPECT_FALSE(FileExists(h.SavePath("resultsave2.dat")));
