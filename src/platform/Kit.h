@@ -9,3 +9,4 @@
 #include "platform/KitInput.h"
 #include "platform/KitText.h"
 #include "platform/KitFile.h"
+#include "platform/KitSound.h"

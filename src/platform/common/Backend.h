@@ -9,4 +9,8 @@ void Shutdown();
 void ApplyWindowSettings();
 void ApplyCaption();
 void ApplyVSync();
+// Opens the audio device after start-up (false: none, the game runs silently) and closes it
+// before shutdown; independent of the window.
+bool StartAudio();
+void StopAudio();
 }  // namespace kit_backend
