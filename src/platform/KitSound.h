@@ -45,6 +45,8 @@ int GetSoundTotalMs(int handle);
 // Current position and total length in sample frames of the file (-1 as above).
 int64_t GetSoundPlaySample(int handle);
 int64_t GetSoundTotalSample(int handle);
+// Sample frames a second of the handle's file (-1 as above).
+int GetSoundFrequency(int handle);
 // Deletes the handle (silencing it). The last argument is accepted for the callers' shape.
 int DeleteSoundHandle(int handle, int logOff = 0);
 // Deletes every sound handle.

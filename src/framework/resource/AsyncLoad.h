@@ -1,8 +1,13 @@
 // Background loading: screens' load lists and the shared step loaders polled each frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace SoundPlayer {
+class CSoundPlayer;
+}
 
 namespace Dorvik::Resource {
 
@@ -19,6 +24,13 @@ class AsyncLoadResourceList {
 public:
     // Ends the list once everything has loaded; false while loads are pending.
     bool Finish();
+    // A sound entry: done when the player's GetLoadState leaves 1. Placeholder until the load
+    // lists are built: the entry is not kept yet.
+    void AddSound(SoundPlayer::CSoundPlayer* player, std::function<void()> onDone = {}, std::function<void()> onRelease = {}) {
+        (void)player;
+        (void)onDone;
+        (void)onRelease;
+    }
 };
 
 }  // namespace Dorvik::Resource

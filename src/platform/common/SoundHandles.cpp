@@ -40,8 +40,9 @@ struct stTable {
 };
 
 stTable& T() {
-    static stTable t;
-    return t;
+    // Never destroyed: players held by static objects delete their handles at exit.
+    static stTable* t = new stTable;
+    return *t;
 }
 
 std::atomic<bool> g_DeviceOpen{false};
@@ -267,6 +268,13 @@ int GetSoundTotalMs(int handle) {
     stHandle* h = Live(handle);
     if (!h || !h->voice || h->voice->TotalFrames() < 0) return -1;
     return static_cast<int>(h->voice->TotalFrames() * 1000 / h->voice->Rate());
+}
+
+int GetSoundFrequency(int handle) {
+    BackendSync();
+    std::lock_guard<std::mutex> lock(T().mutex);
+    stHandle* h = Live(handle);
+    return h && h->voice ? h->voice->Rate() : -1;
 }
 
 int DeleteSoundHandle(int handle, int) {

@@ -22,8 +22,9 @@ struct stSoundClock {
 };
 
 stSoundClock& C() {
-    static stSoundClock c;
-    return c;
+    // Never destroyed: players held by static objects delete their handles at exit.
+    static stSoundClock* c = new stSoundClock;
+    return *c;
 }
 
 int64_t ClockFrames() { return headless::NowUs() * kit_sound::kMixRate / 1000000; }
