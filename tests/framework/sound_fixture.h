@@ -22,6 +22,8 @@ protected:
     }
     void TearDown() override {
         ReleaseSounds();
+        // The players a test kept for itself.
+        while (!g_SoundPlayers.empty()) static_cast<SoundPlayer::ISound*>(g_SoundPlayers.back())->Release();
         DeleteAllSoundHandles();
     }
     // One second of a constant level at 44100 Hz under the given relative name.
