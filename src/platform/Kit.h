@@ -10,3 +10,4 @@
 #include "platform/KitText.h"
 #include "platform/KitFile.h"
 #include "platform/KitImage.h"
+#include "platform/KitSound.h"

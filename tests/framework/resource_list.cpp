@@ -25,7 +25,7 @@ struct FakeLoader : Dorvik::Resource::IAsyncLoader {
 };
 
 struct FakeSound : SoundPlayer::CSoundPlayer {
-    FakeSound(int state, bool* deleted) : loadState(state), deleted(deleted) {}
+    FakeSound(int state, bool* deleted) : CSoundPlayer(nullptr, -1), loadState(state), deleted(deleted) {}
     ~FakeSound() override { *deleted = true; }
     int GetLoadState() override { return loadState; }
     int loadState;

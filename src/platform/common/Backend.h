@@ -23,4 +23,9 @@ void RunDueLoadJobs();
 bool HurryLoadJobs();
 // Drops the jobs the back-end still holds (kit shutdown).
 void DropLoadJobs();
+
+// Opens the audio device after start-up (false: none, the game runs silently) and closes it
+// before shutdown; independent of the window.
+bool StartAudio();
+void StopAudio();
 }  // namespace kit_backend

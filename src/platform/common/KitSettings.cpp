@@ -26,11 +26,13 @@ int StartupKit() {
     }
     g_Kit.started = true;
     KitLog("kit started");
+    if (!kit_backend::StartAudio()) KitLog("no audio device: sound is off");
     return 0;
 }
 
 int ShutdownKit() {
     if (!g_Kit.started) return -1;
+    kit_backend::StopAudio();
     kit::ShutdownLoading();
     kit_backend::Shutdown();
     g_Kit.started = false;

@@ -1,0 +1,116 @@
+// Loading a sound file into a source, and the worker thread that does it in the background.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/KitFile.h"
+#include "platform/KitSound.h"
+#include "platform/common/SoundSystem.h"
+#include "platform/common/WavReader.h"
+
+namespace kit_sound {
+
+namespace {
+stLoadResult FromPcm(stPcmData&& pcm, const stLoopComments& comments) {
+    stLoadResult r;
+    if (pcm.rate <= 0 || pcm.channels <= 0 || pcm.samples.empty()) return r;
+    auto shared = std::make_shared<const stPcmData>(std::move(pcm));
+    r.loop = ResolveLoopComments(comments, shared->Frames());
+    r.source = std::make_unique<CMemorySource>(std::move(shared));
+    return r;
+}
+}  // namespace
+
+stLoadResult LoadSoundBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, bool stream) {
+    stLoadResult r;
+    if (!bytes) return r;
+    const uint8_t* data = bytes->data();
+    size_t size = bytes->size();
+    if (IsWavData(data, size)) {
+        stPcmData pcm;
+        if (!DecodeWav(data, size, pcm)) return r;
+        return FromPcm(std::move(pcm), {});
+    }
+    if (!IsOggData(data, size)) return r;
+    stLoopComments comments;
+    if (stream) {
+        auto src = OpenOggMemoryStream(std::move(bytes), comments);
+        if (!src) return r;
+        r.loop = ResolveLoopComments(comments, src->TotalFrames());
+        r.source = std::move(src);
+        return r;
+    }
+    stPcmData pcm;
+    if (!DecodeOgg(data, size, pcm, comments)) return r;
+    return FromPcm(std::move(pcm), comments);
+}
+
+stLoadResult LoadSoundNow(const stLoadRequest& request) {
+    if (request.keepMode == KIT_SOUNDKEEP_STREAM) {
+        // Peek at the signature: a WAV file is decoded whole whatever the keep mode.
+        intptr_t file = OpenKitFile(request.path.c_str());
+        if (!file) return {};
+        uint8_t head[4] = {};
+        size_t n = ReadKitFile(head, sizeof head, file);
+        if (n == sizeof head && IsOggData(head, n) && SeekKitFile(file, 0, 0) == 0) {
+            stLoopComments comments;
+            auto src = OpenOggKitFileStream(file, comments);
+            stLoadResult r;
+            if (!src) return r;
+            r.loop = ResolveLoopComments(comments, src->TotalFrames());
+            r.source = std::move(src);
+            return r;
+        }
+        CloseKitFile(file);
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (!ReadWholeKitFile(request.path.c_str(), *bytes)) return {};
+    return LoadSoundBytes(std::move(bytes), false);
+}
+
+struct CLoadWorker::stImpl {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::pair<int, stLoadRequest>> jobs;
+    bool stopping = false;
+    std::thread thread;
+
+    void Run() {
+        for (;;) {
+            std::pair<int, stLoadRequest> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+                if (jobs.empty()) return;  // stopping with nothing left
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            CompleteLoad(job.first, LoadSoundNow(job.second));
+        }
+    }
+};
+
+CLoadWorker::CLoadWorker() : m_Impl(std::make_unique<stImpl>()) {}
+CLoadWorker::~CLoadWorker() { Stop(); }
+
+void CLoadWorker::Queue(int handle, stLoadRequest request) {
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    m_Impl->jobs.emplace_back(handle, std::move(request));
+    if (!m_Impl->thread.joinable()) {
+        m_Impl->stopping = false;
+        m_Impl->thread = std::thread([impl = m_Impl.get()] { impl->Run(); });
+    }
+    m_Impl->wake.notify_one();
+}
+
+void CLoadWorker::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_Impl->mutex);
+        m_Impl->stopping = true;
+    }
+    m_Impl->wake.notify_all();
+    if (m_Impl->thread.joinable()) m_Impl->thread.join();
+}
+
+}  // namespace kit_sound

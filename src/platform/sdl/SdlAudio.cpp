@@ -1,0 +1,68 @@
+// SDL back-end: one audio device for the kit's mixer, opened at kit start-up without any
+// window, and background sound loads on a worker thread.
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/KitSystem.h"
+#include "platform/common/Backend.h"
+#include "platform/common/SoundSystem.h"
+
+namespace {
+
+SDL_AudioDeviceID g_AudioDevice = 0;
+
+kit_sound::CLoadWorker& Worker() {
+    static kit_sound::CLoadWorker worker;
+    return worker;
+}
+
+void SDLCALL FillAudio(void*, Uint8* stream, int length) {
+    kit_sound::MixS16(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / 4);
+}
+
+}  // namespace
+
+namespace kit_backend {
+
+bool StartAudio() {
+    if (g_AudioDevice) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        KitLog(std::string("audio: ") + SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = kit_sound::kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = FillAudio;
+    // No changes allowed: SDL converts to whatever the device takes.
+    g_AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!g_AudioDevice) {
+        KitLog(std::string("audio: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    kit_sound::SetDeviceOpen(true);
+    SDL_PauseAudioDevice(g_AudioDevice, 0);
+    return true;
+}
+
+void StopAudio() {
+    Worker().Stop();
+    if (!g_AudioDevice) return;
+    SDL_CloseAudioDevice(g_AudioDevice);
+    g_AudioDevice = 0;
+    kit_sound::SetDeviceOpen(false);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace kit_backend
+
+namespace kit_sound {
+// The device's thread mixes on its own; nothing to catch up on.
+void BackendSync() {}
+void BackendQueueLoad(int handle, stLoadRequest request) { Worker().Queue(handle, std::move(request)); }
+}  // namespace kit_sound
