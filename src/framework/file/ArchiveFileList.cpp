@@ -1,5 +1,7 @@
 #include "framework/file/ArchiveFileList.h"
 
+#include <algorithm>
+
 #include "framework/file/PlainFile.h"
 
 namespace {
@@ -44,6 +46,7 @@ bool CTeskArchiveFileList::Load() {
         e.m_Offset = ReadLe32(p + ARCHIVE_NAME_SIZE);
         e.m_Size = ReadLe32(p + ARCHIVE_NAME_SIZE + 4);
     }
+    m_FileSize = fileSize;
     m_Loaded = 1;
     return true;
 }
@@ -99,5 +102,11 @@ std::unique_ptr<Dorvik::File::SyncLimitDirectReadFile> CTeskArchiveFileList::Ope
     PlainFilePtr file = OpenPlainFile(m_ArchivePath, useCache, blockRead, useAsync);
     if (!file) return nullptr;
     const stArchiveEntry& e = m_Entries[index];
-    return std::make_unique<SyncLimitDirectReadFile>(std::move(file), m_ArchivePath, e.m_Offset, e.m_Size);
+    // The game trusted the directory's sizes, so a damaged entry could claim up to 4 GB past
+    // the end of the file, and callers allocate GetSize bytes before they read: the window
+    // is cut to the bytes the archive really holds.
+    const int64_t start = std::min<int64_t>(e.m_Offset, m_FileSize);
+    const int64_t size = std::min<int64_t>(e.m_Size, m_FileSize - start);
+    return std::make_unique<SyncLimitDirectReadFile>(std::move(file), m_ArchivePath, static_cast<uint32_t>(start),
+                                                     static_cast<uint32_t>(size));
 }

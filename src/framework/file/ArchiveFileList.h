@@ -48,13 +48,14 @@ public:
 
     // A reader over the named entry (each call opens the archive file anew, so any number of
     // entries can be open at once), or null when there is no such entry or the archive does
-    // not open.
+    // not open. An entry that runs past the end of the archive is cut at the end.
     std::unique_ptr<Dorvik::File::SyncLimitDirectReadFile> OpenEntry(std::u16string_view key, int useCache,
                                                                       int blockRead, int useAsync) const;
 
 private:
     uint8_t m_Loaded = 0;
     std::vector<stArchiveEntry> m_Entries;
+    int64_t m_FileSize = 0;  // of the archive when the directory was read
     std::u16string m_ArchivePath;
     std::u16string m_Folder;
 };
