@@ -1,0 +1,112 @@
+#include "framework/file/ArchiveFileList.h"
+
+#include <algorithm>
+
+#include "framework/file/PlainFile.h"
+
+namespace {
+
+uint32_t ReadLe32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+CTeskArchiveFileList::CTeskArchiveFileList(std::u16string archivePath, std::u16string folder)
+    : m_ArchivePath(std::move(archivePath)), m_Folder(std::move(folder)) {}
+
+bool CTeskArchiveFileList::Load() {
+    using namespace Dorvik::File;
+    m_Loaded = 0;
+    m_Entries.clear();
+    PlainFilePtr file = OpenPlainFile(m_ArchivePath, 0, 0, 0);
+    if (!file) return false;
+    uint8_t header[ARCHIVE_HEADER_SIZE];
+    if (ReadPlainFile(header, sizeof header, 1, file.get()) != 1) return false;
+    if (header[0] != 'P' || header[1] != 'A' || header[2] != 'C' || header[3] != 'K') return false;
+    const uint32_t count = ReadLe32(header + 4);
+
+    // The count comes from the file: a directory that cannot fit in the file is refused
+    // before anything is allocated for it.
+    if (SeekPlainFile(file.get(), 0, 2) != 0) return false;
+    const int64_t fileSize = TellPlainFile(file.get());
+    if (fileSize < static_cast<int64_t>(ARCHIVE_HEADER_SIZE) || SeekPlainFile(file.get(), ARCHIVE_HEADER_SIZE, 0) != 0)
+        return false;
+    if (static_cast<uint64_t>(count) > static_cast<uint64_t>(fileSize - ARCHIVE_HEADER_SIZE) / ARCHIVE_ENTRY_SIZE)
+        return false;
+
+    std::vector<uint8_t> raw(static_cast<size_t>(count) * ARCHIVE_ENTRY_SIZE);
+    if (count != 0 && ReadPlainFile(raw.data(), ARCHIVE_ENTRY_SIZE, count, file.get()) != count) return false;
+    m_Entries.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* p = raw.data() + static_cast<size_t>(i) * ARCHIVE_ENTRY_SIZE;
+        stArchiveEntry& e = m_Entries[i];
+        for (size_t j = 0; j < ARCHIVE_NAME_SIZE; ++j) e.m_Name[j] = static_cast<char>(p[j]);
+        e.m_Offset = ReadLe32(p + ARCHIVE_NAME_SIZE);
+        e.m_Size = ReadLe32(p + ARCHIVE_NAME_SIZE + 4);
+    }
+    m_FileSize = fileSize;
+    m_Loaded = 1;
+    return true;
+}
+
+std::u16string CTeskArchiveFileList::GetArchivePathAt(int index) const {
+    return index >= 0 && index < GetCount() ? m_ArchivePath : std::u16string();
+}
+
+uint32_t CTeskArchiveFileList::GetEntrySize(int index) const {
+    return index >= 0 && index < GetCount() ? m_Entries[index].m_Size : 0;
+}
+
+uint32_t CTeskArchiveFileList::GetEntryOffset(int index) const {
+    return index >= 0 && index < GetCount() ? m_Entries[index].m_Offset : 0;
+}
+
+int CTeskArchiveFileList::FindEntry(std::u16string_view key, uint8_t flag) const {
+    if (flag != 0 || key.empty()) return -1;
+    // The key ends at its first zero, as the game's zero-terminated paths do.
+    key = key.substr(0, key.find(u'\0'));
+    if (key.empty() || key.size() >= ARCHIVE_NAME_SIZE) return -1;
+
+    char16_t upper[ARCHIVE_NAME_SIZE];
+    for (size_t i = 0; i < key.size(); ++i) {
+        char16_t c = key[i];
+        // Only ASCII letters change case, as the C locale's upper-casing does.
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (c == u'/') c = u'\\';
+        upper[i] = c;
+    }
+    upper[key.size()] = 0;
+
+    for (size_t index = 0; index < m_Entries.size(); ++index) {
+        const auto& name = m_Entries[index].m_Name;
+        size_t j = 0;
+        for (; j <= key.size(); ++j) {
+            // Kept: each stored byte widens as a signed 8-bit value, so bytes from 0x80 up
+            // become U+FF80..U+FFFF and a non-ASCII name can only be found by such a key.
+            const char16_t c = static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(name[j])));
+            if (c != upper[j]) break;
+        }
+        if (j > key.size()) return static_cast<int>(index);
+    }
+    return -1;
+}
+
+std::unique_ptr<Dorvik::File::SyncLimitDirectReadFile> CTeskArchiveFileList::OpenEntry(std::u16string_view key,
+                                                                                         int useCache, int blockRead,
+                                                                                         int useAsync) const {
+    using namespace Dorvik::File;
+    const int index = FindEntry(key, 0);
+    if (index < 0) return nullptr;
+    PlainFilePtr file = OpenPlainFile(m_ArchivePath, useCache, blockRead, useAsync);
+    if (!file) return nullptr;
+    const stArchiveEntry& e = m_Entries[index];
+    // The game trusted the directory's sizes, so a damaged entry could claim up to 4 GB past
+    // the end of the file, and callers allocate GetSize bytes before they read: the window
+    // is cut to the bytes the archive really holds.
+    const int64_t start = std::min<int64_t>(e.m_Offset, m_FileSize);
+    const int64_t size = std::min<int64_t>(e.m_Size, m_FileSize - start);
+    return std::make_unique<SyncLimitDirectReadFile>(std::move(file), m_ArchivePath, static_cast<uint32_t>(start),
+                                                     static_cast<uint32_t>(size));
+}

@@ -1,0 +1,34 @@
+// Plain files on disk, the layer under the file readers. Paths are the game's (UTF-16, any
+// separators); a name that does not exist as written is matched without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace Dorvik::File {
+
+struct stPlainFile {
+    std::FILE* m_File = nullptr;
+};
+
+void ClosePlainFile(stPlainFile* file);
+
+struct PlainFileCloser {
+    void operator()(stPlainFile* file) const { ClosePlainFile(file); }
+};
+using PlainFilePtr = std::unique_ptr<stPlainFile, PlainFileCloser>;
+
+// Opens a regular file for reading; null when it is missing or is not a regular file (a
+// folder opens with fopen on Linux, but reads nothing). The flags (cache, block,
+// asynchronous) are accepted for the callers' shape and not used: every read is synchronous.
+PlainFilePtr OpenPlainFile(std::u16string_view path, int useCache, int blockRead, int useAsync);
+// fread semantics: the number of whole elements read.
+size_t ReadPlainFile(void* buffer, size_t elementSize, size_t count, stPlainFile* file);
+// 0 on success (origin 0 start, 1 current, 2 end).
+int SeekPlainFile(stPlainFile* file, int64_t offset, int origin);
+int64_t TellPlainFile(stPlainFile* file);
+
+}  // namespace Dorvik::File
