@@ -2,7 +2,10 @@
 // through plain files until one is installed.
 #include "platform/KitFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <string>
 
 #include "platform/common/Paths.h"
 
@@ -11,7 +14,11 @@ namespace {
 stKitFileAccessTable g_Table;  // written once at set-up, before any load; read afterwards
 
 intptr_t PlainOpen(const char16_t* path, int, int, int) {
-    FILE* f = std::fopen(kit::ResolvePath(path).c_str(), "rb");
+    // fopen opens a folder too on Linux; only regular files are files here.
+    std::string native = kit::ResolvePath(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    FILE* f = std::fopen(native.c_str(), "rb");
     return reinterpret_cast<intptr_t>(f);
 }
 int PlainClose(intptr_t h) { return h ? std::fclose(reinterpret_cast<FILE*>(h)) : 0; }
@@ -40,14 +47,23 @@ intptr_t OpenKitFile(const char16_t* path) {
     return Installed() ? g_Table.Open(path, 0, 1, 0) : PlainOpen(path, 0, 1, 0);
 }
 int CloseKitFile(intptr_t h) { return Installed() ? g_Table.Close(h) : PlainClose(h); }
-int64_t TellKitFile(intptr_t h) { return Installed() && g_Table.Tell ? g_Table.Tell(h) : PlainTell(h); }
+// A handle that an installed table opened is that table's own: an entry the table leaves
+// empty answers as a failure rather than handing the handle to the plain-file calls.
+int64_t TellKitFile(intptr_t h) {
+    if (Installed()) return g_Table.Tell ? g_Table.Tell(h) : -1;
+    return PlainTell(h);
+}
 int SeekKitFile(intptr_t h, int64_t offset, int origin) {
-    return Installed() && g_Table.Seek ? g_Table.Seek(h, offset, origin) : PlainSeek(h, offset, origin);
+    if (Installed()) return g_Table.Seek ? g_Table.Seek(h, offset, origin) : -1;
+    return PlainSeek(h, offset, origin);
 }
 size_t ReadKitFile(void* buffer, size_t size, intptr_t h) {
     return Installed() ? g_Table.Read(buffer, 1, size, h) : PlainRead(buffer, 1, size, h);
 }
-int EofKitFile(intptr_t h) { return Installed() && g_Table.Eof ? g_Table.Eof(h) : PlainEof(h); }
+int EofKitFile(intptr_t h) {
+    if (Installed()) return g_Table.Eof ? g_Table.Eof(h) : -1;
+    return PlainEof(h);
+}
 
 int64_t GetKitFileSize(intptr_t h) {
     int64_t here = TellKitFile(h);
