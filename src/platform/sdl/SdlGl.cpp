@@ -116,6 +116,15 @@ bool MakeFrame(int width, int height) {
 
 }  // namespace
 
+stFit FitFrame(int fw, int fh, int dw, int dh) {
+    if (fw <= 0 || fh <= 0 || dw <= 0 || dh <= 0) return {0, 0, 0, 0};
+    if (fw == dw && fh == dh) return {0, 0, fw, fh};
+    const double scale = std::min(static_cast<double>(dw) / fw, static_cast<double>(dh) / fh);
+    const int w = std::min(dw, static_cast<int>(fw * scale + 0.5));
+    const int h = std::min(dh, static_cast<int>(fh * scale + 0.5));
+    return {(dw - w) / 2, (dh - h) / 2, w, h};
+}
+
 bool Init(int frameWidth, int frameHeight) {
     if (!BuildProgram()) return false;
     glGenVertexArrays(1, &g_R.vao);
@@ -197,13 +206,11 @@ void Present(SDL_Window* window, bool smooth) {
     if (g_R.frameBuffer && dw > 0 && dh > 0) {
         // The frame keeps its shape: a drawable of another shape (full screen on a desktop of
         // another aspect) gets black bars.
-        const double scale = std::min(static_cast<double>(dw) / g_R.frameWidth, static_cast<double>(dh) / g_R.frameHeight);
-        const int w = static_cast<int>(g_R.frameWidth * scale + 0.5), h = static_cast<int>(g_R.frameHeight * scale + 0.5);
-        const int x = (dw - w) / 2, y = (dh - h) / 2;
+        const stFit fit = FitFrame(g_R.frameWidth, g_R.frameHeight, dw, dh);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g_R.frameBuffer);
-        const bool sameSize = w == g_R.frameWidth && h == g_R.frameHeight;
-        glBlitFramebuffer(0, 0, g_R.frameWidth, g_R.frameHeight, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                          smooth && !sameSize ? GL_LINEAR : GL_NEAREST);
+        const bool sameSize = fit.w == g_R.frameWidth && fit.h == g_R.frameHeight;
+        glBlitFramebuffer(0, 0, g_R.frameWidth, g_R.frameHeight, fit.x, fit.y, fit.x + fit.w, fit.y + fit.h,
+                          GL_COLOR_BUFFER_BIT, smooth && !sameSize ? GL_LINEAR : GL_NEAREST);
     }
     if (g_R.readBack && dw > 0 && dh > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -18,6 +18,13 @@ struct stVertex {
     float r, g, b, a;
 };
 
+// Where a frame of fw x fh lands in a drawable of dw x dh: the largest area of the frame's
+// shape, centred (x, y from the drawable's bottom left, as GL counts).
+struct stFit {
+    int x, y, w, h;
+};
+stFit FitFrame(int fw, int fh, int dw, int dh);
+
 // With the window's context current: builds the shader, buffers and the frame.
 bool Init(int frameWidth, int frameHeight);
 void Shutdown();

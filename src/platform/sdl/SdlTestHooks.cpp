@@ -119,3 +119,11 @@ int KitButtonOfControllerButtonIndex(int button) { return sdl_kit::KitButtonOfCo
 int64_t CounterToMicrosecondsForTest(uint64_t counter, uint64_t frequency) {
     return sdl_kit::CounterToMicroseconds(counter, frequency);
 }
+
+void FitFrameForTest(int fw, int fh, int dw, int dh, int& x, int& y, int& w, int& h) {
+    const auto fit = sdl_gl::FitFrame(fw, fh, dw, dh);
+    x = fit.x;
+    y = fit.y;
+    w = fit.w;
+    h = fit.h;
+}

@@ -50,5 +50,9 @@ int ControllerButtonOfName(const char* name);
 // The kit's button number of an SDL controller button index, 0 for none.
 int KitButtonOfControllerButtonIndex(int button);
 
+// Where presenting puts a frame of fw x fh in a drawable of dw x dh (x, y from the bottom
+// left).
+void FitFrameForTest(int fw, int fh, int dw, int dh, int& x, int& y, int& w, int& h);
+
 // The clock's conversion of a counter reading at a frequency to microseconds.
 int64_t CounterToMicrosecondsForTest(uint64_t counter, uint64_t frequency);
