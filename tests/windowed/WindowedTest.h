@@ -4,12 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/Kit.h"
 #include "platform/sdl/SdlTestHooks.h"
+
+// Keeps the GL driver (Mesa's *_dri.so) loaded to the end of the process: SDL unloads it
+// at shutdown, and the leak checker could then neither name nor suppress the driver's own
+// leaks (see lsan.supp).
+inline void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 // A presented frame read back: 0xAARRGGBB, top row first.
 struct stFrame {
@@ -24,6 +42,7 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     }
     void TearDown() override {
+        KeepGlDriverLoaded();
         if (GetKitSettings().started) ShutdownKit();
     }
 
@@ -32,6 +51,7 @@ protected:
         SetWindowCaption(u"kit test");
         SetBackBufferMode(width, height, 32, 60);
         ASSERT_EQ(StartupKit(), 0);
+        KeepGlDriverLoaded();
         EnableFrameReadBack(1);
     }
 

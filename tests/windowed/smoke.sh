@@ -28,6 +28,9 @@ fail() {
 }
 
 cp "$binary" "$work/kaliso2"
+# In a sanitizer build the exit code must be the game's own: the GL driver's leaks cannot
+# be suppressed by name once SDL has unloaded it, and leaks are the unit tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$work" && exec ./kaliso2) &
 pid=$!
 

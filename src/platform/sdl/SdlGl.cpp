@@ -201,12 +201,14 @@ void Present(SDL_Window* window, bool smooth) {
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (g_R.frameBuffer && dw > 0 && dh > 0) {
-        // The frame keeps its shape: a drawable of another shape (full screen on a desktop of
-        // another aspect) gets black bars.
-        const stFit fit = FitFrame(g_R.frameWidth, g_R.frameHeight, dw, dh);
+    // The frame keeps its shape: a drawable of another shape (full screen on a desktop of
+    // another aspect) gets black bars.
+    const stFit fit = FitFrame(g_R.frameWidth, g_R.frameHeight, dw, dh);
+    if (fit.w != dw || fit.h != dh) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (g_R.frameBuffer && fit.w > 0 && fit.h > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g_R.frameBuffer);
         const bool sameSize = fit.w == g_R.frameWidth && fit.h == g_R.frameHeight;
         glBlitFramebuffer(0, 0, g_R.frameWidth, g_R.frameHeight, fit.x, fit.y, fit.x + fit.w, fit.y + fit.h,
