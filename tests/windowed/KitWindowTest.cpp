@@ -1,7 +1,12 @@
 // The window: start-up with its caption and size, settings applied while running, and the
 // ways the program is told to end.
+#include <unistd.h>
+
 #include <array>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "WindowedTest.h"
@@ -33,6 +38,30 @@ INSTANTIATE_TEST_SUITE_P(StoredScreenModes, KitWindowSizes,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// SDL's dummy video driver has no OpenGL: start-up fails, says why in the kit's log and
+// leaves the kit down, ready to try again.
+TEST_F(WindowedTest, StartupWithoutOpenGLFailsAndLogsTheReason) {
+    char folder[] = "/tmp/kaliso-kit-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string log = std::string(folder) + "/Log.txt";
+    const std::string folderText(folder);
+    SetKitLogFolder(std::u16string(folderText.begin(), folderText.end()).c_str());
+    EnableKitLogFile(1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(StartupKit(), -1);
+    EXPECT_FALSE(GetKitSettings().started);
+    EXPECT_EQ(PresentBackBuffer(), -1);
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the window could not be made: "), std::string::npos) << text;
+    EXPECT_GT(text.size(), std::string("the window could not be made: ").size() + 20) << "no reason given";
+
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(StartupKit(), 0);
+    std::remove(log.c_str());
+    rmdir(folder);
+}
 
 TEST_F(WindowedTest, CaptionChangesWhileRunning) {
     Start();
