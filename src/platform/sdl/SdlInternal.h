@@ -1,0 +1,27 @@
+// What the SDL back-end's files share: the window, the keyboard table and the pads. Only
+// the back-end itself includes this header.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace sdl_kit {
+
+// The window and its GL context; null while the kit is down.
+SDL_Window* Window();
+
+// Appends "what: SDL's reason" to the kit's log.
+void LogSdlError(const std::string& what);
+
+// Keyboard: the table ReadAllKeys copies, kept from the key events.
+void ResetKeys();
+void OnKeyEvent(SDL_Scancode scancode, bool down);
+
+// Pads: opened at start-up (at most four), closed at shutdown.
+void OpenPads();
+void ClosePads();
+void OnPadRemoved(SDL_JoystickID instance);
+
+}  // namespace sdl_kit

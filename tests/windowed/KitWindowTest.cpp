@@ -1,0 +1,209 @@
+// The window: start-up with its caption and size, settings applied while running, and the
+// ways the program is told to end.
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "WindowedTest.h"
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+};
+void PrintTo(const WindowSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
+class KitWindowSizes : public WindowedTest, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(KitWindowSizes, OpensAWindowOfTheBackBufferSizeWithItsCaption) {
+    const auto size = GetParam();
+    SetWindowCaption(u"PIMOLETA GALES2 -ver1.01- \u3074\u3082\u308C\u305F");
+    SetBackBufferMode(size.width, size.height, 32, 60);
+    ASSERT_EQ(StartupKit(), 0);
+    stTestWindowState state;
+    ASSERT_EQ(GetTestWindowState(state), 0);
+    EXPECT_EQ(state.title, "PIMOLETA GALES2 -ver1.01- \xE3\x81\xB4\xE3\x82\x82\xE3\x82\x8C\xE3\x81\x9F");
+    EXPECT_EQ(state.width, size.width);
+    EXPECT_EQ(state.height, size.height);
+    EXPECT_FALSE(state.fullScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredScreenModes, KitWindowSizes,
+                         ::testing::Values(WindowSize{1280, 720}, WindowSize{1024, 576}, WindowSize{960, 540}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// SDL's dummy video driver has no OpenGL: start-up fails, says why in the kit's log and
+// leaves the kit down, ready to try again.
+TEST_F(WindowedTest, StartupWithoutOpenGLFailsAndLogsTheReason) {
+    char folder[] = "/tmp/kaliso-kit-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string log = std::string(folder) + "/Log.txt";
+    const std::string folderText(folder);
+    SetKitLogFolder(std::u16string(folderText.begin(), folderText.end()).c_str());
+    EnableKitLogFile(1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(StartupKit(), -1);
+    EXPECT_FALSE(GetKitSettings().started);
+    EXPECT_EQ(PresentBackBuffer(), -1);
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the window could not be made: "), std::string::npos) << text;
+    EXPECT_GT(text.size(), std::string("the window could not be made: ").size() + 20) << "no reason given";
+
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(StartupKit(), 0);
+    std::remove(log.c_str());
+    rmdir(folder);
+}
+
+TEST_F(WindowedTest, CaptionChangesWhileRunning) {
+    Start();
+    SetWindowCaption(u"PIMOLETA GALES2 -ver1.01- FPS[60]");
+    stTestWindowState state;
+    ASSERT_EQ(GetTestWindowState(state), 0);
+    EXPECT_EQ(state.title, "PIMOLETA GALES2 -ver1.01- FPS[60]");
+}
+
+TEST_F(WindowedTest, BackBufferSizeChangeResizesWindowAndFrame) {
+    Start(1280, 720);
+    SetBackBufferMode(960, 540, 32, 60);
+    stTestWindowState state;
+    ASSERT_EQ(GetTestWindowState(state), 0);
+    EXPECT_EQ(state.width, 960);
+    EXPECT_EQ(state.height, 540);
+    SetClearColor(0, 0, 255);
+    ClearDrawTarget(nullptr);
+    DrawRectangle(950, 530, 960, 540, 0xFFFF0000u, 1);
+    auto f = PresentAndRead();
+    ASSERT_EQ(f.w, 960);
+    ASSERT_EQ(f.h, 540);
+    EXPECT_EQ(f.At(959, 539), 0xFFFF0000u);  // the new frame reaches the new corner
+    EXPECT_EQ(f.At(0, 0), 0xFF0000FFu);
+}
+
+// Full screen asks for the whole display. (A bare X server has no window manager to honour
+// that, so where the frame lands in the display is checked with FitFrame below.)
+TEST_F(WindowedTest, FullScreenAndBackToAWindow) {
+    ChangeWindowMode(0);
+    Start(1280, 720);
+    stTestWindowState state;
+    ASSERT_EQ(GetTestWindowState(state), 0);
+    EXPECT_TRUE(state.fullScreen);
+    ClearDrawTarget(nullptr);
+    EXPECT_EQ(PresentBackBuffer(), 0);
+
+    ChangeWindowMode(1);
+    PumpMessages();
+    ASSERT_EQ(GetTestWindowState(state), 0);
+    EXPECT_FALSE(state.fullScreen);
+    EXPECT_EQ(state.width, 1280);
+    EXPECT_EQ(state.height, 720);
+}
+
+TEST(SdlPresent, FrameKeepsItsShapeInTheDrawable) {
+    struct Case {
+        int fw, fh, dw, dh;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {1280, 720, 1280, 720, 0, 0, 1280, 720},     // windowed: one to one
+        {1280, 720, 1920, 1080, 0, 0, 1920, 1080},   // same shape, scaled
+        {1280, 720, 1920, 1200, 0, 60, 1920, 1080},  // 16:10 display: bars above and below
+        {1280, 720, 1280, 1024, 0, 152, 1280, 720},
+        {1280, 720, 2560, 1080, 320, 0, 1920, 1080}, // wide display: bars at the sides
+        {960, 540, 1366, 768, 0, 0, 1365, 768},      // 1366 x 768 is not quite 16:9
+        {1280, 720, 0, 0, 0, 0, 0, 0},               // minimised
+    };
+    for (const auto& c : cases) {
+        int x, y, w, h;
+        FitFrameForTest(c.fw, c.fh, c.dw, c.dh, x, y, w, h);
+        EXPECT_EQ((std::array{x, y, w, h}), (std::array{c.x, c.y, c.w, c.h})) << c.dw << "x" << c.dh;
+    }
+}
+
+TEST_F(WindowedTest, PumpMessagesGoesOnUntilTheWindowIsClosed) {
+    Start();
+    EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(PumpMessages(), 0);
+    ASSERT_EQ(PushTestWindowClose(), 0);
+    EXPECT_NE(PumpMessages(), 0);
+    EXPECT_NE(PumpMessages(), 0);  // and stays ended
+}
+
+TEST_F(WindowedTest, QuitEventEndsTheProgram) {
+    Start();
+    ASSERT_EQ(PushTestQuit(), 0);
+    EXPECT_NE(PumpMessages(), 0);
+}
+
+// The end signals let the program run its own shutdown instead of killing it.
+class KitEndSignals : public WindowedTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KitEndSignals, SignalIsReportedByPumpMessagesAndTheOldHandlerComesBack) {
+    Start();
+    EXPECT_EQ(PumpMessages(), 0);
+    ASSERT_EQ(std::raise(GetParam()), 0);  // the process must survive this
+    EXPECT_NE(PumpMessages(), 0);
+    ShutdownKit();
+    struct sigaction now {};
+    sigaction(GetParam(), nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, KitEndSignals, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT"); });
+
+TEST_F(WindowedTest, StartsAgainAfterShutdown) {
+    Start();
+    ASSERT_EQ(ShutdownKit(), 0);
+    Start(960, 540);
+    ClearDrawTarget(nullptr);
+    auto f = PresentAndRead();
+    EXPECT_EQ(f.w, 960);
+    EXPECT_EQ(PumpMessages(), 0);
+}
+
+TEST_F(WindowedTest, ClockCountsMicrosecondsAndWaits) {
+    Start();
+    const int64_t t0 = GetTimeUs(0);
+    const int m0 = GetTimeMs();
+    EXPECT_EQ(WaitMilliseconds(30), 0);
+    const int64_t t1 = GetTimeUs(0);
+    const int m1 = GetTimeMs();
+    EXPECT_GE(t1 - t0, 30000);
+    EXPECT_GE(m1 - m0, 29);
+    EXPECT_GE(m1, 0);
+    // The millisecond clock is the microsecond one, cut to 31 bits.
+    EXPECT_LE(std::abs(static_cast<int64_t>(m1) - ((t1 / 1000) & 0x7FFFFFFF)), 5);
+    EXPECT_EQ(WaitMilliseconds(0), 0);
+    EXPECT_EQ(WaitMilliseconds(-5), 0);
+}
+
+TEST(SdlClock, CounterConvertsWithoutOverflow) {
+    struct Case {
+        uint64_t counter, frequency;
+        int64_t us;
+    };
+    const Case cases[] = {
+        {0, 1000000000, 0},
+        {1000000000, 1000000000, 1000000},
+        {1500, 1000, 1500000},
+        {1999, 1000000000, 1},
+        // 100 days of a 3.579545 MHz counter: counter x 10^6 alone would overflow.
+        {100ull * 86400 * 3579545, 3579545, 100ll * 86400 * 1000000},
+        // The largest counter of a nanosecond clock.
+        {UINT64_MAX, 1000000000, 18446744073709551},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CounterToMicrosecondsForTest(c.counter, c.frequency), c.us) << c.counter << " at " << c.frequency;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Shared fixture of the windowed tests: each test runs in its own process (ctest starts
+// every test apart), opens the kit on the X display and closes it again.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/Kit.h"
+#include "platform/sdl/SdlTestHooks.h"
+
+// Keeps the GL driver (Mesa's *_dri.so) loaded to the end of the process: SDL unloads it
+// at shutdown, and the leak checker could then neither name nor suppress the driver's own
+// leaks (see lsan.supp).
+inline void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+// A presented frame read back: 0xAARRGGBB, top row first.
+struct stFrame {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+};
+
+class WindowedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    }
+    void TearDown() override {
+        KeepGlDriverLoaded();
+        if (GetKitSettings().started) ShutdownKit();
+    }
+
+    // Starts the kit with a window of the given size and frame read-back on.
+    void Start(int width = 1280, int height = 720) {
+        SetWindowCaption(u"kit test");
+        SetBackBufferMode(width, height, 32, 60);
+        ASSERT_EQ(StartupKit(), 0);
+        KeepGlDriverLoaded();
+        EnableFrameReadBack(1);
+    }
+
+    // Presents and reads the frame back.
+    static stFrame PresentAndRead() {
+        stFrame f;
+        EXPECT_EQ(PresentBackBuffer(), 0);
+        EXPECT_EQ(ReadBackFrame(f.pixels, f.w, f.h), 0);
+        return f;
+    }
+};

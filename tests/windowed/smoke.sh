@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Smoke test of the real game: smoke.sh <kaliso2 binary> term|close
+# Starts the game from a copy in a temporary folder (so its save folder goes there), waits
+# for its 1280 x 720 window and a caption of about 60 frames per second, then ends it by
+# SIGTERM or by the window's close button and expects exit code 0 and the save folder.
+set -u
+binary=$1
+how=$2
+limit=20  # seconds for every wait
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "no X display (run under xvfb-run): skipped"
+  exit 77
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  if [ -f "$work/save/Log.txt" ]; then echo "-- kit log:"; cat "$work/save/Log.txt"; fi
+  exit 1
+}
+
+cp "$binary" "$work/kaliso2"
+# In a sanitizer build the exit code must be the game's own: the GL driver's leaks cannot
+# be suppressed by name once SDL has unloaded it, and leaks are the unit tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+(cd "$work" && exec ./kaliso2) &
+pid=$!
+
+# The window, by the start of its caption.
+wid=
+for ((i = 0; i < limit * 10; ++i)); do
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
+  wid=$(xdotool search --pid "$pid" --name '^PIMOLETA GALES2 -ver1\.01-' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window titled \"PIMOLETA GALES2 -ver1.01-\" within ${limit}s"
+
+geometry=$(xwininfo -id "$wid")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+[ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, not 1280x720"
+
+# The caption shows the measured rate once a second (the first reading counts from the
+# program's start). Sampled once a second: three samples in a row within 55..65.
+good=0
+title=
+for ((i = 0; i < limit && good < 3; ++i)); do
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "the game ended while running"
+  title=$(xdotool getwindowname "$wid" 2>/dev/null)
+  echo "caption: $title"
+  if [[ "$title" =~ ^PIMOLETA\ GALES2\ -ver1\.01-\ FPS\[([0-9]+)\]$ ]] &&
+     [ "${BASH_REMATCH[1]}" -ge 55 ] && [ "${BASH_REMATCH[1]}" -le 65 ]; then
+    good=$((good + 1))
+  else
+    good=0
+  fi
+done
+[ "$good" -ge 3 ] || fail "the caption did not show 55 to 65 frames per second (last: \"$title\")"
+kill -0 "$pid" 2>/dev/null || fail "the game is not running"
+
+case "$how" in
+  term) kill -TERM "$pid" ;;
+  close) python3 "$here/close_window.py" "$wid" || fail "could not ask the window to close" ;;
+  *) fail "unknown way to end: $how" ;;
+esac
+
+for ((i = 0; i < limit * 10; ++i)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the game did not end within ${limit}s"
+wait "$pid"
+code=$?
+pid=
+[ "$code" -eq 0 ] || fail "exit code $code"
+[ -d "$work/save" ] || fail "no save folder beside the program"
+echo "ok: ended by $how with exit code 0"
