@@ -143,11 +143,19 @@ static headless::stDrawRecord StateRecord(headless::stDrawRecord::Kind kind) {
     return r;
 }
 
+static void RecordSource(headless::stDrawRecord& r, int image) {
+    kit::stImageView view;
+    if (!kit::GetImagePixels(image, view)) return;
+    r.srcX = view.x; r.srcY = view.y; r.srcW = view.width; r.srcH = view.height;
+    r.pixels = view.pixels.get();
+}
+
 int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image, int) {
     auto r = StateRecord(headless::stDrawRecord::Quad);
     const float c[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
     for (int i = 0; i < 8; ++i) r.corners[i] = c[i];
     r.image = image;
+    RecordSource(r, image);
     S().draws.push_back(r);
     return 0;
 }
@@ -159,6 +167,7 @@ int DrawImageSweep(int x, int y, double endPercent, int image, double startPerce
     r.image = image;
     r.endPercent = endPercent;
     r.startPercent = startPercent;
+    RecordSource(r, image);
     S().draws.push_back(r);
     return 0;
 }

@@ -68,6 +68,10 @@ struct stDrawRecord {
     int filled = 0;
     int blendMode = 0, blendParam = 0;
     int tintR = 255, tintG = 255, tintB = 255;
+    // Quad, Sweep: what the image showed when drawn, its rectangle on its decoded picture
+    // and that picture's identity (not owned); all zero when it showed nothing.
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    const void* pixels = nullptr;
 };
 // Everything drawn since Reset, in order, presents included.
 const std::vector<stDrawRecord>& DrawLog();
