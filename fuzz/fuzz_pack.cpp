@@ -26,6 +26,9 @@ const std::filesystem::path& Folder() {
             std::error_code ec;
             std::filesystem::remove_all(Folder(), ec);
         });
+        // Entry names also reach loose files through the raw-path fallback; working inside
+        // this folder keeps that to the archive under test, whatever folder we were run from.
+        if (::chdir(tmpl.c_str()) != 0) std::abort();
         return std::filesystem::path(tmpl);
     }();
     return folder;
