@@ -5,14 +5,24 @@
 #include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
+#include "framework/draw/SpriteSet.h"
+#include "framework/sound/SoundFactory.h"
+#include "framework/sound/SoundGlobals.h"
 #include "frontend/KeyMap.h"
 #include "frontend/Title.h"
 #include "platform/common/Paths.h"
+#include "player/Player.h"
+#include "sprites/SpriteSetId.h"
+#include "stagecore/CharacterManager.h"
 
 void GameInit() {
     ReadKeyMap();
+    g_CharacterManager.CreatePools();
     ReadGlobalSave();
     g_SaveData.Load();
+
+    g_SeGroupe = CreatePlayerGroupe();
+    g_VoiceGroupe = CreatePlayerGroupe();
 
     // The first run is the one without a KeyMap.ini; its mere presence, even empty, is enough.
     if (FILE* f = std::fopen(kit::ResolvePath(g_SaveFolder + u"KeyMap.ini").c_str(), "rb")) {
@@ -23,7 +33,13 @@ void GameInit() {
 
     LoadTitleResources();
     ResetTitle();
+
+    LoadSpriteSet(u"img/system/loading.png", SpriteSetAt(SPR_LOADING), 0, 1);
+    LoadSpriteSet(u"img/system/wipe.png", SpriteSetAt(SPR_WIPE), 0, 1);
+    LoadSpriteSet(u"img/addeffect.png", SpriteSetAt(SPR_ADD_EFFECT), 1, 2);
+
+    g_Player.EnterStage();
     g_GameMode = 8;
 }
 
-void ReleaseEffects() {}
+void ReleaseEffects() { g_CharacterManager.m_Effects.clear(); }

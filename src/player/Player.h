@@ -14,6 +14,9 @@ public:
     float m_Attack = 10.0f;
     unsigned m_Exp = 0;
     unsigned m_NextExp = 10;
+
+    // The per-stage reset: full HP (the rest of the heroine's state comes with her controls).
+    void EnterStage();
 };
 
 extern cPlayer g_Player;

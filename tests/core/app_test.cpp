@@ -259,3 +259,44 @@ TEST(StartUp, AKeyHeldOnTheKeyboardCountsInTheHoldCounters) {
 }
 
 }  // namespace
+
+#include "framework/draw/SpriteSet.h"
+#include "framework/sound/SoundGlobals.h"
+#include "sprites/SpriteSetId.h"
+#include "stagecore/CharacterManager.h"
+#include "support/ImageBuilder.h"
+
+namespace {
+
+TEST(GameInitialisation, FillsThePoolsMakesTheGroupsAndLoadsTheCommonPictures) {
+    testsupport::GameHarness h;
+    h.Folder().WriteFile("data/img/system/loading.png", testsupport::EncodePng(testsupport::PatternImage(8, 4)));
+    h.Folder().WriteFile("data/img/addeffect.png", testsupport::EncodePng(testsupport::PatternImage(2, 2)));
+    bool groupsDuringRun = false;
+    int modeOnFirstFrame = -1;
+    std::vector<int> loadingSize;
+    size_t effectsDuringRun = 0;
+    h.SetInput([&](int frame, headless::stInputFrame&) {
+        if (frame != 0) return;
+        effectsDuringRun = g_CharacterManager.m_Effects.size();
+        groupsDuringRun = g_SeGroupe != nullptr && g_VoiceGroupe != nullptr;
+        modeOnFirstFrame = g_GameMode;
+        int w = 0, hgt = 0;
+        CSpriteSet* set = SpriteSetAt(SPR_LOADING);
+        if (set && !set->m_Frames.empty() && GetImageSize(set->m_Frames[0], &w, &hgt) == 0) loadingSize = {w, hgt};
+    });
+    h.Run(1);
+    const auto& m = g_CharacterManager;
+    EXPECT_EQ(effectsDuringRun, 2401u);
+    EXPECT_EQ(m.m_Effects.size(), 0u);  // emptied at shutdown
+    EXPECT_EQ(m.m_BackEffects.size(), 301u);
+    EXPECT_EQ(m.m_PlayerBullets.size(), 201u);
+    EXPECT_EQ(m.m_EnemyBullets.size(), 601u);
+    EXPECT_EQ(m.m_Coins.size(), 501u);
+    EXPECT_TRUE(groupsDuringRun);
+    EXPECT_EQ(g_SeGroupe, nullptr);  // released at shutdown
+    EXPECT_EQ(modeOnFirstFrame, 8);
+    EXPECT_EQ(loadingSize, (std::vector<int>{8, 4}));
+}
+
+}  // namespace
