@@ -1,9 +1,31 @@
 #include "frontend/Title.h"
 
 #include "core/FrameLoop.h"
+#include "framework/draw/SpriteSet.h"
+#include "framework/sound/BgmManager.h"
+#include "sprites/SpriteSlotLoad.h"
 
 stTitleScreen g_TitleScreen;
 
 void UpdateTitle() { EndFrame(0xFFFFFFFFu); }
-void ResetTitle() {}
-void LoadTitleResources() {}
+
+void ResetTitle() {
+    auto& t = g_TitleScreen;
+    t.m_State = t.m_FirstRun ? 7 : -1;
+    g_BgmManager.Play(20);
+}
+
+void LoadTitleResources() {
+    auto& t = g_TitleScreen;
+    t.m_Loaded = 0;
+    // The slot table lists the title's pictures in the order they are queued.
+    for (const auto& load : SpriteSlotLoads()) {
+        if (load.m_Loader != SLOT_LOADER_TITLE_RESOURCES) continue;
+        CSpriteSet* set = SpriteSetAt(load.m_Slot);
+        if (load.m_Image) {
+            QueueSpriteSetImage(t.m_LoadList, load.m_Image, set, load.m_Smooth, load.m_BlendKind);
+        } else if (load.m_Sheet) {
+            QueueSpriteSetSheets(t.m_LoadList, *load.m_Sheet, set, load.m_Smooth, load.m_BlendKind);
+        }
+    }
+}

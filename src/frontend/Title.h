@@ -7,12 +7,16 @@
 
 struct stTitleScreen {
     uint8_t m_FirstRun = 0;
+    uint8_t m_Loaded = 0;
+    int m_State = 0;  // 7 the first-run notice, -1 the opening
     int m_SlotCursor = 0;
-    Dorvik::Resource::AsyncLoadResourceList m_LoadList;
+    Dorvik::Resource::AsyncLoadResourceList m_LoadList;  // the title's pictures
 };
 
 extern stTitleScreen g_TitleScreen;
 
 void UpdateTitle();
+// The title's opening state and music.
 void ResetTitle();
+// Queues the pictures the title screens and the whole game share on the title's list.
 void LoadTitleResources();

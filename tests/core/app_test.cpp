@@ -277,15 +277,19 @@ TEST(GameInitialisation, FillsThePoolsMakesTheGroupsAndLoadsTheCommonPictures) {
     std::vector<int> loadingSize;
     size_t effectsDuringRun = 0;
     h.SetInput([&](int frame, headless::stInputFrame&) {
-        if (frame != 0) return;
-        effectsDuringRun = g_CharacterManager.m_Effects.size();
-        groupsDuringRun = g_SeGroupe != nullptr && g_VoiceGroupe != nullptr;
-        modeOnFirstFrame = g_GameMode;
-        int w = 0, hgt = 0;
-        CSpriteSet* set = SpriteSetAt(SPR_LOADING);
-        if (set && !set->m_Frames.empty() && GetImageSize(set->m_Frames[0], &w, &hgt) == 0) loadingSize = {w, hgt};
+        if (frame == 0) {
+            effectsDuringRun = g_CharacterManager.m_Effects.size();
+            groupsDuringRun = g_SeGroupe != nullptr && g_VoiceGroupe != nullptr;
+            modeOnFirstFrame = g_GameMode;
+        }
+        // The common pictures may arrive a frame later: background loading is on by then.
+        if (frame == 2) {
+            int w = 0, hgt = 0;
+            CSpriteSet* set = SpriteSetAt(SPR_LOADING);
+            if (set && !set->m_Frames.empty() && GetImageSize(set->m_Frames[0], &w, &hgt) == 0) loadingSize = {w, hgt};
+        }
     });
-    h.Run(1);
+    h.Run(3);
     const auto& m = g_CharacterManager;
     EXPECT_EQ(effectsDuringRun, 2401u);
     EXPECT_EQ(m.m_Effects.size(), 0u);  // emptied at shutdown
