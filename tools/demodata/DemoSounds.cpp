@@ -43,7 +43,7 @@ std::string MakeEffect(int serial) {
 // Voices: each speaker a register and a vibrato of their own, each line a pitch and a count
 // of syllables from its number.
 std::string MakeVoice(int speaker, int number) {
-    constexpr int kRate = 16000;
+    constexpr int kRate = 11025;
     const int frames = kRate * 3 / 10;
     static constexpr double kRegister[] = {440.0, 330.0, 523.0, 247.0};
     const double pitch = Semitones(kRegister[speaker % 4], number % 12);

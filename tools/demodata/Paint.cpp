@@ -4,32 +4,26 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstring>
 
 namespace demodata {
 
 encode::stRgbaImage MakeCanvas(int width, int height, stColour fill) {
     encode::stRgbaImage image{width, height, {}};
     image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = fill.r;
-        image.rgba[i + 1] = fill.g;
-        image.rgba[i + 2] = fill.b;
-        image.rgba[i + 3] = fill.a;
-    }
+    FillRect(image, 0, 0, width, height, fill);
     return image;
 }
 
 void FillRect(encode::stRgbaImage& canvas, int x, int y, int w, int h, stColour colour) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, canvas.width), y1 = std::min(y + h, canvas.height);
-    for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px) {
-            uint8_t* p = &canvas.rgba[(static_cast<size_t>(py) * canvas.width + px) * 4];
-            p[0] = colour.r;
-            p[1] = colour.g;
-            p[2] = colour.b;
-            p[3] = colour.a;
-        }
+    if (x1 <= x0) return;
+    const uint8_t pixel[4] = {colour.r, colour.g, colour.b, colour.a};
+    for (int py = y0; py < y1; ++py) {
+        uint8_t* row = canvas.rgba.data() + (static_cast<size_t>(py) * canvas.width + x0) * 4;
+        for (int i = 0; i < (x1 - x0) * 4; i += 4) std::memcpy(row + i, pixel, 4);
+    }
 }
 
 void OutlineRect(encode::stRgbaImage& canvas, int x, int y, int w, int h, stColour colour) {
@@ -40,15 +34,16 @@ void OutlineRect(encode::stRgbaImage& canvas, int x, int y, int w, int h, stColo
 }
 
 void CopyRect(const encode::stRgbaImage& from, int x, int y, int w, int h, encode::stRgbaImage& to, int toX, int toY) {
-    for (int row = 0; row < h; ++row) {
-        const int sy = y + row, dy = toY + row;
-        if (sy < 0 || sy >= from.height || dy < 0 || dy >= to.height) continue;
-        for (int col = 0; col < w; ++col) {
-            const int sx = x + col, dx = toX + col;
-            if (sx < 0 || sx >= from.width || dx < 0 || dx >= to.width) continue;
-            std::copy_n(&from.rgba[(static_cast<size_t>(sy) * from.width + sx) * 4], 4,
-                        &to.rgba[(static_cast<size_t>(dy) * to.width + dx) * 4]);
-        }
+    // Clipped once against both images, then copied a row at a time.
+    const int left = std::max({0, -x, -toX});
+    const int topSkip = std::max({0, -y, -toY});
+    const int right = std::min({w, from.width - x, to.width - toX});
+    const int bottom = std::min({h, from.height - y, to.height - toY});
+    if (right <= left) return;
+    for (int row = topSkip; row < bottom; ++row) {
+        const uint8_t* src = &from.rgba[(static_cast<size_t>(y + row) * from.width + x + left) * 4];
+        uint8_t* dst = &to.rgba[(static_cast<size_t>(toY + row) * to.width + toX + left) * 4];
+        std::copy_n(src, static_cast<size_t>(right - left) * 4, dst);
     }
 }
 
