@@ -46,8 +46,9 @@ std::string MakeVoice(int speaker, int number) {
     constexpr int kRate = 11025;
     const int frames = kRate * 3 / 10;
     static constexpr double kRegister[] = {440.0, 330.0, 523.0, 247.0};
-    const double pitch = Semitones(kRegister[speaker % 4], number % 12);
-    const int syllables = 1 + number % 3;
+    // 16 pitches times 5 syllable counts: more than any speaker has lines.
+    const double pitch = Semitones(kRegister[speaker % 4], number % 16);
+    const int syllables = 1 + (number / 16) % 5;
     const double vibrato = 4.0 + speaker * 2.0;
     return encode::EncodeWav(kRate, 1, frames, [=](int f, int) {
         const double t = static_cast<double>(f) / kRate;
