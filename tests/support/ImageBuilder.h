@@ -1,4 +1,5 @@
-// Image files built in code for tests: PNG through libpng, BMP and TGA written byte by byte.
+// Image files built in code for tests: BMP written here, PNG and TGA by the encoders the demo
+// data generator uses (tools/demodata/Encode.h).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,229 @@
+// The demo data generator, run in-process into a temporary folder: the archive holds every
+// file the program's tables name, and each file reads back through the game's own readers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "demodata/DemoData.h"
+#include "framework/file/ArchiveFileList.h"
+#include "framework/file/PackWriter.h"
+#include "framework/sound/BgmManager.h"
+#include "framework/sound/SoundGlobals.h"
+#include "platform/common/ImageDecode.h"
+#include "platform/common/OggDecode.h"
+#include "platform/common/Utf.h"
+#include "platform/common/WavReader.h"
+#include "sprites/SpriteFrameFile.h"
+#include "sprites/SpriteSlotLoad.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using kit::stImagePixels;
+using kit_sound::stPcmData;
+using testsupport::TempDir;
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The generated archive, read whole, with its entries by stored name.
+class cArchive {
+public:
+    explicit cArchive(const std::filesystem::path& file) : m_Bytes(ReadAll(file)) {
+        CTeskArchiveFileList list(kit::FromUtf8(file.string()), u"");
+        m_Loaded = list.Load();
+        for (const stArchiveEntry& e : list.GetEntries())
+            m_Entries[std::string(e.m_Name.data(), strnlen(e.m_Name.data(), e.m_Name.size()))] = {e.m_Offset, e.m_Size};
+    }
+    bool Loaded() const { return m_Loaded; }
+    size_t Count() const { return m_Entries.size(); }
+    bool Has(const std::string& path) const { return m_Entries.count(Dorvik::File::ArchiveEntryName(path)) != 0; }
+    // The bytes of the entry for a path relative to the mount; empty when it is missing.
+    std::string Read(const std::string& path) const {
+        auto it = m_Entries.find(Dorvik::File::ArchiveEntryName(path));
+        if (it == m_Entries.end() || uint64_t(it->second.first) + it->second.second > m_Bytes.size()) return {};
+        return m_Bytes.substr(it->second.first, it->second.second);
+    }
+    bool DecodeImage(const std::string& path, stImagePixels& out) const {
+        const std::string bytes = Read(path);
+        return kit::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+    }
+
+private:
+    std::string m_Bytes;
+    bool m_Loaded = false;
+    std::map<std::string, std::pair<uint32_t, uint32_t>> m_Entries;
+};
+
+class DemoDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        demodata::stDemoDataOptions options;
+        options.m_OutDir = m_Dir.Path() / "bin";
+        options.m_SourceDir = std::filesystem::path(KALISO_SOURCE_DIR) / "src";
+        ASSERT_TRUE(demodata::GenerateDemoData(options, m_Report)) << m_Report.m_Error;
+        m_Archive = std::make_unique<cArchive>(options.m_OutDir / "data.bin");
+        ASSERT_TRUE(m_Archive->Loaded());
+    }
+
+    TempDir m_Dir;
+    demodata::stDemoDataReport m_Report;
+    std::unique_ptr<cArchive> m_Archive;
+};
+
+int16_t Le16(const std::string& s, size_t at) {
+    return static_cast<int16_t>(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
+int32_t Le32(const std::string& s, size_t at) {
+    return static_cast<int32_t>(uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
+                                uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24);
+}
+
+TEST_F(DemoDataTest, FrameFileLoadsCleanAndEveryFrameLiesOnItsSheet) {
+    const std::string text = m_Archive->Read(kit::ToUtf8(SPRITE_FRAME_FILE));
+    ASSERT_FALSE(text.empty());
+    std::vector<stSpriteFrameRow> rows;
+    const stSpriteFrameFileResult result = ParseSpriteFrameText(text, rows);
+    EXPECT_EQ(result.m_RowsRejected, 0) << (result.m_Problems.empty() ? "" : result.m_Problems[0].m_What);
+    EXPECT_EQ(result.m_FramesWithoutValues, 0);
+    EXPECT_EQ(result.m_RowsLoaded, m_Report.m_Frames);
+
+    std::map<std::string, stImagePixels> sheets;
+    for (const stSpriteSheetDef* table : AllSpriteSheetDefs())
+        for (const char16_t* image : table->images) {
+            const std::string path = kit::ToUtf8(image);
+            if (!sheets.count(path)) {
+                ASSERT_TRUE(m_Archive->DecodeImage(path, sheets[path])) << path;
+            }
+        }
+    int trimmed = 0;
+    for (const stSpriteFrameRow& row : rows) {
+        const stSpriteFrame& f = row.m_Frame;
+        const stImagePixels& sheet = sheets.at(kit::ToUtf8(row.m_Table->images[f.sheet]));
+        EXPECT_GT(f.w, 0);
+        EXPECT_LE(f.x + f.w, sheet.width) << row.m_Table->name << " " << row.m_Index;
+        EXPECT_LE(f.y + f.h, sheet.height) << row.m_Table->name << " " << row.m_Index;
+        trimmed += f.trimX > 0 && f.w < f.srcW;
+        // The frame's own pixels are there: its top-left corner is the opaque outline.
+        EXPECT_EQ(sheet.rgba[(static_cast<size_t>(f.y) * sheet.width + f.x) * 4 + 3], 255);
+    }
+    EXPECT_GT(trimmed, 0);
+    for (const auto& [path, sheet] : sheets) {
+        EXPECT_LE(sheet.width, 4096) << path;
+        EXPECT_LE(sheet.height, 4096) << path;
+    }
+}
+
+TEST_F(DemoDataTest, HoldsEverySingleImageSoundAndTrack) {
+    std::set<std::string> images{"img/system/loading.png", "img/system/wipe.png", "img/addeffect.png"};
+    for (const stSpriteSlotLoad& load : SpriteSlotLoads())
+        if (load.m_Image) images.insert(kit::ToUtf8(load.m_Image));
+    for (const stStageBackgroundSource& bg : StageBackgroundSources())
+        if (bg.m_Image) images.insert(kit::ToUtf8(bg.m_Image));
+    for (const std::string& path : images) {
+        stImagePixels pixels;
+        EXPECT_TRUE(m_Archive->DecodeImage(path, pixels)) << path;
+    }
+    // The transitions take flat colours from fixed rectangles of the wipe sheet.
+    stImagePixels wipe;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/wipe.png", wipe));
+    ASSERT_GE(wipe.width, 420);
+    ASSERT_GE(wipe.height, 900);
+    EXPECT_EQ(wipe.rgba[(25 * wipe.width + 25) * 4], 0);
+    EXPECT_EQ(wipe.rgba[(310 * wipe.width + 410) * 4], 255);
+
+    std::vector<std::string> sounds;
+    for (int i = 0; i < SE_PLAYER_COUNT; ++i) sounds.push_back(kit::ToUtf8(SE_PLAYER_FILES[i].path));
+    for (const auto& [set, count] : {std::pair{VOICE_ASUKA, 46}, {VOICE_TSUBAKI, 65}, {VOICE_HINA, 53}, {VOICE_TENIN, 19}})
+        for (int i = 0; i < count; ++i) sounds.push_back(kit::ToUtf8(set[i].path));
+    std::set<std::string> distinct;
+    for (const std::string& path : sounds) {
+        const std::string bytes = m_Archive->Read(path);
+        stPcmData pcm;
+        ASSERT_TRUE(kit_sound::DecodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm)) << path;
+        EXPECT_GT(pcm.Frames(), 0) << path;
+        distinct.insert(bytes);
+    }
+    EXPECT_EQ(distinct.size(), std::set<std::string>(sounds.begin(), sounds.end()).size()) << "two files sound the same";
+
+    int looped = 0, tracks = 0;
+    for (const stBgmRow& row : BGM_TABLE)
+        for (const char16_t* path : {row.mainPath, row.layers[0], row.layers[1]}) {
+            if (!path) continue;
+            const std::string bytes = m_Archive->Read(kit::ToUtf8(path));
+            stPcmData pcm;
+            kit_sound::stLoopComments loop;
+            ASSERT_TRUE(kit_sound::DecodeOgg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, loop))
+                << kit::ToUtf8(path);
+            ++tracks;
+            if (loop.start >= 0) {
+                ++looped;
+                EXPECT_LE(loop.start + loop.length, pcm.Frames()) << kit::ToUtf8(path);
+            }
+        }
+    EXPECT_GT(looped, 0);
+    EXPECT_LT(looped, tracks);
+}
+
+TEST_F(DemoDataTest, FontsHaveTheirHeaderGlyphsAndPages) {
+    for (const demodata::stDemoFont& font : demodata::DEMO_FONTS) {
+        SCOPED_TRACE(font.m_File);
+        const std::string nfq = m_Archive->Read(font.m_File);
+        ASSERT_GE(nfq.size(), 14u);
+        EXPECT_EQ(nfq.substr(0, 4), std::string("NFQ\0", 4));
+        EXPECT_EQ(uint8_t(nfq[4]), font.m_Cell);
+        const int pages = uint8_t(nfq[5]);
+        ASSERT_GE(pages, 1);
+        ASSERT_LE(pages, 32);
+        const int glyphs = Le32(nfq, 10);
+        ASSERT_EQ(nfq.size(), 14u + 16u * glyphs);
+
+        const std::string file = font.m_File;
+        std::vector<stImagePixels> images(pages);
+        for (int p = 0; p < pages; ++p) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s_%02d.tga", file.substr(0, file.rfind('.')).c_str(), p);
+            ASSERT_TRUE(m_Archive->DecodeImage(name, images[p])) << name;
+        }
+        std::set<uint32_t> codes;
+        for (int i = 0; i < glyphs; ++i) {
+            const size_t at = 14 + 16 * size_t(i);
+            const uint32_t code = static_cast<uint32_t>(Le32(nfq, at));
+            EXPECT_TRUE(codes.insert(code).second) << "code point " << code << " twice";
+            const int page = int8_t(nfq[at + 4]);
+            if (page < 0) continue;
+            ASSERT_LT(page, pages);
+            const int left = Le16(nfq, at + 8), top = Le16(nfq, at + 10), right = Le16(nfq, at + 12),
+                      bottom = Le16(nfq, at + 14);
+            EXPECT_EQ(bottom - top, font.m_Cell) << code;
+            EXPECT_EQ(int8_t(nfq[at + 6]), right - left - 1) << code;
+            EXPECT_TRUE(left >= 0 && left < right && right <= images[page].width && bottom <= images[page].height)
+                << code;
+        }
+        for (char32_t c : {U'A', U'z', U'0', U'あ', U'ん', U'ア', U'ン', U'ー', U'。', U'！'})
+            EXPECT_TRUE(codes.count(c)) << "U+" << std::hex << uint32_t(c);
+        // Characters of the game's own texts, found in the sources.
+        EXPECT_TRUE(codes.count(U'対'));
+    }
+}
+
+TEST(DemoData, SameBytesEveryRun) {
+    TempDir dir;
+    demodata::stDemoDataReport report;
+    for (const char* out : {"a", "b"}) {
+        demodata::stDemoDataOptions options;
+        options.m_OutDir = dir / out;
+        ASSERT_TRUE(demodata::GenerateDemoData(options, report)) << report.m_Error;
+    }
+    const std::string a = ReadAll(dir / "a" / "data.bin");
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == ReadAll(dir / "b" / "data.bin"));
+}
+
+}  // namespace

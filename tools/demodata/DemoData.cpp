@@ -1,0 +1,59 @@
+#include "demodata/DemoData.h"
+
+#include <array>
+
+#include "demodata/Paint.h"
+#include "framework/file/PackWriter.h"
+
+namespace demodata {
+
+namespace {
+
+// Free fonts with Japanese glyphs from Debian's packages, best first (fonts-noto-cjk, then
+// fonts-dejavu-core, which has no kana and leaves those characters out).
+constexpr std::array<const char*, 3> kFontCandidates = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+bool OpenFace(const std::filesystem::path& wanted, cFontFace& face, std::string& error) {
+    if (!wanted.empty()) {
+        if (face.Open(wanted)) return true;
+        error = "cannot open the font " + wanted.string();
+        return false;
+    }
+    for (const char* candidate : kFontCandidates)
+        if (std::filesystem::exists(candidate) && face.Open(candidate)) return true;
+    error = "no usable font found (install fonts-noto-cjk or fonts-dejavu-core)";
+    return false;
+}
+
+}  // namespace
+
+bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report) {
+    report = {};
+    cFontFace face;
+    if (!OpenFace(options.m_FontFile, face, report.m_Error)) return false;
+
+    FileMap files;
+    if (!AddSpriteSheets(face, files, report)) return false;
+    AddSingleImages(face, files, report);
+    AddSounds(files, report);
+    if (!AddFonts(face, FontCharacters(options.m_SourceDir), files, report)) return false;
+
+    Dorvik::File::CPackWriter pack;
+    for (auto& [path, bytes] : files) {
+        report.m_ArchiveBytes += bytes.size();
+        if (!pack.AddData(Dorvik::File::ArchiveEntryName(path), std::move(bytes))) {
+            report.m_Error = "the archive cannot store the name " + path;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.m_OutDir, ec);
+    if (!pack.Write(options.m_OutDir / DEMO_ARCHIVE, &report.m_Error)) return false;
+    return true;
+}
+
+}  // namespace demodata

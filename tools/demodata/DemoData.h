@@ -1,0 +1,69 @@
+// The demo data set: a complete stand-in for the game's data, generated from the program's
+// own tables (sprite sheets and the frame file, single images, sounds and music, fonts) and
+// packed into data.bin, the archive of mount slot 15.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace demodata {
+
+struct stDemoDataOptions {
+    std::filesystem::path m_OutDir;
+    // The game's sources: every non-ASCII character in them gets a glyph in the fonts.
+    // Empty: the built-in character list only.
+    std::filesystem::path m_SourceDir;
+    // A font with Japanese glyphs; empty: the first of the Debian fonts that is installed.
+    std::filesystem::path m_FontFile;
+};
+
+struct stDemoDataReport {
+    int m_SheetImages = 0;
+    int m_Frames = 0;
+    int m_SingleImages = 0;
+    int m_Sounds = 0;
+    int m_Tracks = 0;
+    int m_Fonts = 0;
+    int m_FontPages = 0;
+    int m_Glyphs = 0;
+    int m_MissingGlyphs = 0;  // characters asked for that the font file lacks, summed over the fonts
+    size_t m_ArchiveBytes = 0;
+    std::string m_Error;      // set when generation failed
+};
+
+// Writes OUTDIR/data.bin. False (with m_Error) when a font cannot be opened, a sheet does
+// not fit its size limit or the archive cannot be written.
+bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report);
+
+// The archive's name and its mount folder.
+inline constexpr const char* DEMO_ARCHIVE = "data.bin";
+
+// The game's font files with their cell sizes.
+struct stDemoFont {
+    const char* m_File;
+    int m_Cell;
+};
+inline constexpr stDemoFont DEMO_FONTS[] = {
+    {"font.nfq", 24},        {"font_collection.nfq", 20}, {"font_stasel.nfq", 28},
+    {"font_config.nfq", 22}, {"font_shop.nfq", 22},       {"font_rubi.nfq", 12},
+};
+
+// ---- the parts, each adding its files (path relative to the mount -> bytes) ----
+using FileMap = std::map<std::string, std::string>;
+class cFontFace;
+
+// Sheet images for every table and the frame file.
+bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report);
+// Every single image the slot table and the stage backgrounds load.
+void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report);
+// Sound effects, voices and music.
+void AddSounds(FileMap& files, stDemoDataReport& report);
+// The characters the fonts cover: the built-in list plus those found in the sources.
+std::set<char32_t> FontCharacters(const std::filesystem::path& sourceDir);
+// The .nfq files and their TGA pages.
+bool AddFonts(cFontFace& face, const std::set<char32_t>& characters, FileMap& files, stDemoDataReport& report);
+
+}  // namespace demodata

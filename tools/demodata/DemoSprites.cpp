@@ -1,0 +1,216 @@
+// Placeholder sprite sheets, the frame file that maps them, and the single images.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "demodata/DemoData.h"
+#include "demodata/Paint.h"
+#include "platform/common/Utf.h"
+#include "sprites/SpriteFrameFile.h"
+#include "sprites/SpriteSheet.h"
+#include "sprites/SpriteSlotLoad.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr int kMaxSheetSide = 4096;
+constexpr int kPadding = 1;  // between frames, so bilinear filtering never picks up a neighbour
+
+struct stSize {
+    int w, h;
+};
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool Contains(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
+
+std::string_view ShortName(const stSpriteSheetDef& table) {
+    std::string_view name = table.name;
+    if (StartsWith(name, "SHEET_")) name.remove_prefix(6);
+    return name;
+}
+
+// Frame sizes by what a table holds, so backgrounds fill the 1280 x 720 screen and big
+// things look big; everything else is a 64 x 64 sprite.
+stSize FrameSize(const stSpriteSheetDef& table) {
+    const std::string_view name = ShortName(table);
+    const std::string image = kit::ToUtf8(table.images[0]);
+    if (StartsWith(name, "BG")) return {1280, 720};
+    if (name == "STAGESELECT_CLOUD") return {512, 256};
+    if (StartsWith(name, "DIGITS")) return {24, 32};
+    if (name == "GAUGE" || name == "BOSS_BAR") return {128, 32};
+    if (name == "MAP_NAME") return {256, 48};
+    if (StartsWith(name, "MAGIC_INFO")) return {192, 96};
+    if (name == "STAFF_ROLL") return {320, 48};
+    if (name == "NOTICE" || name == "TUTORIAL") return {192, 64};
+    if (image == "img/boss-0.png") return {160, 160};
+    if (Contains(name, "_BIG") || StartsWith(name, "BIG_BIRD") || StartsWith(name, "MERMAID") ||
+        name == "LAST_STAGE")
+        return {128, 128};
+    if (StartsWith(image, "img/system")) return {96, 64};
+    return {64, 64};
+}
+
+struct stPlacedFrame {
+    const stSpriteSheetDef* table;
+    int index;
+    stSpriteFrame frame;
+};
+
+// Every few frames is trimmed: its picture keeps a transparent margin (wider on the left and
+// top) that the sheet leaves out, so the drawing has to add trimX/trimY back to put the box
+// where the untrimmed frames put theirs.
+bool Trimmed(int serial, stSize size) { return serial % 5 == 2 && size.w >= 16 && size.h >= 16; }
+
+// The full, untrimmed picture of one frame: a box of the frame's own colour with its table
+// name and index on it (inset by the trim margins when the frame is trimmed).
+encode::stRgbaImage PaintFrame(cFontFace& face, const stSpriteSheetDef& table, int index, const stSpriteFrame& f) {
+    encode::stRgbaImage picture = MakeCanvas(f.srcW, f.srcH, {0, 0, 0, 0});
+    const std::string key = std::string(table.name) + "#" + std::to_string(index);
+    const stColour fill = KeyColour(key);
+    FillRect(picture, f.trimX, f.trimY, f.w, f.h, fill);
+    OutlineRect(picture, f.trimX, f.trimY, f.w, f.h, {0, 0, 0, 255});
+    const std::string number = "#" + std::to_string(index);
+    DrawLabel(face, picture, f.trimX + 1, f.trimY + 1, f.w - 2, f.h - 2, std::string(ShortName(table)) + "\n" + number,
+              number, TextColourOn(fill), f.srcH >= 256 ? 40 : 14);
+    return picture;
+}
+
+// Shelf packing in order of decreasing height; the sheet is as wide as a square of the
+// frames' area would be (at least the widest frame), and as tall as the shelves need.
+bool PackSheet(std::vector<stPlacedFrame*>& frames, int& width, int& height) {
+    int64_t area = 0;
+    int widest = 0;
+    for (const stPlacedFrame* p : frames) {
+        area += int64_t(p->frame.w + kPadding) * (p->frame.h + kPadding);
+        widest = std::max(widest, int(p->frame.w));
+    }
+    width = std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1))));
+    width = std::min(width, kMaxSheetSide);
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const stPlacedFrame* a, const stPlacedFrame* b) { return a->frame.h > b->frame.h; });
+    int x = 0, y = 0, shelf = 0;
+    for (stPlacedFrame* p : frames) {
+        if (x > 0 && x + p->frame.w > width) {
+            x = 0;
+            y += shelf + kPadding;
+            shelf = 0;
+        }
+        p->frame.x = static_cast<int16_t>(x);
+        p->frame.y = static_cast<int16_t>(y);
+        x += p->frame.w + kPadding;
+        shelf = std::max(shelf, int(p->frame.h));
+    }
+    height = y + shelf;
+    return width <= kMaxSheetSide && height <= kMaxSheetSide;
+}
+
+}  // namespace
+
+bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report) {
+    // Frames grouped by the sheet image they lie on; tables share images.
+    std::vector<stPlacedFrame> placed;
+    for (const stSpriteSheetDef* table : AllSpriteSheetDefs()) {
+        const stSize size = FrameSize(*table);
+        for (int i = 0; i < table->FrameCount(); ++i) {
+            stSpriteFrame f{};
+            f.srcW = static_cast<int16_t>(size.w);
+            f.srcH = static_cast<int16_t>(size.h);
+            f.w = f.srcW;
+            f.h = f.srcH;
+            f.sheet = table->frames[i].sheet;
+            if (Trimmed(static_cast<int>(placed.size()), size)) {
+                f.trimX = static_cast<int16_t>(size.w / 8);
+                f.trimY = static_cast<int16_t>(size.h / 6);
+                f.w = static_cast<int16_t>(size.w - f.trimX - size.w / 16);
+                f.h = static_cast<int16_t>(size.h - f.trimY - size.h / 12);
+            }
+            placed.push_back({table, i, f});
+        }
+    }
+    std::map<std::string, std::vector<stPlacedFrame*>> byImage;
+    for (stPlacedFrame& p : placed) byImage[kit::ToUtf8(p.table->images[p.frame.sheet])].push_back(&p);
+
+    for (auto& [image, frames] : byImage) {
+        int width = 0, height = 0;
+        if (!PackSheet(frames, width, height)) {
+            report.m_Error = image + " needs " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels, more than " + std::to_string(kMaxSheetSide) + " on a side";
+            return false;
+        }
+        encode::stRgbaImage sheet = MakeCanvas(width, height, {0, 0, 0, 0});
+        for (const stPlacedFrame* p : frames) {
+            const stSpriteFrame& f = p->frame;
+            const encode::stRgbaImage picture = PaintFrame(face, *p->table, p->index, f);
+            CopyRect(picture, f.trimX, f.trimY, f.w, f.h, sheet, f.x, f.y);
+        }
+        files[image] = encode::EncodePng(sheet);
+        ++report.m_SheetImages;
+    }
+
+    std::map<std::pair<const stSpriteSheetDef*, int>, stSpriteFrame> frameOf;
+    for (const stPlacedFrame& p : placed) frameOf[{p.table, p.index}] = p.frame;
+    files[kit::ToUtf8(SPRITE_FRAME_FILE)] = FormatSpriteFrameText(
+        [&frameOf](const stSpriteSheetDef& table, int index) { return frameOf.at({&table, index}); });
+    report.m_Frames = static_cast<int>(placed.size());
+    return true;
+}
+
+namespace {
+
+// Single images are cut by fixed rectangles in the drawing code, so their sizes follow what
+// the screens take from them: backgrounds fill the screen, stand pictures are tall.
+stSize SingleImageSize(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    if (Contains(name, "bg") || Contains(name, "BG")) return {1280, 720};
+    if (StartsWith(name, "stand_")) return {480, 720};
+    if (StartsWith(name, "cutin")) return {1280, 320};
+    if (name == "kaliso.png") return {1024, 1024};
+    if (name == "loading.png") return {256, 128};
+    if (name == "addeffect.png") return {256, 256};
+    return {512, 512};
+}
+
+// The transition sheet is read through fixed rectangles: black at (0, 0), white at (401, 301),
+// and 400 x 300 pictures down the left; so the left 400 columns are black and the rest white,
+// with the name written in dark grey where no rectangle takes a flat colour from.
+encode::stRgbaImage PaintWipe(cFontFace& face, std::string_view path) {
+    encode::stRgbaImage image = MakeCanvas(512, 1024, {255, 255, 255, 255});
+    FillRect(image, 0, 0, 400, 1024, {0, 0, 0, 255});
+    DrawLabel(face, image, 60, 120, 330, 60, path, "wipe", {64, 64, 64, 255}, 20);
+    return image;
+}
+
+encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
+    const stSize size = SingleImageSize(path);
+    const stColour fill = KeyColour(path);
+    encode::stRgbaImage image = MakeCanvas(size.w, size.h, fill);
+    // A 40-pixel grid shows where the drawing code cuts its rectangles.
+    const stColour line{static_cast<uint8_t>(fill.r * 3 / 4), static_cast<uint8_t>(fill.g * 3 / 4),
+                        static_cast<uint8_t>(fill.b * 3 / 4), 255};
+    for (int x = 0; x < size.w; x += 40) FillRect(image, x, 0, 1, size.h, line);
+    for (int y = 0; y < size.h; y += 40) FillRect(image, 0, y, size.w, 1, line);
+    OutlineRect(image, 0, 0, size.w, size.h, {0, 0, 0, 255});
+    DrawLabel(face, image, 4, 4, size.w - 8, size.h - 8, path, path.substr(path.rfind('/') + 1), TextColourOn(fill),
+              std::max(12, size.w / 24));
+    return image;
+}
+
+}  // namespace
+
+void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) {
+    std::set<std::string> paths{"img/system/loading.png", "img/system/wipe.png", "img/addeffect.png"};
+    for (const stSpriteSlotLoad& load : SpriteSlotLoads())
+        if (load.m_Image) paths.insert(kit::ToUtf8(load.m_Image));
+    for (const stStageBackgroundSource& bg : StageBackgroundSources())
+        if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
+    for (const std::string& path : paths) {
+        const bool wipe = path == "img/system/wipe.png";
+        files[path] = encode::EncodePng(wipe ? PaintWipe(face, path) : PaintSingleImage(face, path));
+        ++report.m_SingleImages;
+    }
+}
+
+}  // namespace demodata

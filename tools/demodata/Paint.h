@@ -1,0 +1,75 @@
+// Painting placeholder pictures: filled boxes on an RGBA canvas and text through FreeType.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demodata/Encode.h"
+
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+
+namespace demodata {
+
+struct stColour {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// A canvas of the given size filled with one colour.
+encode::stRgbaImage MakeCanvas(int width, int height, stColour fill);
+// Fills a rectangle, clipped to the canvas.
+void FillRect(encode::stRgbaImage& canvas, int x, int y, int w, int h, stColour colour);
+// A one-pixel outline inside the rectangle.
+void OutlineRect(encode::stRgbaImage& canvas, int x, int y, int w, int h, stColour colour);
+// Copies a rectangle of `from` to (toX, toY) on `to`, clipped to both.
+void CopyRect(const encode::stRgbaImage& from, int x, int y, int w, int h, encode::stRgbaImage& to, int toX, int toY);
+// A bright colour of its own for a key (the same key always gives the same colour).
+stColour KeyColour(std::string_view key);
+// Black or white, whichever reads better on the colour.
+stColour TextColourOn(stColour background);
+
+std::u32string DecodeUtf8(std::string_view text);
+
+// One rendered glyph: 8-bit coverage, placed relative to the pen on the baseline.
+struct stGlyphBitmap {
+    int left = 0;     // from the pen to the bitmap's first column
+    int top = 0;      // from the baseline up to the bitmap's first row
+    int width = 0;
+    int rows = 0;
+    int advance = 0;  // pixels, rounded
+    std::vector<uint8_t> coverage;
+};
+
+// A FreeType face at one pixel size at a time.
+class cFontFace {
+public:
+    cFontFace() = default;
+    ~cFontFace();
+    cFontFace(const cFontFace&) = delete;
+    cFontFace& operator=(const cFontFace&) = delete;
+
+    bool Open(const std::filesystem::path& file, int faceIndex = 0);
+    bool Has(char32_t c) const;
+    void SetPixelSize(int pixels);
+    bool Render(char32_t c, stGlyphBitmap& out);
+
+    int TextWidth(std::u32string_view text);
+    // Draws text with its baseline at y, blending the glyphs' coverage over the canvas.
+    void DrawText(encode::stRgbaImage& canvas, int x, int baseline, std::u32string_view text, stColour colour);
+
+private:
+    FT_Library m_Library = nullptr;
+    FT_Face m_Face = nullptr;
+};
+
+// Writes `text` centred on the rectangle, wrapped at '_', '/' and spaces (and inside words
+// when a word is too wide), at the largest size from maxPixels down to 7 at which it fits;
+// when nothing fits, only `fallback` (e.g. the frame index) is written. Returns false when
+// not even that fits.
+bool DrawLabel(cFontFace& face, encode::stRgbaImage& canvas, int x, int y, int w, int h, std::string_view text,
+               std::string_view fallback, stColour colour, int maxPixels = 14);
+
+}  // namespace demodata
