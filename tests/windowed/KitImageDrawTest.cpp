@@ -432,17 +432,22 @@ TEST_F(KitImageDraw, QuadsOfOneSheetAndStateGoInOneDrawCall) {
     }
     PresentBackBuffer();
     EXPECT_EQ(sdl_gl::DrawCallCount() - before, 1);
-    // A change of blend, filter or texture starts another call.
+    // Alpha, additive and x4 draws and either filter share a call; another texture or a
+    // blend of another equation starts a new one.
     const int other = Load("w.png", testsupport::SolidImage(4, 4, 255, 255, 255));
     const long before2 = sdl_gl::DrawCallCount();
-    Quad(red, 0, 0, 8, 8);
-    SetBlendState(2, 255);
-    Quad(red, 0, 0, 8, 8);
-    SetTextureFilter(1);
-    Quad(red, 0, 0, 8, 8);
+    for (int mode : {1, 2, 12, 13}) {
+        SetBlendState(mode, 255);
+        SetTextureFilter(mode % 2);
+        Quad(red, 0, 0, 8, 8);
+    }
+    SetBlendState(0, 255);
+    Quad(red, 0, 0, 8, 8, 1);  // mode 0 with the picture's alpha draws as alpha
+    Quad(other, 0, 0, 8, 8);
+    SetBlendState(3, 255);
     Quad(other, 0, 0, 8, 8);
     PresentBackBuffer();
-    EXPECT_EQ(sdl_gl::DrawCallCount() - before2, 4);
+    EXPECT_EQ(sdl_gl::DrawCallCount() - before2, 3);
 }
 
 TEST_F(KitImageDraw, TexturesAreGivenBackWithTheirImages) {

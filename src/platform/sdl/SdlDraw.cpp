@@ -77,7 +77,7 @@ int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
         n = 24;
     }
     sdl_gl::SetBlend(sdl_gl::DrawState().blendMode);
-    sdl_gl::SetTexture(0, false);
+    sdl_gl::SetTexture(0);
     sdl_gl::DrawTriangles(v, n);
     return 0;
 }

@@ -18,32 +18,43 @@ const char* const VERTEX_SHADER = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aTexCoord;
 layout(location = 2) in vec4 aColour;
+layout(location = 3) in int aFlags;
 uniform vec2 uFrameSize;
 out vec2 vTexCoord;
 out vec4 vColour;
+flat out int vFlags;
 void main() {
     vec2 ndc = aPos / uFrameSize * 2.0 - 1.0;
     gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
     vTexCoord = aTexCoord;
     vColour = aColour;
+    vFlags = aFlags;
 }
 )";
 
 // uSourceOp: 0 the texel times the colour; 1 the same with its colour inverted first;
 // 2 the same with its colour premultiplied by its alpha (for the blend equations that
-// need it).
+// need it), and an additive vertex's alpha then 0, so that one blend function
+// (src + dst * (1 - alpha)) mixes alpha draws and adds additive ones in the same batch.
+// The texture is bound twice, through a nearest and a bilinear sampler, and each vertex
+// picks one.
 const char* const FRAGMENT_SHADER = R"(#version 330 core
 in vec2 vTexCoord;
 in vec4 vColour;
-uniform sampler2D uTexture;
+flat in int vFlags;
+uniform sampler2D uNearest;
+uniform sampler2D uBilinear;
 uniform int uSourceOp;
 out vec4 fragColour;
 void main() {
-    vec4 texel = texture(uTexture, vTexCoord);
+    vec4 texel = (vFlags & 2) != 0 ? textureLod(uNearest, vTexCoord, 0.0) : textureLod(uBilinear, vTexCoord, 0.0);
     if (uSourceOp == 1) texel.rgb = vec3(1.0) - texel.rgb;
     vec4 c = texel * vColour;
     c.a = clamp(c.a, 0.0, 1.0);
-    if (uSourceOp == 2) c.rgb = clamp(c.rgb, 0.0, 1.0) * c.a;
+    if (uSourceOp == 2) {
+        c.rgb = clamp(c.rgb, 0.0, 1.0) * c.a;
+        if ((vFlags & 1) != 0) c.a = 0.0;
+    }
     fragColour = c;
 }
 )";
@@ -52,18 +63,17 @@ void main() {
 constexpr size_t kMaxBatchVertices = 6 * 8192;
 
 struct stBatchKey {
-    int blendMode = 0;
+    int blendSetup = 0;  // BlendSetupOf(mode)
     unsigned texture = 0;
-    bool bilinear = false;
     bool operator==(const stBatchKey&) const = default;
 };
 
 struct Renderer {
     GLuint program = 0;
-    GLint frameSizeUniform = -1, sourceOpUniform = -1, textureUniform = -1;
+    GLint frameSizeUniform = -1, sourceOpUniform = -1, nearestUniform = -1, bilinearUniform = -1;
     GLuint vao = 0, vbo = 0;
     GLuint whiteTexture = 0;
-    GLuint samplers[2] = {0, 0};  // nearest, bilinear
+    GLuint samplers[2] = {0, 0};  // nearest, bilinear; both clamped at the edges
     GLuint frameTexture = 0, frameBuffer = 0;
     int frameWidth = 0, frameHeight = 0;
     stBatchKey pending;              // what the next triangles are drawn with
@@ -117,7 +127,8 @@ bool BuildProgram() {
     }
     g_R.frameSizeUniform = glGetUniformLocation(g_R.program, "uFrameSize");
     g_R.sourceOpUniform = glGetUniformLocation(g_R.program, "uSourceOp");
-    g_R.textureUniform = glGetUniformLocation(g_R.program, "uTexture");
+    g_R.nearestUniform = glGetUniformLocation(g_R.program, "uNearest");
+    g_R.bilinearUniform = glGetUniformLocation(g_R.program, "uBilinear");
     return true;
 }
 
@@ -172,7 +183,9 @@ bool Init(int frameWidth, int frameHeight) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(stVertex), reinterpret_cast<void*>(offsetof(stVertex, r)));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
+    glVertexAttribIPointer(3, 1, GL_INT, sizeof(stVertex), reinterpret_cast<void*>(offsetof(stVertex, flags)));
     glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     // Untextured draws sample one white texel, so one shader serves every draw.
@@ -249,6 +262,7 @@ void StateColour(stVertex& v, float r, float g, float b) {
     // Modes that copy the source or keep the destination take no opacity.
     const bool usesParam = mode != 0 && mode != 8 && mode != 14;
     v.a = usesParam ? static_cast<float>(std::clamp(st.blendParam, 0, 255)) / 255.0f : 1.0f;
+    v.flags = mode == 2 || mode == 13 || mode == 15 ? VERTEX_ADDITIVE : 0;
 }
 
 namespace {
@@ -268,7 +282,9 @@ namespace {
 //   13 additive with the colour x4 (as 2)
 //   14 source colour: the source replaces the frame (as 0)
 //   15 half additive: dst + src * a / 2 (the halving is in the vertex colour)
-// Any other mode draws as 1.
+// Any other mode draws as 1. The alpha and additive modes (1, 2, 12, 13, 15 and the rest)
+// share one GL state through premultiplied colour, so a frame that interleaves them, as
+// the game's sets do, is not split into a call per sprite.
 struct stBlendSetup {
     bool enabled;
     GLenum equation, srcFactor, dstFactor;
@@ -279,26 +295,34 @@ stBlendSetup BlendSetup(int mode) {
     switch (mode) {
         case 0:
         case 14: return {false, GL_FUNC_ADD, GL_ONE, GL_ZERO, 0};
-        case 2:
-        case 13:
-        case 15: return {true, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE, 0};
         case 3: return {true, GL_FUNC_REVERSE_SUBTRACT, GL_SRC_ALPHA, GL_ONE, 0};
         case 8: return {true, GL_FUNC_ADD, GL_ZERO, GL_ONE, 0};
         case 9: return {true, GL_FUNC_ADD, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, 2};
         case 10: return {true, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 1};
         case 11: return {true, GL_FUNC_ADD, GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, 2};
-        default: return {true, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0};
+        default: return {true, GL_FUNC_ADD, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 2};
+    }
+}
+
+// Modes of one blend setup share batches.
+int BlendSetupOf(int mode) {
+    switch (mode) {
+        case 0:
+        case 14: return 0;
+        case 3:
+        case 8:
+        case 9:
+        case 10:
+        case 11: return mode;
+        default: return 1;
     }
 }
 
 }  // namespace
 
-void SetBlend(int mode) { g_R.pending.blendMode = mode; }
+void SetBlend(int mode) { g_R.pending.blendSetup = BlendSetupOf(mode); }
 
-void SetTexture(unsigned texture, bool bilinear) {
-    g_R.pending.texture = texture;
-    g_R.pending.bilinear = texture != 0 && bilinear;
-}
+void SetTexture(unsigned texture) { g_R.pending.texture = texture; }
 
 void DrawTriangles(const stVertex* vertices, int count) {
     if (count <= 0 || !g_R.program) return;
@@ -312,7 +336,7 @@ void DrawTriangles(const stVertex* vertices, int count) {
 void Flush() {
     if (g_R.queued.empty() || !g_R.program) return;
     const stBatchKey& key = g_R.queuedKey;
-    const stBlendSetup blend = BlendSetup(key.blendMode);
+    const stBlendSetup blend = BlendSetup(key.blendSetup);
     glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
     glViewport(0, 0, g_R.frameWidth, g_R.frameHeight);
     if (blend.enabled) {
@@ -325,10 +349,15 @@ void Flush() {
     glUseProgram(g_R.program);
     glUniform2f(g_R.frameSizeUniform, static_cast<float>(g_R.frameWidth), static_cast<float>(g_R.frameHeight));
     glUniform1i(g_R.sourceOpUniform, blend.sourceOp);
-    glUniform1i(g_R.textureUniform, 0);
+    glUniform1i(g_R.nearestUniform, 0);
+    glUniform1i(g_R.bilinearUniform, 1);
+    const GLuint texture = key.texture ? key.texture : g_R.whiteTexture;
+    for (GLuint unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(unit, g_R.samplers[unit]);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture : g_R.whiteTexture);
-    glBindSampler(0, g_R.samplers[key.bilinear ? 1 : 0]);
     glBindVertexArray(g_R.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g_R.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(stVertex) * g_R.queued.size()), g_R.queued.data(),

@@ -19,7 +19,12 @@ struct stVertex {
     float x, y;
     float u, v;
     float r, g, b, a;
+    int32_t flags;  // VERTEX_*
 };
+// The texel is added to the frame rather than mixed over it (set by StateColour).
+constexpr int32_t VERTEX_ADDITIVE = 1;
+// The texture is sampled nearest-neighbour rather than bilinear.
+constexpr int32_t VERTEX_NEAREST = 2;
 
 // The kit's render state as the Set* operations left it, read by every draw.
 struct stDrawState {
@@ -31,8 +36,8 @@ struct stDrawState {
 stDrawState& DrawState();
 
 // The colour a draw's vertices carry for a picture colour of (r, g, b) (0..1) under the
-// current tint and blend mode: the tint, times 4 in modes 12 and 13, and the blend
-// parameter as alpha where the mode uses it.
+// current tint and blend mode: the tint, times 4 in modes 12 and 13, the blend parameter
+// as alpha where the mode uses it, and VERTEX_ADDITIVE for the additive modes.
 void StateColour(stVertex& v, float r, float g, float b);
 
 // Where a frame of fw x fh lands in a drawable of dw x dh: the largest area of the frame's
@@ -55,9 +60,9 @@ void Clear(const stKitRect* rect, int red, int green, int blue);
 // How the following triangles blend, by kit blend mode (see SetBlend in SdlGl.cpp for
 // each mode's equation).
 void SetBlend(int mode);
-// The texture the following triangles sample (0: plain white, for untextured draws) and
-// its filter.
-void SetTexture(unsigned texture, bool bilinear);
+// The texture the following triangles sample (0: plain white, for untextured draws). The
+// filter is per vertex (VERTEX_NEAREST), so it never splits a batch.
+void SetTexture(unsigned texture);
 // Queues triangles with the current blend and texture. Consecutive triangles of the same
 // state go to GL in one draw call when the state changes or the frame is cleared or
 // presented.

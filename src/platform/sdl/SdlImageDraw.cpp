@@ -43,7 +43,15 @@ void UseSource(const stSource& source, int transparent) {
     const auto& st = sdl_gl::DrawState();
     const bool copies = st.blendMode == 0 || st.blendMode == 14;
     sdl_gl::SetBlend(copies && transparent ? 1 : st.blendMode);
-    sdl_gl::SetTexture(source.texture.id, st.bilinear != 0);
+    sdl_gl::SetTexture(source.texture.id);
+}
+
+// The picture's colour under the render state, with the filter.
+sdl_gl::stVertex ImageColour() {
+    sdl_gl::stVertex colour{};
+    sdl_gl::StateColour(colour, 1.0f, 1.0f, 1.0f);
+    if (!sdl_gl::DrawState().bilinear) colour.flags |= sdl_gl::VERTEX_NEAREST;
+    return colour;
 }
 
 sdl_gl::stVertex Corner(float x, float y, float u, float v, const sdl_gl::stVertex& colour) {
@@ -72,8 +80,7 @@ int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, fl
     if (!sdl_kit::Window()) return -1;
     stSource src;
     if (!SourceOf(image, src)) return -1;
-    sdl_gl::stVertex colour{};
-    sdl_gl::StateColour(colour, 1.0f, 1.0f, 1.0f);
+    const sdl_gl::stVertex colour = ImageColour();
     const sdl_gl::stVertex tl = Corner(x1, y1, src.u0, src.v0, colour);
     const sdl_gl::stVertex tr = Corner(x2, y2, src.u1, src.v0, colour);
     const sdl_gl::stVertex br = Corner(x3, y3, src.u1, src.v1, colour);
@@ -115,8 +122,7 @@ int DrawImageSweep(int x, int y, double endPercent, int image, double startPerce
     std::sort(angles.begin() + 1, angles.end());
     angles.push_back(a1);
 
-    sdl_gl::stVertex colour{};
-    sdl_gl::StateColour(colour, 1.0f, 1.0f, 1.0f);
+    const sdl_gl::stVertex colour = ImageColour();
     auto vertexAt = [&](double px, double py) {
         const double fx = (px - left) / src.width, fy = (py - top) / src.height;
         return Corner(static_cast<float>(px), static_cast<float>(py),
