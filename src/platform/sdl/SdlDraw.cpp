@@ -8,15 +8,7 @@
 #include "platform/sdl/SdlInternal.h"
 
 namespace {
-struct DrawState {
-    int blendMode = 0, blendParam = 255;
-    int tintR = 255, tintG = 255, tintB = 255;
-};
-DrawState g_Draw;
-
-float Channel(uint32_t colour, int shift, int tint) {
-    return static_cast<float>((colour >> shift) & 255) / 255.0f * static_cast<float>(std::clamp(tint, 0, 255)) / 255.0f;
-}
+float Channel(uint32_t colour, int shift) { return static_cast<float>((colour >> shift) & 255) / 255.0f; }
 
 void PushQuad(sdl_gl::stVertex* out, float x1, float y1, float x2, float y2, const sdl_gl::stVertex& colour) {
     const float xs[6] = {x1, x2, x2, x1, x2, x1};
@@ -45,15 +37,17 @@ int PresentBackBuffer() {
 }
 
 int SetBlendState(int mode, int parameter) {
-    g_Draw.blendMode = mode;
-    g_Draw.blendParam = parameter;
+    auto& st = sdl_gl::DrawState();
+    st.blendMode = mode;
+    st.blendParam = parameter;
     return 0;
 }
 
 int SetDrawTint(int red, int green, int blue) {
-    g_Draw.tintR = red;
-    g_Draw.tintG = green;
-    g_Draw.tintB = blue;
+    auto& st = sdl_gl::DrawState();
+    st.tintR = red;
+    st.tintG = green;
+    st.tintB = blue;
     return 0;
 }
 
@@ -64,12 +58,9 @@ int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
     const int top = std::min(y1, y2), bottom = std::max(y1, y2);
     if (left == right || top == bottom) return 0;
     sdl_gl::stVertex c{};
-    c.r = Channel(colour, 16, g_Draw.tintR);
-    c.g = Channel(colour, 8, g_Draw.tintG);
-    c.b = Channel(colour, 0, g_Draw.tintB);
     // The colour's own alpha byte is not used: the blend parameter is the alpha, and mode 0
     // draws opaque whatever it says.
-    c.a = g_Draw.blendMode == 0 ? 1.0f : static_cast<float>(std::clamp(g_Draw.blendParam, 0, 255)) / 255.0f;
+    sdl_gl::StateColour(c, Channel(colour, 16), Channel(colour, 8), Channel(colour, 0));
     sdl_gl::stVertex v[24];
     int n = 0;
     const float l = static_cast<float>(left), r = static_cast<float>(right);
@@ -85,7 +76,8 @@ int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
         PushQuad(v + 18, r - 1, t + 1, r, b - 1, c);
         n = 24;
     }
-    sdl_gl::SetBlend(g_Draw.blendMode);
+    sdl_gl::SetBlend(sdl_gl::DrawState().blendMode);
+    sdl_gl::SetTexture(0);
     sdl_gl::DrawTriangles(v, n);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlTexture.h"
 #include "platform/KitSystem.h"
 
 namespace sdl_gl {
@@ -15,33 +16,76 @@ namespace {
 
 const char* const VERTEX_SHADER = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec4 aColour;
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in int aFlags;
 uniform vec2 uFrameSize;
+out vec2 vTexCoord;
 out vec4 vColour;
+flat out int vFlags;
 void main() {
     vec2 ndc = aPos / uFrameSize * 2.0 - 1.0;
     gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+    vTexCoord = aTexCoord;
     vColour = aColour;
+    vFlags = aFlags;
 }
 )";
 
+// uSourceOp: 0 the texel times the colour; 1 the same with its colour inverted first;
+// 2 the same with its colour premultiplied by its alpha (for the blend equations that
+// need it), and an additive vertex's alpha then 0, so that one blend function
+// (src + dst * (1 - alpha)) mixes alpha draws and adds additive ones in the same batch.
+// The texture is bound twice, through a nearest and a bilinear sampler, and each vertex
+// picks one.
 const char* const FRAGMENT_SHADER = R"(#version 330 core
+in vec2 vTexCoord;
 in vec4 vColour;
+flat in int vFlags;
+uniform sampler2D uNearest;
+uniform sampler2D uBilinear;
+uniform int uSourceOp;
 out vec4 fragColour;
-void main() { fragColour = vColour; }
+void main() {
+    vec4 texel = (vFlags & 2) != 0 ? textureLod(uNearest, vTexCoord, 0.0) : textureLod(uBilinear, vTexCoord, 0.0);
+    if (uSourceOp == 1) texel.rgb = vec3(1.0) - texel.rgb;
+    vec4 c = texel * vColour;
+    c.a = clamp(c.a, 0.0, 1.0);
+    if (uSourceOp == 2) {
+        c.rgb = clamp(c.rgb, 0.0, 1.0) * c.a;
+        if ((vFlags & 1) != 0) c.a = 0.0;
+    }
+    fragColour = c;
+}
 )";
+
+// Enough for several thousand sprites per call; a fuller queue is sent early.
+constexpr size_t kMaxBatchVertices = 6 * 8192;
+
+struct stBatchKey {
+    int blendSetup = 0;  // BlendSetupOf(mode)
+    unsigned texture = 0;
+    bool operator==(const stBatchKey&) const = default;
+};
 
 struct Renderer {
     GLuint program = 0;
-    GLint frameSizeUniform = -1;
+    GLint frameSizeUniform = -1, sourceOpUniform = -1, nearestUniform = -1, bilinearUniform = -1;
     GLuint vao = 0, vbo = 0;
+    GLuint whiteTexture = 0;
+    GLuint samplers[2] = {0, 0};  // nearest, bilinear; both clamped at the edges
     GLuint frameTexture = 0, frameBuffer = 0;
     int frameWidth = 0, frameHeight = 0;
+    stBatchKey pending;              // what the next triangles are drawn with
+    stBatchKey queuedKey;            // what the queued triangles are drawn with
+    std::vector<stVertex> queued;
+    long drawCalls = 0;
     bool readBack = false;
     std::vector<uint32_t> presented;
     int presentedWidth = 0, presentedHeight = 0;
 };
 Renderer g_R;
+stDrawState g_State;
 
 GLuint Compile(GLenum kind, const char* source) {
     GLuint shader = glCreateShader(kind);
@@ -82,6 +126,9 @@ bool BuildProgram() {
         return false;
     }
     g_R.frameSizeUniform = glGetUniformLocation(g_R.program, "uFrameSize");
+    g_R.sourceOpUniform = glGetUniformLocation(g_R.program, "uSourceOp");
+    g_R.nearestUniform = glGetUniformLocation(g_R.program, "uNearest");
+    g_R.bilinearUniform = glGetUniformLocation(g_R.program, "uBilinear");
     return true;
 }
 
@@ -132,23 +179,47 @@ bool Init(int frameWidth, int frameHeight) {
     glBindVertexArray(g_R.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g_R.vbo);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stVertex), reinterpret_cast<void*>(offsetof(stVertex, x)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(stVertex), reinterpret_cast<void*>(offsetof(stVertex, r)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(stVertex), reinterpret_cast<void*>(offsetof(stVertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(stVertex), reinterpret_cast<void*>(offsetof(stVertex, r)));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
+    glVertexAttribIPointer(3, 1, GL_INT, sizeof(stVertex), reinterpret_cast<void*>(offsetof(stVertex, flags)));
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    // Untextured draws sample one white texel, so one shader serves every draw.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g_R.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, g_R.whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenSamplers(2, g_R.samplers);
+    for (int i = 0; i < 2; ++i) {
+        const GLint filter = i ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    g_R.queued.reserve(kMaxBatchVertices);
     return MakeFrame(frameWidth, frameHeight);
 }
 
 void Shutdown() {
+    g_R.queued.clear();
+    DropAllTextures();
+    if (g_R.whiteTexture) glDeleteTextures(1, &g_R.whiteTexture);
+    if (g_R.samplers[0]) glDeleteSamplers(2, g_R.samplers);
     DeleteFrame();
     if (g_R.vbo) glDeleteBuffers(1, &g_R.vbo);
     if (g_R.vao) glDeleteVertexArrays(1, &g_R.vao);
     if (g_R.program) glDeleteProgram(g_R.program);
     g_R = Renderer();
+    g_State = stDrawState();
 }
 
 bool ResizeFrame(int frameWidth, int frameHeight) {
+    Flush();
     if (frameWidth == g_R.frameWidth && frameHeight == g_R.frameHeight) return true;
     return MakeFrame(frameWidth, frameHeight);
 }
@@ -159,6 +230,7 @@ void FrameSize(int& width, int& height) {
 }
 
 void Clear(const stKitRect* rect, int red, int green, int blue) {
+    Flush();
     glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
     glViewport(0, 0, g_R.frameWidth, g_R.frameHeight);
     if (rect) {
@@ -175,28 +247,133 @@ void Clear(const stKitRect* rect, int red, int green, int blue) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void SetBlend(int mode) {
-    if (mode == 0) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+stDrawState& DrawState() { return g_State; }
+
+void StateColour(stVertex& v, float r, float g, float b) {
+    const stDrawState& st = g_State;
+    const int mode = st.blendMode;
+    // Modes 12 and 13 multiply the colour by 4: a tint of 64 is the picture's own colour
+    // and 128 twice as bright. Dividing by 64 rather than 255/4 keeps 64 exact.
+    const float unit = mode == 12 || mode == 13 ? 64.0f : 255.0f;
+    const float half = mode == 15 ? 0.5f : 1.0f;
+    v.r = r * static_cast<float>(std::clamp(st.tintR, 0, 255)) / unit * half;
+    v.g = g * static_cast<float>(std::clamp(st.tintG, 0, 255)) / unit * half;
+    v.b = b * static_cast<float>(std::clamp(st.tintB, 0, 255)) / unit * half;
+    // Modes that copy the source or keep the destination take no opacity.
+    const bool usesParam = mode != 0 && mode != 8 && mode != 14;
+    v.a = usesParam ? static_cast<float>(std::clamp(st.blendParam, 0, 255)) / 255.0f : 1.0f;
+    v.flags = mode == 2 || mode == 13 || mode == 15 ? VERTEX_ADDITIVE : 0;
+}
+
+namespace {
+
+// The blend equation of each kit mode. The game's sprite sets use only 1, 2, 12 and 13;
+// the others follow what the kit's modes are named for. Alpha below is the texel's alpha
+// times the blend parameter / 255; the frame's own alpha is never changed.
+//   0  none: the source replaces the frame (alpha ignored)
+//   1  alpha: src * a + dst * (1 - a)
+//   2  additive: dst + src * a
+//   3  subtractive: dst - src * a
+//   8  destination colour: the frame is kept as it is (nothing shows)
+//   9  inverted destination: src * a * (1 - dst) + dst * (1 - a) (white source: the frame inverted)
+//   10 inverted source: as 1 with the source colour inverted
+//   11 multiply with alpha: dst * (src * a + 1 - a)
+//   12 alpha with the colour x4 (as 1)
+//   13 additive with the colour x4 (as 2)
+//   14 source colour: the source replaces the frame (as 0)
+//   15 half additive: dst + src * a / 2 (the halving is in the vertex colour)
+// Any other mode draws as 1. The alpha and additive modes (1, 2, 12, 13, 15 and the rest)
+// share one GL state through premultiplied colour, so a frame that interleaves them, as
+// the game's sets do, is not split into a call per sprite.
+struct stBlendSetup {
+    bool enabled;
+    GLenum equation, srcFactor, dstFactor;
+    int sourceOp;
+};
+
+stBlendSetup BlendSetup(int mode) {
+    switch (mode) {
+        case 0:
+        case 14: return {false, GL_FUNC_ADD, GL_ONE, GL_ZERO, 0};
+        case 3: return {true, GL_FUNC_REVERSE_SUBTRACT, GL_SRC_ALPHA, GL_ONE, 0};
+        case 8: return {true, GL_FUNC_ADD, GL_ZERO, GL_ONE, 0};
+        case 9: return {true, GL_FUNC_ADD, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, 2};
+        case 10: return {true, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 1};
+        case 11: return {true, GL_FUNC_ADD, GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, 2};
+        default: return {true, GL_FUNC_ADD, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 2};
     }
 }
 
-void DrawTriangles(const stVertex* vertices, int count) {
-    if (count <= 0 || !g_R.program) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
-    glViewport(0, 0, g_R.frameWidth, g_R.frameHeight);
-    glUseProgram(g_R.program);
-    glUniform2f(g_R.frameSizeUniform, static_cast<float>(g_R.frameWidth), static_cast<float>(g_R.frameHeight));
-    glBindVertexArray(g_R.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g_R.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(stVertex) * static_cast<size_t>(count)), vertices, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, count);
+// Modes of one blend setup share batches.
+int BlendSetupOf(int mode) {
+    switch (mode) {
+        case 0:
+        case 14: return 0;
+        case 3:
+        case 8:
+        case 9:
+        case 10:
+        case 11: return mode;
+        default: return 1;
+    }
 }
 
+}  // namespace
+
+void SetBlend(int mode) { g_R.pending.blendSetup = BlendSetupOf(mode); }
+
+void SetTexture(unsigned texture) { g_R.pending.texture = texture; }
+
+void DrawTriangles(const stVertex* vertices, int count) {
+    if (count <= 0 || !g_R.program) return;
+    if (!(g_R.pending == g_R.queuedKey) || g_R.queued.size() + static_cast<size_t>(count) > kMaxBatchVertices) {
+        Flush();
+        g_R.queuedKey = g_R.pending;
+    }
+    g_R.queued.insert(g_R.queued.end(), vertices, vertices + count);
+}
+
+void Flush() {
+    if (g_R.queued.empty() || !g_R.program) return;
+    const stBatchKey& key = g_R.queuedKey;
+    const stBlendSetup blend = BlendSetup(key.blendSetup);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
+    glViewport(0, 0, g_R.frameWidth, g_R.frameHeight);
+    if (blend.enabled) {
+        glEnable(GL_BLEND);
+        glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
+        glBlendFuncSeparate(blend.srcFactor, blend.dstFactor, GL_ZERO, GL_ONE);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(g_R.program);
+    glUniform2f(g_R.frameSizeUniform, static_cast<float>(g_R.frameWidth), static_cast<float>(g_R.frameHeight));
+    glUniform1i(g_R.sourceOpUniform, blend.sourceOp);
+    glUniform1i(g_R.nearestUniform, 0);
+    glUniform1i(g_R.bilinearUniform, 1);
+    const GLuint texture = key.texture ? key.texture : g_R.whiteTexture;
+    for (GLuint unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(unit, g_R.samplers[unit]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(g_R.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_R.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(stVertex) * g_R.queued.size()), g_R.queued.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_R.queued.size()));
+    ++g_R.drawCalls;
+    g_R.queued.clear();
+}
+
+long DrawCallCount() { return g_R.drawCalls; }
+
 void Present(SDL_Window* window, bool smooth) {
+    Flush();
+    // Textures whose images are gone are given back once per frame, with nothing queued
+    // that could still sample them.
+    DropStaleTextures();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
