@@ -70,7 +70,8 @@ public:
 
     // The record of a code point, or null.
     const stFontGlyph* FindGlyph(uint32_t code) const;
-    // The page's set, or null for a page index outside the 32 sets.
+    // The page's set, or null for a page index outside the 32 sets (a damaged record's glyph
+    // then draws nothing, though it still advances the pen).
     CSpriteSet* PageSet(int page);
 
     std::unordered_map<uint32_t, stFontGlyph> m_Glyphs;
