@@ -1,5 +1,7 @@
 #include "framework/font/FontTable.h"
 
+#include "platform/KitSystem.h"
+
 std::vector<Dorvik::CFontSprite2D*> g_Fonts;
 
 void CreateFontTable() {
@@ -21,4 +23,29 @@ void DestroyFontTable() {
 Dorvik::CFontSprite2D** GetFontSlot(int slot) {
     if (slot < 0 || slot >= static_cast<int>(g_Fonts.size())) return nullptr;
     return &g_Fonts[slot];
+}
+
+bool LoadFont(const char16_t* path, Dorvik::CFontSprite2D** slot) {
+    if (!slot) return false;
+    delete *slot;
+    *slot = nullptr;
+    auto* font = new Dorvik::CFontSprite2D();
+    EnableAsyncLoading(0);
+    const bool loaded = font->Load(path, u".tga");
+    EnableAsyncLoading(1);
+    if (!loaded) {
+        delete font;
+        return false;
+    }
+    *slot = font;
+    return true;
+}
+
+void DrawFontText(int slot, const char16_t* text, int x, int y, uint16_t priority, stColor colour) {
+    DrawFontTextWith(GetFontSlot(slot), text, x, y, priority, colour);
+}
+
+void DrawFontTextWith(Dorvik::CFontSprite2D** slot, const char16_t* text, int x, int y, uint16_t priority,
+                      stColor colour) {
+    if (slot && *slot) (*slot)->DrawText(text, x, y, priority, colour);
 }
