@@ -6,6 +6,7 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "framework/draw/SpriteSet.h"
+#include "framework/font/FontTable.h"
 #include "framework/sound/SoundFactory.h"
 #include "framework/sound/SoundGlobals.h"
 #include "frontend/KeyMap.h"
@@ -37,6 +38,13 @@ void GameInit() {
     LoadSpriteSet(u"img/system/loading.png", SpriteSetAt(SPR_LOADING), 0, 1);
     LoadSpriteSet(u"img/system/wipe.png", SpriteSetAt(SPR_WIPE), 0, 1);
     LoadSpriteSet(u"img/addeffect.png", SpriteSetAt(SPR_ADD_EFFECT), 1, 2);
+
+    // Loaded synchronously; a font that fails leaves its slot empty. Slots 2 and 6-9 stay empty.
+    LoadFont(u"font.nfq", GetFontSlot(0));
+    LoadFont(u"font_collection.nfq", GetFontSlot(1));
+    LoadFont(u"font_stasel.nfq", GetFontSlot(3));
+    LoadFont(u"font_config.nfq", GetFontSlot(4));
+    LoadFont(u"font_shop.nfq", GetFontSlot(5));
 
     g_Player.EnterStage();
     g_GameMode = 8;

@@ -304,3 +304,29 @@ TEST(GameInitialisation, FillsThePoolsMakesTheGroupsAndLoadsTheCommonPictures) {
 }
 
 }  // namespace
+
+#include "framework/font/FontTable.h"
+#include "support/FontBuilder.h"
+
+namespace {
+
+TEST(GameInitialisation, LoadsTheGameFontsIntoTheirSlots) {
+    testsupport::GameHarness h;
+    const std::string page = testsupport::EncodeTga(testsupport::PatternImage(16, 16), 32, false);
+    const std::string nfq = testsupport::FontBuilder().CellSize(16).Pages(1).Glyph('A', 0, 0, 0, 8, 8, 8).Build();
+    for (const char* name : {"font", "font_stasel", "font_config", "font_shop"}) {
+        h.Folder().WriteFile(std::string("data/") + name + ".nfq", nfq);
+        h.Folder().WriteFile(std::string("data/") + name + "_00.tga", page);
+    }
+    // font_collection's page is missing: that font must not load.
+    h.Folder().WriteFile("data/font_collection.nfq", nfq);
+    std::vector<bool> filled;
+    h.SetInput([&](int frame, headless::stInputFrame&) {
+        if (frame != 0) return;
+        for (int slot = 0; slot < FONT_SLOTS; ++slot) filled.push_back(*GetFontSlot(slot) != nullptr);
+    });
+    h.Run(1);
+    EXPECT_EQ(filled, (std::vector<bool>{true, false, false, true, true, true, false, false, false, false}));
+}
+
+}  // namespace
