@@ -1,7 +1,6 @@
 // The kit's mixer heard through SDL's disk audio driver, which writes the mixed samples to a
 // file: a looping Ogg Vorbis sound must go back to its LOOPSTART frame at LOOPSTART +
 // LOOPLENGTH, with no window and no sound card.
-#define KALISO_SOUNDFIXTURE_OGG
 #include <gtest/gtest.h>
 
 #include <chrono>
