@@ -2,12 +2,12 @@
 // assorted rates and levels, and one streamed Ogg Vorbis music track).
 #include <benchmark/benchmark.h>
 
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "demodata/Encode.h"
 #include "platform/common/Mixer.h"
 #include "platform/common/OggDecode.h"
 #include "platform/common/SoundSystem.h"
@@ -15,56 +15,10 @@
 namespace {
 
 std::shared_ptr<const std::vector<uint8_t>> MakeMusic(int frames) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 2, 44100, 0.4f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_comment_add(&vc, "LOOPSTART=10000");
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    auto out = std::make_shared<std::vector<uint8_t>>();
-    ogg_page og;
-    auto page = [&] {
-        out->insert(out->end(), og.header, og.header + og.header_len);
-        out->insert(out->end(), og.body, og.body + og.body_len);
-    };
-    ogg_packet h1, h2, h3;
-    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_stream_packetin(&os, &h3);
-    while (ogg_stream_flush(&os, &og)) page();
-    auto drain = [&] {
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) page();
-            }
-        }
-    };
-    for (int at = 0; at < frames; at += 1024) {
-        float** b = vorbis_analysis_buffer(&vd, 1024);
-        for (int i = 0; i < 1024; ++i) b[0][i] = b[1][i] = 0.3f * std::sin((at + i) * 0.05f) * std::sin((at + i) * 0.0007f);
-        vorbis_analysis_wrote(&vd, 1024);
-        drain();
-    }
-    vorbis_analysis_wrote(&vd, 0);
-    drain();
-    while (ogg_stream_flush(&os, &og)) page();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    const std::string ogg = encode::EncodeOgg(44100, 2, frames, [](int f, int) {
+        return 0.3f * std::sin(f * 0.05f) * std::sin(f * 0.0007f);
+    }, {{"LOOPSTART", "10000"}}, 0.4f);
+    return std::make_shared<const std::vector<uint8_t>>(ogg.begin(), ogg.end());
 }
 
 void BM_MixOneSecondOf32Handles(benchmark::State& state) {

@@ -261,6 +261,9 @@ int GameMain() {
     WriteGlobalSave();
     g_SaveData.Save();
     g_TitleScreen.m_LoadList.Finish();
+    // Its sound list owns the players it queued: they go with it, before ReleaseSounds, which
+    // would otherwise delete them through their global pointers under the list's feet.
+    g_TitleScreen.m_SoundList.Finish();
     for (int set = 0; set < SPRITE_SET_IDS; ++set) ReleaseSpriteSet(set);
     ReleaseEffects();
     ReleaseSounds();

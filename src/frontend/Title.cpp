@@ -3,6 +3,7 @@
 #include "core/FrameLoop.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/sound/BgmManager.h"
+#include "framework/sound/SoundGlobals.h"
 #include "sprites/SpriteSlotLoad.h"
 
 stTitleScreen g_TitleScreen;
@@ -27,5 +28,11 @@ void LoadTitleResources() {
         } else if (load.m_Sheet) {
             QueueSpriteSetSheets(t.m_LoadList, *load.m_Sheet, set, load.m_Smooth, load.m_BlendKind);
         }
+    }
+    // The sounds go once per run: a second call (the world map returning to the title)
+    // queues the pictures again but keeps the players it has.
+    if (!t.m_SoundsQueued) {
+        QueueNamedSounds(t.m_SoundList, TITLE_SOUND_LOADS, 3);
+        t.m_SoundsQueued = 1;
     }
 }

@@ -1,5 +1,4 @@
 // The kit's sound decoders and loop comments, and the mixer's voice on sources built in code.
-#define KALISO_SOUNDFIXTURE_OGG
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,5 @@
 // The kit's sound handles on the headless back-end: every handle moves on with the virtual
 // clock, so what plays, where and how loud can be read back exactly.
-#define KALISO_SOUNDFIXTURE_OGG
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // The kit's mixer heard through SDL's disk audio driver, which writes the mixed samples to a
 // file: a looping Ogg Vorbis sound must go back to its LOOPSTART frame at LOOPSTART +
 // LOOPLENGTH, with no window and no sound card.
-#define KALISO_SOUNDFIXTURE_OGG
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -108,4 +107,25 @@ TEST(SdlAudio, WithoutADeviceTheKitRunsSilently) {
     EXPECT_EQ(PlaySoundHandle(h, KIT_PLAYTYPE_BACK, 1), 0);
     EXPECT_EQ(StopSoundHandle(h), 0);
     kit_backend::StopAudio();
+}
+
+TEST(SdlAudio, BackgroundLoadsEndOnTheKitsWorkerThreads) {
+    TempFolder tmp;
+    std::ofstream(tmp.path / "a.wav", std::ios::binary) << soundfixture::MakeConstantWav(44100, 441, 0.5f);
+    std::string p = (tmp.path / "a.wav").string();
+    std::string missing = (tmp.path / "none.wav").string();
+    EnableAsyncLoading(1);
+    int h = LoadSoundFile(std::u16string(p.begin(), p.end()).c_str());
+    int gone = LoadSoundFile(std::u16string(missing.begin(), missing.end()).c_str());
+    ASSERT_NE(h, -1);
+    ASSERT_NE(gone, -1);  // a background load hands out its handle at once
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((IsAsyncLoadPending(h) == 1 || IsAsyncLoadPending(gone) == 1) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(IsAsyncLoadPending(h), 0);
+    EXPECT_EQ(IsAsyncLoadPending(gone), -1);
+    EXPECT_EQ(PlaySoundHandle(h, KIT_PLAYTYPE_BACK, 1), 0);
+    EXPECT_EQ(PlaySoundHandle(gone, KIT_PLAYTYPE_BACK, 1), -1);
+    DeleteSoundHandle(h);
+    EnableAsyncLoading(0);
 }

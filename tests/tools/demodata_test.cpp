@@ -140,8 +140,7 @@ TEST_F(DemoDataTest, HoldsEverySingleImageSoundAndTrack) {
 
     std::vector<std::string> sounds;
     for (int i = 0; i < SE_PLAYER_COUNT; ++i) sounds.push_back(kit::ToUtf8(SE_PLAYER_FILES[i].path));
-    for (const auto& [set, count] : {std::pair{VOICE_ASUKA, 46}, {VOICE_TSUBAKI, 65}, {VOICE_HINA, 53}, {VOICE_TENIN, 19}})
-        for (int i = 0; i < count; ++i) sounds.push_back(kit::ToUtf8(set[i].path));
+    for (int i = 0; i < VOICE_PLAYER_COUNT; ++i) sounds.push_back(kit::ToUtf8(VOICE_PLAYER_FILES[i].path));
     std::set<std::string> distinct;
     for (const std::string& path : sounds) {
         const std::string bytes = m_Archive->Read(path);

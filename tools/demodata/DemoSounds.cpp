@@ -21,11 +21,11 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 double Semitones(double base, int n) { return base * std::pow(2.0, n / 12.0); }
 
 // Sound effects: a pitch of its own per file (two octaves of semitones from 330 Hz), and
-// past those a second and a third shape (a double beep, a rising sweep), so no two files
-// sound alike.
+// past those a second and a third shape (a double beep, a rising sweep), and past those a
+// longer tail, so no two files sound alike.
 std::string MakeEffect(int serial) {
     constexpr int kRate = 22050;
-    const int frames = kRate / 4;
+    const int frames = kRate / 4 + (serial / 72) * (kRate / 20);
     const double pitch = Semitones(330.0, serial % 24);
     const int shape = (serial / 24) % 3;
     return encode::EncodeWav(kRate, 1, frames, [=](int f, int) {
@@ -41,12 +41,12 @@ std::string MakeEffect(int serial) {
 }
 
 // Voices: each speaker a register and a vibrato of their own, each line a pitch and a count
-// of syllables from its number.
+// of syllables from its number, and past those a longer tail.
 std::string MakeVoice(int speaker, int number) {
     constexpr int kRate = 11025;
-    const int frames = kRate * 3 / 10;
+    const int frames = kRate * 3 / 10 + (number / 80) * (kRate / 20);
     static constexpr double kRegister[] = {440.0, 330.0, 523.0, 247.0};
-    // 16 pitches times 5 syllable counts: more than any speaker has lines.
+    // 16 pitches times 5 syllable counts, then the same again with a longer tail.
     const double pitch = Semitones(kRegister[speaker % 4], number % 16);
     const int syllables = 1 + (number / 16) % 5;
     const double vibrato = 4.0 + speaker * 2.0;
@@ -102,15 +102,23 @@ void AddSounds(FileMap& files, stDemoDataReport& report) {
         files[path] = MakeEffect(serial++);
         ++report.m_Sounds;
     }
-    const std::pair<const stNamedSound*, int> voices[] = {
-        {VOICE_ASUKA, 46}, {VOICE_TSUBAKI, 65}, {VOICE_HINA, 53}, {VOICE_TENIN, 19}};
-    for (int speaker = 0; speaker < 4; ++speaker)
-        for (int n = 0; n < voices[speaker].second; ++n) {
-            const std::string path = kit::ToUtf8(voices[speaker].first[n].path);
-            if (files.count(path)) continue;
-            files[path] = MakeVoice(speaker, n);
-            ++report.m_Sounds;
+    // A speaker per voice folder, in the order the folders first appear; a line's number
+    // counts the speaker's files so far.
+    std::vector<std::string> folders;
+    std::vector<int> lines;
+    for (int i = 0; i < VOICE_PLAYER_COUNT; ++i) {
+        const std::string path = kit::ToUtf8(VOICE_PLAYER_FILES[i].path);
+        if (files.count(path)) continue;
+        const std::string folder = path.substr(0, path.rfind('/'));
+        size_t speaker = 0;
+        while (speaker < folders.size() && folders[speaker] != folder) ++speaker;
+        if (speaker == folders.size()) {
+            folders.push_back(folder);
+            lines.push_back(0);
         }
+        files[path] = MakeVoice(static_cast<int>(speaker), lines[speaker]++);
+        ++report.m_Sounds;
+    }
 
     // Layered tracks start together and must stay the same length, so only single tracks
     // get loop comments (every other one, so both kinds are heard).

@@ -1,89 +1,275 @@
-// The game's named sound players: one global pointer per sound file (a second player of
-// one file carries the suffix _2), listed as X-macros so the globals, the release at
-// shutdown and the load lists share one list.
+// The game's named sound players: one global pointer per sound file, named after the file
+// (g_Se_<stem> for "SE/<stem>.wav", g_Voice_<set>_<stem> for "voice/<set>/<stem>.wav"; a
+// second player of one file carries the suffix _2). Each load list is an X-macro in its
+// queue order, so the globals, the load lists and the release at shutdown share one list.
 #pragma once
 
-// KALISO_SE_PLAYERS(X): X(name, file stem) for g_Se_<name>, loaded from "SE/<stem>.wav".
-#define KALISO_SE_PLAYERS(X) \
-    X(1UP, "1UP") \
-    X(Magic_Fire_Wave, "Magic_Fire_Wave") \
+// The sound-effect lists take X(name, stem) for g_Se_<name>; the voice lists X(set, stem).
+// The title's sound effects, in queue order (53 files).
+#define KALISO_SE_TITLE(X) \
+    X(playerdamage, "playerdamage") \
+    X(playerpinch, "playerpinch") \
+    X(switch_counton, "switch_counton") \
+    X(switchtimeend, "switchtimeend") \
+    X(lift_on, "lift_on") \
+    X(start, "start") \
+    X(menuopen, "menuopen") \
+    X(menuopen_2, "menuopen") \
+    X(titlefocus, "titlefocus") \
+    X(titledecide, "titledecide") \
+    X(stagemove, "stagemove") \
+    X(stagestart, "stagestart") \
+    X(stageonfocus, "stageonfocus") \
+    X(menucancel, "menucancel") \
+    X(page, "page") \
+    X(water01, "water01") \
+    X(water02, "water02") \
+    X(jump, "jump") \
+    X(stardust, "stardust") \
+    X(arrow, "arrow") \
+    X(sword02, "sword02") \
+    X(sword03, "sword03") \
+    X(dooropen, "dooropen") \
+    X(chakuti, "chakuti") \
+    X(freeze, "freeze") \
+    X(biribiri, "biribiri") \
+    X(headhit, "headhit") \
+    X(ball, "ball") \
     X(Magic_Lightning_Bolt_2, "Magic_Lightning_Bolt_2") \
-    X(Magic_Lightning_Bolt_2_2, "Magic_Lightning_Bolt_2") \
+    X(hover, "hover") \
+    X(crystalbreak, "crystalbreak") \
+    X(gravitychange, "gravitychange") \
+    X(ice, "ice") \
+    X(bubble, "bubble") \
+    X(bubblebrake, "bubblebrake") \
+    X(houki, "houki") \
+    X(water01_2, "water01") \
+    X(bomb, "bomb") \
+    X(mpempty, "mpempty") \
+    X(bossdamage, "bossdamage") \
+    X(enemybullethit_s_2, "enemybullethit_s") \
+    X(aqua_groundpunch, "aqua_groundpunch") \
+    X(aqua_dash, "aqua_dash") \
+    X(aqua_jump, "aqua_jump") \
+    X(aqua_punch, "aqua_punch") \
+    X(Magic_Fire_Wave, "Magic_Fire_Wave") \
     X(Magic_Wave, "Magic_Wave") \
     X(Magic_Wind_Slash, "Magic_Wind_Slash") \
     X(Misc_Water_Splash_Minor, "Misc_Water_Splash_Minor") \
     X(UI_Confirm_Major, "UI_Confirm_Major") \
     X(UI_Level_Up, "UI_Level_Up") \
-    X(aqua_dash, "aqua_dash") \
-    X(aqua_groundpunch, "aqua_groundpunch") \
-    X(aqua_punch, "aqua_punch") \
-    X(arrow, "arrow") \
-    X(ball, "ball") \
-    X(bane, "bane") \
-    X(biribiri, "biribiri") \
-    X(blockopen, "blockopen") \
-    X(bomb, "bomb") \
-    X(bossbrake, "bossbrake") \
-    X(bossdamage, "bossdamage") \
-    X(brakeblock, "brakeblock") \
-    X(bubble, "bubble") \
-    X(bubblebrake, "bubblebrake") \
-    X(chakuti, "chakuti") \
-    X(charge_end, "charge_end") \
+    X(Magic_Lightning_Bolt_2_2, "Magic_Lightning_Bolt_2") \
     X(clock, "clock") \
-    X(coela_gravity, "coela_gravity") \
-    X(crystalbreak, "crystalbreak") \
-    X(dooropen, "dooropen") \
-    X(enemybullethit_m, "enemybullethit_m") \
-    X(enemybullethit_muteki, "enemybullethit_muteki") \
-    X(enemybullethit_s, "enemybullethit_s") \
-    X(enemybullethit_s_2, "enemybullethit_s") \
-    X(enemydead_m, "enemydead_m") \
-    X(enemydead_s, "enemydead_s") \
-    X(floorbrake, "floorbrake") \
-    X(floorbrake_first, "floorbrake_first") \
-    X(freeze, "freeze") \
-    X(gameover, "gameover") \
-    X(gravitychange, "gravitychange") \
-    X(houki, "houki") \
-    X(hpkaihuku, "hpkaihuku") \
-    X(ice, "ice") \
-    X(itembuy, "itembuy") \
-    X(jem_l, "jem_l") \
-    X(jem_m, "jem_m") \
-    X(jem_s, "jem_s") \
-    X(jump, "jump") \
-    X(lift_on, "lift_on") \
-    X(magic_fire, "magic_fire") \
-    X(magicget, "magicget") \
-    X(menucancel, "menucancel") \
+
+// The stage's sound effects, in queue order (45 files). S marks the four files the title's
+// list also queues: their pointers are declared with the title's list, and the stage's
+// players replace the title's in them.
+#define KALISO_SE_STAGE(X, S) \
     X(menudecide, "menudecide") \
     X(menufocus, "menufocus") \
-    X(menuopen, "menuopen") \
-    X(menuopen_2, "menuopen") \
-    X(playerdamage, "playerdamage") \
-    X(playerpinch, "playerpinch") \
-    X(playershot_s, "playershot_s") \
+    X(bossbrake, "bossbrake") \
+    X(stageclear, "stageclear") \
     X(puni, "puni") \
+    X(gameover, "gameover") \
+    X(change, "change") \
+    X(information, "information") \
+    X(goal, "goal") \
+    X(jem_s, "jem_s") \
+    X(jem_m, "jem_m") \
+    X(jem_l, "jem_l") \
+    X(hpkaihuku, "hpkaihuku") \
+    X(1UP, "1UP") \
+    X(itembuy, "itembuy") \
+    X(magicget, "magicget") \
+    X(bane, "bane") \
+    S(stardust, "stardust") \
+    X(blockopen, "blockopen") \
     X(secretmoon, "secretmoon") \
+    X(floorbrake, "floorbrake") \
+    X(brakeblock, "brakeblock") \
+    X(floorbrake_first, "floorbrake_first") \
+    X(enemydead_s, "enemydead_s") \
+    X(enemydead_m, "enemydead_m") \
+    X(enemydead_l, "enemydead_l") \
+    S(lift_on, "lift_on") \
+    X(charge, "charge") \
+    X(charge_end, "charge_end") \
+    X(swing, "swing") \
+    S(crystalbreak, "crystalbreak") \
+    X(shot_s, "shot_s") \
     X(shot_m, "shot_m") \
     X(shot_m_2, "shot_m") \
-    X(shot_s, "shot_s") \
-    X(stardust, "stardust") \
+    X(enemybullethit_s, "enemybullethit_s") \
+    X(enemybullethit_m, "enemybullethit_m") \
+    X(enemybullethit_muteki, "enemybullethit_muteki") \
+    X(playershot_s, "playershot_s") \
+    X(playershot_m, "playershot_m") \
+    S(bomb, "bomb") \
     X(stump, "stump") \
-    X(switch_counton, "switch_counton") \
-    X(switchtimeend, "switchtimeend") \
-    X(sword02, "sword02") \
-    X(sword03, "sword03") \
-    X(titledecide, "titledecide") \
-    X(titlefocus, "titlefocus") \
-    X(tuepoko, "tuepoko") \
     X(tueswing, "tueswing") \
-    X(water01, "water01") \
-    X(water01_2, "water01") \
-    X(water02, "water02") \
+    X(tuepoko, "tuepoko") \
+    X(magic_fire, "magic_fire") \
+    X(boxopen, "boxopen") \
 
-// g_Voice_asuka_<stem>, loaded from "voice/asuka/<stem>.wav", in voice-number order.
+// Queued with Coela's set.
+#define KALISO_SE_COELA(X) \
+    X(coela_gravity, "coela_gravity") \
+
+// The heroine, queued by the title (128 files).
+#define KALISO_VOICE_KALISO(X) \
+    X(kaliso, t_checkpoint) \
+    X(kaliso, t_ac_01) \
+    X(kaliso, t_ac_02) \
+    X(kaliso, t_ac_03) \
+    X(kaliso, t_ac_04) \
+    X(kaliso, t_ac_05) \
+    X(kaliso, t_ac_06) \
+    X(kaliso, t_ac_07) \
+    X(kaliso, t_ac_08) \
+    X(kaliso, t_ac_08_a) \
+    X(kaliso, t_clear) \
+    X(kaliso, t_clear2) \
+    X(kaliso, t_get01) \
+    X(kaliso, t_get02) \
+    X(kaliso, t_get03) \
+    X(kaliso, t_get04) \
+    X(kaliso, t_get05) \
+    X(kaliso, t_get06) \
+    X(kaliso, t_get07) \
+    X(kaliso, t_get08) \
+    X(kaliso, t_get09) \
+    X(kaliso, t_get10) \
+    X(kaliso, t_get11) \
+    X(kaliso, t_get12) \
+    X(kaliso, t_get13) \
+    X(kaliso, t_get14) \
+    X(kaliso, t_get15) \
+    X(kaliso, t_get16) \
+    X(kaliso, t_get17) \
+    X(kaliso, t_get18) \
+    X(kaliso, t_get19) \
+    X(kaliso, t_get20) \
+    X(kaliso, t_get21) \
+    X(kaliso, t_get22) \
+    X(kaliso, t_get23) \
+    X(kaliso, t_get24) \
+    X(kaliso, t_get25) \
+    X(kaliso, t_get26) \
+    X(kaliso, t_get27) \
+    X(kaliso, t_get28) \
+    X(kaliso, t_get29) \
+    X(kaliso, t_get30) \
+    X(kaliso, t_get31) \
+    X(kaliso, t_get32) \
+    X(kaliso, t_get33) \
+    X(kaliso, t_get34) \
+    X(kaliso, t_get35) \
+    X(kaliso, t_get37) \
+    X(kaliso, t_magic01) \
+    X(kaliso, t_magic01_a) \
+    X(kaliso, t_magic01_b) \
+    X(kaliso, t_magic01_c) \
+    X(kaliso, t_ochiru) \
+    X(kaliso, t_ochiru02) \
+    X(kaliso, t_use19) \
+    X(kaliso, t_use20) \
+    X(kaliso, t_use21) \
+    X(kaliso, t_mes_konotobirawo) \
+    X(kaliso, t_enemy_yumenotikarayo) \
+    X(kaliso, t_enemy_ku_yaruwane) \
+    X(kaliso, t_enemy_korededou) \
+    X(kaliso, t_enemy_todomeyo) \
+    X(kaliso, t_enemy_tuepoko) \
+    X(kaliso, t_enemy_hun) \
+    X(kaliso, t_enemy_kakatte) \
+    X(kaliso, t_enemy_kimeru) \
+    X(kaliso, t_enemy_zugatakai) \
+    X(kaliso, t_enemy_seibai) \
+    X(kaliso, t_mes_arigatou) \
+    X(kaliso, t_mes_u_n) \
+    X(kaliso, t_mes_mattetekudasaine) \
+    X(kaliso, t_mes_tanosimanaitone) \
+    X(kaliso, t_mes_arigatouminnna) \
+    X(kaliso, t_mes_un_soudanaa) \
+    X(kaliso, t_mes_yokatta) \
+    X(kaliso, t_mes_kokohaosiro) \
+    X(kaliso, t_mes_nndounandaro) \
+    X(kaliso, t_mes_mattete) \
+    X(kaliso, t_mes_kirei) \
+    X(kaliso, t_mes_koredeyokatta) \
+    X(kaliso, t_mes_soudesune) \
+    X(kaliso, t_mes_ee) \
+    X(kaliso, t_mes_toriaezuittemiyou) \
+    X(kaliso, t_mes_kokogayumeno) \
+    X(kaliso, t_mes_kokoha) \
+    X(kaliso, t_mes_nandakanemuku) \
+    X(kaliso, t_mes_dousiyou) \
+    X(kaliso, t_mes_atatakai) \
+    X(kaliso, t_mes_sugoi) \
+    X(kaliso, t_mes_sounandesuka) \
+    X(kaliso, t_mes_souieba) \
+    X(kaliso, t_mes_un_ganbarune) \
+    X(kaliso, t_mes_hinahadaiji) \
+    X(kaliso, t_mes_demodousite) \
+    X(kaliso, t_mes_mataanokoe) \
+    X(kaliso, t_mes_are) \
+    X(kaliso, t_mes_yosi) \
+    X(kaliso, t_get42) \
+    X(kaliso, t_get41) \
+    X(kaliso, t_get_shield) \
+    X(kaliso, t_get38) \
+    X(kaliso, t_get40) \
+    X(kaliso, t_get39) \
+    X(kaliso, t_ac_chuukan03) \
+    X(kaliso, t_ac_chuukan02) \
+    X(kaliso, t_ac_chuukan01) \
+    X(kaliso, t_ac_fall02) \
+    X(kaliso, t_ac_fall01) \
+    X(kaliso, t_ac_miss02) \
+    X(kaliso, t_ac_miss01) \
+    X(kaliso, t_ac_damage02) \
+    X(kaliso, t_ac_damage01) \
+    X(kaliso, t_ac_ho01) \
+    X(kaliso, t_ac_tasukatta01) \
+    X(kaliso, t_ac_yosi01) \
+    X(kaliso, t_ac_abunakatta01) \
+    X(kaliso, t_ac_teatime01) \
+    X(kaliso, t_ac_eishou02) \
+    X(kaliso, t_ac_eishou01) \
+    X(kaliso, t_ac_magic03) \
+    X(kaliso, t_ac_magic02) \
+    X(kaliso, t_ac_magic01) \
+    X(kaliso, t_ac_staff02) \
+    X(kaliso, t_ac_staff01) \
+    X(kaliso, t_ac_clear01) \
+    X(kaliso, t_ac_clear02) \
+    X(kaliso, t_mes_hinamessage) \
+    X(kaliso, t_mes_kagine) \
+
+// The shop clerk, queued by the title, by voice number (19 files).
+#define KALISO_VOICE_TENIN(X) \
+    X(tenin, tenin_welcome00) \
+    X(tenin, tenin_welcome01) \
+    X(tenin, tenin_welcome00_2) \
+    X(tenin, tenin_welcome02) \
+    X(tenin, tenin_welcome04_2) \
+    X(tenin, tenin_thankyou00) \
+    X(tenin, tenin_thankyou01) \
+    X(tenin, tenin_thankyou02) \
+    X(tenin, tenin_buy00) \
+    X(tenin, tenin_buy01) \
+    X(tenin, tenin_buy02) \
+    X(tenin, tenin_buy03) \
+    X(tenin, tenin_nomoney) \
+    X(tenin, tenin_nomoney01) \
+    X(tenin, tenin_nomoney01_2) \
+    X(tenin, tenin_maxhp) \
+    X(tenin, tenin_imomax) \
+    X(tenin, tenin_soldout00) \
+    X(tenin, tenin_mayoi00) \
+
+// Queued by the stage (46 files), by voice number; the stage's own order has numbers 1 and 2
+// the other way round, and only the contents of a load list matter.
 #define KALISO_VOICE_ASUKA(X) \
     X(asuka, asuka_hello01) \
     X(asuka, asuka_fight00) \
@@ -132,7 +318,63 @@
     X(asuka, asuka_shoot00) \
     X(asuka, asuka_shuuchuu00) \
 
-// g_Voice_tsubaki_<stem>, loaded from "voice/tsubaki/<stem>.wav", in voice-number order.
+// Queued by the stage, by voice number (53 files).
+#define KALISO_VOICE_HINA(X) \
+    X(hina, hi_mes_kalisochan) \
+    X(hina, hi_mes_mosimosi) \
+    X(hina, hi_mes_isshoni) \
+    X(hina, hi_mes_umiha) \
+    X(hina, hi_mes_kimoti) \
+    X(hina, hi_mes_ganba) \
+    X(hina, hi_mes_yatemiyo) \
+    X(hina, hi_mes_husigina) \
+    X(hina, hi_mes_suteki) \
+    X(hina, hi_mes_iikanji) \
+    X(hina, hi_mes_wawa) \
+    X(hina, hi_mes_oo) \
+    X(hina, hi_mes_omisedayo) \
+    X(hina, hi_mes_go) \
+    X(hina, hi_mes_iikoto) \
+    X(hina, hi_mes_umaku) \
+    X(hina, hi_mes_sugoi) \
+    X(hina, hi_mes_hitoansin) \
+    X(hina, hi_mes_check) \
+    X(hina, hi_mes_kirei) \
+    X(hina, hi_mes_samusou) \
+    X(hina, hi_mes_ohimesama) \
+    X(hina, hi_mes_denpa) \
+    X(hina, hi_mes_nandaka) \
+    X(hina, hi_mes_iinaa) \
+    X(hina, hi_mes_kalisochan_) \
+    X(hina, hi_mes_yokatta) \
+    X(hina, hi_mes_huhu) \
+    X(hina, hi_mes_ganbatte) \
+    X(hina, hi_mes_daijoubu) \
+    X(hina, hi_mes_oyasumi) \
+    X(hina, hi_mes_tasukeni) \
+    X(hina, hi_mes_murisicha) \
+    X(hina, hi_mes_taihen) \
+    X(hina, hi_mes_yattane) \
+    X(hina, hi_mes_iizo) \
+    X(hina, hi_mes_kirakira) \
+    X(hina, hi_mes_hakushu) \
+    X(hina, hi_mes_humuhumu) \
+    X(hina, hi_mes_muzukasii) \
+    X(hina, hi_mes_nandaro) \
+    X(hina, hi_mes_mahouwo) \
+    X(hina, hi_mes_dokidoki) \
+    X(hina, hi_mes_harahara) \
+    X(hina, hi_mes_matane) \
+    X(hina, hi_mes_baibai) \
+    X(hina, hi_mes_yacchae) \
+    X(hina, hi_mes_kowasou) \
+    X(hina, hi_mes_tatakai) \
+    X(hina, hi_mes_kalisochannara) \
+    X(hina, hi_mes_ouen) \
+    X(hina, hi_mes_kiwotukete) \
+    X(hina, hi_mes_hurehure) \
+
+// Queued by the stage, by voice number (65 files).
 #define KALISO_VOICE_TSUBAKI(X) \
     X(tsubaki, tu_mes_kalisosenpai2) \
     X(tsubaki, tu_mes_kalisosenpai) \
@@ -200,82 +442,171 @@
     X(tsubaki, tu_act_maiodorei) \
     X(tsubaki, tu_act_maiodore2) \
 
-// g_Voice_hina_<stem>, loaded from "voice/hina/<stem>.wav", in voice-number order.
-#define KALISO_VOICE_HINA(X) \
-    X(hina, hi_mes_kalisochan) \
-    X(hina, hi_mes_mosimosi) \
-    X(hina, hi_mes_isshoni) \
-    X(hina, hi_mes_umiha) \
-    X(hina, hi_mes_kimoti) \
-    X(hina, hi_mes_ganba) \
-    X(hina, hi_mes_yatemiyo) \
-    X(hina, hi_mes_husigina) \
-    X(hina, hi_mes_suteki) \
-    X(hina, hi_mes_iikanji) \
-    X(hina, hi_mes_wawa) \
-    X(hina, hi_mes_oo) \
-    X(hina, hi_mes_omisedayo) \
-    X(hina, hi_mes_go) \
-    X(hina, hi_mes_iikoto) \
-    X(hina, hi_mes_umaku) \
-    X(hina, hi_mes_sugoi) \
-    X(hina, hi_mes_hitoansin) \
-    X(hina, hi_mes_check) \
-    X(hina, hi_mes_kirei) \
-    X(hina, hi_mes_samusou) \
-    X(hina, hi_mes_ohimesama) \
-    X(hina, hi_mes_denpa) \
-    X(hina, hi_mes_nandaka) \
-    X(hina, hi_mes_iinaa) \
-    X(hina, hi_mes_kalisochan_) \
-    X(hina, hi_mes_yokatta) \
-    X(hina, hi_mes_huhu) \
-    X(hina, hi_mes_ganbatte) \
-    X(hina, hi_mes_daijoubu) \
-    X(hina, hi_mes_oyasumi) \
-    X(hina, hi_mes_tasukeni) \
-    X(hina, hi_mes_murisicha) \
-    X(hina, hi_mes_taihen) \
-    X(hina, hi_mes_yattane) \
-    X(hina, hi_mes_iizo) \
-    X(hina, hi_mes_kirakira) \
-    X(hina, hi_mes_hakushu) \
-    X(hina, hi_mes_humuhumu) \
-    X(hina, hi_mes_muzukasii) \
-    X(hina, hi_mes_nandaro) \
-    X(hina, hi_mes_mahouwo) \
-    X(hina, hi_mes_dokidoki) \
-    X(hina, hi_mes_harahara) \
-    X(hina, hi_mes_matane) \
-    X(hina, hi_mes_baibai) \
-    X(hina, hi_mes_yacchae) \
-    X(hina, hi_mes_kowasou) \
-    X(hina, hi_mes_tatakai) \
-    X(hina, hi_mes_kalisochannara) \
-    X(hina, hi_mes_ouen) \
-    X(hina, hi_mes_kiwotukete) \
-    X(hina, hi_mes_hurehure) \
+// Coela's lines, queued by the stage (53 files).
+#define KALISO_VOICE_COELA(X) \
+    X(coela, co_mes_aoyasasii) \
+    X(coela, co_mes_araara) \
+    X(coela, co_mes_aratanamitiwo) \
+    X(coela, co_mes_arigatou) \
+    X(coela, co_mes_ayoukoso) \
+    X(coela, co_mes_battiri) \
+    X(coela, co_mes_daijoubu) \
+    X(coela, co_mes_dokidoki) \
+    X(coela, co_mes_eeto) \
+    X(coela, co_mes_fight) \
+    X(coela, co_mes_gogo) \
+    X(coela, co_mes_gomuri) \
+    X(coela, co_mes_hai) \
+    X(coela, co_mes_hotto) \
+    X(coela, co_mes_huhu) \
+    X(coela, co_mes_husigi) \
+    X(coela, co_mes_kinchou) \
+    X(coela, co_mes_kininaru) \
+    X(coela, co_mes_kohon) \
+    X(coela, co_mes_konomonha) \
+    X(coela, co_mes_kyuukei) \
+    X(coela, co_mes_makenaide) \
+    X(coela, co_mes_mataaraatmete) \
+    X(coela, co_mes_mousiwake) \
+    X(coela, co_mes_nagainode) \
+    X(coela, co_mes_namaeha) \
+    X(coela, co_mes_nihhihi) \
+    X(coela, co_mes_nikoniko) \
+    X(coela, co_mes_niyoniyo) \
+    X(coela, co_mes_oinori) \
+    X(coela, co_mes_okiwotukete) \
+    X(coela, co_mes_osusumeha) \
+    X(coela, co_mes_osusumikudasai) \
+    X(coela, co_mes_otukare) \
+    X(coela, co_mes_otuyoi) \
+    X(coela, co_mes_sassuga) \
+    X(coela, co_mes_sinrai) \
+    X(coela, co_mes_sounano) \
+    X(coela, co_mes_sousitai) \
+    X(coela, co_mes_sutekidesu) \
+    X(coela, co_mes_tanosimi) \
+    X(coela, co_mes_tasukeni) \
+    X(coela, co_mes_tikara) \
+    X(coela, co_mes_kalisosan) \
+    X(coela, co_mes_tunagariga) \
+    X(coela, co_mes_udewano) \
+    X(coela, co_mes_wawa) \
+    X(coela, co_mes_yokatta) \
+    X(coela, co_mes_yookoso) \
+    X(coela, co_mes_yorosiku) \
+    X(coela, co_mes_yoyoyo) \
+    X(coela, co_mes_yumede) \
+    X(coela, co_mes_yumenosekaide) \
 
-// g_Voice_tenin_<stem>, loaded from "voice/tenin/<stem>.wav", in voice-number order.
-#define KALISO_VOICE_TENIN(X) \
-    X(tenin, tenin_welcome00) \
-    X(tenin, tenin_welcome01) \
-    X(tenin, tenin_welcome00_2) \
-    X(tenin, tenin_welcome02) \
-    X(tenin, tenin_welcome04_2) \
-    X(tenin, tenin_thankyou00) \
-    X(tenin, tenin_thankyou01) \
-    X(tenin, tenin_thankyou02) \
-    X(tenin, tenin_buy00) \
-    X(tenin, tenin_buy01) \
-    X(tenin, tenin_buy02) \
-    X(tenin, tenin_buy03) \
-    X(tenin, tenin_nomoney) \
-    X(tenin, tenin_nomoney01) \
-    X(tenin, tenin_nomoney01_2) \
-    X(tenin, tenin_maxhp) \
-    X(tenin, tenin_imomax) \
-    X(tenin, tenin_soldout00) \
-    X(tenin, tenin_mayoi00) \
+// The boss and partner sets, each queued the first time a world needs it.
+// Marin (21 files).
+#define KALISO_VOICE_MARIN(X) \
+    X(marin, ma_act_3whutari) \
+    X(marin, ma_act_3wikuyoaqua) \
+    X(marin, ma_act_aitata) \
+    X(marin, ma_act_awaawa) \
+    X(marin, ma_act_eei) \
+    X(marin, ma_act_harenochi) \
+    X(marin, ma_act_hutarinara) \
+    X(marin, ma_act_ikuyo) \
+    X(marin, ma_act_ikuyo_) \
+    X(marin, ma_act_kazeni) \
+    X(marin, ma_act_kyuukei) \
+    X(marin, ma_act_kyuukei2) \
+    X(marin, ma_act_minna) \
+    X(marin, ma_act_parasor) \
+    X(marin, ma_act_parasor2) \
+    X(marin, ma_act_piyopiyo) \
+    X(marin, ma_act_tettai) \
+    X(marin, ma_act_tijounohito) \
+    X(marin, ma_act_uekarakuruyo) \
+    X(marin, ma_act_yaa) \
+    X(marin, ma_act_yapparikaliso) \
 
-// (each list above ends at the blank line after it)
+// Aqua (20 files).
+#define KALISO_VOICE_AQUA(X) \
+    X(aqua, aq_act_aquadash) \
+    X(aqua, aq_act_aquajump) \
+    X(aqua, aq_act_aquapunch) \
+    X(aqua, aq_act_aquaspecial) \
+    X(aqua, aq_act_body01) \
+    X(aqua, aq_act_body02) \
+    X(aqua, aq_act_deya) \
+    X(aqua, aq_act_hu) \
+    X(aqua, aq_act_hutariissho) \
+    X(aqua, aq_act_ikuze) \
+    X(aqua, aq_act_marinikuze) \
+    X(aqua, aq_act_renzoku) \
+    X(aqua, aq_act_sokoda) \
+    X(aqua, aq_damage_kurakura) \
+    X(aqua, aq_damage_mairimasita) \
+    X(aqua, aq_damage_nani) \
+    X(aqua, aq_damage_omosire) \
+    X(aqua, aq_damage_tuyoina) \
+    X(aqua, aq_damage_yabai) \
+    X(aqua, aq_damage_yapparitue) \
+
+// Lamdae (28 files).
+#define KALISO_VOICE_LAMDAE(X) \
+    X(lamdae, la_act_attack01) \
+    X(lamdae, la_act_attack02) \
+    X(lamdae, la_act_attack03) \
+    X(lamdae, la_act_attack04) \
+    X(lamdae, la_act_attack05) \
+    X(lamdae, la_act_attack06) \
+    X(lamdae, la_act_attack07) \
+    X(lamdae, la_act_attack08) \
+    X(lamdae, la_act_hyouga01) \
+    X(lamdae, la_act_hyouga02) \
+    X(lamdae, la_act_iitatakai01) \
+    X(lamdae, la_act_itetuku01) \
+    X(lamdae, la_act_kagen01) \
+    X(lamdae, la_act_kagen02) \
+    X(lamdae, la_act_kituina01) \
+    X(lamdae, la_act_koori01) \
+    X(lamdae, la_act_koorinotate01) \
+    X(lamdae, la_act_madada01) \
+    X(lamdae, la_act_makeda01) \
+    X(lamdae, la_act_nakanaka01) \
+    X(lamdae, la_act_nogare01) \
+    X(lamdae, la_act_tame01) \
+    X(lamdae, la_act_tame02) \
+    X(lamdae, la_act_tkorehodo01) \
+    X(lamdae, la_act_totugeki01) \
+    X(lamdae, la_act_totugeki02) \
+    X(lamdae, la_act_ukete01) \
+    X(lamdae, la_act_ukete02) \
+
+// Coela's battle lines (19 files).
+#define KALISO_VOICE_COELA_ACT(X) \
+    X(coela, co_act_attack01) \
+    X(coela, co_act_attack02) \
+    X(coela, co_act_attack03) \
+    X(coela, co_act_attack04) \
+    X(coela, co_act_damage01) \
+    X(coela, co_act_damage02) \
+    X(coela, co_act_damage03) \
+    X(coela, co_act_damage04) \
+    X(coela, co_act_defeat01) \
+    X(coela, co_act_eishou01) \
+    X(coela, co_act_eishou02) \
+    X(coela, co_act_eishou03) \
+    X(coela, co_act_eishou04) \
+    X(coela, co_act_eishou05) \
+    X(coela, co_act_eishou06) \
+    X(coela, co_act_magic01) \
+    X(coela, co_act_magic02) \
+    X(coela, co_act_magic03) \
+    X(coela, co_act_magic04) \
+
+// Expands to nothing: the entry's pointer belongs to another list.
+#define KALISO_SOUND_ELSEWHERE(name, stem)
+
+// Every g_Se_ pointer once (95: 90 files, five of them with a second player).
+#define KALISO_SE_PLAYERS(X) KALISO_SE_TITLE(X) KALISO_SE_STAGE(X, KALISO_SOUND_ELSEWHERE) KALISO_SE_COELA(X)
+
+// Every g_Voice_ pointer once (452).
+#define KALISO_VOICE_PLAYERS(X) \
+    KALISO_VOICE_KALISO(X) KALISO_VOICE_TENIN(X) KALISO_VOICE_ASUKA(X) KALISO_VOICE_HINA(X) \
+    KALISO_VOICE_TSUBAKI(X) KALISO_VOICE_COELA(X) KALISO_VOICE_MARIN(X) KALISO_VOICE_AQUA(X) \
+    KALISO_VOICE_LAMDAE(X) KALISO_VOICE_COELA_ACT(X)

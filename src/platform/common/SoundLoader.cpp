@@ -1,9 +1,4 @@
-// Loading a sound file into a source, and the worker thread that does it in the background.
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
+// Loading a sound file into a source, on any thread.
 #include "platform/KitFile.h"
 #include "platform/KitSound.h"
 #include "platform/common/SoundSystem.h"
@@ -67,50 +62,6 @@ stLoadResult LoadSoundNow(const stLoadRequest& request) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     if (!ReadWholeKitFile(request.path.c_str(), *bytes)) return {};
     return LoadSoundBytes(std::move(bytes), false);
-}
-
-struct CLoadWorker::stImpl {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::pair<int, stLoadRequest>> jobs;
-    bool stopping = false;
-    std::thread thread;
-
-    void Run() {
-        for (;;) {
-            std::pair<int, stLoadRequest> job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return stopping || !jobs.empty(); });
-                if (jobs.empty()) return;  // stopping with nothing left
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            CompleteLoad(job.first, LoadSoundNow(job.second));
-        }
-    }
-};
-
-CLoadWorker::CLoadWorker() : m_Impl(std::make_unique<stImpl>()) {}
-CLoadWorker::~CLoadWorker() { Stop(); }
-
-void CLoadWorker::Queue(int handle, stLoadRequest request) {
-    std::lock_guard<std::mutex> lock(m_Impl->mutex);
-    m_Impl->jobs.emplace_back(handle, std::move(request));
-    if (!m_Impl->thread.joinable()) {
-        m_Impl->stopping = false;
-        m_Impl->thread = std::thread([impl = m_Impl.get()] { impl->Run(); });
-    }
-    m_Impl->wake.notify_one();
-}
-
-void CLoadWorker::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(m_Impl->mutex);
-        m_Impl->stopping = true;
-    }
-    m_Impl->wake.notify_all();
-    if (m_Impl->thread.joinable()) m_Impl->thread.join();
 }
 
 }  // namespace kit_sound

@@ -46,22 +46,9 @@ void SetDeviceOpen(bool open);
 // Called at the start of every sound operation on the game thread (the headless back-end
 // moves its handles on to the virtual clock and ends due background loads here).
 void BackendSync();
-// Carries out a background load; the back-end calls CompleteLoad when it is done.
+// Carries out a background load; the back-end calls CompleteLoad when it is done (the SDL
+// back-end on the kit's worker threads, the headless one on its virtual clock).
 void BackendQueueLoad(int handle, stLoadRequest request);
-
-// A worker thread for background loads (used by the SDL back-end).
-class CLoadWorker {
-public:
-    CLoadWorker();
-    ~CLoadWorker();
-    void Queue(int handle, stLoadRequest request);
-    // Finishes every queued load, then ends the thread (a later Queue starts it again).
-    void Stop();
-
-private:
-    struct stImpl;
-    std::unique_ptr<stImpl> m_Impl;
-};
 
 }  // namespace kit_sound
 

@@ -1,5 +1,5 @@
 // SDL back-end: one audio device for the kit's mixer, opened at kit start-up without any
-// window, and background sound loads on a worker thread.
+// window; background sound loads go to the kit's worker threads, as image loads do.
 #include <SDL.h>
 
 #include <string>
@@ -11,11 +11,6 @@
 namespace {
 
 SDL_AudioDeviceID g_AudioDevice = 0;
-
-kit_sound::CLoadWorker& Worker() {
-    static kit_sound::CLoadWorker worker;
-    return worker;
-}
 
 void SDLCALL FillAudio(void*, Uint8* stream, int length) {
     kit_sound::MixS16(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / 4);
@@ -51,7 +46,6 @@ bool StartAudio() {
 }
 
 void StopAudio() {
-    Worker().Stop();
     if (!g_AudioDevice) return;
     SDL_CloseAudioDevice(g_AudioDevice);
     g_AudioDevice = 0;
@@ -64,5 +58,10 @@ void StopAudio() {
 namespace kit_sound {
 // The device's thread mixes on its own; nothing to catch up on.
 void BackendSync() {}
-void BackendQueueLoad(int handle, stLoadRequest request) { Worker().Queue(handle, std::move(request)); }
+void BackendQueueLoad(int handle, stLoadRequest request) {
+    // A job dropped at kit shutdown still ends its load: the handle then reports a failure.
+    kit_backend::QueueLoadJob([handle, request = std::move(request)](bool run) {
+        CompleteLoad(handle, run ? LoadSoundNow(request) : stLoadResult{});
+    });
+}
 }  // namespace kit_sound
