@@ -10,6 +10,10 @@
 // Loads an image file; the handle, or -1 when a synchronous load fails. A background load
 // that fails later leaves a handle whose state is -1. The flags are accepted and unused.
 int LoadImageFile(const char16_t* path, int flags);
+// A new off-screen image of width x height: every pixel transparent black with the alpha
+// flag, opaque black without. It is drawn, cut and deleted like a loaded image (the kit
+// has no drawing into it). -1 for a size that is not positive or too large.
+int CreateRenderTarget(int width, int height, int alpha);
 // A handle on a rectangle of the source image that shares its pixels (no copy). -1 when the
 // source is invalid, failed or still loading, or the rectangle leaves the source.
 int CreateSubImage(int x, int y, int width, int height, int source);

@@ -78,7 +78,11 @@ bool QueueSpriteSetImage(Dorvik::Resource::AsyncLoadResourceList& list, std::u16
     set->m_SheetsShared = 1;
     set->m_OwnsFrames = 0;
     set->m_CachedFrames = 0;  // the list's entry holds the reference
-    list.AddGraph(handle, nullptr, [set](bool success) { ReleaseSetCallback(set, success); });
+    // The set may be gone by the time the list is released (a font deleted while its pages
+    // loaded): the entry used to release it through a dangling pointer.
+    list.AddGraph(handle, nullptr, [set, life = set->m_Life.Watch()](bool success) {
+        if (!life.expired()) ReleaseSetCallback(set, success);
+    });
     return true;
 }
 
@@ -97,9 +101,15 @@ bool QueueSpriteSetSheets(Dorvik::Resource::AsyncLoadResourceList& list, const s
     set->m_CachedFrames = 0;  // the list's entries hold the sheets' references
     for (size_t i = 0; i < set->m_Sheets.size(); ++i) {
         const int sheet = static_cast<int>(i);
+        // Both callbacks check that the set still lives (see QueueSpriteSetImage).
         list.AddGraph(
-            set->m_Sheets[i], [set, sheet](bool success) { SheetLoadedCallback(set, sheet, success); },
-            [set](bool success) { ReleaseSetCallback(set, success); });
+            set->m_Sheets[i],
+            [set, sheet, life = set->m_Life.Watch()](bool success) {
+                if (!life.expired()) SheetLoadedCallback(set, sheet, success);
+            },
+            [set, life = set->m_Life.Watch()](bool success) {
+                if (!life.expired()) ReleaseSetCallback(set, success);
+            });
     }
     return true;
 }

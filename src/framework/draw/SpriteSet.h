@@ -16,6 +16,19 @@ namespace Dorvik::Resource {
 class AsyncLoadResourceList;
 }
 
+// Lets a load list's callbacks tell whether their set still lives. Each set has a token of
+// its own: a copy or a move gets a fresh one.
+class cSpriteSetLife {
+public:
+    cSpriteSetLife() : m_Token(std::make_shared<char>(0)) {}
+    cSpriteSetLife(const cSpriteSetLife&) : cSpriteSetLife() {}
+    cSpriteSetLife& operator=(const cSpriteSetLife&) { return *this; }
+    std::weak_ptr<const char> Watch() const { return m_Token; }
+
+private:
+    std::shared_ptr<const char> m_Token;
+};
+
 class CSpriteSet {
 public:
     CSpriteSet();
@@ -37,6 +50,9 @@ public:
     // the cache's back, so another set of the same path, or a later load of it, was handed
     // a deleted handle.
     uint8_t m_CachedFrames = 0;
+    // Expires when the set is destroyed (a font's pages go with their font), so load-list
+    // entries that outlive it leave it alone.
+    cSpriteSetLife m_Life;
 };
 
 // Owned here, so a program that ends before its shutdown leaves nothing behind. Pointers

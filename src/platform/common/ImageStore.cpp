@@ -188,6 +188,24 @@ int LoadImageFile(const char16_t* path, int) {
     return handle;
 }
 
+int CreateRenderTarget(int width, int height, int alpha) {
+    // Wider or higher than any texture a driver gives; also keeps the byte count in range.
+    constexpr int kMaxSide = 16384;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return -1;
+    auto pixels = std::make_shared<kit::stImagePixels>();
+    pixels->width = width;
+    pixels->height = height;
+    pixels->rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    if (!alpha)
+        for (size_t i = 3; i < pixels->rgba.size(); i += 4) pixels->rgba[i] = 255;
+    auto load = std::make_shared<kit::stLoad>();
+    load->state = 0;
+    load->pixels = std::move(pixels);
+    kit::Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return kit::Allocate(s, std::move(load));
+}
+
 int CreateSubImage(int x, int y, int width, int height, int source) {
     kit_backend::RunDueLoadJobs();
     kit::Store& s = S();
