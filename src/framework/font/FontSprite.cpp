@@ -10,6 +10,38 @@ stDrawRect GlyphSource(const stFontGlyph& g) {
     return stDrawRect(float(g.m_Left), float(g.m_Top), float(g.m_Right - g.m_Left), float(g.m_Bottom - g.m_Top));
 }
 
+// How far the control characters move the pen and the line.
+struct stWalkSteps {
+    int line;
+    float tab, back, space;
+};
+
+// The walk that drawing and measuring share: control characters move the pen by `steps`,
+// a character without a glyph does nothing, and every glyph found goes to `onGlyph`
+// (glyph, code point, pen, line y), which answers how far the pen moves. Returns the pen;
+// `y` ends on the last line.
+template <typename OnGlyph>
+float WalkText(const CBaseFontSheet& font, const char16_t* text, int x, int& y, const stWalkSteps& steps,
+               OnGlyph onGlyph) {
+    float pen = float(x);
+    for (const char16_t* p = text; p && *p; p += FontCharUnits(p)) {
+        switch (*p) {
+        case 10:
+        case 13:
+            pen = float(x);
+            y += steps.line;
+            continue;
+        case 9: pen += steps.tab; continue;
+        case 8: pen -= steps.back; continue;
+        case 32: pen += steps.space; continue;
+        default: break;
+        }
+        const uint32_t code = ReadFontChar(p);
+        if (const stFontGlyph* g = font.FindGlyph(code)) pen += onGlyph(*g, code, pen, y);
+    }
+    return pen;
+}
+
 }  // namespace
 
 bool CFontSprite2D::Load(const char16_t* path, const char16_t* extension) {
@@ -28,61 +60,29 @@ void CFontSprite2D::SetSpacing(int spacing) { m_Spacing = spacing; }
 void CFontSprite2D::DrawText(const char16_t* text, int x, int y, uint16_t priority, stColor colour) {
     if (!text) return;
     const int size = m_FontSize;
-    float pen = float(x);
-    for (const char16_t* p = text; *p; p += FontCharUnits(p)) {
-        switch (*p) {
-        case 10:
-        case 13:
-            pen = float(x);
-            y += size;
-            continue;
-        case 9: pen += float(size * 4); continue;
-        case 8: pen -= float(size); continue;
-        case 32: pen += float(size) * 0.5f; continue;
-        default: break;
-        }
-        const stFontGlyph* g = FindGlyph(ReadFontChar(p));
-        if (!g) continue;
-        if (g->m_Page == -1) {
-            pen += float(size / 2);
-            continue;
-        }
-        const stDrawRect source = GlyphSource(*g);
-        DrawImagePlain(PageSet(g->m_Page), source, stDrawRect(float(int(pen) + 1), float(y), source.w, source.h),
-                       priority, colour, 0);
-        pen += float(g->m_Width + 1);
-    }
+    WalkText(*this, text, x, y, {size, float(size * 4), float(size), float(size) * 0.5f},
+             [&](const stFontGlyph& g, uint32_t, float pen, int lineY) {
+                 if (g.m_Page == -1) return float(size / 2);
+                 const stDrawRect source = GlyphSource(g);
+                 DrawImagePlain(PageSet(g.m_Page), source, stDrawRect(float(int(pen) + 1), float(lineY), source.w, source.h),
+                                priority, colour, 0);
+                 return float(g.m_Width + 1);
+             });
 }
 
 void CFontSprite2D::DrawTextSpaced(const char16_t* text, int x, int y, uint16_t priority, stColor colour) {
     if (!text) return;
     const int size = m_FontSize;
     const int cell = size + m_Spacing;
-    float pen = float(x);
-    for (const char16_t* p = text; *p; p += FontCharUnits(p)) {
-        switch (*p) {
-        case 10:
-        case 13:
-            pen = float(x);
-            y += size;
-            continue;
-        case 9: pen += float(cell * 4); continue;
-        case 8: pen -= float(cell); continue;
-        case 32: pen += float(cell) * 0.5f; continue;
-        default: break;
-        }
-        const uint32_t code = ReadFontChar(p);
-        const stFontGlyph* g = FindGlyph(code);
-        if (!g) continue;
-        if (g->m_Page == -1) {
-            pen += float(cell);
-            continue;
-        }
-        const stDrawRect source = GlyphSource(*g);
-        DrawImagePlain(PageSet(g->m_Page), source,
-                       stDrawRect(float(int(pen) + g->m_XOffset), float(y), source.w, source.h), priority, colour, 0);
-        pen += (code <= 255 && m_HalfCell) ? float(cell) * 0.5f : float(cell);
-    }
+    WalkText(*this, text, x, y, {size, float(cell * 4), float(cell), float(cell) * 0.5f},
+             [&](const stFontGlyph& g, uint32_t code, float pen, int lineY) {
+                 if (g.m_Page == -1) return float(cell);
+                 const stDrawRect source = GlyphSource(g);
+                 DrawImagePlain(PageSet(g.m_Page), source,
+                                stDrawRect(float(int(pen) + g.m_XOffset), float(lineY), source.w, source.h), priority,
+                                colour, 0);
+                 return (code <= 255 && m_HalfCell) ? float(cell) * 0.5f : float(cell);
+             });
 }
 
 int CFontSprite2D::DrawGlyph(const char16_t* character, const stDrawRect& destination, uint16_t priority,
@@ -103,49 +103,21 @@ int CFontSprite2D::DrawGlyphRotated(const char16_t* character, const stDrawRect&
 
 stFontPoint CFontSprite2D::MeasureText(const char16_t* text, int x, int y) {
     const int size = m_FontSize;
-    float pen = float(x);
-    for (const char16_t* p = text; p && *p; p += FontCharUnits(p)) {
-        switch (*p) {
-        case 10:
-        case 13:
-            pen = float(x);
-            y += size;
-            continue;
-        case 9: pen += float(size * 4); continue;
-        case 8: pen -= float(size); continue;
-        case 32: pen += float(size / 2); continue;
-        default: break;
-        }
-        const stFontGlyph* g = FindGlyph(ReadFontChar(p));
-        if (!g) continue;
-        pen += g->m_Page == -1 ? float(size / 2) : float(g->m_Width + 1);
-    }
+    const float pen = WalkText(*this, text, x, y, {size, float(size * 4), float(size), float(size / 2)},
+                               [&](const stFontGlyph& g, uint32_t, float, int) {
+                                   return g.m_Page == -1 ? float(size / 2) : float(g.m_Width + 1);
+                               });
     return {float(int(pen)), float(y)};
 }
 
 stFontPoint CFontSprite2D::MeasureTextSpaced(const char16_t* text, int x, int y) {
-    const int size = m_FontSize;
-    const int cell = size + m_Spacing;
-    float pen = float(x);
-    for (const char16_t* p = text; p && *p; p += FontCharUnits(p)) {
-        switch (*p) {
-        case 10:
-        case 13:
-            // Kept: measuring steps a line by the spaced cell while drawing steps by the size.
-            pen = float(x);
-            y += cell;
-            continue;
-        case 9: pen += float(cell * 4); continue;
-        case 8: pen -= float(cell); continue;
-        case 32: pen += float(cell) * 0.5f; continue;
-        default: break;
-        }
-        const uint32_t code = ReadFontChar(p);
-        const stFontGlyph* g = FindGlyph(code);
-        if (!g) continue;
-        const bool half = g->m_Page != -1 && code <= 255 && m_HalfCell;
-        pen += half ? float(cell) * 0.5f : float(cell);
-    }
+    const int cell = m_FontSize + m_Spacing;
+    // Kept: measuring steps a line by the spaced cell while drawing steps by the size.
+    const float pen = WalkText(*this, text, x, y, {cell, float(cell * 4), float(cell), float(cell) * 0.5f},
+                               [&](const stFontGlyph& g, uint32_t code, float, int) {
+                                   const bool half = g.m_Page != -1 && code <= 255 && m_HalfCell;
+                                   return half ? float(cell) * 0.5f : float(cell);
+                               });
     return {float(int(pen)), float(y)};
 }
 
