@@ -4,111 +4,36 @@
 // xvfb-run); without one it says so and ends successfully.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <memory>
 #include <vector>
 
-#include <unistd.h>
-
+#include "SpriteScene.h"
 #include "framework/draw/DrawQueue.h"
-#include "framework/draw/SpriteSet.h"
-#include "framework/resource/LoadList.h"
 #include "platform/Kit.h"
 
 namespace {
 
 constexpr int kSprites = 5000;
 
-// A 24-bit bottom-up BMP with a colour per 64-pixel block, enough for the kit to decode.
-void WriteBmp(const std::filesystem::path& file, int width, int height) {
-    const int row = (width * 3 + 3) & ~3;
-    const uint32_t size = 54 + uint32_t(row) * uint32_t(height);
-    std::string b(size, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t at = 54 + size_t(y) * size_t(row) + size_t(x) * 3;
-            b[at] = char(40 + (x / 64) * 50);
-            b[at + 1] = char(40 + (y / 64) * 50);
-            b[at + 2] = char(200);
-        }
-    }
-    std::ofstream(file, std::ios::binary).write(b.data(), std::streamsize(b.size()));
-}
-
+// The SDL kit started with a 1280 x 720 window and the scene in the game's blend kinds:
+// alpha x4 and additive x4 sheets, and a third of the requests image rectangles.
 struct stSpriteBench {
-    std::filesystem::path folder;
-    std::u16string imagePath;
-    std::vector<stSpriteFrame> frames;
-    const char16_t* images[1] = {};
-    stSpriteSheetDef table{};
-    Dorvik::Resource::AsyncLoadResourceList list;
-    std::vector<stDrawRequest> requests;
     bool started = false;
+    std::unique_ptr<bench::SpriteScene> scene;
 
     stSpriteBench() {
         SetWindowCaption(u"bench_sdl_sprites");
         SetBackBufferMode(1280, 720, 32, 60);
         EnableVSync(0);
         started = StartupKit() == 0;
-        if (!started) return;
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        folder = std::filesystem::temp_directory_path() / ("kaliso_bench_sdl_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        WriteBmp(folder / "sheet.bmp", 256, 256);
-        imagePath = (folder / "sheet.bmp").u16string();
-        for (int i = 0; i < 16; ++i) {
-            const int16_t x = int16_t((i % 4) * 64), y = int16_t((i / 4) * 64);
-            frames.push_back({x, y, 48, 40, 8, 12, 64, 64, 0, 0});
-        }
-        images[0] = imagePath.c_str();
-        table = {"bench", frames, images};
-        // The game's blend kinds: alpha, additive and their x4 forms.
-        LoadSpriteSet(imagePath, g_SpriteSets[1].get(), 0, 1);
-        QueueSpriteSetSheets(list, table, g_SpriteSets[2].get(), 1, 6);
-        QueueSpriteSetSheets(list, table, g_SpriteSets[3].get(), 0, 7);
-        list.IsLoaded();
-
-        uint32_t seed = 12345;
-        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-        for (int i = 0; i < kSprites; ++i) {
-            const uint16_t priority = uint16_t(next() >> 20);
-            const float x = float(next() % 1280), y = float(next() % 720);
-            if (i % 3 == 0) {
-                DrawImage(g_SpriteSets[1].get(), {16, 16, 64, 32}, {x, y, 96, 48}, priority, int(next() & 0xFFFF),
-                          0.5f, 0.5f, stColor(), int(next() % 4));
-            } else {
-                const float clip = (i % 7 == 0) ? 0.5f : 1.0f;
-                DrawSprite(g_SpriteSets[i % 3 == 1 ? 2 : 3].get(), int(next() % 16), x, y, priority,
-                           (i % 5) ? 0 : 8192, 0, 0.5f, 0.5f, 1.5f, 1.5f, stColor(255, 64, 64, 64), 1, 0, 0, clip, 1);
-            }
-        }
-        requests = g_DrawQueue;
-        ClearDrawQueue();
+        if (started) scene = std::make_unique<bench::SpriteScene>("kaliso_bench_sdl", kSprites, std::vector<int>{6, 7}, 3);
     }
     ~stSpriteBench() {
         if (!started) return;
-        ClearDrawQueue();
-        list.Finish();
-        DestroySpriteSets();
+        scene.reset();
         ShutdownKit();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 
@@ -124,7 +49,7 @@ static void BM_SdlFrameOf5000Sprites(benchmark::State& state) {
     for (auto _ : state) {
         PumpMessages();
         ClearDrawTarget(nullptr);
-        g_DrawQueue = bench.requests;
+        g_DrawQueue = bench.scene->Requests();
         FlushDrawQueue();
         PresentBackBuffer();
     }
