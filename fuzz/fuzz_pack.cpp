@@ -13,6 +13,7 @@
 #include "framework/file/ArchiveFileList.h"
 #include "framework/file/Mount.h"
 #include "framework/file/OpenFile.h"
+#include "platform/common/Paths.h"
 #include "platform/common/Utf.h"
 
 namespace {
@@ -81,7 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // archive only.
             const bool outside = key.find(u':') != std::u16string::npos || key.find(u"..") != std::u16string::npos ||
                                  (!key.empty() && (key[0] == u'/' || key[0] == u'\\'));
-            if (outside) {
+            // A name of a loose file (the archive itself is one) would be read from the disk,
+            // where seeking past the end is allowed; only archive windows are checked here.
+            std::error_code ec;
+            const bool loose = !key.empty() && std::filesystem::exists(kit::ResolvePath(key), ec);
+            if (outside || loose) {
                 if (auto reader = list.OpenEntry(key, 0, 1, 0)) Exercise(*reader);
             } else if (auto reader = OpenFile(key.c_str(), 0, 1, 0)) {
                 Exercise(*reader);
