@@ -145,11 +145,7 @@ void DrawCircleGauge(float x, float y, const stDrawRect& source, stColor colour,
     CSpriteSet* set = SpriteSetAt(SPR_MAIN_SET);
     if (!set || set->m_Frames.empty() || colour.Alpha() == 0) return;
     if (source.w <= 0 || source.h <= 0) return;
-    stDrawRequest r;
-    r.m_Kind = DRAW_CIRCLE_GAUGE;
-    r.m_Set = set;
-    r.m_Priority = CIRCLE_GAUGE_PRIORITY;
-    r.m_Color = colour.m_Argb;
+    stDrawRequest r = MakeDrawRequest(DRAW_CIRCLE_GAUGE, set, CIRCLE_GAUGE_PRIORITY, colour.m_Argb);
     r.m_Source = source;
     r.m_X = x;
     r.m_Y = y;

@@ -60,6 +60,16 @@ struct stDrawRequest {
     double m_EndPercent = 0, m_StartPercent = 0;
 };
 
+// A request of one kind from one set, with the fields every kind shares filled in.
+inline stDrawRequest MakeDrawRequest(int kind, CSpriteSet* set, uint16_t priority, uint32_t colour) {
+    stDrawRequest r;
+    r.m_Kind = kind;
+    r.m_Set = set;
+    r.m_Priority = priority;
+    r.m_Color = colour;
+    return r;
+}
+
 // In submission order; 1000 places are reserved when the framework starts.
 extern std::vector<stDrawRequest> g_DrawQueue;
 

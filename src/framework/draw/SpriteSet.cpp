@@ -142,11 +142,7 @@ void DrawImage(CSpriteSet* set, const stDrawRect& source, const stDrawRect& dest
     if (!set || set->m_Frames.empty() || colour.Alpha() == 0) return;
     // A destination width of 0 (or below) is still queued; only its height is checked.
     if (source.w <= 0 || source.h <= 0 || destination.h <= 0) return;
-    stDrawRequest r;
-    r.m_Kind = DRAW_IMAGE_RECT;
-    r.m_Set = set;
-    r.m_Priority = priority;
-    r.m_Color = colour.m_Argb;
+    stDrawRequest r = MakeDrawRequest(DRAW_IMAGE_RECT, set, priority, colour.m_Argb);
     r.m_Source = source;
     r.m_Destination = destination;
     r.m_Angle = angle;
@@ -169,11 +165,7 @@ void DrawSprite(CSpriteSet* set, int frame, float x, float y, uint16_t priority,
         return;
     }
     if (frame >= set->m_SheetDef->FrameCount()) return;
-    stDrawRequest r;
-    r.m_Kind = DRAW_SPRITE_FRAME;
-    r.m_Set = set;
-    r.m_Priority = priority;
-    r.m_Color = colour.m_Argb;
+    stDrawRequest r = MakeDrawRequest(DRAW_SPRITE_FRAME, set, priority, colour.m_Argb);
     r.m_Frame = frame;
     r.m_X = x;
     r.m_Y = y;
