@@ -40,6 +40,16 @@ stDrawRect SmallChipSource(int n) {
     return {0, 0, 0, 0};
 }
 
+bool IsPlatformChip(int n) {
+    return InRange(n, 200, 219) || n == 221 || InRange(n, 240, 247) || InRange(n, 260, 264);
+}
+
+bool IsSceneryChip(int n) { return n == 220 || InRange(n, 229, 239) || InRange(n, 249, 259); }
+
+bool IsLargeChip(int n) {
+    return InRange(n, 1, 7) || InRange(n, 21, 27) || InRange(n, 41, 47) || InRange(n, 61, 67) || InRange(n, 81, 87);
+}
+
 // Float keys compared exactly; +0 and -0 are one key, as they compare equal.
 uint64_t Key(float a, float b) {
     return (static_cast<uint64_t>(std::bit_cast<uint32_t>(a + 0.0f)) << 32) | std::bit_cast<uint32_t>(b + 0.0f);
@@ -177,6 +187,33 @@ int cTileShapeIndex::CountWallNeighbours(const cMapHitObjectBase& tile) const {
     const float d = static_cast<float>(2 * tile.m_HalfSize);
     return byLeftY.Count(Key(tile.m_BoxLeft, tile.m_Y - d)) + byLeftY.Count(Key(tile.m_BoxLeft, tile.m_Y + d)) +
            byCentre.Count(Key(tile.m_X + d, tile.m_Y)) + byCentre.Count(Key(tile.m_X - d, tile.m_Y));
+}
+
+void SetChipKind(cMapHitObjectBase& t, int n, int chipSet) {
+    auto solid = [&t] { t.m_Collides = t.m_Wall = 1; };
+    if (IsPlatformChip(n)) {
+        t.m_Platform = 1;
+    } else if (n == 4) {
+        solid();
+        t.m_SlopeA = 45;
+    } else if (n == 5) {
+        solid();
+        t.m_SlopeB = 45;
+    } else if (n == 64 || n == 65) {
+        solid();
+        t.m_HalfX = 40;
+        t.m_SlopeA = 30;
+    } else if (n == 84 || n == 85) {
+        solid();
+        t.m_HalfX = 40;
+        t.m_SlopeB = 30;
+    } else if (n == 104 || n == 105 || n == 124 || n == 125) {
+        solid();
+        t.m_HalfX = 40;
+    } else if (!IsSceneryChip(n)) {
+        solid();
+    }
+    if (chipSet >= 50 && IsLargeChip(n)) t.m_HalfSize = 40;
 }
 
 void cMapBase::Hook0() {}

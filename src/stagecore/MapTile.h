@@ -74,5 +74,9 @@ extern cMapBase g_MapBase;
 extern int g_MapWidthPx;
 extern int g_MapHeightPx;
 
+// The collision kind, slopes and size of a chip (chips 1-7, 21-27, 41-47, 61-67, 81-87 are
+// large with chip sets 50 and up); the tile's other fields are left alone.
+void SetChipKind(cMapHitObjectBase& tile, int chipId, int chipSet);
+
 // The image of a chip-set number, or null for a number without one.
 const char16_t* ChipSetImage(int number);
