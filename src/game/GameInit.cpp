@@ -11,6 +11,7 @@
 #include "framework/sound/SoundGlobals.h"
 #include "frontend/KeyMap.h"
 #include "frontend/Title.h"
+#include "game/ObjectCreators.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Paths.h"
 #include "player/Player.h"
@@ -35,7 +36,11 @@ bool GameInit() {
     // and 6-9 stay empty).
     void (*const steps[])() = {
         [] { ReadKeyMap(); },
-        [] { g_CharacterManager.CreatePools(); },
+        [] {
+            g_CharacterManager.CreatePools();
+            SetPlayerBase(&g_Player);
+            InstallObjectCreators();
+        },
         [] { ReadGlobalSave(); },
         [] { g_SaveData.Load(); },
         [] {
