@@ -113,8 +113,12 @@ void ConvertRoot(const msgpack::object& o, CStageModel& s) {
 }  // namespace
 
 bool CStageInfo::Load(const std::u16string& path) {
-    m_Model = CStageModel();
     Dorvik::File::SyncReadFile file(path);
+    return LoadFromReader(file);
+}
+
+bool CStageInfo::LoadFromReader(Dorvik::File::IReadFile& file) {
+    m_Model = CStageModel();
     if (!file.IsValid()) return false;
     const int64_t size = file.GetSize();
     if (size <= 0 || size > INT32_MAX) return false;

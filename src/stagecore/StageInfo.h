@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace Dorvik::File {
+class IReadFile;
+}
+
 class CMapChip {
 public:
     virtual ~CMapChip() = default;
@@ -73,7 +77,9 @@ public:
     // Reads the file through the mounts. False when it cannot be opened, is read short, is
     // not a valid stage file or has no main map; the model is then left empty.
     bool Load(const std::u16string& path);
-    // The same from bytes already in memory (the fuzzer and the tools).
+    // The same from a reader already open, and from bytes already in memory (the fuzzer and
+    // the tools).
+    bool LoadFromReader(Dorvik::File::IReadFile& file);
     bool LoadFromMemory(const char* data, size_t size);
     // The first map of layer 0, or null.
     const CMapModel* FindMainMap() const;
