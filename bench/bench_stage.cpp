@@ -36,6 +36,8 @@ public:
         if (::mkdtemp(pattern.data())) m_Path = pattern;
         std::filesystem::create_directories(m_Path / "data" / "stage");
         std::ofstream(m_Path / "data" / "stage" / "1_1.dsm", std::ios::binary) << stageFile;
+        m_Previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_Path);
         g_RootFolder = kit::FromUtf8(m_Path.string());
         SetMountSlot(15, u"data", u"data.bin");
         for (int slot = 0; slot < MOUNT_SLOT_COUNT; ++slot) MountArchive(slot);
@@ -43,11 +45,12 @@ public:
     ~ScratchStageFolder() {
         ClearMounts();
         std::error_code ec;
+        std::filesystem::current_path(m_Previous, ec);
         std::filesystem::remove_all(m_Path, ec);
     }
 
 private:
-    std::filesystem::path m_Path;
+    std::filesystem::path m_Path, m_Previous;
 };
 
 // Ground, walls, platforms and slopes, and 2,000 objects of the commoner kinds.
