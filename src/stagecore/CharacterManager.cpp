@@ -516,9 +516,10 @@ void CharacterManager::DrawWorldMapObjects() {
 }
 
 void CharacterManager::RefreshTileShapes() {
-    m_TileShapeIndex = std::make_unique<cTileShapeIndex>(m_Tiles);
-    for (auto& t : m_Tiles) {
-        if (t->m_Wall) t->UpdateShape();
+    m_TileShapeIndex.Build(m_Tiles);
+    m_TileShapesRefreshing = 1;
+    for (size_t i = 0; i < m_Tiles.size(); ++i) {
+        if (m_Tiles[i]->m_Wall) m_Tiles[i]->UpdateShape();
     }
-    m_TileShapeIndex.reset();
+    m_TileShapesRefreshing = 0;
 }

@@ -43,8 +43,10 @@ public:
     std::vector<std::unique_ptr<cEnemyObjectBase>> m_WorldMapObjects;
     std::vector<std::unique_ptr<Coin>> m_Coins;
 
-    // Set only while RefreshTileShapes runs, so each tile's UpdateShape looks its neighbours up.
-    std::unique_ptr<cTileShapeIndex> m_TileShapeIndex;
+    // Built by RefreshTileShapes; while it runs each tile's UpdateShape looks its neighbours up
+    // here instead of walking the tile list.
+    cTileShapeIndex m_TileShapeIndex;
+    uint8_t m_TileShapesRefreshing = 0;
 
     // Every ring and pool with one record more than its size, in the order effects, back
     // effects, player shots, enemy shots, coins. Defined here but compiled where it is called

@@ -1,6 +1,5 @@
 #include "stagecore/MapTile.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -41,15 +40,21 @@ stDrawRect SmallChipSource(int n) {
     return {0, 0, 0, 0};
 }
 
+bool IsPlatformChip(int n) {
+    return InRange(n, 200, 219) || n == 221 || InRange(n, 240, 247) || InRange(n, 260, 264);
+}
+
+bool IsSceneryChip(int n) { return n == 220 || InRange(n, 229, 239) || InRange(n, 249, 259); }
+
+bool IsLargeChip(int n) {
+    return InRange(n, 1, 7) || InRange(n, 21, 27) || InRange(n, 41, 47) || InRange(n, 61, 67) || InRange(n, 81, 87);
+}
+
 // Float keys compared exactly; +0 and -0 are one key, as they compare equal.
 uint64_t Key(float a, float b) {
     return (static_cast<uint64_t>(std::bit_cast<uint32_t>(a + 0.0f)) << 32) | std::bit_cast<uint32_t>(b + 0.0f);
 }
 
-int Count(const std::vector<uint64_t>& keys, uint64_t key) {
-    auto range = std::equal_range(keys.begin(), keys.end(), key);
-    return static_cast<int>(range.second - range.first);
-}
 }  // namespace
 
 void cMapHitObjectBase::Place(int& col, int& row) {
@@ -107,36 +112,108 @@ void cMapHitObjectBase::Draw() {
 }
 
 void cMapHitObjectBase::UpdateShape() {
-    const cTileShapeIndex* index = g_CharacterManager.m_TileShapeIndex.get();
-    if (index) {
-        m_Collides = index->CountWallNeighbours(*this) < 4 ? 1 : 0;
+    if (g_CharacterManager.m_TileShapesRefreshing) {
+        m_Collides = g_CharacterManager.m_TileShapeIndex.CountWallNeighbours(*this) < 4 ? 1 : 0;
     } else {
-        const cTileShapeIndex own(g_CharacterManager.m_Tiles);
+        cTileShapeIndex own;
+        own.Build(g_CharacterManager.m_Tiles);
         m_Collides = own.CountWallNeighbours(*this) < 4 ? 1 : 0;
     }
 }
 
-cTileShapeIndex::cTileShapeIndex(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles) {
+void cTileShapeIndex::cKeyCounts::Reserve(size_t n) {
+    size_t size = 16;
+    int bits = 4;
+    while (size < 2 * n) {
+        size *= 2;
+        ++bits;
+    }
+    m_Keys.assign(size, 0);
+    m_Counts.assign(size, 0);
+    if (m_Keys.capacity() > 4 * size) {
+        m_Keys.shrink_to_fit();
+        m_Counts.shrink_to_fit();
+    }
+    m_Shift = 64 - bits;
+}
+
+size_t cTileShapeIndex::cKeyCounts::Slot(uint64_t key) const {
+    const size_t mask = m_Keys.size() - 1;
+    // The splitmix64 finaliser: whole-pixel floats leave most low bits zero.
+    uint64_t h = key;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    size_t i = static_cast<size_t>(h >> m_Shift);
+    while (m_Counts[i] != 0 && m_Keys[i] != key) i = (i + 1) & mask;
+    return i;
+}
+
+void cTileShapeIndex::cKeyCounts::Add(uint64_t key) {
+    const size_t i = Slot(key);
+    m_Keys[i] = key;
+    ++m_Counts[i];
+}
+
+int cTileShapeIndex::cKeyCounts::Count(uint64_t key) const { return m_Counts[Slot(key)]; }
+
+void cTileShapeIndex::Build(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles) {
+    size_t walls = 0, large = 0;
     for (const auto& t : tiles) {
-        if (!t || t->m_Wall != 1) continue;
-        m_ByLeftY.push_back(Key(t->m_BoxLeft, t->m_Y));
-        m_ByCentre.push_back(Key(t->m_X, t->m_Y));
+        if (t->m_Wall != 1) continue;
+        ++walls;
+        if (t->m_HalfSize == 40) ++large;
+    }
+    m_ByLeftY.Reserve(walls);
+    m_ByCentre.Reserve(walls);
+    m_LargeByLeftY.Reserve(large);
+    m_LargeByCentre.Reserve(large);
+    for (const auto& t : tiles) {
+        if (t->m_Wall != 1) continue;
+        m_ByLeftY.Add(Key(t->m_BoxLeft, t->m_Y));
+        m_ByCentre.Add(Key(t->m_X, t->m_Y));
         if (t->m_HalfSize == 40) {
-            m_LargeByLeftY.push_back(Key(t->m_BoxLeft, t->m_Y));
-            m_LargeByCentre.push_back(Key(t->m_X, t->m_Y));
+            m_LargeByLeftY.Add(Key(t->m_BoxLeft, t->m_Y));
+            m_LargeByCentre.Add(Key(t->m_X, t->m_Y));
         }
     }
-    for (auto* v : {&m_ByLeftY, &m_ByCentre, &m_LargeByLeftY, &m_LargeByCentre}) std::sort(v->begin(), v->end());
 }
 
 int cTileShapeIndex::CountWallNeighbours(const cMapHitObjectBase& tile) const {
     // A large tile counts only large neighbours.
     const bool large = tile.m_HalfSize == 40;
-    const auto& byLeftY = large ? m_LargeByLeftY : m_ByLeftY;
-    const auto& byCentre = large ? m_LargeByCentre : m_ByCentre;
+    const cKeyCounts& byLeftY = large ? m_LargeByLeftY : m_ByLeftY;
+    const cKeyCounts& byCentre = large ? m_LargeByCentre : m_ByCentre;
     const float d = static_cast<float>(2 * tile.m_HalfSize);
-    return Count(byLeftY, Key(tile.m_BoxLeft, tile.m_Y - d)) + Count(byLeftY, Key(tile.m_BoxLeft, tile.m_Y + d)) +
-           Count(byCentre, Key(tile.m_X + d, tile.m_Y)) + Count(byCentre, Key(tile.m_X - d, tile.m_Y));
+    return byLeftY.Count(Key(tile.m_BoxLeft, tile.m_Y - d)) + byLeftY.Count(Key(tile.m_BoxLeft, tile.m_Y + d)) +
+           byCentre.Count(Key(tile.m_X + d, tile.m_Y)) + byCentre.Count(Key(tile.m_X - d, tile.m_Y));
+}
+
+void SetChipKind(cMapHitObjectBase& t, int n, int chipSet) {
+    auto solid = [&t] { t.m_Collides = t.m_Wall = 1; };
+    if (IsPlatformChip(n)) {
+        t.m_Platform = 1;
+    } else if (n == 4) {
+        solid();
+        t.m_SlopeA = 45;
+    } else if (n == 5) {
+        solid();
+        t.m_SlopeB = 45;
+    } else if (n == 64 || n == 65) {
+        solid();
+        t.m_HalfX = 40;
+        t.m_SlopeA = 30;
+    } else if (n == 84 || n == 85) {
+        solid();
+        t.m_HalfX = 40;
+        t.m_SlopeB = 30;
+    } else if (n == 104 || n == 105 || n == 124 || n == 125) {
+        solid();
+        t.m_HalfX = 40;
+    } else if (!IsSceneryChip(n)) {
+        solid();
+    }
+    if (chipSet >= 50 && IsLargeChip(n)) t.m_HalfSize = 40;
 }
 
 void cMapBase::Hook0() {}

@@ -38,11 +38,26 @@ public:
 // centres, so refreshing every tile costs one pass over the list instead of one per tile.
 class cTileShapeIndex {
 public:
-    explicit cTileShapeIndex(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles);
+    // Rebuilding keeps the tables' memory, so repeated refreshes do not fault in fresh pages.
+    void Build(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles);
     int CountWallNeighbours(const cMapHitObjectBase& tile) const;
 
+    // Counts of exact float pairs, open addressing with linear probing.
+    class cKeyCounts {
+    public:
+        void Reserve(size_t n);
+        void Add(uint64_t key);
+        int Count(uint64_t key) const;
+
+    private:
+        size_t Slot(uint64_t key) const;
+        std::vector<uint64_t> m_Keys;
+        std::vector<int> m_Counts;  // 0: an empty slot
+        int m_Shift = 64;
+    };
+
 private:
-    std::vector<uint64_t> m_ByLeftY, m_ByCentre, m_LargeByLeftY, m_LargeByCentre;  // sorted keys
+    cKeyCounts m_ByLeftY, m_ByCentre, m_LargeByLeftY, m_LargeByCentre;
 };
 
 class cMapBase {
@@ -58,6 +73,10 @@ public:
 extern cMapBase g_MapBase;
 extern int g_MapWidthPx;
 extern int g_MapHeightPx;
+
+// The collision kind, slopes and size of a chip (chips 1-7, 21-27, 41-47, 61-67, 81-87 are
+// large with chip sets 50 and up); the tile's other fields are left alone.
+void SetChipKind(cMapHitObjectBase& tile, int chipId, int chipSet);
 
 // The image of a chip-set number, or null for a number without one.
 const char16_t* ChipSetImage(int number);

@@ -8,19 +8,6 @@ namespace {
 const stObjectCreators* s_Creators = nullptr;
 
 bool IsEnemyZone(int id) { return id >= 93 && id <= 96; }
-
-bool InRange(int n, int lo, int hi) { return n >= lo && n <= hi; }
-
-bool IsPlatformChip(int n) {
-    return InRange(n, 200, 219) || n == 221 || InRange(n, 240, 247) || InRange(n, 260, 264);
-}
-
-bool IsSceneryChip(int n) { return n == 220 || InRange(n, 229, 239) || InRange(n, 249, 259); }
-
-// With chip sets 50 and up these chips are 80 x 80.
-bool IsLargeChip(int n) {
-    return InRange(n, 1, 7) || InRange(n, 21, 27) || InRange(n, 41, 47) || InRange(n, 61, 67) || InRange(n, 81, 87);
-}
 }  // namespace
 
 void SetObjectCreators(const stObjectCreators* creators) { s_Creators = creators; }
@@ -128,31 +115,7 @@ void CharacterManager::AddTile(int col, int row, int chipId) {
     t.m_HalfSize = t.m_HalfX = t.m_ExtentX = t.m_ExtentY = 20;
     t.m_ChipId = t.m_DrawId = chipId;
 
-    const int n = chipId;
-    auto solid = [&t] { t.m_Collides = t.m_Wall = 1; };
-    if (IsPlatformChip(n)) {
-        t.m_Platform = 1;
-    } else if (n == 4) {
-        solid();
-        t.m_SlopeA = 45;
-    } else if (n == 5) {
-        solid();
-        t.m_SlopeB = 45;
-    } else if (n == 64 || n == 65) {
-        solid();
-        t.m_HalfX = 40;
-        t.m_SlopeA = 30;
-    } else if (n == 84 || n == 85) {
-        solid();
-        t.m_HalfX = 40;
-        t.m_SlopeB = 30;
-    } else if (n == 104 || n == 105 || n == 124 || n == 125) {
-        solid();
-        t.m_HalfX = 40;
-    } else if (!IsSceneryChip(n)) {
-        solid();
-    }
-    if (g_MapBase.m_ChipSet >= 50 && IsLargeChip(n)) t.m_HalfSize = 40;
+    SetChipKind(t, chipId, g_MapBase.m_ChipSet);
 
     if (t.m_Collides == 1) g_OccupancyGrid.Set(col, row, 1);
     if (t.m_Platform == 1) g_OccupancyGrid.Set(col, row, 2);
