@@ -10,7 +10,17 @@
 
 #include "demodata/DemoData.h"
 #include "demodata/StageLayout.h"
+#include "core/FrameLoop.h"
+#include "framework/draw/SpriteSet.h"
+#include "game/ObjectCreators.h"
+#include "platform/headless/HeadlessKit.h"
+#include "stagecore/Camera.h"
+#include "stagecore/CharacterManager.h"
+#include "stagecore/MapTile.h"
+#include "stagecore/PlayerBase.h"
 #include "stagecore/StageInfo.h"
+#include "stagecore/StageMap.h"
+#include "stagecore/StageScene.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -267,4 +277,71 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
     EXPECT_EQ(routeModes[1], 1);
     EXPECT_EQ(routeModes[2], 2);
     EXPECT_TRUE(taller);
+}
+
+// Each demo stage placed by the loader with the game's factory: its tiles, its objects and the
+// heroine on her start.
+TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
+    class cStart : public cPlayerBase {
+    public:
+        void SetPosition(int& x, int& y) override { m_X = static_cast<float>(x), m_Y = static_cast<float>(y); }
+    } heroine;
+    headless::Reset();
+    CreateSpriteSets(SPRITE_SET_COUNT);
+    InstallObjectCreators();
+    g_CharacterManager.CreatePools();
+    SetPlayerBase(&heroine);
+    g_GameMode = 5;
+    for (const auto& [name, text] : DemoLayouts()) {
+        SCOPED_TRACE(name);
+        const CStageModel stage = Parse(text, name);
+        const CMapModel& m = stage.m_Maps[0];
+        size_t tiles = 0, objects = 0;
+        float startX = -1, startY = -1;
+        for (const CMapChip& c : m.m_Chips) tiles += c.m_Id > 0 && c.m_Id < 500;
+        for (const CObjectChip& o : m.m_Objects) {
+            objects += o.m_Id >= 1 && o.m_Id < 300;
+            if (o.m_Id == 300) startX = o.m_Col * 40 + 20.0f, startY = o.m_Row * 40 + 20.0f;
+        }
+        g_StageScene.ClearStage();
+        PlaceStageMap(m);
+        EXPECT_EQ(g_MapWidthPx, m.m_Width * 40);
+        EXPECT_EQ(g_MapHeightPx, m.m_Height * 40);
+        EXPECT_EQ(g_CharacterManager.m_Tiles.size(), tiles);
+        EXPECT_EQ(g_CharacterManager.m_StageObjects.size(), objects);
+        EXPECT_EQ(heroine.m_X, startX);
+        EXPECT_EQ(heroine.m_Y, startY);
+    }
+    g_StageScene.ClearStage();
+    g_StageScene.m_ImageLoadList.Finish();
+    SetPlayerBase(nullptr);
+    DestroySpriteSets();
+}
+
+// The auto-scrolling demo stage runs its whole route: modes 3, 1 and 2 in turn, then it stops.
+TEST(StageLayoutTest, TheDemoRouteSwitchesModesThreeOneTwo) {
+    headless::Reset();
+    CreateSpriteSets(SPRITE_SET_COUNT);
+    InstallObjectCreators();
+    g_CharacterManager.CreatePools();
+    g_GameMode = 5;
+    g_StageScene.m_State = STAGE_PLAY;
+    const CStageModel stage = Parse(DemoLayouts().at("3_2.txt"), "3_2.txt");
+    g_StageScene.ClearStage();
+    PlaceStageMap(stage.m_Maps[0]);
+    cPlayerBase& h = PlayerBase();
+    h.m_X = h.m_PrevX = 400, h.m_Y = h.m_PrevY = 400;
+    ResetCameraToScrollPoint();
+    std::vector<int> modes = {g_Camera.m_ScrollMode};
+    for (int frame = 0; frame < 5000 && g_ScrollRoute.m_Speed != 0.0f; ++frame) {
+        g_ScrollRoute.Follow();
+        g_Camera.Update();
+        if (g_Camera.m_ScrollMode != modes.back()) modes.push_back(g_Camera.m_ScrollMode);
+    }
+    EXPECT_EQ(modes, (std::vector<int>{SCROLL_ROUTE_X, SCROLL_ROUTE, SCROLL_ROUTE_Y}));
+    EXPECT_EQ(g_ScrollRoute.m_Speed, 0.0f);
+    EXPECT_EQ(g_ScrollRoute.m_Node, 3);
+    g_StageScene.ClearStage();
+    g_StageScene.m_ImageLoadList.Finish();
+    DestroySpriteSets();
 }
