@@ -46,11 +46,7 @@ void PackValue(msgpack::packer<Stream>& o, const T& value) {
 
 template <class Stream>
 void PackValue(msgpack::packer<Stream>& o, const float& value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                           static_cast<char>(bits >> 8), static_cast<char>(bits)};
-    o.pack_str_body(bytes, sizeof bytes);  // appends the bytes as they are
+    PackFloat32(o, value);
 }
 
 template <class Stream, class T, size_t N>
