@@ -35,6 +35,20 @@ int TakeEffectSlot(std::vector<std::unique_ptr<cEffectObject>>& ring, int& curso
     return c;
 }
 
+// What every spawn of either ring sets.
+void StartEffect(cEffectObject& e, int kind, float x, float y, int alpha) {
+    e.m_Frames = 0;
+    e.m_Age = 0;
+    e.m_Alpha = alpha;
+    e.m_Spin = 0;
+    e.m_CullSize[0] = e.m_CullSize[1] = 40;
+    e.m_Active = 1;
+    e.m_Kind = kind;
+    e.m_X = x;
+    e.m_Y = y;
+    e.m_Persistent = 0;
+}
+
 void AdvanceCursor(int& cursor, int size) {
     ++cursor;
     if (cursor >= size) cursor = 0;
@@ -122,19 +136,10 @@ void CharacterManager::CreateEffect(float x, float y, int kind, float value, int
                                     int alphaStep, float scale, float value2, int life) {
     if (m_Effects.empty()) return;
     cEffectObject& e = *m_Effects[TakeEffectSlot(m_Effects, m_EffectCursor, m_EffectRingSize)];
-    e.m_Frames = 0;
-    e.m_Age = 0;
-    e.m_Alpha = alpha;
+    StartEffect(e, kind, x, y, alpha);
     e.m_AlphaStep = alphaStep;
-    e.m_Spin = 0;
-    e.m_CullSize[0] = e.m_CullSize[1] = 40;
-    e.m_Active = 1;
-    e.m_Kind = kind;
-    e.m_X = x;
-    e.m_Y = y;
     e.m_Value = value;
     e.m_Angle = static_cast<float>(angle);
-    e.m_Persistent = 0;
     e.m_IntValue = static_cast<int16_t>(intValue);
     e.m_Work[2] = static_cast<float>(intValue);
     e.m_Scale = scale;
@@ -152,18 +157,9 @@ void CharacterManager::SpawnBackEffect(int kind, float x, float y, float work1, 
                                        float work3, float work4) {
     if (m_BackEffects.empty()) return;
     cEffectObject& e = *m_BackEffects[TakeEffectSlot(m_BackEffects, m_BackEffectCursor, m_BackEffectRingSize)];
-    e.m_Frames = 0;
-    e.m_Age = 0;
-    e.m_Alpha = 255;
-    e.m_Spin = 0;
-    e.m_CullSize[0] = e.m_CullSize[1] = 40;
-    e.m_Active = 1;
-    e.m_Kind = kind;
-    e.m_X = x;
-    e.m_Y = y;
+    StartEffect(e, kind, x, y, 255);
     e.m_Work[1] = work1;
     e.m_Angle = angle;
-    e.m_Persistent = 0;
     e.m_Work[2] = work2;
     e.m_Work[3] = work3;
     e.m_Work[4] = work4;

@@ -1,6 +1,9 @@
 // The purge, the hit passes, the live-enemy count and the world-map draw.
 #include "StageFixture.h"
 
+#include "player/Player.h"
+#include "support/GameHarness.h"
+
 namespace {
 
 using Passes = StageTest;
@@ -118,6 +121,23 @@ TEST_F(Passes, WorldMapDrawRunsActiveObjects) {
     EXPECT_EQ(log, (std::vector<std::string>{"b:draw"}));
     EXPECT_EQ(Manager().m_WorldMapObjects[1]->m_AnimTimer, 1);
     EXPECT_EQ(Manager().m_WorldMapObjects[0]->m_AnimTimer, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartUp, MakesThePoolsAndInstallsTheFactoryAndTheHeroine) {
+    testsupport::GameHarness game;
+    game.Run(2);
+    // Shutdown frees the effect ring; the other pools live until exit.
+    EXPECT_TRUE(g_CharacterManager.m_Effects.empty());
+    EXPECT_EQ(g_CharacterManager.m_BackEffects.size(), 301u);
+    EXPECT_EQ(g_CharacterManager.m_EnemyBullets.size(), 601u);
+    EXPECT_EQ(g_CharacterManager.m_PlayerBullets.size(), 201u);
+    EXPECT_EQ(g_CharacterManager.m_Coins.size(), 501u);
+    EXPECT_EQ(GetObjectCreators(), &ObjectCreatorTable());
+    EXPECT_EQ(&PlayerBase(), static_cast<cPlayerBase*>(&g_Player));
 }
 
 }  // namespace
