@@ -1,5 +1,6 @@
 #include "game/GameHooks.h"
 
+#include "adv/ADVManager.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveHooks.h"
@@ -7,6 +8,7 @@
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "player/Player.h"
+#include "stagecore/StageScene.h"
 
 namespace {
 
@@ -61,6 +63,12 @@ void GlobalSaveRead(int lastSlotBefore) { g_TitleScreen.m_SlotCursor = lastSlotB
 int MusicVolume() { return g_GlobalSave.m_BgmVolume; }
 bool InStage() { return g_GameMode == kStageMode; }
 
+// The talk engine is made on first use, whichever of its entries comes first.
+void TalkUpdate() { GetADVManager()->Update(); }
+bool TalkFinished() { return GetADVManager()->IsFinished(); }
+void TalkEnd() { GetADVManager()->EndScene(); }
+void TalkDraw() { GetADVManager()->Draw(); }
+
 }  // namespace
 
 void InstallGameHooks() {
@@ -71,4 +79,9 @@ void InstallGameHooks() {
     g_SaveHooks.m_GlobalSaveRead = GlobalSaveRead;
     g_BgmHost.m_MusicVolume = MusicVolume;
     g_BgmHost.m_InStage = InStage;
+    g_StageHooks.m_TalkUpdate = TalkUpdate;
+    g_StageHooks.m_TalkFinished = TalkFinished;
+    g_StageHooks.m_TalkEnd = TalkEnd;
+    g_StageHooks.m_TalkDraw = TalkDraw;
+    g_StageHooks.m_ResetTitle = ResetTitle;
 }
