@@ -298,12 +298,13 @@ void cStageScene::MissSequence() {
     if (m_MissFrames < 110) return;
     cSaveData& d = g_SaveData;
     ++d.m_Misses[d.m_Slot];
-    if (g_AchievementFlags[28] == 0 && d.m_Misses[d.m_Slot] >= 100) {
-        g_AchievementFlags[28] = 1;
-        ShowNotice(NOTICE_ACHIEVEMENT);
-    }
+    const bool unlocked = g_AchievementFlags[28] == 0 && d.m_Misses[d.m_Slot] >= 100;
+    if (unlocked) g_AchievementFlags[28] = 1;
     m_RestoreCheckpoint = 1;
     Start();
+    // Posted after the start, which hides any banner: posted before it, the achievement's
+    // banner was never seen.
+    if (unlocked) ShowNotice(NOTICE_ACHIEVEMENT);
     if (m_StartCount == 2 || m_StartCount == 6 || (m_StartCount + 1) % 10 == 0) SpawnShortMessage(100);
 }
 

@@ -4,13 +4,17 @@
 #include <algorithm>
 
 #include "StageFixture.h"
+#include "core/App.h"
 #include "core/SaveData.h"
+#include "core/Wipe.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/input/Input.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -274,6 +278,90 @@ TEST_F(Scene, TalkStripSinksOutsidePlayWhileStillOwned) {
     EXPECT_EQ(t.m_StripY, 730.0f);
     EXPECT_EQ(t.m_StripAlpha, 0);
     EXPECT_EQ(t.m_LineY[0], 760.0f);
+}
+
+TEST_F(Scene, MissAtAHundredPostsTheAchievementOnce) {
+    const int slot = g_SaveData.m_Slot;
+    g_SaveData.m_Misses[slot] = 98;
+    for (int miss = 0; miss < 3; ++miss) {
+        g_StageScene.m_MissPending = 1;
+        g_StageScene.m_MissFrames = 0;
+        for (int f = 0; f < 110 && g_StageScene.m_MissPending; ++f) {
+            if (Manager().m_StageObjects.empty()) AddStageObject(std::make_unique<cObjectProbe>("again"));
+            Frame();
+            if (f == 49) EXPECT_EQ(g_WipeManager.m_Pattern, 14);
+        }
+        EXPECT_FALSE(g_StageScene.m_MissPending);
+        EXPECT_EQ(g_SaveData.m_Misses[slot], 99 + miss);
+        EXPECT_EQ(g_StageScene.m_Notice.m_Active, miss == 1 ? 1 : 0) << miss;
+    }
+    EXPECT_EQ(g_AchievementFlags[28], 1);
+}
+
+TEST_F(Scene, StartCountsTheTryInTheCurrentSlot) {
+    g_SaveData.m_Slot = 2;
+    g_WorldNo = 2;
+    g_StageNo = 3;
+    g_StageScene.Start();
+    EXPECT_EQ(*StageCell(g_SaveData.m_StageTries[2], 2, 3), 1);
+    EXPECT_EQ(*StageCell(g_SaveData.m_StageTries[0], 2, 3), 0);
+    EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
+}
+
+TEST_F(Scene, StartAfterACheckpointInAnotherMapGoesToItsStage) {
+    g_WorldNo = 1;
+    g_StageNo = 4;
+    g_LevelOffset = 7;
+    g_GravitySign = -1;
+    g_StageScene.SaveCheckpoint(500, 600);
+    g_StageNo = 5;
+    g_LevelOffset = 2;
+    g_EntryCol = 3;
+    g_StageScene.Start();
+    EXPECT_EQ(g_WorldNo, 1);
+    EXPECT_EQ(g_StageNo, 4);
+    EXPECT_EQ(g_LevelOffset, 7);
+    EXPECT_EQ(g_GravitySign, 1);  // every start is under normal gravity
+    EXPECT_EQ(m_Heroine.m_X, 500.0f);
+    EXPECT_EQ(m_Heroine.m_Y, 600.0f);
+    EXPECT_EQ(m_Heroine.m_InvincibleFrames, 30);
+    EXPECT_EQ(g_EntryCol, -1);
+}
+
+TEST_F(Scene, RestartTakesThePendingEntryCellOnce) {
+    g_WorldNo = 1;
+    g_StageNo = 3;
+    g_EntryCol = 3;
+    g_EntryRow = 4;
+    g_StageScene.Restart();
+    EXPECT_EQ(m_Heroine.m_X, 140.0f);
+    EXPECT_EQ(m_Heroine.m_Y, 180.0f);
+    EXPECT_EQ(g_EntryCol, -1);
+    EXPECT_EQ(g_EntryRow, -1);
+    EXPECT_EQ(g_LevelOffset, 3);
+}
+
+TEST_F(Scene, HubReturnSavesAndLandsInTheHubAtLevelZero) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    g_SaveFolder.assign(folder.begin(), folder.end());
+    g_WorldNo = 2;
+    g_StageNo = 5;
+    g_LevelOffset = 5;
+    g_StageScene.m_CheckpointValid = 1;
+    g_StageScene.m_State = STAGE_TO_HUB;
+    g_StageScene.m_PrevState = STAGE_TO_HUB;
+    g_StageScene.m_StateFrames = 60;
+    g_SaveData.m_Lives[g_SaveData.m_Slot] = 3;
+    Frame();
+    EXPECT_TRUE(dir.Exists("save.dat"));
+    EXPECT_EQ(g_WorldNo, 1);
+    EXPECT_EQ(g_StageNo, 0);
+    EXPECT_EQ(g_LevelOffset, 0);
+    EXPECT_EQ(g_StageScene.m_CheckpointValid, 0);
+    EXPECT_EQ(g_SaveData.m_Lives[g_SaveData.m_Slot], 999);
+    EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
+    g_SaveFolder.clear();
 }
 
 // HUD drawing: the main set gets one fake frame so its requests are queued.
