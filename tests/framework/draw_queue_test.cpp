@@ -12,6 +12,7 @@
 #include "platform/Kit.h"
 #include "platform/common/ImageStore.h"
 #include "platform/headless/HeadlessKit.h"
+#include "sprites/CircleGauge.h"
 #include "sprites/SpriteSetId.h"
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"

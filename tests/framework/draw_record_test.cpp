@@ -95,7 +95,7 @@ TEST_F(DrawRecordTest, AMixedQueueRecordsWhatItAlwaysHas) {
     DrawSprite(Set(2), 0, 300, 70, 65535, 0, 3, 0.5f, 0.5f, 1, 1, stColor(), 0, 0, 0, 0.5f, 1);
     DrawSprite(Set(2), 2, 10, 10, 500, 0, 0, 0.5f, 0.5f, 1, 1, stColor(), 1);  // its sheet never loaded
     DrawSprite(Set(3), 3, 10, 10, 0, 0, 0, 0.5f, 0.5f, 1, 1, stColor(), 1);    // past the sheet's edge
-    DrawCircleGauge(640, 360, {2, 1, 6, 3}, stColor(90, 255, 255, 255), 75, 10);
+    DrawCircleGauge(Set(SPR_MAIN_SET), 640, 360, {2, 1, 6, 3}, stColor(90, 255, 255, 255), 75, 10);
     DrawImage(Set(4), {0, 0, 8, 4}, {5, 5, 8, 4}, 700, 0, 0.5f, 0.5f, stColor(), 0);
     DrawSprite(Set(4), 0, 1, 2, 100, 0, 1, 0.5f, 0.5f, 2, 2, stColor(), 0);  // a whole image
     ReleaseSpriteSet(4);  // after queuing: draws from no image

@@ -135,8 +135,12 @@ TEST_F(WindowedTest, AWindowOfAnotherSizeShowsTheFrameScaledBetweenBars) {
         EXPECT_EQ(f.At(c.x + c.fw / 4, c.y + c.fh / 4), 0xFFFF0000u);
         EXPECT_EQ(f.At(c.x + c.fw * 3 / 4, c.y + c.fh * 3 / 4), 0xFF0000FFu);
         EXPECT_EQ(f.At(c.x + c.fw - 1, c.y + c.fh - 1), 0xFF0000FFu);
-        if (c.y > 0) EXPECT_EQ(f.At(c.w / 2, c.y / 2), 0xFF000000u);
-        if (c.x > 0) EXPECT_EQ(f.At(c.x / 2, c.h / 2), 0xFF000000u);
+        if (c.y > 0) {
+            EXPECT_EQ(f.At(c.w / 2, c.y / 2), 0xFF000000u);
+        }
+        if (c.x > 0) {
+            EXPECT_EQ(f.At(c.x / 2, c.h / 2), 0xFF000000u);
+        }
     }
 }
 

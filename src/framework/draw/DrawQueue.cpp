@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/FrameLoop.h"
+#include "framework/Host.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/Angle.h"
 #include "platform/KitDraw.h"
-#include "sprites/SpriteSetId.h"
 
 std::vector<stDrawRequest> g_DrawQueue;
 
@@ -157,9 +156,8 @@ const std::vector<uint32_t>& SortedOrder(const std::vector<stDrawRequest>& queue
 
 void PushDrawRequest(const stDrawRequest& request) { g_DrawQueue.push_back(request); }
 
-void DrawCircleGauge(float x, float y, const stDrawRect& source, stColor colour, double endPercent,
+void DrawCircleGauge(CSpriteSet* set, float x, float y, const stDrawRect& source, stColor colour, double endPercent,
                      double startPercent) {
-    CSpriteSet* set = SpriteSetAt(SPR_MAIN_SET);
     if (!set || set->m_Frames.empty() || colour.Alpha() == 0) return;
     if (source.w <= 0 || source.h <= 0) return;
     stDrawRequest r = MakeDrawRequest(DRAW_CIRCLE_GAUGE, set, CIRCLE_GAUGE_PRIORITY, colour.m_Argb);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSheetDef.h"
 #include "framework/util/WeakSelf.h"
-#include "sprites/SpriteSheet.h"
 
 namespace Dorvik::Resource {
 class AsyncLoadResourceList;
