@@ -140,13 +140,15 @@ static void BM_SdlRendererFrameOf5000Sprites(benchmark::State& state) {
     if (!renderer) renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     {
         auto scene = renderer ? MakeScene("kaliso_bench_sdl_renderer") : nullptr;
-        SDL_Surface* surface = scene ? SDL_LoadBMP(std::string(scene->ImagePath().begin(), scene->ImagePath().end()).c_str())
-                                     : nullptr;
+        // The scene's temporary path is plain ASCII.
+        const std::string path = scene ? std::string(scene->ImagePath().begin(), scene->ImagePath().end()) : "";
+        SDL_Surface* surface = scene ? SDL_LoadBMP(path.c_str()) : nullptr;
         SDL_Texture* textures[2] = {};
         if (surface) {
             for (int smooth = 0; smooth < 2; ++smooth) {
                 textures[smooth] = SDL_CreateTextureFromSurface(renderer, surface);
-                if (textures[smooth]) SDL_SetTextureScaleMode(textures[smooth], smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                const SDL_ScaleMode mode = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+                if (textures[smooth]) SDL_SetTextureScaleMode(textures[smooth], mode);
             }
             SDL_FreeSurface(surface);
         }

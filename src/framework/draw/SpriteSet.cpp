@@ -149,9 +149,9 @@ void SheetLoadedCallback(CSpriteSet* set, int sheet, bool success) {
         if (frame.sheet != sheet) continue;
         // A frame already cut keeps its sub-image.
         if (set->m_Frames[f] != -1) continue;
-        set->m_Frames[f] = cSetImage::Owned(CreateSubImage(static_cast<uint16_t>(frame.x), static_cast<uint16_t>(frame.y),
-                                                           static_cast<uint16_t>(frame.w), static_cast<uint16_t>(frame.h),
-                                                           sheetHandle));
+        const int sub = CreateSubImage(static_cast<uint16_t>(frame.x), static_cast<uint16_t>(frame.y),
+                                       static_cast<uint16_t>(frame.w), static_cast<uint16_t>(frame.h), sheetHandle);
+        set->m_Frames[f] = cSetImage::Owned(sub);
     }
 }
 

@@ -170,36 +170,32 @@ bool GetImagePixels(int handle, stImageView& view) {
 
 namespace {
 
-// The loaded picture behind a part and the part's place on it, or null.
-const std::shared_ptr<const stImagePixels>* FindPart(Store& s, int handle, int x, int y, int width, int height,
-                                                     int& px, int& py) {
+// Runs `fill` (the picture, the part's place on it) under the store's lock when the handle
+// is loaded and the part lies within it.
+template <class Fill>
+bool WithPart(int handle, int x, int y, int width, int height, Fill fill) {
+    kit_backend::RunDueLoadJobs();
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
     stSlot* slot = Lookup(s, handle);
-    if (!slot || slot->load->state != 0 || !PartRect(*slot, x, y, width, height, px, py)) return nullptr;
-    return &slot->load->pixels;
+    int px, py;
+    if (!slot || slot->load->state != 0 || !PartRect(*slot, x, y, width, height, px, py)) return false;
+    fill(slot->load->pixels, px, py);
+    return true;
 }
 
 }  // namespace
 
 bool GetImagePartPixels(int handle, int x, int y, int width, int height, stImageView& view) {
-    kit_backend::RunDueLoadJobs();
-    Store& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    int px, py;
-    const auto* pixels = FindPart(s, handle, x, y, width, height, px, py);
-    if (!pixels) return false;
-    view = {*pixels, px, py, width, height};
-    return true;
+    return WithPart(handle, x, y, width, height, [&](const auto& pixels, int px, int py) {
+        view = {pixels, px, py, width, height};
+    });
 }
 
 bool PeekImagePart(int handle, int x, int y, int width, int height, stImagePartView& view) {
-    kit_backend::RunDueLoadJobs();
-    Store& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    int px, py;
-    const auto* pixels = FindPart(s, handle, x, y, width, height, px, py);
-    if (!pixels) return false;
-    view = {pixels->get(), px, py, width, height};
-    return true;
+    return WithPart(handle, x, y, width, height, [&](const auto& pixels, int px, int py) {
+        view = {pixels.get(), px, py, width, height};
+    });
 }
 
 }  // namespace kit
