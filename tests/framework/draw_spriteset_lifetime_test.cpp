@@ -82,3 +82,14 @@ TEST_F(SpriteSetLifetimeTest, ALiveSetIsStillReleasedByItsList) {
     EXPECT_TRUE(set.m_Frames.empty());
     EXPECT_TRUE(g_GraphCache.m_Entries.empty());
 }
+
+// A set loaded without a list that goes without a release gives its cache reference back,
+// so the picture is freed and the next load of the path reads it afresh.
+TEST_F(SpriteSetLifetimeTest, ALoadedSetGivesItsReferenceBackWhenItGoes) {
+    auto image = std::make_unique<CSpriteSet>();
+    ASSERT_TRUE(LoadSpriteSet(a, image.get(), 0, 1));
+    ASSERT_NE(image->m_Frames.at(0), -1);
+    image.reset();
+    EXPECT_TRUE(g_GraphCache.m_Entries.empty());
+    EXPECT_EQ(kit::LiveImageCount(), 0);
+}

@@ -129,20 +129,25 @@ void ExecuteCircleGauge(const stDrawRequest& r) {
 
 // Kept from frame to frame, so a sort allocates nothing once the queue has reached its size.
 std::vector<uint32_t> g_Order, g_OrderSwap;
+std::vector<uint16_t> g_SortKeys;
 std::vector<stDrawRequest> g_SortedQueue;
 
 // The queue's indices, larger priorities first and equal ones in submission order: a stable
 // radix sort on the priority's low byte, then its high byte (a byte all requests share
-// needs no pass).
+// needs no pass). The priorities are read once, into a small array the passes share.
 const std::vector<uint32_t>& SortedOrder(const std::vector<stDrawRequest>& queue) {
     const size_t n = queue.size();
     g_Order.resize(n);
     g_OrderSwap.resize(n);
-    for (size_t i = 0; i < n; ++i) g_Order[i] = static_cast<uint32_t>(i);
+    g_SortKeys.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        g_Order[i] = static_cast<uint32_t>(i);
+        // Inverted, so that larger priorities come first.
+        g_SortKeys[i] = static_cast<uint16_t>(0xFFFFu - queue[i].m_Priority);
+    }
     for (int shift : {0, 8}) {
         size_t start[257] = {};
-        // Bucket 0 takes the largest byte, so larger priorities come first.
-        auto bucket = [&](uint32_t i) { return 255u - ((queue[i].m_Priority >> shift) & 0xFFu); };
+        auto bucket = [&](uint32_t i) { return (g_SortKeys[i] >> shift) & 0xFFu; };
         for (uint32_t i : g_Order) ++start[bucket(i) + 1];
         if (n == 0 || start[bucket(g_Order[0]) + 1] == n) continue;
         for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
