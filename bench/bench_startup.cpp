@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/App.h"
+#include "game/GameMain.h"
 #include "platform/common/Utf.h"
 #include "platform/headless/HeadlessKit.h"
 #include "platform/os/Os.h"
