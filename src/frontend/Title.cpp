@@ -19,8 +19,9 @@ constexpr uint16_t kBackdropPriority = 42767;
 void DrawTitleScreen() {
     auto& t = g_TitleScreen;
     if (!t.m_Loaded) {
-        // The loading backdrop: a frame of the shared sheet stretched over the screen. Its
-        // sheet is on the list itself, so it shows only once its entry has been seen loaded.
+        // The loading backdrop: a frame of the shared sheet stretched over the screen. That
+        // sheet is on the list itself, so the backdrop appears once it has decoded; until
+        // then the kit draws nothing for it.
         DrawSpriteSlot(SPR_SYSTEM_COMMON, 0, 0, 0, kBackdropPriority, 1280, 800, stColor(255, 64, 64, 64), 0);
         return;
     }
@@ -55,9 +56,9 @@ void ResetTitle() {
 void LoadTitleResources() {
     auto& t = g_TitleScreen;
     t.m_Loaded = 0;
-    // Start-up runs with background loading off, which once made the first frame wait for
-    // every one of these decodes. The list keeps them in queue order however the workers
-    // finish, and the title waits for the whole list, so nothing is drawn before it is ready.
+    // Start-up runs with background loading off; these are queued with it on so that the
+    // first frames need not wait for their decoding. The list makes them ready in queue
+    // order however the workers finish, and the title waits for the whole list.
     const int wasAsync = IsAsyncLoadingEnabled();
     EnableAsyncLoading(1);
     // The slot table lists the title's pictures in the order they are queued.
