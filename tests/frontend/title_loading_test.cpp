@@ -1,6 +1,6 @@
-// The title's pictures after start-up: they decode in the background, the list makes them
-// ready in queue order, and the title shows none of them, takes its loaded state and sets
-// the volumes only once the whole list has loaded.
+// The title's pictures after start-up: they decode in the background, and until the whole
+// list has loaded the title shows no more than its loading backdrop, keeps its loaded state
+// clear and leaves the volumes alone.
 #include <gtest/gtest.h>
 
 #include <string>
