@@ -134,32 +134,6 @@ int64_t TimeOneStart(const fs::path& folder) {
     return got == sizeof presented ? presented - start : -1;
 }
 
-void BM_ExecToFirstPresentedFrame(benchmark::State& state) {
-    if (!HasDisplay()) {
-        state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"");
-        return;
-    }
-    if (!Folder().Ready()) {
-        state.SkipWithError("the demo data could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        const int64_t ns = TimeOneStart(Folder().Path());
-        if (ns < 0) {
-            state.SkipWithError("the game ended without presenting a frame");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(ns) / 1e9);
-    }
-}
-BENCHMARK(BM_ExecToFirstPresentedFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
-
 // One headless start in a child process: nanoseconds from RunApplication to the start of
 // the frame after the first (the first frame's presentation is done by then), or -1.
 int64_t TimeOneHeadlessStart(const fs::path& folder) {
@@ -196,26 +170,44 @@ int64_t TimeOneHeadlessStart(const fs::path& folder) {
     return got ? ns : -1;
 }
 
-void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+// Each start is a whole process, so one per repetition; the fastest start says most about
+// the code, the median about a machine under load.
+void TimeStarts(benchmark::State& state, int64_t (*timeOne)(const fs::path&), const char* noFrame) {
     if (!Folder().Ready()) {
         state.SkipWithError("the demo data could not be made");
         return;
     }
     for (auto _ : state) {
-        const int64_t ns = TimeOneHeadlessStart(Folder().Path());
+        const int64_t ns = timeOne(Folder().Path());
         if (ns < 0) {
-            state.SkipWithError("the headless game ended without a second frame");
+            state.SkipWithError(noFrame);
             return;
         }
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
     }
 }
-BENCHMARK(BM_HeadlessStartToFirstFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
+
+void OnePerRepetition(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(10)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true);
+}
+
+void BM_ExecToFirstPresentedFrame(benchmark::State& state) {
+    if (!HasDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"");
+        return;
+    }
+    TimeStarts(state, TimeOneStart, "the game ended without presenting a frame");
+}
+BENCHMARK(BM_ExecToFirstPresentedFrame)->Apply(OnePerRepetition);
+
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+    TimeStarts(state, TimeOneHeadlessStart, "the headless game ended without a second frame");
+}
+BENCHMARK(BM_HeadlessStartToFirstFrame)->Apply(OnePerRepetition);
 
 }  // namespace
