@@ -370,12 +370,18 @@ protected:
     void SetUp() override {
         Scene::SetUp();
         CreateSpriteSets(SPRITE_SET_COUNT);
-        for (int slot : {int(SPR_MAIN_SET), int(SPR_NOTICE)}) {
-            SpriteSetAt(slot)->m_Frames = {1, 1, 1, 1, 1, 1, 1, 1};
-            SpriteSetAt(slot)->m_OwnsFrames = 0;
-        }
-        g_DrawQueue.clear();
+        // A handle stands in for the image; the cache holds none, so giving it back does nothing.
+        for (int slot : kSlots)
+            for (int f = 0; f < 8; ++f) SpriteSetAt(slot)->m_Frames.push_back(cSetImage::Cached(1));
+        ClearDrawQueue();
     }
+    void TearDown() override {
+        ClearDrawQueue();
+        for (int slot : kSlots) SpriteSetAt(slot)->m_Frames.clear();
+        DestroySpriteSets();
+        Scene::TearDown();
+    }
+    static constexpr int kSlots[2] = {SPR_MAIN_SET, SPR_NOTICE};
 
     // The x of each small digit queued at row y, with its digit.
     std::vector<std::pair<float, int>> Digits(float y) {
