@@ -11,6 +11,7 @@
 #include "framework/draw/SpriteSet.h"
 #include "framework/input/Input.h"
 #include "sprites/SpriteSetId.h"
+#include "stagecore/OccupancyGrid.h"
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
@@ -362,6 +363,66 @@ TEST_F(Scene, HubReturnSavesAndLandsInTheHubAtLevelZero) {
     EXPECT_EQ(g_SaveData.m_Lives[g_SaveData.m_Slot], 999);
     EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
     g_SaveFolder.clear();
+}
+
+TEST_F(Scene, GravityTakesOnlyASignAndTurnsPlainShots) {
+    Manager().AddTile(2, 2, 1);
+    cMapHitObjectBase& tile = *Manager().m_Tiles.back();
+    cPlayerBullet& shot = *Manager().m_PlayerBullets[0];
+    shot.m_Kind = 0;
+    shot.m_Angle = 100;
+    g_StageScene.SetGravity(0);
+    EXPECT_EQ(g_GravitySign, 1);
+    EXPECT_EQ(shot.m_Angle, 100);
+    g_StageScene.SetGravity(-1);
+    EXPECT_EQ(g_GravitySign, -1);
+    EXPECT_EQ(shot.m_Angle, 100 + 32768);
+    EXPECT_EQ(tile.m_BoxTop, tile.m_Y + tile.m_HalfSize);
+    EXPECT_EQ(tile.m_BoxBottom, tile.m_Y - tile.m_HalfSize);
+}
+
+TEST_F(Scene, SwitchTimersFreeAndFillTheBlockCells) {
+    cObjectProbe& appear = static_cast<cObjectProbe&>(AddStageObject(std::make_unique<cObjectProbe>("a")));
+    appear.m_Kind = 129;
+    appear.m_Mode = 1;
+    appear.m_X = 100;
+    appear.m_Y = 60;
+    g_OccupancyGrid.Set(2, 1, 1);
+    cObjectProbe& hidden = static_cast<cObjectProbe&>(AddStageObject(std::make_unique<cObjectProbe>("h")));
+    hidden.m_Kind = 130;
+    hidden.m_Mode = 1;
+    hidden.m_X = 220;
+    hidden.m_Y = 60;
+    g_StageScene.m_AppearBlockFrames = 1;
+    g_StageScene.m_HiddenBlockFrames = 2;
+    g_SlowFrames = 4;  // even: slow motion skips this frame
+    g_StageScene.UpdateSwitchTimers();
+    EXPECT_EQ(g_StageScene.m_AppearBlockFrames, 1);
+    g_SlowFrames = 0;
+    g_StageScene.UpdateSwitchTimers();
+    EXPECT_EQ(appear.m_Mode, 0);
+    EXPECT_EQ(g_OccupancyGrid.At(2, 1), 0);
+    EXPECT_EQ(hidden.m_Mode, 1);
+    g_StageScene.UpdateSwitchTimers();
+    EXPECT_EQ(hidden.m_Mode, 0);
+    EXPECT_EQ(g_OccupancyGrid.At(5, 1), 1);
+}
+
+TEST_F(Scene, ClearPaysThePrizeOnItsSeventiethFrame) {
+    struct Case {
+        int prize, money, lives;
+    } cases[] = {{0, 1, 0}, {4, 100, 0}, {5, 0, 1}, {7, 0, 5}};
+    const int slot = g_SaveData.m_Slot;
+    for (const Case& c : cases) {
+        g_SaveData.m_CurrentMoney = 99990;
+        g_SaveData.m_Lives[slot] = 998;
+        g_StageScene.m_ClearPhase = 3;
+        g_StageScene.m_ClearFrames = 69;
+        g_StageScene.m_Prize = c.prize;
+        g_StageScene.UpdateClear();
+        EXPECT_EQ(g_SaveData.m_CurrentMoney, std::min(99990 + c.money, 99999)) << c.prize;
+        EXPECT_EQ(g_SaveData.m_Lives[slot], 998 + c.lives) << c.prize;  // not capped here
+    }
 }
 
 // HUD drawing: the main set gets one fake frame so its requests are queued.
