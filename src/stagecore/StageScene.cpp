@@ -604,7 +604,6 @@ void cStageScene::UpdateClear() {
             m_Prize = 0;
             m_PrizeX = m_PrizeY = 0.0f;
             m_PrizeBonus = (p.m_MagicKind[0] != 0 ? 10 : 0) + (p.m_MagicKind[1] != 0 ? 10 : 0);
-            g_BgmManager.m_PendingId = g_BgmManager.m_CurrentId;
             g_BgmManager.Play(25);
             if (int* clears = StageCell(m_SecretExit == 1 ? d.m_StageClearsB[d.m_Slot] : d.m_StageClears[d.m_Slot],
                                         g_WorldNo, g_StageNo))
@@ -630,7 +629,7 @@ void cStageScene::UpdateClear() {
         case 1: {
             p.m_X += 2.0f;
             p.m_GravityScale = 1.0f;
-            p.m_AnimState = (p.m_AnimState & 1) | (p.m_OnGround ? 2 : 6);
+            p.m_AnimState = p.m_OnGround ? 2 : 6;
             if (m_ClearFrames < 100) {
                 const bool nearFloor = g_GravitySign > 0 ? p.m_Y > g_MapHeightPx - 30 : p.m_Y < 30;
                 if (p.m_X > g_MapWidthPx - 160) m_ClearFrames = 100;
