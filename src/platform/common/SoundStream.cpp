@@ -109,6 +109,7 @@ bool CStreamFeed::Decode(size_t budget) {
         m_Generation = generation;
         m_Idle = false;
         JumpTo(static_cast<int64_t>(request & kIndexMask));
+        m_JustJumped = false;  // not a loop's jump: an end here may still go back
     }
     bool added = false;
     size_t done = 0;
@@ -138,7 +139,7 @@ bool CStreamFeed::Decode(size_t budget) {
                 continue;
             }
         }
-        size_t want = kChunkFrames;
+        size_t want = std::min(kChunkFrames, budget - done);
         if (m_LoopEnd >= 0 && m_Pos < m_LoopEnd) want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), m_LoopEnd - m_Pos));
         const size_t room = kRingFrames - static_cast<size_t>(m_FramesPut - m_FramesTaken.load(std::memory_order_acquire));
         want = std::min(want, room);
