@@ -103,18 +103,19 @@ void CStreamFeed::JumpTo(int64_t index) {
 bool CStreamFeed::PushStretch(const stStretch& s) { return m_Stretches.Push(s); }
 
 bool CStreamFeed::Decode(size_t budget) {
-    const uint64_t request = m_Request.load(std::memory_order_acquire);
-    const auto generation = static_cast<uint16_t>(request >> kGenerationShift);
-    if (generation != m_Generation) {
-        m_Generation = generation;
-        m_Idle = false;
-        JumpTo(static_cast<int64_t>(request & kIndexMask));
-        m_JustJumped = false;  // not a loop's jump: an end here may still go back
-    }
     bool added = false;
     size_t done = 0;
-    while (!m_Idle && done < budget) {
-        if (m_Stretches.Room() == 0) break;
+    for (;;) {
+        // A request to start again is taken up at once, even in the middle of a pass.
+        const uint64_t request = m_Request.load(std::memory_order_acquire);
+        const auto generation = static_cast<uint16_t>(request >> kGenerationShift);
+        if (generation != m_Generation) {
+            m_Generation = generation;
+            m_Idle = false;
+            JumpTo(static_cast<int64_t>(request & kIndexMask));
+            m_JustJumped = false;  // not a loop's jump: an end here may still go back
+        }
+        if (m_Idle || done >= budget || m_Stretches.Room() == 0) break;
         if (m_SeekFailed) {
             // Nothing can be read from here: say so, so that the reader asks again elsewhere.
             PushStretch({m_Pos, 0, m_Generation, true, false});
