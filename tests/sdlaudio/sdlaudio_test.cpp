@@ -169,7 +169,9 @@ TEST(SdlAudio, GameThreadCommandsWhileMusicStreams) {
                 // Played once, an effect may well have ended before the question.
                 const bool loop = random() % 2;
                 ASSERT_EQ(PlaySoundHandle(h, loop ? KIT_PLAYTYPE_LOOP : KIT_PLAYTYPE_BACK, 1), 0);
-                if (loop) ASSERT_EQ(CheckSoundPlaying(h), 1);
+                if (loop) {
+                    ASSERT_EQ(CheckSoundPlaying(h), 1);
+                }
                 break;
             }
             case 1:
