@@ -181,7 +181,21 @@ void CVoice::Mix(float* mix, size_t frames) {
             mix[i * 2 + 1] += (m_Current[1] + (m_Next[1] - m_Current[1]) * f) * gain;
         }
         m_Frac += m_Step;
-        if (!CatchUp()) return;
+        // CatchUp's work, with the common case (the next frame already buffered) kept here
+        // where the compiler can keep the loop's state in registers.
+        while (m_Frac >= 1.0) {
+            if (!m_HasNext || m_BufferPos >= m_BufferLength) {
+                if (!CatchUp()) return;
+                break;
+            }
+            m_Frac -= 1.0;
+            std::memcpy(m_Current, m_Next, sizeof m_Current);
+            m_CurrentIndex = m_NextIndex;
+            m_Next[0] = m_Buffer[m_BufferPos * 2];
+            m_Next[1] = m_Buffer[m_BufferPos * 2 + 1];
+            m_NextIndex = m_BufferStart + static_cast<int64_t>(m_BufferPos);
+            ++m_BufferPos;
+        }
     }
 }
 
