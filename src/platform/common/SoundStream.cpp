@@ -70,6 +70,9 @@ bool StreamDecoderRunning() { return D().running.load(std::memory_order_relaxed)
 CStreamFeed::CStreamFeed(std::unique_ptr<ISoundSource> source, int64_t loopEnd, eDecoder decoder)
     : m_Decoder(decoder), m_Ring(kRingFrames * 2), m_LoopEnd(loopEnd), m_Source(std::move(source)), m_Scratch(kChunkFrames * 2) {
     if (m_Decoder == eDecoder::Shared) {
+        // A head start, decoded where the sound is loaded: the decoder thread then has some
+        // time in hand from the first mix on, even when the device starts just after the play.
+        Decode(kPrefillFrames);
         std::lock_guard<std::mutex> lock(D().mutex);
         D().feeds.push_back(this);
     }

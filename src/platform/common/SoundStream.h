@@ -39,6 +39,7 @@ public:
 
     static constexpr size_t kRingFrames = 32768;  // about 0.75 s at 44.1 kHz
     static constexpr size_t kChunkFrames = 2048;
+    static constexpr size_t kPrefillFrames = 8192;
 
 private:
     // A stretch of decoded frames, or (end) the point where the source ended.
