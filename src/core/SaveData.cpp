@@ -64,14 +64,18 @@ cSaveData::cSaveData()
 void cSaveData::Load() {
     g_WorldNo = 0;
     g_StageNo = 0;
-    std::string bytes;
-    const eSaveRead read = ReadSaveFile(SaveFilePath(u"save.dat"), bytes);
+    const std::string path = SaveFilePath(u"save.dat");
+    std::string bytes, why;
+    const eSaveRead read = ReadSaveFile(path, bytes, &why);
     if (read == eSaveRead::CannotOpen) {
         ResetSlot();
         return;
     }
-    // A foreign, malformed or unreadable file changes nothing and resets nothing.
-    if (read != eSaveRead::Ok || DecodeSaveData(bytes.data(), bytes.size(), *this) != eSaveDecode::Ok) return;
+    // A foreign, malformed or unreadable file changes nothing and resets nothing (and is kept).
+    if (read != eSaveRead::Ok || DecodeSaveData(bytes.data(), bytes.size(), *this, &why) != eSaveDecode::Ok) {
+        RejectSaveFile(path, why);
+        return;
+    }
 
     const int s = m_Slot;
     if (!ValidSlot(s)) return;

@@ -30,11 +30,16 @@ std::set<int> g_AchievementIdSet;
 uint8_t g_AchievementFileDirty = 0;
 
 bool ReadGlobalSave() {
-    std::string bytes;
-    if (ReadSaveFile(SaveFilePath(u"globalsave.dat"), bytes) != eSaveRead::Ok) return false;
+    const std::string path = SaveFilePath(u"globalsave.dat");
+    std::string bytes, why;
+    const eSaveRead read = ReadSaveFile(path, bytes, &why);
+    if (read == eSaveRead::CannotOpen) return false;
     // Fields the file does not hold take their defaults, not the values held before.
     auto fresh = std::make_unique<stGlobalSave>();
-    if (DecodeGlobalSave(bytes.data(), bytes.size(), *fresh) != eSaveDecode::Ok) return false;
+    if (read != eSaveRead::Ok || DecodeGlobalSave(bytes.data(), bytes.size(), *fresh, &why) != eSaveDecode::Ok) {
+        RejectSaveFile(path, why);
+        return false;
+    }
     // The cursor takes the slot as held before this read, so only the second read at
     // start-up puts it on the slot the file names (kept as the game has it).
     g_TitleScreen.m_SlotCursor = g_LastSlotTable[0][0];

@@ -131,7 +131,7 @@ TEST(ProfileFile, SectionsKeysAndValues) {
     EXPECT_EQ(os::GetProfileIntFromText("PLAYER1", "NONE", 77, text), 77);
     EXPECT_EQ(os::GetProfileIntFromText("PLAYER2", "KEY", 77, text), 77);
     EXPECT_EQ(os::GetProfileIntFromText("other", "key", 77, text), 1);
-    EXPECT_EQ(os::GetProfileInt("PLAYER1", "KEY", 42, u"/nonexistent/KeyMap.ini"), 42);
+    EXPECT_EQ(os::Profile::Read(u"/nonexistent/KeyMap.ini").GetInt("PLAYER1", "KEY", 42), 42);
 }
 
 }  // namespace
