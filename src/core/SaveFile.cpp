@@ -185,7 +185,7 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string*
 }
 
 void RejectSaveFile(const std::string& path, const std::string& why) {
-    KitLog(NameOf(path) + " is not used (" + why + "); it is kept aside before anything is written over it");
+    KitLog(NameOf(path) + " is not used (" + why + ")");
     Rejected()[path] = why;
 }
 
