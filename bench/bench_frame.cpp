@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/FrameLoop.h"
+#include "game/FrameDispatch.h"
 #include "platform/headless/HeadlessKit.h"
 
 static void BM_FrameLoopTitleFrame(benchmark::State& state) {

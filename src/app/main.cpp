@@ -1,5 +1,5 @@
 // kaliso2: the game's executable.
-#include "core/App.h"
+#include "game/GameMain.h"
 #include "platform/os/Os.h"
 
 int main(int argc, char** argv) {

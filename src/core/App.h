@@ -1,9 +1,11 @@
-// The program's spine: entry, start-up, the kit's set-up and the orderly shutdown.
+// The program's settings and state that every layer above reads: the window, the save folder,
+// whether the game runs, the optional posting library. Start-up and shutdown are game/GameMain.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "framework/Host.h"
 
 // Window settings; the options screen changes some of them at run time.
 struct stScreenSettings {
@@ -27,9 +29,6 @@ extern uint8_t g_KitLogFlag;
 
 extern std::u16string g_WindowCaption;
 extern std::u16string g_SaveFolder;
-extern std::u16string g_RootFolder;
-extern uint8_t g_KitUp;
-extern uint8_t g_FrameworkReady;
 extern uint8_t g_GameRunning;
 extern int g_CaptionMode;
 extern uint8_t g_QuitRequested;
@@ -45,14 +44,7 @@ extern PostMessageFn g_PostMessage;
 // secret ("PostSettings.ini": lines "ConsumerKey=..." and "ConsumerSecret=...").
 extern const char16_t* const POST_SETTINGS_FILE;
 
-int RunApplication();
-int GameMain();
-void AppStartup();
-bool InitFramework();
 std::u16string GetSaveFolder();
-// The process a `-pid` argument names: the first "-pid" that has a following argument
-// decides; its value counts up to the first non-digit. False when there is none to wait for.
-bool FindWaitProcessId(const std::vector<std::u16string>& args, uint32_t& pid);
 
 // The options screen's way to change the window: records 1280 x 720 and the windowed flag,
 // recomputes the letterbox and applies it at once once the kit runs.

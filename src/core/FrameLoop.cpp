@@ -6,17 +6,12 @@
 
 #include "core/App.h"
 #include "core/SaveData.h"
-#include "core/Updater.h"
 #include "core/Wipe.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/input/Input.h"
 #include "framework/resource/AsyncLoad.h"
 #include "framework/sound/SoundPlayer.h"
-#include "frontend/Options.h"
-#include "frontend/Title.h"
-#include "frontend/WorldMap.h"
 #include "platform/Kit.h"
-#include "stagecore/StageScene.h"
 
 int g_GameMode = 0;
 int g_PlayFrameCounter = 0;
@@ -24,10 +19,6 @@ int g_ButtonHold[12] = {};
 int64_t g_StepTime = 0;
 int g_MeasuredFps = 0;
 uint8_t g_PacingArmed = 0;
-double g_ScreenScale = 1.0;
-float g_ScreenOffsetX = 0.0f;
-float g_ScreenOffsetY = 0.0f;
-double g_DrawFactor = 1.0;
 stFramePacing g_FramePacing;
 
 bool PollPendingFuture() {
@@ -174,7 +165,7 @@ void EndFrame(uint32_t background, void (*drawScreen)()) {
     PresentFrame();
 }
 
-void RunFrameBody() {
+void CountFrame() {
     const int mode = g_GameMode;
     if (++g_PlayFrameCounter >= 60) {
         if (g_TotalPlaySeconds < PLAY_SECONDS_CAP) ++g_TotalPlaySeconds;
@@ -191,17 +182,4 @@ void RunFrameBody() {
             g_ButtonHold[i] = 0;
         }
     }
-    switch (static_cast<unsigned>(mode)) {
-        case 0: UpdateTitle(); break;
-        case 1: UpdateConfigScreen(); break;
-        case 2: UpdateKeyConfigScreen(); break;
-        case 3: UpdateWorldMap(); break;
-        case 5: g_StageScene.Update(); break;
-        case 8: UpdateUpdaterPrompt(); break;
-        default: break;  // nothing updated, drawn or presented; the frame is still paced
-    }
-}
-
-void RunFrameLoop() {
-    while (ProcessFrame()) RunFrameBody();
 }

@@ -1,8 +1,11 @@
 // The frame loop: per-frame framework work and pacing, play-time and hold counters, the
-// game-mode dispatch, the letterbox and the frame-begin and frame-end steps.
+// letterbox and the frame-begin and frame-end steps. The game-mode dispatch is the game's
+// (game/FrameDispatch.h).
 #pragma once
 
 #include <cstdint>
+
+#include "framework/Host.h"
 
 extern int g_GameMode;
 extern int g_PlayFrameCounter;
@@ -10,10 +13,6 @@ extern int g_ButtonHold[12];
 extern int64_t g_StepTime;
 extern int g_MeasuredFps;
 extern uint8_t g_PacingArmed;
-extern double g_ScreenScale;
-extern float g_ScreenOffsetX;
-extern float g_ScreenOffsetY;
-extern double g_DrawFactor;
 
 constexpr int PLAY_SECONDS_CAP = 3599999;
 
@@ -24,10 +23,10 @@ void UpdateScreenScale(int screenSizeIndex);
 bool ClearScreen(uint32_t colour);
 bool PresentFrame();
 
-// One pass of the loop body after ProcessFrame: counters, then the mode's handler.
-void RunFrameBody();
-// The loop of GameMain: RunFrameBody while ProcessFrame answers true.
-void RunFrameLoop();
+// The counters of a frame, before the mode's handler runs (game/FrameDispatch.h): play time
+// (a second every 60 frames, also the slot's in the world map and in stages) and the button
+// hold counters.
+void CountFrame();
 
 // The frame-end protocol of a screen with nothing of its own to draw (and the common tail
 // of every handler): clear, empty the queue, queue `drawScreen`, queue the transition, sort

@@ -2,11 +2,9 @@
 
 #include <ctime>
 
-#include "core/FrameLoop.h"
 #include "core/SaveCodec.h"
 #include "core/SaveFile.h"
-#include "frontend/StageSelect.h"
-#include "player/Player.h"
+#include "core/SaveHooks.h"
 
 namespace {
 
@@ -50,6 +48,7 @@ void SetSlotDefaults(cSaveData& d, int s) {
 }  // namespace
 
 cSaveData g_SaveData;
+stSaveHooks g_SaveHooks;
 
 cSaveData::cSaveData()
     : m_NodeOpened{}, m_StageClears{}, m_StageClearsB{}, m_StageTries{}, m_RoadOpened{}, m_Fragments{},
@@ -62,8 +61,7 @@ cSaveData::cSaveData()
 }
 
 void cSaveData::Load() {
-    g_WorldNo = 0;
-    g_StageNo = 0;
+    if (g_SaveHooks.m_ClearPlace) g_SaveHooks.m_ClearPlace();
     const std::string path = SaveFilePath(u"save.dat");
     std::string bytes, why;
     const eSaveRead read = ReadSaveFile(path, bytes, &why);
@@ -80,18 +78,7 @@ void cSaveData::Load() {
     const int s = m_Slot;
     if (!ValidSlot(s)) return;
     if (m_World[s] == 0) ResetSlot();
-    g_WorldNo = m_World[s];
-    g_StageNo = m_Stage[s];
-    g_StageSelect.m_WorldMapNo = m_MapCursor[s];
-    g_Player.m_PrevX = m_PlayerX[s];
-    g_Player.m_PrevY = m_PlayerY[s];
-    g_StageSelect.m_MapPosX = m_MapPosX[s];
-    g_StageSelect.m_MapPosY = m_MapPosY[s];
-    g_Player.m_Level = m_Level[s];
-    g_Player.m_Exp = m_Exp[s];
-    g_Player.m_Attack = m_Attack[s];
-    g_Player.m_MaxHp = m_MaxHp[s];
-    g_Player.m_NextExp = m_NextExp[s];
+    if (g_SaveHooks.m_Restore) g_SaveHooks.m_Restore(*this, s);
     m_CurrentMoney = m_Money[s];
 }
 
@@ -102,23 +89,10 @@ void cSaveData::Save() {
         std::tm local{};
         localtime_r(&now, &local);
         m_Money[s] = m_CurrentMoney;
-        m_MapCursor[s] = g_StageSelect.m_WorldMapNo;
         m_SlotValues[s][0] = local.tm_year + 1900;
         m_SlotValues[s][1] = local.tm_mon + 1;
         m_SlotValues[s][2] = local.tm_mday;
-        if (g_GameMode != 0) {
-            m_World[s] = g_WorldNo;
-            m_Stage[s] = g_StageNo;
-        }
-        m_PlayerX[s] = g_Player.m_PrevX;
-        m_PlayerY[s] = g_Player.m_PrevY;
-        m_MapPosX[s] = g_StageSelect.m_MapPosX;
-        m_MapPosY[s] = g_StageSelect.m_MapPosY;
-        m_MaxHp[s] = g_Player.m_MaxHp;
-        m_Level[s] = g_Player.m_Level;
-        m_Exp[s] = g_Player.m_Exp;
-        m_Attack[s] = g_Player.m_Attack;
-        m_NextExp[s] = g_Player.m_NextExp;
+        if (g_SaveHooks.m_Capture) g_SaveHooks.m_Capture(*this, s);
     }
     // A file that cannot be written is skipped; the others are still written.
     ReplaceSaveFile(SaveFilePath(u"save.dat"), EncodeSaveData(*this));
@@ -127,8 +101,7 @@ void cSaveData::Save() {
 }
 
 void cSaveData::ResetSlot() {
-    g_StageSelect.m_ReturnPoint.x = 100.0f;
-    g_StageSelect.m_ReturnPoint.y = 300.0f;
+    if (g_SaveHooks.m_ResetSlotPlace) g_SaveHooks.m_ResetSlotPlace();
     const int s = m_Slot;
     if (!ValidSlot(s)) return;
     m_World[s] = 0;

@@ -6,7 +6,7 @@
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
-#include "frontend/Title.h"
+#include "core/SaveHooks.h"
 
 stGlobalSave::stGlobalSave() : m_ReservedTableA{}, m_ReservedTableB{}, m_AchievementFlags{}, m_LastSlotTable{} {}
 
@@ -40,10 +40,9 @@ bool ReadGlobalSave() {
         RejectSaveFile(path, why);
         return false;
     }
-    // The cursor takes the slot as held before this read, so only the second read at
-    // start-up puts it on the slot the file names (kept as the game has it).
-    g_TitleScreen.m_SlotCursor = g_LastSlotTable[0][0];
+    const int lastSlotBefore = g_LastSlotTable[0][0];
     g_GlobalSave = *fresh;
+    if (g_SaveHooks.m_GlobalSaveRead) g_SaveHooks.m_GlobalSaveRead(lastSlotBefore);
     return true;
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "enemies/EnemyBullet.h"
-#include "gimmicks/Coin.h"
-#include "player/PlayerBullet.h"
 #include "sprites/EffectObject.h"
+#include "stagecore/Coin.h"
+#include "stagecore/EnemyBullet.h"
+#include "stagecore/PlayerBullet.h"
 
 class CharacterManager {
 public:

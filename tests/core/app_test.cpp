@@ -13,6 +13,7 @@
 #include "core/SaveData.h"
 #include "core/Updater.h"
 #include "frontend/Title.h"
+#include "game/GameMain.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 #include "support/GameHarness.h"

@@ -9,6 +9,7 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "framework/input/Input.h"
+#include "game/FrameDispatch.h"
 #include "platform/Kit.h"
 #include "platform/headless/HeadlessKit.h"
 

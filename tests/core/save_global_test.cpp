@@ -7,6 +7,7 @@
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "frontend/Title.h"
+#include "game/GameHooks.h"
 #include "platform/common/Utf.h"
 #include "support/SaveBuilder.h"
 #include "support/TempDir.h"
@@ -17,7 +18,10 @@ namespace {
 
 class GlobalSave : public ::testing::Test {
 protected:
-    void SetUp() override { g_SaveFolder = kit::FromUtf8(m_Dir.Path().string()) + u"/"; }
+    void SetUp() override {
+        InstallGameHooks();
+        g_SaveFolder = kit::FromUtf8(m_Dir.Path().string()) + u"/";
+    }
     void WriteGlobal(const std::string& bytes) { m_Dir.WriteFile("globalsave.dat", bytes); }
 
     TempDir m_Dir;

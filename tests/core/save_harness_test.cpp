@@ -100,6 +100,8 @@ struct RefusedSaveCase {
     const char* why;
 };
 
+void PrintTo(const RefusedSaveCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedSaveInGame : public ::testing::TestWithParam<RefusedSaveCase> {};
 
 TEST_P(RefusedSaveInGame, IsKeptAsideWithALogLineNeverOverwritten) {

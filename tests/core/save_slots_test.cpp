@@ -9,6 +9,7 @@
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "frontend/StageSelect.h"
+#include "game/GameHooks.h"
 #include "platform/common/Utf.h"
 #include "player/Player.h"
 #include "support/SaveBuilder.h"
@@ -21,6 +22,7 @@ namespace {
 class SaveSlots : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallGameHooks();
         std::filesystem::create_directory(m_Dir.Path() / "save");
         g_SaveFolder = kit::FromUtf8((m_Dir.Path() / "save").string()) + u"\\";
     }
@@ -246,6 +248,7 @@ TEST_F(SaveSlots, SaveThenLoadGivesTheSameRecord) {
 }
 
 TEST(SaveSlotOps, ResetSlotGivesNewGameValuesAndKeepsTheRest) {
+    InstallGameHooks();
     auto d = std::make_unique<cSaveData>();
     d->m_Slot = 1;
     for (int s = 0; s < 3; ++s) {

@@ -11,6 +11,7 @@
 #include "framework/resource/LoadList.h"
 #include "platform/Kit.h"
 #include "platform/headless/HeadlessKit.h"
+#include "sprites/CircleGauge.h"
 #include "sprites/SpriteSetId.h"
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"

@@ -7,6 +7,7 @@
 #include "framework/sound/SeCooldown.h"
 #include "framework/sound/SoundGlobals.h"
 #include "framework/sound_fixture.h"
+#include "game/GameHooks.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ class BgmTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
+        InstallGameHooks();
         for (const char* name : {"world01", "world01_w", "stage_athletic", "stage_athletic_w", "world04_water", "world04_water_w",
                                  "title", "talk", "invinsible", "boss_world05"})
             WriteSecond(std::string("BGM/") + name + ".ogg");

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "core/App.h"
+#include "game/GameMain.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
 

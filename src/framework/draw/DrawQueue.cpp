@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "core/FrameLoop.h"
+#include "framework/Host.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/Angle.h"
 #include "platform/KitDraw.h"
 #include "platform/KitImage.h"
-#include "sprites/SpriteSetId.h"
 
 std::vector<stDrawRequest> g_DrawQueue;
 
@@ -140,9 +139,8 @@ void ExecuteCircleGauge(const stDrawRequest& r) {
 
 void PushDrawRequest(const stDrawRequest& request) { g_DrawQueue.push_back(request); }
 
-void DrawCircleGauge(float x, float y, const stDrawRect& source, stColor colour, double endPercent,
+void DrawCircleGauge(CSpriteSet* set, float x, float y, const stDrawRect& source, stColor colour, double endPercent,
                      double startPercent) {
-    CSpriteSet* set = SpriteSetAt(SPR_MAIN_SET);
     if (!set || set->m_Frames.empty() || colour.Alpha() == 0) return;
     if (source.w <= 0 || source.h <= 0) return;
     stDrawRequest r = MakeDrawRequest(DRAW_CIRCLE_GAUGE, set, CIRCLE_GAUGE_PRIORITY, colour.m_Argb);

@@ -77,9 +77,10 @@ extern std::vector<stDrawRequest> g_DrawQueue;
 constexpr uint16_t CIRCLE_GAUGE_PRIORITY = 33267;
 
 void PushDrawRequest(const stDrawRequest& request);
-// A circular sweep of a rectangle of SPR_MAIN_SET centred on (x, y), from startPercent to
-// endPercent of a turn; offset by the letterbox, not scaled.
-void DrawCircleGauge(float x, float y, const stDrawRect& source, stColor colour, double endPercent,
+// A circular sweep of a rectangle of the set's first image centred on (x, y), from
+// startPercent to endPercent of a turn; offset by the letterbox, not scaled. The HUD's form,
+// which draws from its main set, is in sprites/CircleGauge.h.
+void DrawCircleGauge(CSpriteSet* set, float x, float y, const stDrawRect& source, stColor colour, double endPercent,
                      double startPercent);
 
 // Stable: larger priorities first, equal priorities in submission order.

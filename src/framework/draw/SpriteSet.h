@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/draw/DrawQueue.h"
-#include "sprites/SpriteSheet.h"
+#include "framework/draw/SpriteSheetDef.h"
 
 namespace Dorvik::Resource {
 class AsyncLoadResourceList;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/App.h"
+#include "framework/Host.h"
 #include "framework/file/ArchiveFileList.h"
 
 stMountSlot g_MountSlots[MOUNT_SLOT_COUNT];

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/App.h"
+#include "framework/Host.h"
 #include "framework/file/ArchiveFileList.h"
 #include "framework/file/Mount.h"
 #include "framework/file/SyncDirectReadFile.h"

@@ -1,15 +1,13 @@
 #include "framework/sound/BgmManager.h"
 
-#include "core/FrameLoop.h"
-#include "core/SaveData.h"
 #include "framework/sound/SoundFactory.h"
 
 cBgmManager g_BgmManager;
 SoundPlayer::CSoundPlayer* g_BgmPlayer = nullptr;
 bool (*g_BgmInvincibilityActive)() = nullptr;
+stBgmHost g_BgmHost;
 
 namespace {
-constexpr int kStageMode = 5;
 constexpr float kLayerFade = 0.005f;
 using R = stBgmRow;
 }  // namespace
@@ -68,7 +66,7 @@ void cBgmManager::Play(int id) {
             if (layer->GetPlayState() == 1) return;
         // The main player is a null player or was stopped and no layer plays: start again.
     }
-    if (id != BGM_INVINCIBLE && g_GameMode == kStageMode && g_BgmInvincibilityActive && g_BgmInvincibilityActive()) {
+    if (id != BGM_INVINCIBLE && g_BgmHost.m_InStage && g_BgmHost.m_InStage() && g_BgmInvincibilityActive && g_BgmInvincibilityActive()) {
         m_PendingId = id;
         return;
     }
@@ -88,7 +86,7 @@ void cBgmManager::Play(int id) {
         for (const char16_t* layer : row.layers)
             if (layer) AddLayer(LoadSound(layer, nullptr, true));
     }
-    const float volume = static_cast<float>(g_GlobalSave.m_BgmVolume) / 100.0f;
+    const float volume = static_cast<float>(g_BgmHost.m_MusicVolume ? g_BgmHost.m_MusicVolume() : 100) / 100.0f;
     if (g_BgmPlayer) g_BgmPlayer->SetVolume(volume);
     SetLayersVolume(volume);
     // The new layers are not playing yet, so this only sets their base levels.

@@ -48,3 +48,12 @@ extern SoundPlayer::CSoundPlayer* g_BgmPlayer;
 // heroine's module (null: never). While it answers true in a stage, music requests other than
 // the invincibility track are only remembered in m_PendingId.
 extern bool (*g_BgmInvincibilityActive)();
+
+// What the controller asks of the game, which installs it at start-up: the music volume of the
+// options (0-100) and whether a stage is running. Unset, music plays at full volume and no
+// request waits.
+struct stBgmHost {
+    int (*m_MusicVolume)() = nullptr;
+    bool (*m_InStage)() = nullptr;
+};
+extern stBgmHost g_BgmHost;

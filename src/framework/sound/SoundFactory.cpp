@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "core/App.h"
+#include "framework/Host.h"
 #include "framework/resource/AsyncLoad.h"
 #include "platform/Kit.h"
 

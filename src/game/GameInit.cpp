@@ -1,4 +1,4 @@
-#include "core/GameInit.h"
+#include "game/GameInit.h"
 
 #include <cstdio>
 

@@ -1,0 +1,259 @@
+#include "game/GameMain.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "adv/ADVManager.h"
+#include "core/App.h"
+#include "core/FrameLoop.h"
+#include "core/SaveData.h"
+#include "core/Updater.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
+#include "framework/file/Mount.h"
+#include "framework/font/FontTable.h"
+#include "framework/input/Input.h"
+#include "framework/sound/SoundPlayer.h"
+#include "framework/util/Random.h"
+#include "framework/util/TextCode.h"
+#include "frontend/Title.h"
+#include "game/FrameDispatch.h"
+#include "game/GameHooks.h"
+#include "game/GameInit.h"
+#include "platform/Kit.h"
+#include "platform/common/Paths.h"
+#include "platform/common/Utf.h"
+#include "platform/os/Os.h"
+#include "sprites/SpriteFrameFile.h"
+
+namespace {
+
+const char16_t* const CAPTION = u"PIMOLETA GALES2 -ver1.01-";
+
+std::u16string ToU16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// A -pid value: decimal digits up to the first other character; nothing when it starts
+// with none or does not fit in 32 bits.
+bool ParseProcessId(const std::u16string& text, uint32_t& pid) {
+    uint64_t value = 0;
+    size_t digits = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') break;
+        value = value * 10 + (c - u'0');
+        if (value > 0xFFFFFFFFull) return false;
+        ++digits;
+    }
+    if (digits == 0) return false;
+    pid = static_cast<uint32_t>(value);
+    return true;
+}
+
+
+// The posting library's consumer key and secret are settings kept in the save folder,
+// never built in; both empty (the default) leave posting off.
+void ReadPostSettings(std::string& key, std::string& secret) {
+    std::ifstream in(kit::ResolvePath(g_SaveFolder + POST_SETTINGS_FILE));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+        if (name == "ConsumerKey") key = value;
+        else if (name == "ConsumerSecret") secret = value;
+    }
+}
+
+void LoadPostingLibrary() {
+    // Only the program's own folder is searched: a library in whatever folder the program
+    // was started from must never be loaded.
+    g_PostLibrary = os::LoadLibrary(GetExeFolder() + u"/TwitterPost.dll");
+    if (!g_PostLibrary) return;
+    g_PostInitialize = reinterpret_cast<PostInitializeFn>(os::GetProcAddress(g_PostLibrary, "Initialize"));
+    g_PostMessage = reinterpret_cast<PostMessageFn>(os::GetProcAddress(g_PostLibrary, "PostTwitterMessage"));
+    std::string key, secret;
+    ReadPostSettings(key, secret);
+    if (key.empty() || secret.empty()) {
+        g_PostMessage = nullptr;
+        return;
+    }
+    if (g_PostInitialize) g_PostInitialize(key.c_str(), secret.c_str(), g_SaveFolder.c_str());
+}
+
+void ApplyStoredScreenMode() {
+    int windowed = 1, width = 1280, height = 720;
+    switch (static_cast<unsigned>(g_ScreenMode)) {
+        case 1: windowed = 0; break;
+        case 3: width = 1024; height = 576; break;
+        case 4: width = 960; height = 540; break;
+        default: break;  // 0, 2 and everything else
+    }
+    g_ScreenSettings.m_Windowed = static_cast<uint8_t>(windowed);
+    g_ScreenSettings.m_WindowWidth = width;
+    g_ScreenSettings.m_WindowHeight = height;
+    g_ScreenSettings.m_ScreenSizeIndex = -1;
+}
+
+}  // namespace
+
+bool FindWaitProcessId(const std::vector<std::u16string>& args, uint32_t& pid) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != u"-pid") continue;
+        if (i + 1 >= args.size()) continue;  // -pid last: passed over
+        return ParseProcessId(args[i + 1], pid);
+    }
+    return false;
+}
+
+void AppStartup() {
+    InstallGameHooks();
+    g_KitLogFlag = 1;
+    const auto& args = os::GetArguments();
+    uint32_t waitPid;
+    if (FindWaitProcessId(args, waitPid)) os::WaitForProcess(waitPid);
+
+    const std::u16string self = os::GetModulePath();
+    const std::u16string pidText = u"-pid " + ToU16(std::to_string(os::GetCurrentProcessId()));
+    bool updating = false;
+    for (size_t i = 1; i < args.size(); ++i) updating = updating || args[i] == u"-update";
+    if (!ReplaceUpdater()) {
+        // There is no elevation to gain here: an instance that was itself started to do the
+        // replacement (with -update) and still fails goes on starting normally instead of
+        // relaunching again without end.
+        if (!updating) {
+            LaunchElevated(self, pidText + u" -update");
+            os::ExitProcess(0);
+        }
+    } else if (updating) {
+        LaunchDeElevated(self, pidText);
+        os::ExitProcess(0);
+    }
+
+    g_WindowCaption = CAPTION;
+    g_ScreenSettings.m_RefreshRate = 60;
+    g_ScreenSettings.m_VSync = 1;
+
+    SetMountSlot(13, u"data_ps4", u"data_ps4.bin");
+    SetMountSlot(14, u"data2", u"data2.bin");
+    SetMountSlot(15, u"data", u"data.bin");
+
+    g_SaveFolder = GetSaveFolder();
+    if (!os::PathFileExists(g_SaveFolder)) os::CreateDirectory(g_SaveFolder);
+    SetKitLogFolder(g_SaveFolder.c_str());
+
+    LoadPostingLibrary();
+
+    CreateSpriteSets(SPRITE_SET_COUNT);
+    ReadGlobalSave();
+
+    g_ScreenSettings.m_Renderer = 3;
+    g_FullScreenModeChoice = 0;
+    g_ScreenSettings.m_StretchFilter = 0;
+    g_LogicalWidth = 1280;
+    g_LogicalHeight = 720;
+    ApplyStoredScreenMode();
+
+    g_CaptionMode = 1;
+    SetRunWhileInactive(1);
+}
+
+bool InitFramework() {
+    if (g_KitUp) return true;
+    std::u16string exeFolder = GetExeFolder();
+    if (!os::GetModulePath().empty()) os::SetCurrentDirectory(exeFolder);
+
+    EnableAsyncLoading(1);
+    SetImageCreateOption(0);
+    EnableKitLogFile(g_KitLogFlag);
+
+    if (g_LogicalWidth == 0 || g_LogicalHeight == 0) {
+        g_LogicalWidth = g_ScreenSettings.m_WindowWidth;
+        g_LogicalHeight = g_ScreenSettings.m_WindowHeight;
+    }
+    UpdateScreenScale(g_ScreenSettings.m_ScreenSizeIndex);
+
+    SetDisplayModeFallback(0);
+    SelectRenderer(g_ScreenSettings.m_Renderer);
+    ChangeWindowMode(g_ScreenSettings.m_Windowed);
+    SetWindowCaption(g_WindowCaption.c_str());
+    SetBackBufferMode(g_ScreenSettings.m_WindowWidth, g_ScreenSettings.m_WindowHeight, 32, g_ScreenSettings.m_RefreshRate);
+    ResetDrawClip();
+    EnableVSync(g_ScreenSettings.m_VSync);
+    SetFullScreenModeChoice(g_FullScreenModeChoice);
+    const uint32_t clear = g_ScreenSettings.m_ClearColor;
+    SetClearColor((clear >> 16) & 0xFF, (clear >> 8) & 0xFF, clear & 0xFF);
+
+    if (StartupKit() == -1) return false;
+
+    SetRenderTarget(-2);
+    SetScreenStretchFilter(g_ScreenSettings.m_StretchFilter, 0);
+
+    GetKitDirectory(g_RootFolder);
+    if (!g_RootFolder.empty() && (g_RootFolder.back() == u'\\' || g_RootFolder.back() == u'/')) g_RootFolder.pop_back();
+
+    InstallKitFileHooks();
+    for (int slot = 0; slot < 16; ++slot) MountArchive(slot);
+    // The sheets' frame rectangles come with the data, so they are read once the mounts
+    // exist and before anything is loaded.
+    LoadSpriteFrameFile();
+    if (g_DrawQueue.capacity() < 1000) g_DrawQueue.reserve(1000);
+    CreateFontTable();
+    g_AchievementFileDirty = 0;
+    InitInput();
+    SeedRandom(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))));
+
+    g_FrameworkReady = 1;
+    g_KitUp = 1;
+    return true;
+}
+
+int GameMain() {
+    AppStartup();
+    if (!InitFramework()) return 0;
+    EnableDepthTest(0);
+    EnableDepthWrite(0);
+    EnableAsyncLoading(0);
+    GameInit();
+    g_GameRunning = 1;
+
+    RunFrameLoop();
+
+    WriteGlobalSave();
+    g_SaveData.Save();
+    g_TitleScreen.m_LoadList.Finish();
+    // Its sound list owns the players it queued: they go with it, before ReleaseSounds, which
+    // would otherwise delete them through their global pointers under the list's feet.
+    g_TitleScreen.m_SoundList.Finish();
+    for (int set = 0; set < SPRITE_SET_IDS; ++set) ReleaseSpriteSet(set);
+    ReleaseEffects();
+    ReleaseSounds();
+    GetADVManager()->Shutdown();
+    os::FreeLibrary(g_PostLibrary);
+    g_PostLibrary = nullptr;
+    g_PostInitialize = nullptr;
+    g_PostMessage = nullptr;
+    DeleteFont(0);
+    DeleteFont(2);
+    return 0;
+}
+
+int RunApplication() {
+    g_SourceCharset = 2;
+    g_DestCharset = 6;
+    int result = GameMain();
+    if (g_KitUp) {
+        g_FrameworkReady = 0;
+        WriteAchievementFile();
+        DestroyFontTable();
+        g_DrawQueue.clear();
+        DestroySpriteSets();
+        g_RootFolder.clear();
+        ClearMounts();
+        ShutdownKit();
+    }
+    return result;
+}

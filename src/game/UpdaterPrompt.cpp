@@ -1,0 +1,38 @@
+#include "game/UpdaterPrompt.h"
+
+#include <cstdio>
+
+#include "core/FrameLoop.h"
+#include "core/Updater.h"
+#include "frontend/Title.h"
+#include "platform/common/Paths.h"
+
+stUpdaterPrompt g_UpdaterPrompt;
+
+static void TouchForAppend(const std::u16string& path) {
+    // Opened for appending only to learn whether the folder is writable; contents stay.
+    if (FILE* f = std::fopen(kit::ResolvePath(path).c_str(), "ab")) std::fclose(f);
+}
+
+void UpdateUpdaterPrompt() {
+    auto& s = g_UpdaterPrompt;
+    if (!s.m_Initialised) {
+        TouchForAppend(GetExeFolder() + u"\\UpdateURL.dat");
+        TouchForAppend(GetExeFolder() + u"\\Version.dat");
+        s.m_Step = 0;
+        s.m_Initialised = true;
+    }
+    if (s.m_Step == 0) {
+        s.m_Counter = 0;
+        s.m_Step = 3;
+    }
+    if (s.m_Step == 3) {
+        s.m_LoadList.Finish();
+        ResetTitle();
+        g_GameMode = 0;
+    }
+    ++s.m_Counter;
+    DrawUpdaterPrompt();
+}
+
+void DrawUpdaterPrompt() { EndFrame(0xFF000000u); }
