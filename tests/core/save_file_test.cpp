@@ -21,6 +21,16 @@ using namespace testsupport;
 
 namespace {
 
+// The files named "<name>.bad-..." in a folder.
+std::vector<std::string> KeptAsideIn(const TempDir& dir, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(name + ".bad-", 0) == 0) found.push_back(file);
+    }
+    return found;
+}
+
 class SaveFileWrite : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,15 +44,7 @@ protected:
     }
 
     std::string Log() const { return m_Dir.Exists("Log.txt") ? m_Dir.ReadFile("Log.txt") : std::string(); }
-    // The files named "<name>.bad-..." in the folder.
-    std::vector<std::string> KeptAside(const std::string& name) const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Dir.Path())) {
-            const std::string file = entry.path().filename().string();
-            if (file.rfind(name + ".bad-", 0) == 0) found.push_back(file);
-        }
-        return found;
-    }
+    std::vector<std::string> KeptAside(const std::string& name) const { return KeptAsideIn(m_Dir, name); }
 
     // Files in the folder other than the ones named: leftovers of a failed write.
     std::vector<std::string> OtherFiles(std::initializer_list<std::string> known) const {
@@ -238,11 +240,7 @@ TEST_F(SaveFileWrite, ARefusedSaveIsMovedAsideBeforeItIsWrittenOver) {
         EXPECT_NE(log.find(c.why), std::string::npos) << log;
 
         g_SaveData.Save();
-        std::vector<std::string> aside;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(std::string(c.file) + ".bad-", 0) == 0) aside.push_back(name);
-        }
+        const std::vector<std::string> aside = KeptAsideIn(dir, c.file);
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(dir.ReadFile(aside[0]) == c.bytes);
         EXPECT_NE(dir.ReadFile("Log.txt").find(std::string(c.file) + " was moved aside as " + aside[0]), std::string::npos);
@@ -254,7 +252,7 @@ TEST_F(SaveFileWrite, ARefusedSaveIsMovedAsideBeforeItIsWrittenOver) {
                                                     : DecodeGlobalSave(written.data(), written.size(), global),
                   eSaveDecode::Ok);
         g_SaveData.Save();
-        ASSERT_EQ(KeptAside(c.file).size(), 0u);  // the fixture's own folder holds none
+        EXPECT_EQ(KeptAsideIn(dir, c.file).size(), 1u);  // nothing more is kept aside
     }
 }
 
