@@ -29,8 +29,11 @@ protected:
 TEST_F(LoadFailureLog, ASoundThatCannotBeLoadedIsLoggedByPath) {
     m_Dir.WriteFile("noise.wav", "RIFF, but nothing after it");
     for (bool stream : {false, true}) {
-        EXPECT_EQ(LoadSound(u"missing.ogg", nullptr, stream)->m_Handle, -1);
-        EXPECT_EQ(LoadSound(u"noise.wav", nullptr, stream)->m_Handle, -1);
+        for (const char16_t* path : {u"missing.ogg", u"noise.wav"}) {
+            SoundPlayer::CSoundPlayer* player = LoadSound(path, nullptr, stream);
+            EXPECT_TRUE(player->IsNull());
+            static_cast<SoundPlayer::ISound*>(player)->Release();  // a null player is the caller's
+        }
     }
     const std::string log = Log();
     EXPECT_NE(log.find("sound load failed: missing.ogg"), std::string::npos) << log;
