@@ -11,6 +11,7 @@
 #include "framework/sound/SoundGlobals.h"
 #include "frontend/KeyMap.h"
 #include "frontend/Title.h"
+#include "game/ObjectCreators.h"
 #include "platform/common/Paths.h"
 #include "player/Player.h"
 #include "sprites/SpriteSetId.h"
@@ -19,6 +20,8 @@
 void GameInit() {
     ReadKeyMap();
     g_CharacterManager.CreatePools();
+    SetPlayerBase(&g_Player);
+    InstallObjectCreators();
     ReadGlobalSave();
     g_SaveData.Load();
 
