@@ -7,6 +7,7 @@
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
 #include "core/SaveHooks.h"
+#include "platform/KitSystem.h"
 
 stGlobalSave::stGlobalSave() : m_ReservedTableA{}, m_ReservedTableB{}, m_AchievementFlags{}, m_LastSlotTable{} {}
 
@@ -58,8 +59,10 @@ void WriteAchievementFile() {
     std::string bytes;
     try {
         bytes = EncodeAchievementIds(g_AchievementIdSet);
-    } catch (const std::exception&) {
-        return;  // an encoding failure is not passed on, as before
+    } catch (const std::exception& e) {
+        // Not passed on, as before, but no longer silent.
+        KitLog(std::string("Achievement.bin could not be encoded (") + e.what() + "); the old file is kept");
+        return;
     }
     ReplaceSaveFile(SaveFilePath(u"Achievement.bin"), bytes);
 }
