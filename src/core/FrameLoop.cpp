@@ -34,15 +34,7 @@ bool ProcessFrame() {
     // the pass cannot invalidate it.
     std::vector<SoundPlayer::CSoundPlayer*> players = g_SoundPlayers;
     for (auto* player : players) player->UpdateFade();
-    for (size_t i = 0; i < g_AsyncLoaders.size();) {
-        auto loader = g_AsyncLoaders[i];
-        loader->Step();
-        if (loader->State() == 1) {
-            ++i;
-        } else {
-            g_AsyncLoaders.erase(g_AsyncLoaders.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
+    StepAsyncLoaders();
     g_StepTime = GetTimeUs(0) - t0;
     WaitFrame();
     PollPendingFuture();

@@ -207,3 +207,31 @@ TEST(SdlClock, CounterConvertsWithoutOverflow) {
 }
 
 }  // namespace
+
+// Start-up asks IsEndRequested between its load steps: it sees every way to end without a
+// frame, and leaves the other events (a key) to the next frame's pump.
+struct stEndWay {
+    const char* name;
+    int (*request)();
+};
+
+class KitEndRequest : public WindowedTest, public ::testing::WithParamInterface<stEndWay> {};
+
+TEST_P(KitEndRequest, SeenBetweenFramesWithoutTakingTheFramesEvents) {
+    Start();
+    EXPECT_EQ(IsEndRequested(), 0);
+    ASSERT_EQ(PushTestKeyEvent("Z", 1), 0);
+    ASSERT_EQ(GetParam().request(), 0);
+    EXPECT_NE(IsEndRequested(), 0);
+    EXPECT_NE(IsEndRequested(), 0);  // and stays so
+    EXPECT_NE(PumpMessages(), 0);
+    uint8_t keys[256] = {};
+    ReadAllKeys(keys);
+    EXPECT_NE(keys[44], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KitEndRequest,
+                         ::testing::Values(stEndWay{"WindowClose", PushTestWindowClose}, stEndWay{"Quit", PushTestQuit},
+                                           stEndWay{"SIGTERM", [] { return std::raise(SIGTERM); }},
+                                           stEndWay{"SIGINT", [] { return std::raise(SIGINT); }}),
+                         [](const auto& info) { return std::string(info.param.name); });

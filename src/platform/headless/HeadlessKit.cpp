@@ -19,6 +19,9 @@ struct State {
     stInputFrame input;
     int frameLimit = -1;
     bool closeRequested = false;
+    int closeAtCheck = -1;
+    int endChecks = 0;
+    std::vector<stShownMessage> messages;
     int pumped = 0;
     bool startupFails = false;
     bool started = false;
@@ -46,6 +49,9 @@ void SetInputScript(std::function<void(int, stInputFrame&)> script) { S().script
 stInputFrame& CurrentInput() { return S().input; }
 void SetFrameLimit(int frames) { S().frameLimit = frames; }
 void RequestClose() { S().closeRequested = true; }
+void RequestCloseAtCheck(int check) { S().closeAtCheck = check; }
+int EndCheckCount() { return S().endChecks; }
+const std::vector<stShownMessage>& ShownMessages() { return S().messages; }
 int PumpedFrames() { return S().pumped; }
 void SetStartupFails(bool fails) { S().startupFails = fails; }
 bool IsStarted() { return S().started; }
@@ -68,6 +74,18 @@ void ApplyWindowSettings() {}
 void ApplyCaption() {}
 void ApplyVSync() {}
 }  // namespace kit_backend
+
+int IsEndRequested() {
+    auto& s = S();
+    if (s.closeAtCheck >= 0 && s.endChecks >= s.closeAtCheck) s.closeRequested = true;
+    ++s.endChecks;
+    return s.closeRequested ? 1 : 0;
+}
+
+int ShowErrorMessage(const char16_t* title, const char16_t* text) {
+    S().messages.push_back({title ? title : u"", text ? text : u""});
+    return 0;
+}
 
 int PumpMessages() {
     auto& s = S();
