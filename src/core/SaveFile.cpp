@@ -32,11 +32,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return m_Fd; }
-    int Release() {
-        const int fd = m_Fd;
-        m_Fd = -1;
-        return fd;
-    }
     // Closes now and tells whether the close succeeded (a late write error shows up here).
     bool Close() {
         const int fd = m_Fd;
@@ -126,23 +121,13 @@ bool MoveAsideIfRejected(const std::string& path) {
     return true;
 }
 
-// Opens the target's temporary file and locks it against another instance of the game writing
-// the same target. A writer that got the lock after the holder had renamed the file into place
-// holds a file that is no longer the temporary, and opens it afresh.
-int OpenTemporary(const std::string& temporary) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-        if (file.Get() < 0) return -1;
-        while (::flock(file.Get(), LOCK_EX) != 0) {
-            if (errno != EINTR) return file.Release();  // no locks on this file system: write unguarded
-        }
-        struct stat held, named;
-        if (::fstat(file.Get(), &held) == 0 && ::stat(temporary.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino)
-            return file.Release();
+// Holds the folder's lock against another instance of the game replacing a file in the same
+// folder: the two would otherwise share the target's one temporary name.
+void LockFolder(const FileDescriptor& folder) {
+    if (folder.Get() < 0) return;
+    while (::flock(folder.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return;  // no locks on this file system: written unguarded
     }
-    errno = EAGAIN;
-    return -1;
 }
 
 }  // namespace
@@ -198,16 +183,18 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     };
     // Writing over the file directly (as the game once did) left a cut-off or empty save
     // behind whenever the write failed or the program was stopped half-way.
+    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    LockFolder(folder);  // released when `folder` closes
     const std::string temporary = path + ".tmp";
-    FileDescriptor file(OpenTemporary(temporary));
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.Get() < 0) return failed("creating the temporary file");
     const char* step = nullptr;
-    if (::ftruncate(file.Get(), 0) != 0) {
-        step = "emptying the temporary file";
-    } else if (!WriteAll(file.Get(), bytes)) {
+    if (!WriteAll(file.Get(), bytes)) {
         step = "writing";
     } else if (::fsync(file.Get()) != 0) {
         step = "flushing to the disk";
+    } else if (!file.Close()) {
+        step = "closing";
     } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
         step = "putting the new file in place";
     }
@@ -217,11 +204,7 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
         errno = error;
         return failed(step);
     }
-    // Closed only now, so that the lock on the temporary lasts until the rename is done; fsync
-    // has already reported any late write error.
-    file.Close();
     // Make the rename itself durable; the new file is in place whatever this answers.
-    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() >= 0) ::fsync(folder.Get());
     return true;
 }
