@@ -425,6 +425,33 @@ TEST_F(Scene, ClearPaysThePrizeOnItsSeventiethFrame) {
     }
 }
 
+TEST_F(Scene, PauseIsOfferedOnlyWhereTheFightOrTheEndingAllows) {
+    struct Case {
+        int world, stage, phase;
+        bool boss;
+        int bossState;
+        float heroineY;
+        bool allowed;
+    } cases[] = {
+        {1, 2, 0, false, 0, 0, true},     {6, 8, 5, false, 0, 0, false}, {6, 8, 2, false, 0, 0, true},
+        {1, 2, 0, true, 2, 0, true},      {1, 2, 0, true, 1, 0, false},  {6, 8, 0, true, 1, 2041, true},
+        {6, 8, 0, true, 1, 2040, false},
+    };
+    for (const Case& c : cases) {
+        g_WorldNo = c.world;
+        g_StageNo = c.stage;
+        g_MapPhase = c.phase;
+        g_Boss.reset();
+        if (c.boss) {
+            g_Boss = std::make_unique<cBossBase>();
+            g_Boss->m_BossState = c.bossState;
+        }
+        m_Heroine.m_PrevY = c.heroineY;
+        EXPECT_EQ(StagePauseAllowed(), c.allowed) << c.world << "-" << c.stage << " boss " << c.boss;
+    }
+    g_Boss.reset();
+}
+
 // HUD drawing: the main set gets one fake frame so its requests are queued.
 class Hud : public Scene {
 protected:
