@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/FrameLoop.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/ObjectCreators.h"
 #include "stagecore/StageInfo.h"
@@ -63,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_CharacterManager.m_NextId = 0;
     PlaceMapContents(*map);
     LinkColourSwitches();
+    // A boss in its slot, so the clear deletes one too. (Making it here also links the boss
+    // record's behaviour, which the sanitizers' type checks in the stage library refer to.)
+    g_Boss = std::make_unique<cBossBase>();
     g_StageScene.ClearStage();
     return 0;
 }
