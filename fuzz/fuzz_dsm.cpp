@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_CharacterManager.m_NextId = 0;
     PlaceMapContents(*map);
     LinkColourSwitches();
-    // A boss in its slot, so the clear deletes one too. (Making it here also links the boss
-    // record's behaviour, which the sanitizers' type checks in the stage library refer to.)
+    // A boss in its slot, so the clear deletes one too.
     g_Boss = std::make_unique<cBossBase>();
     g_StageScene.ClearStage();
     return 0;
