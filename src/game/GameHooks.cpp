@@ -7,6 +7,11 @@
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "player/Player.h"
+#include "sprites/EffectHost.h"
+#include "stagecore/Camera.h"
+#include "stagecore/CharacterManager.h"
+#include "stagecore/StageGlobals.h"
+#include "stagecore/StageScene.h"
 
 namespace {
 
@@ -61,9 +66,39 @@ void GlobalSaveRead(int lastSlotBefore) { g_TitleScreen.m_SlotCursor = lastSlotB
 int MusicVolume() { return g_GlobalSave.m_BgmVolume; }
 bool InStage() { return g_GameMode == kStageMode; }
 
+
+void CreateEffectInRing(float x, float y, int kind, float value, int angle, int intValue, int alpha, int alphaStep,
+                        float scale, float value2, int life) {
+    g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
+}
+
+void EffectCamera(float& x, float& y) {
+    x = g_Camera.m_X;
+    y = g_Camera.m_Y;
+}
+
+void EffectViewTopLeft(float& left, float& top) {
+    left = g_StageScene.m_View[0];
+    top = g_StageScene.m_View[2];
+}
+
+void EffectHeroine(stEffectHeroine& heroine) {
+    const cPlayerBase& p = PlayerBase();
+    heroine.m_PrevX = p.m_PrevX;
+    heroine.m_PrevY = p.m_PrevY;
+    heroine.m_Vx = p.m_Vx;
+    heroine.m_Vy = p.m_Vy;
+    heroine.m_FacingBit = p.m_AnimState & 1;
+}
+
+int EffectGravitySign() { return g_GravitySign; }
+int EffectFreezeFrames() { return g_FreezeFrames; }
+
 }  // namespace
 
 void InstallGameHooks() {
+    g_EffectHost = {CreateEffectInRing, EffectCamera, EffectViewTopLeft, EffectHeroine, EffectGravitySign,
+                    EffectFreezeFrames};
     g_SaveHooks.m_ClearPlace = ClearPlace;
     g_SaveHooks.m_ResetSlotPlace = ResetSlotPlace;
     g_SaveHooks.m_Restore = RestoreSlot;

@@ -134,7 +134,8 @@ TEST_F(Effects, AgesFollowGameTimeFramesDoNot) {
 }
 
 TEST_F(Effects, KindsWithoutBehaviourNeverEnd) {
-    for (int kind : {0, 83, 95, 400, -3}) Spawn(kind);
+    // 83 is no kind of its own but has a behaviour now, the sparkle the orb kind starts.
+    for (int kind : {0, 136, 95, 400, -3}) Spawn(kind);
     for (int i = 0; i < 500; ++i) Manager().UpdateEffects();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Manager().m_Effects[i]->m_Active, 1);
