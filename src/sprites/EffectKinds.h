@@ -18,6 +18,8 @@ std::span<const stEffectKindStep> TableEffectKinds();
 std::span<const stEffectKindStep> EmitterEffectKinds();
 // Additive kinds with a script of their own: flashes, rings and halos; sparks, stars, puffs.
 std::span<const stEffectKindStep> AdditiveEffectKinds();
+// Trails, tinted orbs and glints.
+std::span<const stEffectKindStep> DriftEffectKinds();
 
 // One linear term of the frame count f: c + k f + h (f / 2), the last with integer division.
 struct stEffectTerm {

@@ -113,7 +113,7 @@ TEST(EffectVocabulary, EveryKindHasItsNameAndOneBehaviour) {
     EXPECT_STREQ(EffectKindName(300), EffectKindName(EFFECT_KINDS[149]));
     // A kind is run by exactly one family.
     std::vector<int> seen(301, 0);
-    for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds()}) {
+    for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds()}) {
         for (const stEffectKindStep& s : family) ++seen[s.m_Kind];
     }
     for (int k = 0; k <= 300; ++k) EXPECT_LE(seen[k], 1) << k;
@@ -221,6 +221,13 @@ TEST_F(EffectKinds, FirstDrawAndEndOfEachAdditiveKind) {
         {97, 0, 0, {0, 238, 16, 15}, {292, 193, 16, 15}, 229, {255, 255, 255}, 1300, 38767, 150},
         {155, 100, 0, {950, 677, 273, 83}, {250, 184, 100, 32}, 160, {255, 255, 255}, 0, 38767, 15},
         {156, 0, 0, {864, 128, 160, 160}, {297, 197, 4, 2}, 255, {255, 255, 255}, ANY, 38767, 10},
+        {21, 0, 0, {592, 1017, 15, 3}, {298, 200, 4, 3}, 191, {255, 255, 255}, 0, 39767, 25},
+        {23, 0, 0, {602, 1017, 5, 3}, {298, 200, 2, 3}, 191, {255, 255, 255}, 0, 39767, 15},
+        {27, 0, 0, {884, 0, 68, 30}, {298, 200, 4, 30}, 174, {ANY}, 0, 39767, 25},
+        {33, 0, 0, {952, 0, 29, 29}, {286, 186, 29, 29}, 223, {ANY}, 0, 39767, 30},
+        {52, 0, 0, {603, 1017, 4, 3}, {298, 200, 4, 3}, 191, {255, 255, 255}, 0, 39767, 6},
+        {80, 0, 0, {34, 471, 19, 19}, {291, 191, 19, 19}, 1, {255, 255, 255}, ANY, 42367, 460},
+        {93, 0, 0, {34, 471, 19, 19}, {291, 191, 19, 19}, 223, {255, 255, 255}, ANY, 42367, 22},
     };
     g_CamX = 200;
     g_CamY = 100;
@@ -283,6 +290,19 @@ TEST_F(EffectKinds, AlphaAndSourceCurves) {
     for (int f = 1; f < 60; ++f) Step(large);
     EXPECT_EQ(stColor(Step(large)[0].m_Color).Alpha(), 10);
     EXPECT_EQ(large.m_Kind, 0);
+}
+
+TEST_F(EffectKinds, SlowGlintRisesThenFades) {
+    cEffectObject e = Start(EFF_SLOW_GLINT, 0, 0);
+    std::vector<int> alphas;
+    while (e.m_Kind) {
+        const auto draws = Step(e);
+        alphas.push_back(draws.empty() ? 0 : stColor(draws[0].m_Color).Alpha());
+    }
+    ASSERT_EQ(alphas.size(), 460u);
+    EXPECT_EQ(alphas[249], 250);
+    EXPECT_EQ(alphas[250], 249);
+    EXPECT_EQ(alphas[459], 40);
 }
 
 TEST_F(EffectKinds, ShockRingFromTheBackRingAndAsAnOrdinaryEffect) {
