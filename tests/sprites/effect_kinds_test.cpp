@@ -228,6 +228,10 @@ TEST_F(EffectKinds, FirstDrawAndEndOfEachAdditiveKind) {
         {52, 0, 0, {603, 1017, 4, 3}, {298, 200, 4, 3}, 191, {255, 255, 255}, 0, 39767, 6},
         {80, 0, 0, {34, 471, 19, 19}, {291, 191, 19, 19}, 1, {255, 255, 255}, ANY, 42367, 460},
         {93, 0, 0, {34, 471, 19, 19}, {291, 191, 19, 19}, 223, {255, 255, 255}, ANY, 42367, 22},
+        {2, 0, 0, {0, 1017, 610, 3}, {300, 200, 610, 3}, 255, {255, 255, 255}, 0, 42367, 400},
+        {3, 0, 0, {0, 735, 860, 14}, {300, 200, 860, 14}, 255, {255, 180, 180}, 0, 33767, 220},
+        {59, 0, 0, {919, 944, 80, 80}, {290, 190, 20, 20}, 65, {180, 180, 255}, 80, 38767, 30},
+        {99, 0, 0, {919, 944, 80, 80}, {300, 200, 4, 80}, 105, {255, 255, 255}, 0, 33265, 40},
     };
     g_CamX = 200;
     g_CamY = 100;
@@ -290,6 +294,59 @@ TEST_F(EffectKinds, AlphaAndSourceCurves) {
     for (int f = 1; f < 60; ++f) Step(large);
     EXPECT_EQ(stColor(Step(large)[0].m_Color).Alpha(), 10);
     EXPECT_EQ(large.m_Kind, 0);
+}
+
+// Kinds whose size is drawn at random: the destination keeps its shape about the position.
+TEST_F(EffectKinds, RandomlySizedMotesAndPetals) {
+    struct Case {
+        int kind, angle, intValue;
+        float src[4];
+        int low, high;    // size range
+        float tall, top;  // height / size, top offset / size
+        int alpha, priority, ends;
+    } cases[] = {
+        {73, 0, 0, {550, 317, 50, 50}, 5, 12, 1, -0.5f, 170, 38767, 18},
+        {74, 100, 0, {550, 317, 50, 50}, 5, 12, 1, -0.5f, 8, 38767, 100},
+        {75, 70, 0, {550, 317, 50, 50}, 5, 12, 1, -0.5f, 8, 38767, 70},
+        {76, 50, 0, {550, 317, 50, 50}, 5, 12, 1, -0.5f, 8, 38767, 50},
+        {120, 0, 30, {110, 0, 43, 43}, 8, 24, 1, -0.5f, 150, 38767, 30},
+        {121, 0, 30, {132, 323, 50, 50}, 8, 28, 1, -0.5f, 150, 38767, 30},
+        {72, 0, 0, {727, 375, 107, 42}, 10, 40, 2, -1, 179, 38767, 180},
+        {77, 0, 0, {834, 374, 95, 43}, 10, 40, 2, -1, 118, 38767, 60},
+        {89, 0, 0, {834, 374, 95, 43}, 10, 30, 2, -1, 156, 38767, 40},
+        {91, 0, 0, {834, 374, 95, 43}, 7, 14, 2, -1, 135, 38767, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        cEffectObject e = Start(c.kind, 300, 200, 0, c.angle, c.intValue);
+        const auto draws = Step(e);
+        ASSERT_EQ(draws.size(), 1u);
+        const stDrawRequest& r = draws[0];
+        ExpectRect(r.m_Source, c.src[0], c.src[1], c.src[2], c.src[3]);
+        const float w = r.m_Destination.w;
+        EXPECT_GE(w, c.low);
+        EXPECT_LE(w, c.high);
+        EXPECT_FLOAT_EQ(r.m_Destination.h, c.tall * w);
+        EXPECT_FLOAT_EQ(r.m_Destination.x, 300 - static_cast<int>(w) / 2);
+        EXPECT_FLOAT_EQ(r.m_Destination.y, 200 + (c.top < -0.75f ? -w : -(static_cast<int>(w) / 2)));
+        EXPECT_EQ(stColor(r.m_Color).Alpha(), c.alpha);
+        EXPECT_EQ(r.m_Priority, c.priority);
+        EXPECT_EQ(RunToEnd(e), c.ends);
+    }
+}
+
+TEST_F(EffectKinds, PulseMoteStandsMovesAndStandsAgain) {
+    cEffectObject e = Start(EFF_PULSE_MOTE_LEFT, 1000, 100, 0, 200);
+    std::vector<float> xs;
+    for (int f = 1; f <= 80; ++f) {
+        Step(e);
+        xs.push_back(e.m_X);
+    }
+    EXPECT_FLOAT_EQ(xs[31], 1000);  // fading in until full at f = 32
+    EXPECT_FLOAT_EQ(xs[32], 999);   // then moving 1 px a frame while it fades out
+    EXPECT_FLOAT_EQ(xs[63], 968);   // at nothing (f = 64) it stops
+    EXPECT_FLOAT_EQ(xs[70], 968);
+    EXPECT_EQ(e.m_Value, 0.0f);
 }
 
 TEST_F(EffectKinds, SlowGlintRisesThenFades) {
