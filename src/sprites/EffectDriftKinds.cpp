@@ -1,6 +1,7 @@
 // Trails, tinted orbs and glints that drift along their angle.
 #include <algorithm>
 
+#include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
 #include "sprites/EffectScript.h"
@@ -198,6 +199,42 @@ void SpinPetal(cEffectObject& e) {
     Life(e, p.life);
 }
 
+void ShrinkOrb(cEffectObject& e) {
+    const int f = e.m_Frames;
+    if (f <= 1) {
+        const int red = Rand(220, 256);
+        const int green = Rand(220, 256);
+        const int blue = Rand(80, 130);
+        e.m_Color[0] = red, e.m_Color[1] = green, e.m_Color[2] = blue;
+        e.m_Work[2] = static_cast<float>(Rand(40, 84));
+    }
+    e.m_Spin += 300;
+    Move(e);
+    e.m_Alpha = std::max(0, 255 - f);
+    const stDrawRect dest = Centred(e, static_cast<int>(e.m_Work[2]));
+    if (f % 3 == 0) e.m_Work[2] = std::max(5.0f, e.m_Work[2] - 1.0f);
+    DrawImage(stDrawRect(786, 749, 128, 128), dest, EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e));
+    Life(e, 180);
+}
+
+void FollowDash(cEffectObject& e) {
+    const int f = e.m_Frames;
+    Move(e);
+    stEffectHeroine heroine;
+    g_EffectHost.m_Heroine(heroine);
+    e.m_X += heroine.m_Vx;
+    e.m_Y += heroine.m_Vy;
+    if (f <= 1) {
+        RandomColour(e, 128, 256);
+        e.m_Work[2] = 11.0f;
+        e.m_Angle += static_cast<float>(Rand(-5000, 5000));
+    }
+    e.m_Alpha = std::max(0, 240 - 23 * f);
+    constexpr int s = 11;
+    DrawImage(stDrawRect(0, 333, 45, 11), At(e, -2 * s, s / -2, 4 * s, s), EFFECT_P0, A(e), Tint(e.m_Alpha, e));
+    Life(e, 10);
+}
+
 const stEffectKindStep STEPS[] = {
     {EFF_TRAIL_LINE, TrailLine<15, 15, 4, 25>},
     {EFF_TRAIL_LINE_SHORT, TrailLine<5, 15, 2, 15>},
@@ -220,6 +257,8 @@ const stEffectKindStep STEPS[] = {
     {EFF_SPIN_PETAL_2, SpinPetal<1>},
     {EFF_SPIN_PETAL_3, SpinPetal<2>},
     {EFF_SPIN_PETAL_SHORT, SpinPetal<3>},
+    {EFF_SHRINK_ORB, ShrinkOrb},
+    {EFF_FOLLOW_DASH, FollowDash},
 };
 
 }  // namespace

@@ -349,6 +349,40 @@ TEST_F(EffectKinds, PulseMoteStandsMovesAndStandsAgain) {
     EXPECT_EQ(e.m_Value, 0.0f);
 }
 
+TEST_F(EffectKinds, ShrinkOrbAndFollowDash) {
+    cEffectObject orb = Start(EFF_SHRINK_ORB, 300, 200);
+    const auto first = Step(orb);
+    const float s = first[0].m_Destination.w;
+    EXPECT_GE(s, 40);
+    EXPECT_LE(s, 84);
+    EXPECT_GE(orb.m_Color[2], 80);
+    EXPECT_LE(orb.m_Color[2], 130);
+    EXPECT_FLOAT_EQ(Step(orb)[0].m_Destination.w, s);
+    EXPECT_FLOAT_EQ(Step(orb)[0].m_Destination.w, s);  // f = 3 draws first, then shrinks
+    EXPECT_FLOAT_EQ(Step(orb)[0].m_Destination.w, s - 1);
+    EXPECT_EQ(RunToEnd(orb), 180);
+
+    g_Heroine.m_Vx = 3;
+    g_Heroine.m_Vy = -2;
+    cEffectObject dash = Start(EFF_FOLLOW_DASH, 300, 200, 0, 16384);
+    const auto draws = Step(dash);
+    EXPECT_FLOAT_EQ(dash.m_X, 303);
+    EXPECT_FLOAT_EQ(dash.m_Y, 198);
+    ExpectRect(draws[0].m_Destination, 281, 193, 44, 11);
+    EXPECT_EQ(stColor(draws[0].m_Color).Alpha(), 217);
+    EXPECT_LE(std::abs(dash.m_Angle - 16384), 5000);
+    EXPECT_EQ(RunToEnd(dash), 10);
+}
+
+TEST_F(EffectKinds, SpeedLineEndsPastTheLeftEdgeOfTheWorld) {
+    cEffectObject e = Start(EFF_SPEED_LINE, -600, 100, 5.0f, 32768);
+    Step(e);
+    EXPECT_EQ(e.m_Kind, EFF_SPEED_LINE);
+    Step(e);
+    EXPECT_FLOAT_EQ(e.m_X, -610);
+    EXPECT_EQ(e.m_Kind, 0);
+}
+
 TEST_F(EffectKinds, SlowGlintRisesThenFades) {
     cEffectObject e = Start(EFF_SLOW_GLINT, 0, 0);
     std::vector<int> alphas;
