@@ -94,11 +94,21 @@ void EffectHeroine(stEffectHeroine& heroine) {
 int EffectGravitySign() { return g_GravitySign; }
 int EffectFreezeFrames() { return g_FreezeFrames; }
 
+bool EffectInWater(float x, float y, bool wholeStage) {
+    constexpr int kWaterKind = 12;
+    for (const auto& o : g_CharacterManager.m_StageObjects) {
+        if (!o || o->m_Active != 1 || o->m_Kind != kWaterKind) continue;
+        if (wholeStage && o->m_ParamA == 1.0f) return true;
+        if (o->m_BoxLeft < x && x < o->m_BoxRight && o->m_BoxTop < y && y < o->m_BoxBottom) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void InstallGameHooks() {
     g_EffectHost = {CreateEffectInRing, EffectCamera, EffectViewTopLeft, EffectHeroine, EffectGravitySign,
-                    EffectFreezeFrames};
+                    EffectFreezeFrames, EffectInWater};
     g_SaveHooks.m_ClearPlace = ClearPlace;
     g_SaveHooks.m_ResetSlotPlace = ResetSlotPlace;
     g_SaveHooks.m_Restore = RestoreSlot;

@@ -6,8 +6,9 @@ void Origin(float& x, float& y) { x = y = 0.0f; }
 void Still(stEffectHeroine& heroine) { heroine = stEffectHeroine{}; }
 int Down() { return 1; }
 int NoFreeze() { return 0; }
+bool Dry(float, float, bool) { return false; }
 }  // namespace
 
-stEffectHost g_EffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze};
+stEffectHost g_EffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry};
 
-void ResetEffectHost() { g_EffectHost = stEffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze}; }
+void ResetEffectHost() { g_EffectHost = stEffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry}; }

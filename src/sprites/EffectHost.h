@@ -20,6 +20,9 @@ struct stEffectHost {
     void (*m_Heroine)(stEffectHeroine& heroine);
     int (*m_GravitySign)();   // +1 down, -1 up
     int (*m_FreezeFrames)();  // time stop frames left
+    // Whether a point lies inside a running water area (strictly inside its hit box); with
+    // wholeStage, an area marked as filling the stage contains every point.
+    bool (*m_InWater)(float x, float y, bool wholeStage);
 };
 
 extern stEffectHost g_EffectHost;

@@ -20,6 +20,8 @@ std::span<const stEffectKindStep> EmitterEffectKinds();
 std::span<const stEffectKindStep> AdditiveEffectKinds();
 // Trails, tinted orbs and glints.
 std::span<const stEffectKindStep> DriftEffectKinds();
+// Background weather and bubbles.
+std::span<const stEffectKindStep> WeatherEffectKinds();
 
 // One linear term of the frame count f: c + k f + h (f / 2), the last with integer division.
 struct stEffectTerm {

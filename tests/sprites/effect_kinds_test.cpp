@@ -113,7 +113,7 @@ TEST(EffectVocabulary, EveryKindHasItsNameAndOneBehaviour) {
     EXPECT_STREQ(EffectKindName(300), EffectKindName(EFFECT_KINDS[149]));
     // A kind is run by exactly one family.
     std::vector<int> seen(301, 0);
-    for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds()}) {
+    for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds()}) {
         for (const stEffectKindStep& s : family) ++seen[s.m_Kind];
     }
     for (int k = 0; k <= 300; ++k) EXPECT_LE(seen[k], 1) << k;
@@ -381,6 +381,95 @@ TEST_F(EffectKinds, SpeedLineEndsPastTheLeftEdgeOfTheWorld) {
     Step(e);
     EXPECT_FLOAT_EQ(e.m_X, -610);
     EXPECT_EQ(e.m_Kind, 0);
+}
+
+TEST_F(EffectKinds, FloatMoteCyclesAndRerollsItsSetUp) {
+    cEffectObject e = Start(EFF_FLOAT_MOTE, 300, 500);
+    std::vector<int> alphas;
+    for (int f = 1; f <= 241; ++f) {
+        Step(e);
+        alphas.push_back(e.m_Alpha);
+    }
+    EXPECT_EQ(alphas[0], 11);
+    EXPECT_EQ(alphas[119], 130);
+    EXPECT_EQ(alphas[120], 129);
+    EXPECT_EQ(alphas[240], 9);
+    EXPECT_EQ(e.m_Frames, 0);
+    e.m_Value = 99;  // the next frame sets it up again
+    Step(e);
+    EXPECT_EQ(e.m_Alpha, 11);
+    EXPECT_LE(std::abs(e.m_Value), 0.2001f);
+    EXPECT_EQ(e.m_Kind, EFF_FLOAT_MOTE);
+    cEffectObject gone = Start(EFF_FLOAT_MOTE, 300, -99);
+    Step(gone);
+    EXPECT_EQ(gone.m_Kind, 0);  // rose above the world's top band
+}
+
+TEST_F(EffectKinds, TwinkleMoteMovesByTheBackRingsSpeed) {
+    cEffectObject e = Start(EFF_TWINKLE_MOTE, 300, 200, 0, 16384);
+    e.m_Work[1] = 3;
+    std::vector<int> alphas;
+    while (e.m_Kind) {
+        const float y = e.m_Y;
+        Step(e);
+        EXPECT_FLOAT_EQ(e.m_Y - y, 3);
+        alphas.push_back(e.m_Alpha);
+    }
+    ASSERT_EQ(alphas.size(), 183u);
+    EXPECT_EQ(alphas[89], 90);
+    EXPECT_EQ(alphas[90], 230);
+    EXPECT_EQ(alphas[91], 80);
+    EXPECT_EQ(alphas[160], 250);
+    EXPECT_EQ(alphas[161], 140);
+    EXPECT_EQ(alphas[162], 131);
+    // Started by number, the spawn value is its speed.
+    cEffectObject plain = Start(EFF_TWINKLE_MOTE, 300, 200, 2.0f, 16384);
+    Step(plain);
+    EXPECT_FLOAT_EQ(plain.m_Y, 202);
+}
+
+TEST_F(EffectKinds, BubblesLiveOnlyInWater) {
+    static bool wholeStageWater = false;
+    g_EffectHost.m_InWater = [](float x, float y, bool wholeStage) {
+        return (wholeStage && wholeStageWater) || (x > 0 && x < 400 && y > 0 && y < 400);
+    };
+    cEffectObject dry = Start(EFF_WATER_BUBBLE, 600, 200);
+    Step(dry);
+    EXPECT_EQ(dry.m_Kind, 0);
+    cEffectObject wet = Start(EFF_WATER_BUBBLE, 200, 200);
+    Step(wet);
+    EXPECT_EQ(wet.m_Kind, EFF_WATER_BUBBLE);
+    EXPECT_EQ(wet.m_Work[3], 1.0f);
+
+    cEffectObject small = Start(EFF_WATER_BUBBLE_SMALL, 600, 500);
+    Step(small);
+    EXPECT_EQ(small.m_Kind, 0);
+    wholeStageWater = true;
+    cEffectObject stage = Start(EFF_WATER_BUBBLE_SMALL, 600, 500);
+    EXPECT_EQ(RunToEnd(stage), 60);
+    g_ViewTop = 500;  // now 100 px above the view's top ends it at once
+    cEffectObject high = Start(EFF_WATER_BUBBLE_SMALL, 600, 399);
+    Step(high);
+    EXPECT_EQ(high.m_Kind, 0);
+}
+
+TEST_F(EffectKinds, FlakesNeverEndAndPetalsStartAtTheTopOfTheView) {
+    cEffectObject flake = Start(EFF_FALLING_FLAKE, 300, 200);
+    const auto draws = Step(flake);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].m_Color & 0xFFFFFFu, 0xFFFFFFu);  // white when started clean
+    EXPECT_EQ(RunToEnd(flake, 2000), 0);
+    EXPECT_EQ(flake.m_Alpha, 10);
+
+    g_CamX = 1000;
+    g_CamY = 400;
+    cEffectObject petal = Start(EFF_FALLING_PETAL, 0, 0);
+    Step(petal);
+    EXPECT_GE(petal.m_X, 999);
+    EXPECT_LE(petal.m_X, 2101);
+    EXPECT_GE(petal.m_Y, 351);
+    EXPECT_LE(petal.m_Y, 353);
+    EXPECT_EQ(RunToEnd(petal), 501);
 }
 
 TEST_F(EffectKinds, SlowGlintRisesThenFades) {
