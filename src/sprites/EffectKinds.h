@@ -22,6 +22,8 @@ std::span<const stEffectKindStep> AdditiveEffectKinds();
 std::span<const stEffectKindStep> DriftEffectKinds();
 // Background weather and bubbles.
 std::span<const stEffectKindStep> WeatherEffectKinds();
+// Particles from the dot-art sheets.
+std::span<const stEffectKindStep> SpriteEffectKinds();
 
 // One linear term of the frame count f: c + k f + h (f / 2), the last with integer division.
 struct stEffectTerm {

@@ -178,7 +178,8 @@ const stKindName KIND_NAMES[EFFECT_KIND_COUNT] = {
 struct stKindTable {
     std::array<EffectKindStep, MAX_KIND + 1> steps{};
     stKindTable() {
-        for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds()}) {
+        for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds(),
+                        SpriteEffectKinds()}) {
             for (const stEffectKindStep& s : family) steps[s.m_Kind] = s.m_Step;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
+#include "framework/resource/LoadList.h"
 #include "framework/util/Angle.h"
 #include "platform/headless/HeadlessKit.h"
 #include "sprites/EffectHost.h"
@@ -37,6 +38,17 @@ struct EffectKinds : ::testing::Test {
         CreateSpriteSets(SPRITE_SET_COUNT);
         dir.WriteFile("add.png", testsupport::EncodePng(testsupport::PatternImage(16, 16)));
         LoadSpriteSet((dir / "add.png").u16string(), g_SpriteSets[SPR_ADD_EFFECT].get(), 1, 2);
+        // The dot sheets: sixteen 4 x 4 frames each.
+        sheetPath = (dir / "add.png").u16string();
+        images[0] = sheetPath.c_str();
+        for (int i = 0; i < 16; ++i) {
+            frames[i] = {static_cast<int16_t>(i % 4 * 4), static_cast<int16_t>(i / 4 * 4), 4, 4, 0, 0, 4, 4, 0, 0};
+        }
+        sheet = {"dots", frames, images};
+        for (int slot : {SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}) {
+            QueueSpriteSetSheets(list, sheet, g_SpriteSets[slot].get(), 1, 2);
+        }
+        list.IsLoaded();
         g_Spawns.clear();
         g_CamX = g_CamY = g_ViewLeft = g_ViewTop = 0;
         g_Heroine = {};
@@ -50,11 +62,17 @@ struct EffectKinds : ::testing::Test {
         g_DrawQueue.clear();
     }
     void TearDown() override {
+        list.Finish();
         ResetEffectHost();
         DestroySpriteSets();
     }
 
     testsupport::TempDir dir;
+    std::u16string sheetPath;
+    const char16_t* images[1] = {};
+    stSpriteFrame frames[16];
+    stSpriteSheetDef sheet{};
+    Dorvik::Resource::AsyncLoadResourceList list;
 };
 
 // As a spawn leaves a slot: clean, running, cull size 40.
@@ -113,7 +131,8 @@ TEST(EffectVocabulary, EveryKindHasItsNameAndOneBehaviour) {
     EXPECT_STREQ(EffectKindName(300), EffectKindName(EFFECT_KINDS[149]));
     // A kind is run by exactly one family.
     std::vector<int> seen(301, 0);
-    for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds()}) {
+    for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds(),
+                        SpriteEffectKinds()}) {
         for (const stEffectKindStep& s : family) ++seen[s.m_Kind];
     }
     for (int k = 0; k <= 300; ++k) EXPECT_LE(seen[k], 1) << k;
@@ -470,6 +489,86 @@ TEST_F(EffectKinds, FlakesNeverEndAndPetalsStartAtTheTopOfTheView) {
     EXPECT_GE(petal.m_Y, 351);
     EXPECT_LE(petal.m_Y, 353);
     EXPECT_EQ(RunToEnd(petal), 501);
+}
+
+TEST_F(EffectKinds, SmokePopShrinksThenGrows) {
+    g_CamX = 100;
+    cEffectObject e = Start(EFF_SMOKE_POP, 300, 200);
+    std::vector<float> scales;
+    while (e.m_Kind) {
+        const auto draws = Step(e);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].m_Kind, DRAW_SPRITE_FRAME);
+        EXPECT_EQ(draws[0].m_Set, g_SpriteSets[SPR_DOT_77].get());
+        EXPECT_EQ(draws[0].m_Frame, 3);
+        EXPECT_FLOAT_EQ(draws[0].m_X, 200);
+        EXPECT_FLOAT_EQ(draws[0].m_Y, 190);  // 10 px above
+        scales.push_back(e.m_Scale);
+    }
+    ASSERT_EQ(scales.size(), 30u);
+    const float early[] = {0.4f, 0.3f, 0.2f, 0.1f};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(scales[i], early[i], 1e-6) << i;
+    // Stored as float after each double step, the fifth drop leaves a trace above 0, so the
+    // turn comes a frame later.
+    EXPECT_GT(scales[4], 0.0f);
+    EXPECT_LT(scales[4], 1e-6f);
+    EXPECT_NEAR(scales[5], 0.0f, 1e-6);
+    for (int i = 6; i < 30; ++i) EXPECT_NEAR(scales[i] - scales[i - 1], 0.1f, 1e-5) << i;
+    EXPECT_NEAR(scales[29], 2.4f, 1e-5);
+}
+
+TEST_F(EffectKinds, ShockwavesGrowAndFade) {
+    struct Case {
+        int kind, frame;
+        float scaleX, scaleY;
+        uint32_t colour;
+        int ends;
+    } cases[] = {
+        {EFF_SHOCKWAVE_RING, 1, 0.28f, 0.28f, 0xE2404040u, 15},
+        {EFF_SHOCKWAVE_RING_2, 0, 0.28f, 0.28f, 0xE4404040u, 20},
+        {EFF_SHOCKWAVE_TALL, 1, 0.32f, 0.64f, 0xF040321Eu, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        cEffectObject e = Start(c.kind, 300, 200);
+        const auto draws = Step(e);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].m_Set, g_SpriteSets[SPR_SHOCKWAVE].get());
+        EXPECT_EQ(draws[0].m_Frame, c.frame);
+        EXPECT_FLOAT_EQ(draws[0].m_ScaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(draws[0].m_ScaleY, c.scaleY);
+        EXPECT_EQ(draws[0].m_Color, c.colour);
+        EXPECT_EQ(draws[0].m_Centred, 1);
+        EXPECT_EQ(RunToEnd(e), c.ends);
+    }
+}
+
+TEST_F(EffectKinds, WaterDropsFallForTheirSpawnLifetime) {
+    cEffectObject drop = Start(EFF_WATER_DROP, 300, 200, 0, 0, 30);
+    Step(drop);
+    EXPECT_FLOAT_EQ(drop.m_Y, 200.25f);  // the first step uses 0.25, then the speed restarts
+    EXPECT_EQ(drop.m_Work[0], 0.0f);
+    EXPECT_GE(drop.m_IntValue, 0);
+    EXPECT_LE(drop.m_IntValue, 4);
+    Step(drop);
+    EXPECT_FLOAT_EQ(drop.m_Y, 200.5f);
+    EXPECT_EQ(RunToEnd(drop), 30);
+    EXPECT_EQ(drop.m_Alpha, 170 - 11 * 10);
+
+    cEffectObject flat = Start(EFF_WATER_DROP_FLAT, 300, 200, 0, 0, 10);
+    const auto draws = Step(flat);
+    EXPECT_FLOAT_EQ(draws[0].m_ScaleY, 0.5f * draws[0].m_ScaleX);
+
+    g_EffectHost.m_GravitySign = [] { return -1; };
+    cEffectObject up = Start(EFF_WATER_DROP_GRAVITY, 300, 200, 0, 0, 200);
+    float fastest = 0;
+    for (int f = 1; f <= 100; ++f) {
+        const float y = up.m_Y;
+        Step(up);
+        EXPECT_LT(up.m_Y, y);
+        fastest = std::min(fastest, up.m_Work[0]);
+    }
+    EXPECT_NEAR(fastest, -20.4f, 1e-3);
 }
 
 TEST_F(EffectKinds, SlowGlintRisesThenFades) {
