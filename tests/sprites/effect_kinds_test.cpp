@@ -104,6 +104,16 @@ int RunToEnd(cEffectObject& e, int limit = 1000) {
     return e.m_Kind == 0 ? e.m_Frames : 0;
 }
 
+// The alpha of each frame's first draw until the effect ends (0 for a frame that drew nothing).
+std::vector<int> DrawnAlphas(cEffectObject& e) {
+    std::vector<int> alphas;
+    while (e.m_Kind) {
+        const auto draws = Step(e);
+        alphas.push_back(draws.empty() ? 0 : stColor(draws[0].m_Color).Alpha());
+    }
+    return alphas;
+}
+
 void ExpectRect(const stDrawRect& r, float x, float y, float w, float h) {
     EXPECT_FLOAT_EQ(r.x, x);
     EXPECT_FLOAT_EQ(r.y, y);
@@ -299,11 +309,7 @@ TEST_F(EffectKinds, AlphaAndSourceCurves) {
     EXPECT_EQ(popSources, expected);
 
     cEffectObject pulse = Start(EFF_RING_PULSE, 0, 0);
-    std::vector<int> alphas;
-    while (pulse.m_Kind) {
-        const auto draws = Step(pulse);
-        alphas.push_back(draws.empty() ? 0 : stColor(draws[0].m_Color).Alpha());
-    }
+    const std::vector<int> alphas = DrawnAlphas(pulse);
     ASSERT_EQ(alphas.size(), 20u);
     EXPECT_EQ(alphas[9], 150);
     EXPECT_EQ(alphas[10], 135);
@@ -573,11 +579,7 @@ TEST_F(EffectKinds, WaterDropsFallForTheirSpawnLifetime) {
 
 TEST_F(EffectKinds, SlowGlintRisesThenFades) {
     cEffectObject e = Start(EFF_SLOW_GLINT, 0, 0);
-    std::vector<int> alphas;
-    while (e.m_Kind) {
-        const auto draws = Step(e);
-        alphas.push_back(draws.empty() ? 0 : stColor(draws[0].m_Color).Alpha());
-    }
+    const std::vector<int> alphas = DrawnAlphas(e);
     ASSERT_EQ(alphas.size(), 460u);
     EXPECT_EQ(alphas[249], 250);
     EXPECT_EQ(alphas[250], 249);
