@@ -1,6 +1,8 @@
 #include "ObjectSandbox.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "core/FrameLoop.h"
 #include "demodata/StageLayout.h"
@@ -82,6 +84,14 @@ void cObjectSandbox::Run(int frames, const std::function<void(int frame)>& after
         Frame();
         if (afterFrame) afterFrame(f);
     }
+}
+
+std::string DemoStageLayout(int world, int stage) {
+    std::ifstream in(std::string(KALISO_DEMO_STAGES) + "/" + std::to_string(world) + "_" + std::to_string(stage) +
+                     ".txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string TraceLine(const cEnemyObjectBase& o) {

@@ -36,6 +36,9 @@ public:
     void Run(int frames, const std::function<void(int frame)>& afterFrame = nullptr);
 };
 
+// The text of a demo stage's layout (tools/demodata/stages/W_S.txt); empty when missing.
+std::string DemoStageLayout(int world, int stage);
+
 // "x=.. y=.. vx=.. vy=.. flags" of an object, for per-frame traces.
 std::string TraceLine(const cEnemyObjectBase& o);
 
