@@ -88,17 +88,38 @@ void cEnemyObjectBase::ResolveAgainstObject(const cEnemyObjectBase& o) {
 }
 
 void cEnemyObjectBase::ResolveAgainstTiles(bool withSlopes) {
-    auto& tiles = g_CharacterManager.m_Tiles;
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const cMapHitObjectBase* t = tiles[i].get();
-        if (!(t->m_Collides || t->m_Platform || (withSlopes && (t->m_SlopeA || t->m_SlopeB)))) continue;
-        if (NearSideways(t->m_BoxLeft, t->m_BoxRight)) {
-            ResolveSolid(t->m_BoxTop, t->m_BoxBottom, t->m_BoxLeft, t->m_BoxRight, t->m_Collides, t->m_Platform,
-                         static_cast<uint8_t>(t->m_SlopeA), static_cast<uint8_t>(t->m_SlopeB), t->m_Col, t->m_Row,
-                         0.0f);
+    CharacterManager& cm = g_CharacterManager;
+    auto& tiles = cm.m_Tiles;
+    auto visit = [&](const cMapHitObjectBase& t) {
+        if ((t.m_Collides || t.m_Platform || (withSlopes && (t.m_SlopeA || t.m_SlopeB))) &&
+            NearSideways(t.m_BoxLeft, t.m_BoxRight)) {
+            ResolveSolid(t.m_BoxTop, t.m_BoxBottom, t.m_BoxLeft, t.m_BoxRight, t.m_Collides, t.m_Platform,
+                         static_cast<uint8_t>(t.m_SlopeA), static_cast<uint8_t>(t.m_SlopeB), t.m_Col, t.m_Row, 0.0f);
         }
         UpdateHitBox();
+    };
+    size_t next = 0;
+    // The index gives the tiles the pre-test can pass for the box as it is now; while the box
+    // stays put the others would be skipped anyway. Once a push moves it, or when the box
+    // is not yet the position's, the rest of the list is walked in full.
+    const float left = m_BoxLeft, right = m_BoxRight;
+    const bool boxCurrent = left == m_X - m_HalfX && right == m_X + m_HalfX;
+    // The manager's buffer, taken for the walk so a nested walk finds it empty and safe.
+    std::vector<uint32_t> candidates;
+    candidates.swap(cm.m_TileCandidates);
+    if (cm.m_UseTileColumns && boxCurrent &&
+        cm.m_TileColumns.Candidates(tiles, left - 5.0f, right + 5.0f, candidates)) {
+        next = tiles.size();
+        for (uint32_t i : candidates) {
+            visit(*tiles[i]);
+            if (m_BoxLeft != left || m_BoxRight != right) {
+                next = i + 1;
+                break;
+            }
+        }
     }
+    for (size_t i = next; i < tiles.size(); ++i) visit(*tiles[i]);
+    candidates.swap(cm.m_TileCandidates);
 }
 
 void cEnemyObjectBase::CollideObjects() {

@@ -91,3 +91,40 @@ TEST_F(DemoStage, AShotOfTwoFlingsTheBodyAtSixPixelsAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same scene on stage 1-1 with the tile index on and off: every object's trace matches
+// frame for frame, across landings, slopes, walls, the pit and reversed gravity.
+std::vector<std::string> RunScene(bool useIndex) {
+    cObjectSandbox box;
+    EXPECT_TRUE(box.Load(testsupport::DemoStageLayout(1, 1)));
+    g_CharacterManager.m_UseTileColumns = useIndex ? 1 : 0;
+    std::vector<cSandboxObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        cSandboxObject& o = box.Add(60.0f + 67.0f * i, 300.0f + (i % 7) * 40.0f, [](cSandboxObject& s) {
+            s.MoveGravity();
+        });
+        o.m_Vx = static_cast<float>(i % 9) - 4.0f;
+        o.m_Bounce = i % 3 == 0 ? 0.5f : 0.0f;
+        o.m_HalfX = 10.0f + static_cast<float>(i % 4) * 8.0f;
+        o.m_AlwaysActive = 1;
+        objects.push_back(&o);
+    }
+    std::vector<std::string> trace;
+    box.Run(240, [&](int f) {
+        if (f == 150) g_GravitySign = -1;
+        for (const auto& o : g_CharacterManager.m_StageObjects) trace.push_back(TraceLine(*o));
+    });
+    g_GravitySign = 1;
+    return trace;
+}
+
+TEST(TileIndex, CollisionResultsMatchTheFullWalk) {
+    const std::vector<std::string> indexed = RunScene(true);
+    const std::vector<std::string> full = RunScene(false);
+    ASSERT_EQ(indexed.size(), full.size());
+    for (size_t i = 0; i < full.size(); ++i) ASSERT_EQ(indexed[i], full[i]) << "entry " << i;
+}
+
+}  // namespace
