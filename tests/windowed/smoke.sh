@@ -28,6 +28,8 @@ fail() {
 }
 
 cp "$binary" "$work/kaliso2"
+# A data folder, even empty, is data enough to start (without any the game says so and ends).
+mkdir "$work/data"
 # In a sanitizer build the exit code must be the game's own: the GL driver's leaks cannot
 # be suppressed by name once SDL has unloaded it, and leaks are the unit tests' business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
