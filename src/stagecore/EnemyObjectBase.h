@@ -190,7 +190,9 @@ private:
     bool NearSideways(float left, float right) const;
     void ResolveAgainstObject(const cEnemyObjectBase& o);
     void ResolveAgainstTiles(bool withSlopes);
-    // The defeat's shared pieces.
+    // The defeat's shared pieces. Counts a defeat frame; on the first it gives the experience
+    // and answers true.
+    bool CountDefeatFrame();
     void DefeatBurst();
     void FreezeIntoIce();
     void ThrowDrops(float coinRise, bool stompBonus);

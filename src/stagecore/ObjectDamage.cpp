@@ -235,15 +235,19 @@ void cEnemyObjectBase::PlayDefeatSound() {
     }
 }
 
-void cEnemyObjectBase::Die() {
+bool cEnemyObjectBase::CountDefeatFrame() {
     ++m_DeathFrames;
     m_HurtsPlayer = 0;
     m_SolidBlock = 0;
     m_Timer = 0;
-    const float g = static_cast<float>(g_GravitySign);
+    if (m_DeathFrames != 1) return false;
+    PlayerBase().AddExp(m_Exp);
+    return true;
+}
 
-    if (m_DeathFrames == 1) {
-        PlayerBase().AddExp(m_Exp);
+void cEnemyObjectBase::Die() {
+    const float g = static_cast<float>(g_GravitySign);
+    if (CountDefeatFrame()) {
         if (m_TouchedElement == ELEMENT_ICE) {
             // The frozen block replaces the object; the rest of the frame still runs.
             FreezeIntoIce();
@@ -285,14 +289,8 @@ void cEnemyObjectBase::Die() {
 }
 
 void cEnemyObjectBase::DieFalling() {
-    ++m_DeathFrames;
-    m_HurtsPlayer = 0;
-    m_SolidBlock = 0;
-    m_Timer = 0;
     const float g = static_cast<float>(g_GravitySign);
-
-    if (m_DeathFrames == 1) {
-        PlayerBase().AddExp(m_Exp);
+    if (CountDefeatFrame()) {
         for (const auto& o : g_CharacterManager.m_StageObjects) {
             if (o->m_Kind == TYPE_NORMAL_DOOR) o->m_MapInt[4] = 0;
         }

@@ -20,9 +20,9 @@ protected:
         CreateSpriteSets(SPRITE_SET_COUNT);
         for (int slot : {int(SPR_MAIN_SET), int(SPR_DOT_92), int(SPR_GAUGE), int(SPR_BOSS_BAR), 7}) {
             CSpriteSet& s = *g_SpriteSets[slot];
-            s.m_Frames.assign(20, 1);
+            // Stand-in handles: the cache holds none of them, so giving them back does nothing.
+            for (int f = 0; f < 20; ++f) s.m_Frames.push_back(cSetImage::Cached(1));
             s.m_SheetDef = &g_Sheet;
-            s.m_OwnsFrames = 0;
         }
         g_DrawQueue.clear();
         g_Camera.m_X = 100;
