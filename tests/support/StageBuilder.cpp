@@ -1,29 +1,18 @@
 #include "support/StageBuilder.h"
 
-#include <cstring>
-
 #include "core/SaveMsgpack.h"
 
 namespace testsupport {
 
 namespace {
 
-void PackInto(msgpack::packer<msgpack::sbuffer>& p, msgpack::sbuffer& buffer, const MsgValue& v) {
+void PackInto(msgpack::packer<msgpack::sbuffer>& p, const MsgValue& v) {
     switch (v.kind) {
     case MsgValue::Nil: p.pack_nil(); break;
     case MsgValue::Bool: v.u ? p.pack_true() : p.pack_false(); break;
     case MsgValue::Int: p.pack_int64(v.i); break;
     case MsgValue::UInt: p.pack_uint64(v.u); break;
-    case MsgValue::Float32: {
-        // msgpack-c's pack_float would write a whole value as an integer.
-        const float f = static_cast<float>(v.f);
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                               static_cast<char>(bits >> 8), static_cast<char>(bits)};
-        buffer.write(bytes, 5);
-        break;
-    }
+    case MsgValue::Float32: PackFloat32(p, static_cast<float>(v.f)); break;
     case MsgValue::Float64: p.pack_double(v.f); break;
     case MsgValue::Str:
         p.pack_str(static_cast<uint32_t>(v.s.size()));
@@ -35,11 +24,11 @@ void PackInto(msgpack::packer<msgpack::sbuffer>& p, msgpack::sbuffer& buffer, co
         break;
     case MsgValue::Array:
         p.pack_array(static_cast<uint32_t>(v.items.size()));
-        for (const MsgValue& item : v.items) PackInto(p, buffer, item);
+        for (const MsgValue& item : v.items) PackInto(p, item);
         break;
     case MsgValue::Map:
         p.pack_map(static_cast<uint32_t>(v.items.size() / 2));
-        for (const MsgValue& item : v.items) PackInto(p, buffer, item);
+        for (const MsgValue& item : v.items) PackInto(p, item);
         break;
     }
 }
@@ -49,7 +38,7 @@ void PackInto(msgpack::packer<msgpack::sbuffer>& p, msgpack::sbuffer& buffer, co
 std::string Pack(const MsgValue& value) {
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> p(buffer);
-    PackInto(p, buffer, value);
+    PackInto(p, value);
     return std::string(buffer.data(), buffer.size());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/SaveMsgpack.h"
+#include "platform/common/Utf.h"
 
 namespace stagelayout {
 
@@ -21,49 +22,28 @@ constexpr int START_ID = 300;
 
 // ---- UTF-8 ----
 
-// Splits a line into code points with their byte offsets; a byte that does not start a valid
-// sequence stands for itself, so any line can be walked.
+// A line as code points (through the kit's UTF-16 conversion; a byte that is not UTF-8 becomes
+// U+FFFD, which no legend can name).
 std::vector<char32_t> Decode(std::string_view s) {
+    const std::u16string wide = kit::FromUtf8(s);
     std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len != 0 && i + len <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const auto n = static_cast<unsigned char>(s[i + k]);
-            ok = (n & 0xC0) == 0x80;
-            c = (c << 6) | (n & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(b);
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const char32_t c = wide[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            out.push_back(0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00));
             ++i;
         } else {
             out.push_back(c);
-            i += len;
         }
     }
     return out;
 }
 
 std::string Encode(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
+    if (c < 0x10000) return kit::ToUtf8(std::u16string(1, static_cast<char16_t>(c)));
+    c -= 0x10000;
+    const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+    return kit::ToUtf8(std::u16string_view(pair, 2));
 }
 
 // ---- map parameters ----
@@ -418,17 +398,6 @@ bool cParser::Run(std::string_view text) {
 
 // ---- writing ----
 
-template <class Packer>
-void PackFloat32(Packer& p, msgpack::sbuffer& buffer, float v) {
-    // Always float 32: msgpack-c's pack_float writes a whole value as an integer.
-    (void)p;
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                           static_cast<char>(bits >> 8), static_cast<char>(bits)};
-    buffer.write(bytes, 5);
-}
-
 // ---- formatting ----
 
 // The characters `show` prefers, so that a stage drawn with them prints back as drawn.
@@ -452,7 +421,8 @@ public:
             "ABCEFHIJKLMNOPQRTUVWXYZabcdefhijklmnopqrstuvwxyz056789!$&*+:;<>?^_`|~()[]{}',-";
         for (char a : ascii)
             if (!m_Used.count(static_cast<char32_t>(a))) return Use(static_cast<char32_t>(a));
-        while (m_Used.count(m_Next)) ++m_Next;
+        // Past the surrogates and U+FFFD, which stand for no character of a line.
+        while (m_Used.count(m_Next) || (m_Next >= 0xD800 && m_Next <= 0xDFFF) || m_Next == 0xFFFD) ++m_Next;
         return Use(m_Next);
     }
     void Reserve(char32_t c) { m_Used.insert(c); }
@@ -585,7 +555,7 @@ std::string EncodeStage(const CStageModel& stage) {
             for (int v : {o.m_Param0, o.m_Param1, o.m_Param2, o.m_Id, o.m_Param4, o.m_Param5, o.m_Param6, o.m_Param7,
                           o.m_Param8})
                 p.pack(v);
-            for (float v : {o.m_Param9, o.m_Param10, o.m_Param11, o.m_Param12}) PackFloat32(p, buffer, v);
+            for (float v : {o.m_Param9, o.m_Param10, o.m_Param11, o.m_Param12}) PackFloat32(p, v);
             for (int v : {o.m_Param13, o.m_Param14, o.m_Param15, o.m_Col, o.m_Row}) p.pack(v);
         }
         p.pack(m.m_Value9);
