@@ -170,6 +170,8 @@ stSize SingleImageSize(std::string_view path) {
     if (name == "kaliso.png") return {1024, 1024};
     if (name == "loading.png") return {256, 128};
     if (name == "addeffect.png") return {256, 256};
+    // The HUD and the object overlays cut rectangles up to x 1800 from it.
+    if (name == "main_set.png") return {2048, 512};
     return {512, 512};
 }
 
@@ -181,6 +183,19 @@ encode::stRgbaImage PaintWipe(cFontFace& face, std::string_view path) {
     FillRect(image, 0, 0, 400, 1024, {0, 0, 0, 255});
     DrawLabel(face, image, 60, 120, 330, 60, path, "wipe", {64, 64, 64, 255}, 20);
     return image;
+}
+
+// The level tag over objects: the label at (1628, 46, 20, 15) and the digits 0-9 at
+// (1658 + 14 d, 43, 14, 17), real figures so a tag reads as the level it shows.
+void PaintLevelTag(cFontFace& face, encode::stRgbaImage& image) {
+    const stColour back{24, 24, 48, 255}, text{255, 255, 255, 255};
+    FillRect(image, 1628, 46, 20, 15, back);
+    DrawLabel(face, image, 1628, 46, 20, 15, "Lv", "L", text, 12);
+    for (int d = 0; d < 10; ++d) {
+        const std::string digit(1, static_cast<char>('0' + d));
+        FillRect(image, 1658 + 14 * d, 43, 14, 17, back);
+        DrawLabel(face, image, 1658 + 14 * d, 43, 14, 17, digit, digit, text, 15);
+    }
 }
 
 encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
@@ -195,6 +210,7 @@ encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
     OutlineRect(image, 0, 0, size.w, size.h, {0, 0, 0, 255});
     DrawLabel(face, image, 4, 4, size.w - 8, size.h - 8, path, path.substr(path.rfind('/') + 1), TextColourOn(fill),
               std::max(12, size.w / 24));
+    if (path.ends_with("main_set.png")) PaintLevelTag(face, image);
     return image;
 }
 
