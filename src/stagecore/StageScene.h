@@ -6,8 +6,30 @@
 #include "framework/resource/LoadList.h"
 #include "stagecore/TalkStrip.h"
 
+// The stage's sub-states (3, 10 and 14 are never entered).
+enum eStageState {
+    STAGE_NONE = 0,
+    STAGE_PLAY = 1,
+    STAGE_PAUSE = 2,
+    STAGE_GAME_OVER = 4,
+    STAGE_CLEAR = 5,
+    STAGE_MAP_CHANGE = 6,
+    STAGE_TO_HUB = 7,
+    STAGE_SAVE_AND_QUIT = 8,
+    STAGE_OPTIONS = 9,
+    STAGE_SHOP = 11,
+    STAGE_TALK = 12,
+    STAGE_BOSS_SCENE = 13,
+};
+
 class cStageScene {
 public:
+    int m_State = STAGE_NONE;  // eStageState
+    // Frames in the current sub-state: -1 on its first frame, then 0, 1, ...
+    int m_StateFrames = 0;
+    // A checkpoint exists, and the next Start restores its camera.
+    uint8_t m_CheckpointValid = 0;
+    uint8_t m_RestoreCheckpoint = 0;
     // Left, right, top, bottom, centre x, centre y of the 1280 x 720 view, in world pixels.
     float m_View[6] = {0.0f, 1280.0f, 0.0f, 720.0f, 640.0f, 360.0f};
     // The stage's image loads; nothing of the stage runs or draws until they are ready.
@@ -16,6 +38,9 @@ public:
     stTalkStrip m_TalkStrip;
 
     void Update();
+    // Empties what the last stage left: tiles, stage objects, the boss, effect states, the
+    // occupancy grid and the pools of shots and coins.
+    void ClearStage();
 };
 
 extern cStageScene g_StageScene;
