@@ -3,10 +3,12 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveHooks.h"
+#include "core/Wipe.h"
 #include "framework/sound/BgmManager.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "player/Player.h"
+#include "stagecore/CharacterManager.h"
 
 namespace {
 
@@ -71,4 +73,8 @@ void InstallGameHooks() {
     g_SaveHooks.m_GlobalSaveRead = GlobalSaveRead;
     g_BgmHost.m_MusicVolume = MusicVolume;
     g_BgmHost.m_InStage = InStage;
+    g_WipeHooks.m_CreateEffect = [](float x, float y, int kind, float value, int angle, int intValue, int alpha,
+                                    int alphaStep, float scale, float value2, int life) {
+        g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
+    };
 }

@@ -34,10 +34,23 @@ public:
     float m_View[6] = {0.0f, 1280.0f, 0.0f, 720.0f, 640.0f, 360.0f};
     // The stage's image loads; nothing of the stage runs or draws until they are ready.
     Dorvik::Resource::AsyncLoadResourceList m_ImageLoadList;
+    // The stage's sounds and voices; never waited for.
+    Dorvik::Resource::AsyncLoadResourceList m_SoundLoadList;
     uint8_t m_ResourcesReady = 0;
+    // Which boss and partner sets are queued; never cleared, so each loads once a run.
+    uint8_t m_MarinSetQueued = 0;
+    uint8_t m_AquaSetQueued = 0;
+    uint8_t m_LamdaeSetQueued = 0;
+    uint8_t m_CoelaSetQueued = 0;
     stTalkStrip m_TalkStrip;
 
     void Update();
+    void LoadMarinResources();
+    void LoadAquaResources();
+    void LoadLamdaeResources();
+    void LoadCoelaResources();
+    // Starts the stage of g_WorldNo and g_StageNo.
+    void Start();
     // Empties what the last stage left: tiles, stage objects, the boss, effect states, the
     // occupancy grid and the pools of shots and coins.
     void ClearStage();
