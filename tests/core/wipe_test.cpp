@@ -199,9 +199,11 @@ TEST_F(WipeTest, CloudsRiseToTheirStopsAndHoldTheirAlpha) {
     for (float row : m_Wipe.m_RowY) EXPECT_EQ(row, -160.0f);
     EXPECT_EQ(m_Wipe.m_Alpha, 255);
     EXPECT_EQ(q[0].m_Color, 0xFF000000u);
-    EXPECT_EQ(q[1].m_X, q[0].m_X + 1280.0f);
-    EXPECT_EQ(q[0].m_ScaleX, 1280.0f);
-    EXPECT_EQ(q[0].m_ScaleY, 950.0f);
+    // A set without a sheet table draws its whole image (420 x 900) scaled.
+    EXPECT_EQ(q[1].m_Destination.x, q[0].m_Destination.x + 1280.0f);
+    EXPECT_EQ(q[0].m_Destination.y, -160.0f);
+    EXPECT_EQ(q[0].m_Destination.w, 420.0f * 1280.0f);
+    EXPECT_EQ(q[0].m_Destination.h, 900.0f * 950.0f);
 
     m_Wipe.WipeSet(14);
     for (int n = 0; n < 200; ++n) q = Frame();
