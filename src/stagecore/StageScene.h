@@ -22,6 +22,19 @@ enum eStageState {
     STAGE_BOSS_SCENE = 13,
 };
 
+enum eStageNoticeKind { NOTICE_CHECKPOINT = 0, NOTICE_FRAGMENT = 1, NOTICE_BATTLE_WON = 2, NOTICE_ACHIEVEMENT = 3 };
+
+// The sliding one-line banner at the lower left.
+struct stStageNotice {
+    float m_X = -600.0f;
+    float m_Y = 660.0f;
+    float m_Width = 20.0f;
+    int m_Kind = 0;  // eStageNoticeKind
+    int m_Frames = 0;
+    int m_Alpha = 10;
+    uint8_t m_Active = 0;
+};
+
 class cStageScene {
 public:
     int m_State = STAGE_NONE;  // eStageState
@@ -42,6 +55,7 @@ public:
     uint8_t m_AquaSetQueued = 0;
     uint8_t m_LamdaeSetQueued = 0;
     uint8_t m_CoelaSetQueued = 0;
+    stStageNotice m_Notice;
     stTalkStrip m_TalkStrip;
 
     void Update();
