@@ -152,8 +152,7 @@ void EndFrame(uint32_t background, void (*drawScreen)()) {
     g_DrawQueue.clear();
     if (drawScreen) drawScreen();
     g_WipeManager.Draw();
-    SortDrawQueue();
-    for (const auto& request : g_DrawQueue) ExecuteDrawRequest(request);
+    FlushDrawQueue();
     PresentFrame();
 }
 

@@ -260,9 +260,10 @@ protected:
     void SetUp() override {
         Tiles::SetUp();
         CreateSpriteSets(SPRITE_SET_COUNT);
-        // A set with a frame handle is enough for the draw to be queued.
-        SpriteSetAt(SPR_CHIPSET)->m_Frames = {1};
-        SpriteSetAt(SPR_MAPCHIP)->m_Frames = {2};
+        // A set with a frame handle is enough for the draw to be queued. The handles stand in
+        // for images; the cache holds neither, so giving them back does nothing.
+        SpriteSetAt(SPR_CHIPSET)->m_Frames.push_back(cSetImage::Cached(1));
+        SpriteSetAt(SPR_MAPCHIP)->m_Frames.push_back(cSetImage::Cached(2));
         ClearDrawQueue();
     }
     void TearDown() override {

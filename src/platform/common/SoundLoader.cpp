@@ -2,8 +2,8 @@
 #include "platform/KitFile.h"
 #include "platform/KitSound.h"
 #include "platform/KitSystem.h"
-#include "platform/common/SoundSystem.h"
 #include "platform/common/Utf.h"
+#include "platform/common/SoundSystem.h"
 #include "platform/common/WavReader.h"
 
 namespace kit_sound {
@@ -45,7 +45,7 @@ stLoadResult LoadSoundBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, b
 
 namespace {
 
-stLoadResult ReadSound(const stLoadRequest& request) {
+stLoadResult LoadSoundFrom(const stLoadRequest& request) {
     if (request.keepMode == KIT_SOUNDKEEP_STREAM) {
         // Peek at the signature: a WAV file is decoded whole whatever the keep mode.
         intptr_t file = OpenKitFile(request.path.c_str());
@@ -71,7 +71,8 @@ stLoadResult ReadSound(const stLoadRequest& request) {
 }  // namespace
 
 stLoadResult LoadSoundNow(const stLoadRequest& request) {
-    stLoadResult r = ReadSound(request);
+    stLoadResult r = LoadSoundFrom(request);
+    // Reported like an image that fails, on whichever thread loaded it.
     if (!r.source) KitLogError("sound load failed: " + kit::ToUtf8(request.path));
     return r;
 }
