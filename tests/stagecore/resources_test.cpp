@@ -8,6 +8,7 @@
 #include "framework/draw/SpriteSet.h"
 #include "framework/sound/SoundGlobals.h"
 #include "frontend/WorldMap.h"
+#include "platform/KitSystem.h"
 #include "platform/headless/HeadlessKit.h"
 #include "stagecore/StageResources.h"
 #include "stagecore/StageScene.h"
@@ -21,6 +22,8 @@ class StageResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
+        // Loads run in the background, as in the game, so a list can be caught incomplete.
+        EnableAsyncLoading(1);
         CreateSpriteSets(SPRITE_SET_COUNT);
         // Real players are made only while the framework is up.
         g_FrameworkReady = 1;
@@ -29,6 +32,7 @@ protected:
         ForgetSets();
     }
     void TearDown() override {
+        headless::HoldLoads(false);
         g_StageScene.m_ImageLoadList.Finish();
         g_StageScene.m_SoundLoadList.Finish();
         g_StageSelect.m_LoadList.Finish();
@@ -115,6 +119,7 @@ TEST_F(StageResourcesTest, LamdaeQueuesTheSharedSheetsAgain) {
 }
 
 TEST_F(StageResourcesTest, TheInStageListQueuesEveryImageAndTheTwoHundredSixtyTwoSounds) {
+    headless::HoldLoads(true);
     g_StageScene.m_ResourcesReady = 1;
     LoadStageResources();
     EXPECT_EQ(g_StageScene.m_ResourcesReady, 0);
@@ -130,6 +135,7 @@ TEST_F(StageResourcesTest, TheInStageListQueuesEveryImageAndTheTwoHundredSixtyTw
 }
 
 TEST_F(StageResourcesTest, TheWorldMapListIsQueuedBeforeTheStageList) {
+    headless::HoldLoads(true);
     EXPECT_FALSE(WorldMapResourcesQueued());
     LoadWorldMapResources();
     EXPECT_TRUE(WorldMapResourcesQueued());
