@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/FrameLoop.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/ObjectCreators.h"
 #include "stagecore/StageInfo.h"
@@ -63,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_CharacterManager.m_NextId = 0;
     PlaceMapContents(*map);
     LinkColourSwitches();
+    // A boss in its slot, so the clear deletes one too.
+    g_Boss = std::make_unique<cBossBase>();
     g_StageScene.ClearStage();
     return 0;
 }

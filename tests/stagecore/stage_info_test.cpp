@@ -161,7 +161,9 @@ TEST(StageInfoTest, IntegersAtTheEdgesOfTheIntRange) {
         CStageInfo info;
         MsgValue map = WithElement(StageMap(1, 1, {0}), 1, MsgValue::Of(value));
         EXPECT_EQ(LoadBytes(info, Pack(StageRoot({map}))), accepted) << value;
-        if (accepted) EXPECT_EQ(info.m_Model.m_Maps[0].m_Bgm, value);
+        if (accepted) {
+            EXPECT_EQ(info.m_Model.m_Maps[0].m_Bgm, value);
+        }
     }
 }
 
@@ -169,9 +171,7 @@ TEST(StageInfoTest, IntegersAtTheEdgesOfTheIntRange) {
 TEST(StageInfoTest, MalformedFilesAreRefusedWhole) {
     const MsgValue good = StageRoot({StageMap(2, 1, {1, 2}, {StageObject({})})});
     const std::string goodBytes = Pack(good);
-    MsgValue mapKey;
-    mapKey.kind = MsgValue::Map;
-    mapKey.items = {MsgValue::Of(1), MsgValue::Of(2)};
+    const MsgValue mapKey = MsgValue::Pairs({MsgValue::Of(1), MsgValue::Of(2)});
     auto inMap = [&](size_t k, MsgValue v) {
         MsgValue root = good;
         root.items[0].items[0].items[k] = std::move(v);
@@ -196,7 +196,7 @@ TEST(StageInfoTest, MalformedFilesAreRefusedWhole) {
         {"a string for the height", inMap(3, MsgValue::Text("9"))},
         {"a map for the width", inMap(12, mapKey)},
         {"a float for the layer", inMap(4, MsgValue::F32(0.0f))},
-        {"a boolean for the chip set", inMap(10, MsgValue{MsgValue::Bool, 0, 1})},
+        {"a boolean for the chip set", inMap(10, MsgValue::Boolean(true))},
         {"a number for the name", inMap(0, MsgValue::Of(1))},
         {"a bin for the name", inMap(0, MsgValue::Bytes("n"))},
         {"a tile that is no array", inMap(5, MsgValue::List({MsgValue::Of(1)}))},

@@ -17,12 +17,32 @@ struct MsgValue {
     std::string s;
     std::vector<MsgValue> items;  // an array's elements; a map's keys and values in turn
 
-    static MsgValue Of(int64_t v) { return v < 0 ? MsgValue{Int, v} : MsgValue{UInt, 0, static_cast<uint64_t>(v)}; }
-    static MsgValue F32(float v) { return MsgValue{Float32, 0, 0, v}; }
-    static MsgValue F64(double v) { return MsgValue{Float64, 0, 0, v}; }
-    static MsgValue Text(std::string v) { return MsgValue{Str, 0, 0, 0.0, std::move(v)}; }
-    static MsgValue Bytes(std::string v) { return MsgValue{Bin, 0, 0, 0.0, std::move(v)}; }
-    static MsgValue List(std::vector<MsgValue> v) { return MsgValue{Array, 0, 0, 0.0, {}, std::move(v)}; }
+    static MsgValue Of(int64_t v) {
+        MsgValue m;
+        if (v < 0) {
+            m.kind = Int, m.i = v;
+        } else {
+            m.kind = UInt, m.u = static_cast<uint64_t>(v);
+        }
+        return m;
+    }
+    static MsgValue Boolean(bool v) { return Make(Bool, [&](MsgValue& m) { m.u = v; }); }
+    static MsgValue F32(float v) { return Make(Float32, [&](MsgValue& m) { m.f = v; }); }
+    static MsgValue F64(double v) { return Make(Float64, [&](MsgValue& m) { m.f = v; }); }
+    static MsgValue Text(std::string v) { return Make(Str, [&](MsgValue& m) { m.s = std::move(v); }); }
+    static MsgValue Bytes(std::string v) { return Make(Bin, [&](MsgValue& m) { m.s = std::move(v); }); }
+    static MsgValue List(std::vector<MsgValue> v) { return Make(Array, [&](MsgValue& m) { m.items = std::move(v); }); }
+    // Keys and values in turn.
+    static MsgValue Pairs(std::vector<MsgValue> v) { return Make(Map, [&](MsgValue& m) { m.items = std::move(v); }); }
+
+private:
+    template <class Fill>
+    static MsgValue Make(eKind kind, Fill fill) {
+        MsgValue m;
+        m.kind = kind;
+        fill(m);
+        return m;
+    }
 };
 
 std::string Pack(const MsgValue& value);

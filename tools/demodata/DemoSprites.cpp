@@ -201,6 +201,50 @@ encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
     return image;
 }
 
+// One captioned box where the drawing code cuts a rectangle of a HUD sheet.
+void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption) {
+    const stColour fill = KeyColour(caption);
+    FillRect(image, x, y, w, h, fill);
+    OutlineRect(image, x, y, w, h, {0, 0, 0, 255});
+    DrawLabel(face, image, x + 1, y + 1, w - 2, h - 2, caption, caption, TextColourOn(fill), std::min(24, h - 2));
+}
+
+// The stage HUD and pause menu cut their pieces from fixed rectangles of this sheet, so each
+// piece is painted where it is cut, its digits as real digits.
+encode::stRgbaImage PaintMainSet(cFontFace& face) {
+    encode::stRgbaImage image = MakeCanvas(2048, 1024, {0, 0, 0, 0});
+    PaintCut(face, image, 0, 0, 234, 115, "HP / LIVES / MONEY");
+    PaintCut(face, image, 1475, 0, 141, 25, "LV  EXP");
+    PaintCut(face, image, 1634, 129, 75, 26, "NEXT");
+    PaintCut(face, image, 1628, 0, 94, 40, "AREA LV");
+    PaintCut(face, image, 0, 115, 89, 89, "cool");
+    PaintCut(face, image, 89, 115, 89, 89, "ready");
+    PaintCut(face, image, 178, 115, 89, 89, "slot");
+    for (int d = 0; d < 10; ++d) {
+        const std::string digit(1, char('0' + d));
+        DrawLabel(face, image, 12 * d, 203, 12, 20, digit, digit, {255, 255, 255, 255}, 18);
+        DrawLabel(face, image, 1724 + 23 * d, 5, 23, 36, digit, digit, {255, 255, 255, 255}, 32);
+    }
+    PaintCut(face, image, 1025, 0, 449, 575, "PAUSE");
+    PaintCut(face, image, 1470, 75, 113, 185, "attack / rates");
+    PaintCut(face, image, 613, 842, 201, 165, "double magic");
+    static constexpr const char* kRows[4] = {"Resume", "Retry", "Return to hub", "Options"};
+    PaintCut(face, image, 0, 471, 283, 238, "Resume / Retry / Return to hub / Options");
+    for (int r = 0; r < 4; ++r) PaintCut(face, image, 283, 747 + 46 * r, 330, 46, kRows[r]);
+    PaintCut(face, image, 0, 709, 283, 236, "Are you sure? Yes / No");
+    PaintCut(face, image, 613, 747, 330, 46, "Yes");
+    PaintCut(face, image, 613, 793, 330, 46, "No");
+    PaintCut(face, image, 0, 945, 235, 21, "Costs one life");
+    return image;
+}
+
+// The magic icons are 86 x 86 cells, ten to a row, cut by kind number.
+encode::stRgbaImage PaintMagicSheet(cFontFace& face) {
+    encode::stRgbaImage image = MakeCanvas(860, 430, {0, 0, 0, 0});
+    for (int k = 0; k < 50; ++k) PaintCut(face, image, k % 10 * 86, k / 10 * 86, 86, 86, std::to_string(k));
+    return image;
+}
+
 }  // namespace
 
 void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) {
@@ -210,8 +254,11 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
     for (const stStageBackgroundSource& bg : StageBackgroundSources())
         if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
     for (const std::string& path : paths) {
-        const bool wipe = path == "img/system/wipe.png";
-        files[path] = encode::EncodePng(wipe ? PaintWipe(face, path) : PaintSingleImage(face, path));
+        encode::stRgbaImage image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
+                                    : path == "img/system/main_set.png" ? PaintMainSet(face)
+                                    : path == "img/system/magic.png"    ? PaintMagicSheet(face)
+                                                                        : PaintSingleImage(face, path);
+        files[path] = encode::EncodePng(image);
         ++report.m_SingleImages;
     }
 }
