@@ -4,11 +4,13 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveHooks.h"
+#include "core/Wipe.h"
 #include "framework/sound/BgmManager.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "player/Player.h"
 #include "sprites/EffectHost.h"
+#include "stagecore/Achievements.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/StageGlobals.h"
@@ -122,9 +124,15 @@ void InstallGameHooks() {
     g_SaveHooks.m_GlobalSaveRead = GlobalSaveRead;
     g_BgmHost.m_MusicVolume = MusicVolume;
     g_BgmHost.m_InStage = InStage;
+    g_WipeHooks.m_CreateEffect = [](float x, float y, int kind, float value, int angle, int intValue, int alpha,
+                                    int alphaStep, float scale, float value2, int life) {
+        g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
+    };
     g_StageHooks.m_TalkUpdate = TalkUpdate;
     g_StageHooks.m_TalkFinished = TalkFinished;
     g_StageHooks.m_TalkEnd = TalkEnd;
     g_StageHooks.m_TalkDraw = TalkDraw;
     g_StageHooks.m_ResetTitle = ResetTitle;
+    g_StageHooks.m_CheckWorldClearAchievements = CheckWorldClearAchievements;
+    g_StageHooks.m_CheckStarFragmentAchievements = CheckStarFragmentAchievements;
 }

@@ -25,6 +25,8 @@
 #include "game/GameHooks.h"
 #include "game/GameInit.h"
 #include "game/StartupReports.h"
+#include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
 #include "platform/Kit.h"
 #include "platform/common/Paths.h"
 #include "platform/common/Utf.h"
@@ -213,7 +215,7 @@ bool InitFramework() {
     return true;
 }
 
-int GameMain() {
+int GameMain(FrameLoopFn loop) {
     AppStartup();
     if (!InitFramework()) return 0;
     int code = 0;
@@ -229,7 +231,7 @@ int GameMain() {
         // been read yet, and nothing was played.
         if (GameInit()) {
             g_GameRunning = 1;
-            RunFrameLoop();
+            (loop ? loop : RunFrameLoop)();
             // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written
             // once more just before, to the same bytes.
             g_SaveData.Save();
@@ -239,6 +241,11 @@ int GameMain() {
     // Its sound list owns the players it queued: they go with it, before ReleaseSounds, which
     // would otherwise delete them through their global pointers under the list's feet.
     g_TitleScreen.m_SoundList.Finish();
+    // The stage's and the world map's lists likewise: left to the program's exit, they would
+    // release their images and players after the caches and the sound system are gone.
+    g_StageScene.m_SoundLoadList.Finish();
+    g_StageScene.m_ImageLoadList.Finish();
+    g_StageSelect.m_LoadList.Finish();
     for (int set = 0; set < SPRITE_SET_IDS; ++set) ReleaseSpriteSet(set);
     ReleaseEffects();
     ReleaseSounds();
@@ -252,10 +259,10 @@ int GameMain() {
     return code;
 }
 
-int RunApplication() {
+int RunApplication(FrameLoopFn loop) {
     g_SourceCharset = 2;
     g_DestCharset = 6;
-    int result = GameMain();
+    int result = GameMain(loop);
     if (g_KitUp) {
         // No worker may still read through the mounts or the root folder when they go.
         StopAsyncLoading();

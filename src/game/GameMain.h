@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-int RunApplication();
-int GameMain();
+// What runs between GameInit and the shutdown: the plain frame loop, or a program's own
+// driver of the same frames (the replay tool's).
+using FrameLoopFn = void (*)();
+int RunApplication(FrameLoopFn loop = nullptr);
+int GameMain(FrameLoopFn loop = nullptr);
 void AppStartup();
 bool InitFramework();
 // The process a `-pid` argument names: the first "-pid" that has a following argument

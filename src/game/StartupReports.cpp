@@ -50,7 +50,7 @@ void ReportUnusableSaveFolder() {
     // report is still said once.
     if (FILE* log = std::fopen(kit::ResolvePath(g_SaveFolder + u"Log.txt").c_str(), "a")) {
         std::fclose(log);
-        KitLog(message);
+        KitLogError(message);
     }
 }
 
@@ -73,6 +73,6 @@ void ReportMissingGameData() {
                                 "). Put the game's data there, or make the demo data set: run scripts/run from the "
                                 "source folder, which builds the game and writes data.bin beside it.";
     ToStandardError(message);
-    KitLog(message);
+    KitLogError(message);
     ShowErrorMessage(g_WindowCaption.c_str(), kit::FromUtf8(message).c_str());
 }

@@ -39,6 +39,11 @@ int EnableKitLogFile(int on);
 int SetKitLogFolder(const char16_t* folder);
 // Appends one line to the kit's log (also used by the framework for its own reports).
 void KitLog(const std::string& line);
+// A line that reports a fault (a file that should be there and is not, a broken file, a failed
+// device): written with an "error: " prefix and counted. Expected absences are plain lines.
+void KitLogError(const std::string& line);
+// Error lines since the process started, whether or not the log file is enabled.
+int KitLogErrorCount();
 
 // The kit's current folder (the process's working folder).
 int GetKitDirectory(std::u16string& folder);

@@ -164,7 +164,7 @@ bool LoadSpriteFrameFile(const char16_t* path) {
     std::vector<uint8_t> bytes;
     if (!path || !ReadWholeKitFile(path, bytes)) {
         ResetSpriteFramePool();
-        KitLog("sprite frame file " + name + " cannot be read; sprite-sheet frames will draw nothing");
+        KitLogError("sprite frame file " + name + " cannot be read; sprite-sheet frames will draw nothing");
         return false;
     }
     stSpriteFrameFileResult result =
@@ -176,8 +176,8 @@ bool LoadSpriteFrameFile(const char16_t* path) {
                    std::to_string(result.m_Problems.size() - kMaxLoggedProblems) + " more rows rejected");
             break;
         }
-        KitLog("sprite frame file " + name + " line " + std::to_string(problem.m_Line) + ": " + problem.m_What +
-               "; row skipped");
+        KitLogError("sprite frame file " + name + " line " + std::to_string(problem.m_Line) + ": " + problem.m_What +
+                    "; row skipped");
     }
     if (result.m_RowsRejected > 0 || result.m_FramesWithoutValues > 0) {
         KitLog("sprite frame file " + name + ": " + std::to_string(result.m_RowsLoaded) + " frames loaded, " +

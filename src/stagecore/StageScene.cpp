@@ -18,6 +18,7 @@
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageMap.h"
+#include "stagecore/StageResources.h"
 #include "stagecore/StageSelect.h"
 
 cStageScene g_StageScene;
@@ -54,8 +55,8 @@ void FadeMusicToFirstLayer() {
 
 void StartOpeningWipe() {
     switch (g_WipeManager.m_Pattern) {
-        case 7: case 8: case 10: case 12: case 14: case 15: case 17: g_WipeManager.Start(1); break;
-        default: g_WipeManager.Start(0); break;
+        case 7: case 8: case 10: case 12: case 14: case 15: case 17: g_WipeManager.WipeSet(1); break;
+        default: g_WipeManager.WipeSet(0); break;
     }
 }
 
@@ -294,7 +295,7 @@ void cStageScene::EnemyShotsHitPlayer() {
 void cStageScene::MissSequence() {
     if (!m_MissPending) return;
     ++m_MissFrames;
-    if (m_MissFrames == 50) g_WipeManager.Start(14);
+    if (m_MissFrames == 50) g_WipeManager.WipeSet(14);
     if (m_MissFrames < 110) return;
     cSaveData& d = g_SaveData;
     ++d.m_Misses[d.m_Slot];
@@ -310,7 +311,7 @@ void cStageScene::MissSequence() {
 
 void cStageScene::UpdateMapChange() {
     const int old = m_MapChangeFrames++;
-    if (old < 1 && g_WipeManager.m_Pattern != 13) g_WipeManager.Start(PlayerBase().m_InWater ? 17 : 7);
+    if (old < 1 && g_WipeManager.m_Pattern != 13) g_WipeManager.WipeSet(PlayerBase().m_InWater ? 17 : 7);
     if (m_MapChangeFrames >= 60) Restart();
 }
 
@@ -372,6 +373,7 @@ void cStageScene::ResetClearLetters() {
 }
 
 void cStageScene::Start() {
+    LoadWorldSets(g_WorldNo);
     cPlayerBase& p = PlayerBase();
     CharacterManager& cm = g_CharacterManager;
     cSaveData& d = g_SaveData;
@@ -539,7 +541,7 @@ void cStageScene::UpdateGameOver() {
         if (m_GameOverFrames > 90 && (Pressed(BTN_DECIDE) || Pressed(BTN_CANCEL))) {
             m_GameOverFrames = 0;
             m_GameOverPhase = 3;
-            g_WipeManager.Start(13);
+            g_WipeManager.WipeSet(13);
         }
     } else if (m_GameOverPhase == 3 && m_GameOverFrames > 60) {
         m_PauseFrames = 0;
@@ -682,7 +684,7 @@ void cStageScene::UpdateClear() {
                     m_ClearFrames = 0;
                     m_ClearPhase = 6;
                     m_StateFrames = 0;
-                    g_WipeManager.Start(15);
+                    g_WipeManager.WipeSet(15);
                 }
             }
             break;
@@ -764,7 +766,7 @@ void cStageScene::PauseMenu() {
         m_MapChangeFrames = 0;
         m_StateFrames = 0;
         m_State = STAGE_TO_HUB;
-        g_WipeManager.Start(14);
+        g_WipeManager.WipeSet(14);
         PlaySe(g_Se_menudecide);
     }
 }

@@ -87,7 +87,14 @@ public:
     int m_ColourSwitchOn[3] = {};
     // The stage's image loads; nothing of the stage runs or draws until they are ready.
     Dorvik::Resource::AsyncLoadResourceList m_ImageLoadList;
+    // The stage's sounds and voices; never waited for.
+    Dorvik::Resource::AsyncLoadResourceList m_SoundLoadList;
     uint8_t m_ResourcesReady = 0;
+    // Which boss and partner sets are queued; never cleared, so each loads once a run.
+    uint8_t m_MarinSetQueued = 0;
+    uint8_t m_AquaSetQueued = 0;
+    uint8_t m_LamdaeSetQueued = 0;
+    uint8_t m_CoelaSetQueued = 0;
 
     uint8_t m_MissPending = 0;
     int m_MissFrames = 0;
@@ -132,6 +139,10 @@ public:
     cStageScene();
 
     void Update();
+    void LoadMarinResources();
+    void LoadAquaResources();
+    void LoadLamdaeResources();
+    void LoadCoelaResources();
     void Draw();
     // What Draw queues between the frame's start and its end.
     void QueueFrame();

@@ -181,7 +181,10 @@ stSize SingleImageSize(std::string_view path) {
 encode::stRgbaImage PaintWipe(cFontFace& face, std::string_view path) {
     encode::stRgbaImage image = MakeCanvas(512, 1024, {255, 255, 255, 255});
     FillRect(image, 0, 0, 400, 1024, {0, 0, 0, 255});
+    // Each of the three pictures named, so a slide or a feed shows which one it draws.
     DrawLabel(face, image, 60, 120, 330, 60, path, "wipe", {64, 64, 64, 255}, 20);
+    DrawLabel(face, image, 60, 420, 330, 60, path, "wipe B", {64, 64, 64, 255}, 20);
+    DrawLabel(face, image, 60, 720, 330, 60, path, "wipe C", {64, 64, 64, 255}, 20);
     return image;
 }
 

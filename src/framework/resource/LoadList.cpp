@@ -103,7 +103,7 @@ void AsyncLoadResourceList::Finish() {
     // that is released anyway: the kit drops the result of a handle deleted mid-load.
     if (!IsLoaded()) {
         WaitForKitLoads();
-        if (!IsLoaded()) KitLog("load list released while still loading");
+        if (!IsLoaded()) KitLogError("load list released while still loading");
     }
     for (size_t i = 0; i < m_Entries.size(); ++i) m_Entries[i].Release();
     m_Entries.clear();

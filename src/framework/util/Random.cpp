@@ -1,6 +1,8 @@
 #include "framework/util/Random.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -54,4 +56,11 @@ int GetRandomRange(int a, int b) {
     const int64_t span = static_cast<int64_t>(b) - a + 1;
     const int64_t r = static_cast<int64_t>(GetRandom() >> 1) % span;
     return static_cast<int>(a + r);
+}
+
+stRandomState GetRandomState() {
+    stRandomState state;
+    std::copy(std::begin(g_RandomState), std::end(g_RandomState), state.m_Words);
+    state.m_Index = g_RandomIndex;
+    return state;
 }

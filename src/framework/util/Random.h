@@ -10,3 +10,10 @@ void SeedRandom(uint32_t seed);
 uint32_t GetRandom();
 // a + ((GetRandom() >> 1) mod (b - a + 1)): a value in [a, b]. A range with b < a gives a.
 int GetRandomRange(int a, int b);
+
+// The generator's whole state, so that two runs can be compared for drawing alike.
+struct stRandomState {
+    uint32_t m_Words[624];
+    int m_Index;
+};
+stRandomState GetRandomState();

@@ -116,7 +116,7 @@ std::shared_ptr<const stImagePixels> ReadAndDecode(const std::u16string& path) {
     std::vector<uint8_t> bytes;
     auto pixels = std::make_shared<stImagePixels>();
     if (!ReadWholeKitFile(path.c_str(), bytes) || !DecodeImage(bytes.data(), bytes.size(), *pixels)) {
-        KitLog("image load failed: " + ToUtf8(path));
+        KitLogError("image load failed: " + ToUtf8(path));
         return nullptr;
     }
     return pixels;

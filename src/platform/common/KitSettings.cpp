@@ -2,6 +2,7 @@
 // back-end once it runs.
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +24,7 @@ const stKitSettings& GetKitSettings() { return g_Kit; }
 int StartupKit() {
     if (g_Kit.started) return 0;
     if (!kit_backend::Startup()) {
-        KitLog("kit start-up failed");
+        KitLogError("kit start-up failed");
         return -1;
     }
     g_Kit.started = true;
@@ -94,6 +95,17 @@ int IsAsyncLoadingEnabled() { return g_Kit.asyncLoading; }
 
 int EnableKitLogFile(int on) { g_Kit.logEnabled = on ? 1 : 0; return 0; }
 int SetKitLogFolder(const char16_t* folder) { g_Kit.logFolder = folder ? folder : u""; return 0; }
+
+namespace {
+std::atomic<int> g_LogErrors{0};
+}
+
+void KitLogError(const std::string& line) {
+    ++g_LogErrors;
+    KitLog("error: " + line);
+}
+
+int KitLogErrorCount() { return g_LogErrors.load(); }
 
 void KitLog(const std::string& line) {
     if (!g_Kit.logEnabled) return;

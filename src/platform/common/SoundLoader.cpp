@@ -73,7 +73,7 @@ stLoadResult LoadSoundFrom(const stLoadRequest& request) {
 stLoadResult LoadSoundNow(const stLoadRequest& request) {
     stLoadResult r = LoadSoundFrom(request);
     // Reported like an image that fails, on whichever thread loaded it.
-    if (!r.source) KitLog("sound load failed: " + kit::ToUtf8(request.path));
+    if (!r.source) KitLogError("sound load failed: " + kit::ToUtf8(request.path));
     return r;
 }
 

@@ -1,0 +1,254 @@
+// The replay tool: its arguments and input files, the keys reaching the game, and whole runs
+// of the real program on the demo data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/input/Input.h"
+#include "platform/headless/HeadlessKit.h"
+#include "replay/Replay.h"
+#include "replay/ReplayInput.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+std::string Slurp(FILE* f) {
+    std::rewind(f);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    return text;
+}
+
+struct stRunResult {
+    int code;
+    std::string out, err;
+};
+
+stRunResult RunInProcess(const std::vector<std::string>& args) {
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    stRunResult r{replay::RunReplay(args, out, err), Slurp(out), Slurp(err)};
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+}
+
+TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
+    TempDir dir;
+    dir.WriteFile("bad.txt", "0 RIGHT\nten LEFT\n");
+    const std::string badInput = (dir / "bad.txt").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--every", "0"},
+        {"--seed", "-3"},
+        {"--seed", "4294967296"},
+        {"--stage", "7-1"},
+        {"--stage", "1"},
+        {"--stage", "1-"},
+        {"--stage", "-1-1"},
+        {"--stage", "1-1", "--slot", "3"},
+        {"--slot", "1"},
+        {"--folder", (dir / "missing").string()},
+        {"--input", (dir / "missing.txt").string()},
+        {"--input", badInput},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+        const stRunResult r = RunInProcess(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.empty());
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST(ReplayArguments, DefaultsAndValues) {
+    replay::stReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(replay::ParseReplayArguments({}, o, error));
+    EXPECT_EQ(o.m_Frames, 600);
+    EXPECT_EQ(o.m_Seed, 1u);
+    EXPECT_EQ(o.m_Every, 1);
+    EXPECT_FALSE(o.m_Stage);
+    EXPECT_EQ(o.m_Slot, -1);
+
+    ASSERT_TRUE(replay::ParseReplayArguments(
+        {"--frames", "0", "--stage", "6-9", "--slot", "2", "--seed", "4294967295", "--every", "7", "--trace"}, o,
+        error))
+        << error;
+    EXPECT_EQ(o.m_Frames, 0);
+    EXPECT_EQ(o.m_World, 6);
+    EXPECT_EQ(o.m_StageNo, 9);
+    EXPECT_EQ(o.m_Slot, 2);
+    EXPECT_EQ(o.m_Seed, 4294967295u);
+    EXPECT_EQ(o.m_Every, 7);
+    EXPECT_TRUE(o.m_Trace);
+}
+
+TEST(ReplayInput, BadLinesNameTheLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"10", "line 1:"},                          // no keys
+        {"# start\n\nx RIGHT", "line 3:"},          // not a frame
+        {"-5 RIGHT", "line 1:"},                    // negative frame
+        {"+5 RIGHT", "line 1:"},
+        {"5x RIGHT", "line 1:"},
+        {"99999999999 RIGHT", "line 1:"},           // beyond an int
+        {"0 RIGHT\n1 DIK_LEFT", "line 2:"},         // the prefix is not part of a name
+        {"0 right", "line 1:"},                     // names are as DirectInput spells them
+        {"0 RIGHT,", "line 1:"},                    // an empty name
+        {"0 RIGHT, Z", "line 1:"},                  // a space inside the list
+        {"5 Z\n5 X", "line 2:"},                    // the same frame twice
+        {"5 Z\n4 X", "line 2:"},                    // going back
+    };
+    for (const auto& [text, where] : cases) {
+        SCOPED_TRACE(text);
+        replay::cInputScript script;
+        std::string error;
+        EXPECT_FALSE(replay::ParseInputScript(text, script, error));
+        EXPECT_EQ(error.rfind(where, 0), 0u) << error;
+    }
+}
+
+TEST(ReplayInput, KeysAreHeldUntilTheNextLine) {
+    replay::cInputScript script;
+    std::string error;
+    ASSERT_TRUE(replay::ParseInputScript("# a walk\r\n  3 RIGHT,Z   # jump while walking\n\n10 -\n12\tESCAPE\n",
+                                         script, error))
+        << error;
+    uint8_t keys[256];
+    const int right = replay::KeyCode("RIGHT"), z = replay::KeyCode("Z"), esc = replay::KeyCode("ESCAPE");
+    const std::map<int, std::set<int>> expected = {
+        {0, {}}, {2, {}}, {3, {right, z}}, {9, {right, z}}, {10, {}}, {11, {}}, {12, {esc}}, {100000, {esc}}};
+    for (const auto& [frame, down] : expected) {
+        script.Apply(frame, keys);
+        for (int code = 0; code < 256; ++code) EXPECT_EQ(keys[code] != 0, down.count(code) == 1) << frame << " " << code;
+    }
+}
+
+TEST(ReplayInput, EveryKeyNameReachesTheKeyboardTable) {
+    headless::Reset();
+    InitInput();
+    // A few codes as the keyboard sends them; the rest must at least be distinct but for
+    // the aliases.
+    EXPECT_EQ(replay::KeyCode("ESCAPE"), 0x01);
+    EXPECT_EQ(replay::KeyCode("RETURN"), 0x1C);
+    EXPECT_EQ(replay::KeyCode("Z"), 0x2C);
+    EXPECT_EQ(replay::KeyCode("LSHIFT"), 0x2A);
+    EXPECT_EQ(replay::KeyCode("UP"), 0xC8);
+    EXPECT_EQ(replay::KeyCode("DOWN"), 0xD0);
+    EXPECT_EQ(replay::KeyCode("LEFT"), 0xCB);
+    EXPECT_EQ(replay::KeyCode("RIGHT"), 0xCD);
+    EXPECT_EQ(replay::KeyCode("UPARROW"), replay::KeyCode("UP"));
+    std::map<int, int> namesPerCode;
+    std::string text;
+    int frame = 0;
+    for (const replay::stKeyName& k : replay::KeyNames()) {
+        ++namesPerCode[k.m_Code];
+        text += std::to_string(frame++) + " " + std::string(k.m_Name) + "\n";
+    }
+    for (const auto& [code, names] : namesPerCode) EXPECT_LE(names, 2) << code;
+    EXPECT_GE(namesPerCode.size(), 140u);
+
+    replay::cInputScript script;
+    std::string error;
+    ASSERT_TRUE(replay::ParseInputScript(text, script, error)) << error;
+    for (int f = 0; f < frame; ++f) {
+        const replay::stKeyName& k = replay::KeyNames()[f];
+        script.Apply(f, headless::CurrentInput().keys);
+        PollInput();
+        for (int code = 0; code < 256; ++code)
+            ASSERT_EQ(g_KeyStates[code] != 0, code == k.m_Code) << k.m_Name << " " << code;
+    }
+}
+
+// The real program on the demo data, made once for the suite.
+class ReplayRun : public ::testing::Test {
+protected:
+    static TempDir* s_Data;
+
+    static void SetUpTestSuite() {
+        s_Data = new TempDir;
+        const std::string cmd = std::string(KALISO_DEMODATA) + " " + s_Data->Path().string() + " " +
+                                KALISO_SOURCE_DIR "/src > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    static void TearDownTestSuite() {
+        delete s_Data;
+        s_Data = nullptr;
+    }
+
+    // The program's output, or "exit N" when it failed.
+    static std::string Run(const std::string& args) {
+        TempDir out;
+        const std::string file = (out / "out.jsonl").string();
+        const std::string cmd =
+            std::string(KALISO_REPLAY) + " --folder " + s_Data->Path().string() + " " + args + " > " + file;
+        const int status = std::system(cmd.c_str());
+        if (status != 0) return "exit " + std::to_string(status);
+        return out.ReadFile("out.jsonl");
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+TempDir* ReplayRun::s_Data = nullptr;
+
+TEST_F(ReplayRun, TheSameInputTwiceGivesTheSameOutput) {
+    TempDir dir;
+    dir.WriteFile("walk.txt", "0 RIGHT\n20 RIGHT,Z\n40 -\n50 ESCAPE\n52 DOWN\n54 Z\n");
+    const std::string args = "--stage 1-1 --frames 90 --seed 7 --trace --input " + (dir / "walk.txt").string();
+    const std::string first = Run(args);
+    const std::string second = Run(args);
+    ASSERT_EQ(first.rfind("{\"frame\":0,", 0), 0u) << first.substr(0, 200);
+    EXPECT_EQ(first, second);
+    const auto lines = Lines(first);
+    ASSERT_EQ(lines.size(), 91u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":90,\"log_errors\":0}");
+    EXPECT_NE(lines[0].find("\"mode\":5,\"world\":1,\"stage\":1,"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"draws\":"), std::string::npos);
+}
+
+TEST_F(ReplayRun, EveryKPrintsFramesZeroKTwoK) {
+    const auto lines = Lines(Run("--frames 10 --every 4"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("{\"frame\":0,", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("{\"frame\":4,", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("{\"frame\":8,", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("{\"end\":true,\"frames\":10,", 0), 0u);
+    EXPECT_EQ(Lines(Run("--frames 0")), std::vector<std::string>{"{\"end\":true,\"frames\":0,\"log_errors\":0}"});
+}
+
+TEST_F(ReplayRun, EveryDemoStageLoadsWithoutLogErrors) {
+    for (const auto& entry : std::filesystem::directory_iterator(KALISO_SOURCE_DIR "/tools/demodata/stages")) {
+        std::string stem = entry.path().stem().string();
+        const size_t us = stem.find('_');
+        if (entry.path().extension() != ".txt" || us == std::string::npos) continue;
+        stem[us] = '-';
+        SCOPED_TRACE(stem);
+        const auto lines = Lines(Run("--stage " + stem + " --frames 3"));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":3,\"log_errors\":0}");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+#include "replay/Replay.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/FrameLoop.h"
+#include "core/SaveData.h"
+#include "core/Wipe.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/sound/BgmManager.h"
+#include "framework/util/Random.h"
+#include "frontend/WorldMap.h"
+#include "game/FrameDispatch.h"
+#include "game/GameMain.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
+#include "platform/headless/HeadlessKit.h"
+#include "platform/os/Os.h"
+#include "replay/ReplayInput.h"
+#include "stagecore/Camera.h"
+#include "stagecore/CharacterManager.h"
+#include "stagecore/PlayerBase.h"
+#include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
+
+namespace replay {
+
+void cFnv1a::Add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        m_Hash ^= bytes[i];
+        m_Hash *= 0x100000001b3ull;
+    }
+}
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && text.front() != '-' && ec == std::errc() && ptr == end;
+}
+
+// "W-S" with W 0..6 and S 0..9 (a slot's stage tables hold ten stages a world).
+bool ParseStage(const std::string& text, int& world, int& stage) {
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos) return false;
+    return ParseNumber(text.substr(0, dash), world) && ParseNumber(text.substr(dash + 1), stage) && world <= 6 &&
+           stage <= 9;
+}
+
+}  // namespace
+
+bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions& o, std::string& error) {
+    bool slotGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--trace") {
+            o.m_Trace = true;
+            continue;
+        }
+        const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--stage" ||
+                           name == "--slot" || name == "--seed" || name == "--every";
+        if (!known) {
+            error = "unknown argument \"" + name + "\"";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = name + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        bool ok = true;
+        if (name == "--folder") {
+            o.m_Folder = value;
+            ok = !value.empty();
+        } else if (name == "--frames") {
+            ok = ParseNumber(value, o.m_Frames);
+        } else if (name == "--input") {
+            o.m_Input = value;
+            ok = !value.empty();
+        } else if (name == "--stage") {
+            ok = ParseStage(value, o.m_World, o.m_StageNo);
+            o.m_Stage = true;
+        } else if (name == "--slot") {
+            ok = ParseNumber(value, o.m_Slot) && o.m_Slot <= 2;
+            slotGiven = true;
+        } else if (name == "--seed") {
+            ok = ParseNumber(value, o.m_Seed);
+        } else {
+            ok = ParseNumber(value, o.m_Every) && o.m_Every >= 1;
+        }
+        if (!ok) {
+            error = "bad value \"" + value + "\" for " + name;
+            return false;
+        }
+    }
+    if (slotGiven && !o.m_Stage) {
+        error = "--slot needs --stage";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// What the frame driver needs; the game's loop takes no arguments.
+struct stRun {
+    stReplayOptions m_Options;
+    cInputScript m_Script;
+    FILE* m_Out = nullptr;
+    int m_Frame = 0;  // the frame being run, which the input script reads
+    int m_FramesRun = 0;
+};
+stRun* g_Run = nullptr;
+
+class cJson {
+public:
+    std::string m_Text;
+    bool m_First = true;
+
+    void Key(const char* name) {
+        if (!m_First) m_Text += ',';
+        m_First = false;
+        m_Text += '"';
+        m_Text += name;
+        m_Text += "\":";
+    }
+    void Int(const char* name, long long v) {
+        Key(name);
+        m_Text += std::to_string(v);
+    }
+    void Bool(const char* name, bool v) {
+        Key(name);
+        m_Text += v ? "true" : "false";
+    }
+    void Float(const char* name, double v) {
+        Key(name);
+        if (!std::isfinite(v)) {
+            m_Text += "null";
+            return;
+        }
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.9g", v);
+        m_Text += buf;
+    }
+    void Raw(const char* name, const std::string& raw) {
+        Key(name);
+        m_Text += raw;
+    }
+    void Open(const char* name) {
+        Key(name);
+        m_Text += '{';
+        m_First = true;
+    }
+    void Close() {
+        m_Text += '}';
+        m_First = false;
+    }
+};
+
+// The list of live map objects this mode shows: the stage's in a stage, else the world map's.
+const std::vector<std::unique_ptr<cEnemyObjectBase>>& ObjectList() {
+    return g_GameMode == 5 ? g_CharacterManager.m_StageObjects : g_CharacterManager.m_WorldMapObjects;
+}
+
+void HashObject(cFnv1a& h, const cEnemyObjectBase& o) {
+    h.Add(o.m_Kind);
+    h.Add(o.m_X);
+    h.Add(o.m_Y);
+    h.Add(o.m_Vx);
+    h.Add(o.m_Vy);
+    h.Add(o.m_Hp);
+    h.Add(o.m_Mode);
+}
+
+void PrintFrame(stRun& run) {
+    const CharacterManager& cm = g_CharacterManager;
+    const cPlayerBase& p = PlayerBase();
+    const int slot = g_SaveData.m_Slot;
+    const int lives = slot >= 0 && slot < SAVE_SLOTS ? g_SaveData.m_Lives[slot] : 0;
+    cFnv1a h;
+    h.Add(g_GameMode);
+    h.Add(g_WorldNo);
+    h.Add(g_StageNo);
+    h.Add(g_StageScene.m_State);
+    h.Add(g_StageScene.m_StateFrames);
+    for (float v : {p.m_X, p.m_Y, p.m_Vx, p.m_Vy}) h.Add(v);
+    for (int v : {p.m_Hp, p.m_MaxHp, p.m_AnimState, p.m_Level}) h.Add(v);
+    h.Add(p.m_Exp);
+    h.Add(g_Camera.m_X);
+    h.Add(g_Camera.m_Y);
+
+    int objects = 0;
+    for (const auto& o : ObjectList()) {
+        if (!o || o->m_Dead) continue;
+        ++objects;
+        HashObject(h, *o);
+    }
+    int bullets = 0, shots = 0, coins = 0;
+    for (const auto& b : cm.m_EnemyBullets) {
+        if (!b->m_Active) continue;
+        ++bullets;
+        HashObject(h, *b);
+    }
+    for (const auto& s : cm.m_PlayerBullets) {
+        if (!s->m_Active) continue;
+        ++shots;
+        h.Add(s->m_Kind);
+        h.Add(s->m_X);
+        h.Add(s->m_Y);
+    }
+    for (const auto& c : cm.m_Coins) {
+        if (!c->m_Active) continue;
+        ++coins;
+        HashObject(h, *c);
+    }
+    h.Add(g_SaveData.m_CurrentMoney);
+    h.Add(lives);
+    const stRandomState random = GetRandomState();
+    h.Add(random);
+
+    int effects = 0;
+    std::map<int, int> kinds;
+    for (const auto* ring : {&cm.m_Effects, &cm.m_BackEffects}) {
+        for (const auto& e : *ring) {
+            if (e->m_Kind == 0) continue;
+            ++effects;
+            ++kinds[e->m_Kind];
+        }
+    }
+
+    cJson j;
+    j.m_Text = "{";
+    j.Int("frame", run.m_Frame);
+    j.Int("mode", g_GameMode);
+    j.Int("world", g_WorldNo);
+    j.Int("stage", g_StageNo);
+    j.Int("scene", g_StageScene.m_State);
+    j.Open("player");
+    j.Float("x", p.m_X);
+    j.Float("y", p.m_Y);
+    j.Float("vx", p.m_Vx);
+    j.Float("vy", p.m_Vy);
+    j.Int("hp", p.m_Hp);
+    j.Int("maxhp", p.m_MaxHp);
+    j.Int("lives", lives);
+    j.Int("state", p.m_AnimState);
+    j.Int("dir", p.m_AnimState & 1);
+    j.Int("level", p.m_Level);
+    j.Int("exp", p.m_Exp);
+    j.Int("money", g_SaveData.m_CurrentMoney);
+    j.Close();
+    j.Open("camera");
+    j.Float("x", g_Camera.m_X);
+    j.Float("y", g_Camera.m_Y);
+    j.Close();
+    j.Int("objects", objects);
+    j.Int("bullets", bullets);
+    j.Int("shots", shots);
+    j.Int("coins", coins);
+    j.Int("tiles", static_cast<long long>(cm.m_Tiles.size()));
+    j.Int("effects", effects);
+    if (g_Boss) {
+        j.Open("boss");
+        j.Int("id", g_Boss->m_Kind);
+        j.Float("hp", g_Boss->m_Hp);
+        j.Int("phase", g_Boss->m_BossState);
+        j.Close();
+    } else {
+        j.Raw("boss", "null");
+    }
+    j.Bool("talk", g_GameMode == 5 && g_StageScene.m_State == 12);
+    j.Int("bgm", g_BgmPlayer ? g_BgmManager.m_CurrentId : -1);
+    j.Bool("ready", g_StageScene.m_ResourcesReady != 0);
+    j.Open("wipe");
+    j.Int("pattern", g_WipeManager.m_Pattern);
+    j.Int("frame", g_WipeManager.m_Frame);
+    j.Close();
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.m_Hash));
+    j.Raw("hash", std::string("\"") + hash + "\"");
+    if (run.m_Options.m_Trace) {
+        j.Int("draws", static_cast<long long>(g_DrawQueue.size()));
+        j.Open("kinds");
+        for (const auto& [kind, count] : kinds) j.Int(std::to_string(kind).c_str(), count);
+        j.Close();
+    }
+    j.m_Text += "}\n";
+    std::fputs(j.m_Text.c_str(), run.m_Out);
+}
+
+// What the title does when it starts a game at a chosen stage, without the title.
+void StartStage(const stReplayOptions& o) {
+    if (o.m_Slot >= 0) {
+        g_SaveData.m_Slot = o.m_Slot;
+        g_SaveData.Load();
+    } else {
+        g_SaveData.m_Slot = 0;
+        g_SaveData.ResetSlot();
+    }
+    g_WorldNo = o.m_World;
+    g_StageNo = o.m_StageNo;
+    if (!WorldMapResourcesQueued()) LoadWorldMapResources();
+    g_GameMode = 5;
+    g_StageScene.Start();
+    g_CharacterManager.ResetEffects();
+}
+
+void DriveFrames() {
+    stRun& run = *g_Run;
+    const stReplayOptions& o = run.m_Options;
+    SeedRandom(o.m_Seed);
+    if (o.m_Stage) StartStage(o);
+    for (run.m_Frame = 0; run.m_Frame < o.m_Frames; ++run.m_Frame) {
+        if (!ProcessFrame()) break;
+        // The queue keeps the last executed frame's requests; emptied here, it counts this one's.
+        if (o.m_Trace) g_DrawQueue.clear();
+        RunFrameBody();
+        ++run.m_FramesRun;
+        if (run.m_Frame % o.m_Every == 0) PrintFrame(run);
+    }
+    std::fflush(run.m_Out);
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
+    stRun run;
+    run.m_Out = out;
+    std::string error;
+    if (!ParseReplayArguments(args, run.m_Options, error)) {
+        std::fprintf(err, "replay: %s\n", error.c_str());
+        return 2;
+    }
+    const stReplayOptions& o = run.m_Options;
+    if (!o.m_Input.empty()) {
+        std::string text;
+        if (!ReadFile(o.m_Input, text)) {
+            std::fprintf(err, "replay: cannot read the input file %s\n", o.m_Input.c_str());
+            return 2;
+        }
+        if (!ParseInputScript(text, run.m_Script, error)) {
+            std::fprintf(err, "replay: %s: %s\n", o.m_Input.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    std::string program = kit::ToUtf8(os::GetModulePath());
+    if (!o.m_Folder.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.m_Folder, ec)) {
+            std::fprintf(err, "replay: no folder %s\n", o.m_Folder.c_str());
+            return 2;
+        }
+        // The game finds its folder from the program's path: it runs as if it lay there.
+        program = (std::filesystem::absolute(o.m_Folder, ec) / "replay").string();
+        os::SetModulePathOverride(kit::FromUtf8(program));
+    }
+
+    headless::Reset();
+    headless::SetInputScript([&run](int, headless::stInputFrame& input) { run.m_Script.Apply(run.m_Frame, input.keys); });
+    const char* argv[] = {program.c_str()};
+    os::SetArguments(1, argv);
+    g_Run = &run;
+    RunApplication(DriveFrames);
+    g_Run = nullptr;
+    std::fprintf(out, "{\"end\":true,\"frames\":%d,\"log_errors\":%d}\n", run.m_FramesRun, KitLogErrorCount());
+    std::fflush(out);
+    return 0;
+}
+
+}  // namespace replay

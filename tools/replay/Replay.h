@@ -1,0 +1,42 @@
+// The replay: the whole game on the headless kit for a number of frames, with scripted keys,
+// printing one JSON line of the game's state per printed frame.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+struct stReplayOptions {
+    std::string m_Folder;  // empty: the replay's own folder
+    int m_Frames = 600;
+    std::string m_Input;   // empty: no keys
+    bool m_Stage = false;
+    int m_World = 0, m_StageNo = 0;
+    int m_Slot = -1;       // -1: a fresh slot 0
+    uint32_t m_Seed = 1;
+    int m_Every = 1;
+    bool m_Trace = false;
+};
+
+// The arguments after the program name. False with a one-line `error`.
+bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions& options, std::string& error);
+
+// What the replay exits with: 0 when it ran, 2 for a bad argument, input line or folder
+// (said in one line on `err`). `args` are the arguments after the program name.
+int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err);
+
+// 64-bit FNV-1a, fed piece by piece.
+class cFnv1a {
+public:
+    uint64_t m_Hash = 0xcbf29ce484222325ull;
+    void Add(const void* data, size_t size);
+    template <typename T>
+    void Add(const T& value) {
+        Add(&value, sizeof value);
+    }
+};
+
+}  // namespace replay

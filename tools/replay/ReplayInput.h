@@ -1,0 +1,39 @@
+// The replay's input file: lines "FRAME KEYS", where KEYS (a comma list of DirectInput key
+// names without "DIK_", or "-" for none) are held from FRAME on until the next line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace replay {
+
+struct stKeyName {
+    std::string_view m_Name;
+    uint8_t m_Code;
+};
+// Every DirectInput key name with its key code, aliases included.
+const std::vector<stKeyName>& KeyNames();
+// The key code of a name; -1 when there is none of that name.
+int KeyCode(std::string_view name);
+
+struct stInputLine {
+    int m_Frame = 0;
+    std::vector<uint8_t> m_Codes;
+};
+
+class cInputScript {
+public:
+    // Lines in strictly rising frame order.
+    std::vector<stInputLine> m_Lines;
+
+    // The keyboard table of `frame`: the keys of the last line at or before it held, the rest up.
+    void Apply(int frame, uint8_t keys[256]) const;
+};
+
+// Reads the file's text. False with `error` naming the line and what is wrong with it.
+bool ParseInputScript(std::string_view text, cInputScript& script, std::string& error);
+
+}  // namespace replay
