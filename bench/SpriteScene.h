@@ -97,6 +97,9 @@ public:
     SpriteScene& operator=(const SpriteScene&) = delete;
 
     const std::vector<stDrawRequest>& Requests() const { return m_Requests; }
+    // The sheet image every set draws from, and the frames of the sheet table.
+    const std::u16string& ImagePath() const { return m_ImagePath; }
+    const std::vector<stSpriteFrame>& Frames() const { return m_Frames; }
 
 private:
     std::filesystem::path m_Folder;

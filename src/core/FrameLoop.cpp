@@ -34,15 +34,7 @@ bool ProcessFrame() {
     // the pass cannot invalidate it.
     std::vector<SoundPlayer::CSoundPlayer*> players = g_SoundPlayers;
     for (auto* player : players) player->UpdateFade();
-    for (size_t i = 0; i < g_AsyncLoaders.size();) {
-        auto loader = g_AsyncLoaders[i];
-        loader->Step();
-        if (loader->State() == 1) {
-            ++i;
-        } else {
-            g_AsyncLoaders.erase(g_AsyncLoaders.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
+    StepAsyncLoaders();
     g_StepTime = GetTimeUs(0) - t0;
     WaitFrame();
     PollPendingFuture();
@@ -160,8 +152,7 @@ void EndFrame(uint32_t background, void (*drawScreen)()) {
     g_DrawQueue.clear();
     if (drawScreen) drawScreen();
     g_WipeManager.Draw();
-    SortDrawQueue();
-    for (const auto& request : g_DrawQueue) ExecuteDrawRequest(request);
+    FlushDrawQueue();
     PresentFrame();
 }
 

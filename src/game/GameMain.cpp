@@ -24,6 +24,7 @@
 #include "game/FrameDispatch.h"
 #include "game/GameHooks.h"
 #include "game/GameInit.h"
+#include "game/StartupReports.h"
 #include "platform/Kit.h"
 #include "platform/common/Paths.h"
 #include "platform/common/Utf.h"
@@ -169,6 +170,7 @@ bool InitFramework() {
     EnableAsyncLoading(1);
     SetImageCreateOption(0);
     EnableKitLogFile(g_KitLogFlag);
+    ReportUnusableSaveFolder();
 
     if (g_LogicalWidth == 0 || g_LogicalHeight == 0) {
         g_LogicalWidth = g_ScreenSettings.m_WindowWidth;
@@ -214,16 +216,25 @@ bool InitFramework() {
 int GameMain() {
     AppStartup();
     if (!InitFramework()) return 0;
-    EnableDepthTest(0);
-    EnableDepthWrite(0);
-    EnableAsyncLoading(0);
-    GameInit();
-    g_GameRunning = 1;
-
-    RunFrameLoop();
-
-    WriteGlobalSave();
-    g_SaveData.Save();
+    int code = 0;
+    if (!HasGameData()) {
+        // Rather than a blank window: say why, and end.
+        ReportMissingGameData();
+        code = EXIT_NO_GAME_DATA;
+    } else {
+        EnableDepthTest(0);
+        EnableDepthWrite(0);
+        EnableAsyncLoading(0);
+        // An end asked for during start-up leaves the saves as they are: they may not all have
+        // been read yet, and nothing was played.
+        if (GameInit()) {
+            g_GameRunning = 1;
+            RunFrameLoop();
+            // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written
+            // once more just before, to the same bytes.
+            g_SaveData.Save();
+        }
+    }
     g_TitleScreen.m_LoadList.Finish();
     // Its sound list owns the players it queued: they go with it, before ReleaseSounds, which
     // would otherwise delete them through their global pointers under the list's feet.
@@ -238,7 +249,7 @@ int GameMain() {
     g_PostMessage = nullptr;
     DeleteFont(0);
     DeleteFont(2);
-    return 0;
+    return code;
 }
 
 int RunApplication() {
@@ -246,6 +257,8 @@ int RunApplication() {
     g_DestCharset = 6;
     int result = GameMain();
     if (g_KitUp) {
+        // No worker may still read through the mounts or the root folder when they go.
+        StopAsyncLoading();
         g_FrameworkReady = 0;
         WriteAchievementFile();
         DestroyFontTable();

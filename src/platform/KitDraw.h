@@ -25,3 +25,15 @@ int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, fl
 // A circular sweep of an image centred on (x, y), from startPercent to endPercent of a turn
 // clockwise from the top (100 = a full turn); nothing when the end is not past the start.
 int DrawImageSweep(int x, int y, double endPercent, int image, double startPercent);
+
+// A rectangle of an image for one draw: the image handle and the rectangle in its pixels,
+// as CreateSubImage takes them. Drawing it shows what a sub-image of that rectangle would,
+// without making one.
+struct stImagePart {
+    int image = -1;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// DrawImageQuad and DrawImageSweep of a part; nothing (-1) where CreateSubImage would fail.
+int DrawImagePartQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      const stImagePart& part, int transparent);
+int DrawImagePartSweep(int x, int y, double endPercent, const stImagePart& part, double startPercent);

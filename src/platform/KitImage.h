@@ -53,5 +53,16 @@ struct stImageView {
 // Read-only access for back-ends and tests; false while loading, after a failed load and
 // for an invalid handle. The pixels stay valid as long as the view holds them.
 bool GetImagePixels(int handle, stImageView& view);
+// The same for a rectangle of the handle's image, by the rules of CreateSubImage (false
+// where it would answer -1), without making a handle.
+bool GetImagePartPixels(int handle, int x, int y, int width, int height, stImageView& view);
+
+// What a rectangle of an image shows, for a draw made at once: the pixels are borrowed, not
+// held, and stay valid only while the handle lives (handles are deleted on the game thread).
+struct stImagePartView {
+    const stImagePixels* pixels = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+bool PeekImagePart(int handle, int x, int y, int width, int height, stImagePartView& view);
 
 }  // namespace kit

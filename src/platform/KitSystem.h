@@ -10,6 +10,12 @@ int StartupKit();
 int ShutdownKit();
 // Processes the window's events; not 0 once the program must end (window closed, SIGTERM, SIGINT).
 int PumpMessages();
+// Whether the program has been asked to end (window closed, SIGTERM, SIGINT), looked at
+// without running a frame; not 0 once it has. Start-up asks between its load steps.
+int IsEndRequested();
+// A message the player must see before the program ends, in a box over the window when a
+// display is available; -1 when none could be shown.
+int ShowErrorMessage(const char16_t* title, const char16_t* text);
 
 // Window settings. Before StartupKit they are only recorded; afterwards they apply at once.
 int SetWindowCaption(const char16_t* caption);
@@ -48,6 +54,10 @@ int WaitMilliseconds(int ms);
 // kit's worker threads.
 int EnableAsyncLoading(int on);
 int IsAsyncLoadingEnabled();
+// Drops the background loads not yet started and waits for the running ones to end, so no
+// worker reads a file any more; a later background load starts the workers again. Shutdown
+// calls it before it takes the mounts and the root folder away.
+int StopAsyncLoading();
 
 // What the kit settings hold now (read by both back-ends and by tests).
 struct stKitSettings {

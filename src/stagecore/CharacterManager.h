@@ -1,14 +1,29 @@
-// The map-object manager: the object lists, the effect rings and the pools of shots and
-// coins, filled once at game initialisation and reused as rings.
+// The map-object manager: it owns every map object, tile, effect and pooled shot and coin of
+// the game, makes objects through the factory and runs the per-frame passes over them.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "sprites/EffectObject.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/Coin.h"
 #include "stagecore/EnemyBullet.h"
+#include "stagecore/EnemyObjectBase.h"
+#include "stagecore/MapTile.h"
 #include "stagecore/PlayerBullet.h"
+
+// The factory's creators, one per class, indexed by type id; the game installs the table at
+// start-up (tests install their own). Without a table the factory makes nothing.
+constexpr int OBJECT_ID_LIMIT = 515;  // ids 0-514
+using ObjectCreator = std::unique_ptr<cEnemyObjectBase> (*)();
+using BossCreator = std::unique_ptr<cBossBase> (*)();
+struct stObjectCreators {
+    ObjectCreator objects[OBJECT_ID_LIMIT] = {};
+    BossCreator bosses[OBJECT_ID_LIMIT] = {};
+};
+void SetObjectCreators(const stObjectCreators* creators);
+const stObjectCreators* GetObjectCreators();
 
 class CharacterManager {
 public:
@@ -21,13 +36,64 @@ public:
 
     std::vector<std::unique_ptr<cEffectObject>> m_Effects;
     std::vector<std::unique_ptr<cEffectObject>> m_BackEffects;
+    std::vector<std::unique_ptr<cEnemyObjectBase>> m_StageObjects;
+    std::vector<std::unique_ptr<cMapHitObjectBase>> m_Tiles;
     std::vector<std::unique_ptr<EnemyBullet>> m_EnemyBullets;
     std::vector<std::unique_ptr<cPlayerBullet>> m_PlayerBullets;
+    std::vector<std::unique_ptr<cEnemyObjectBase>> m_WorldMapObjects;
     std::vector<std::unique_ptr<Coin>> m_Coins;
 
-    // Every pool with one record more than its size, in the order effects, back effects,
-    // player shots, enemy shots, coins.
+    // Built by RefreshTileShapes; while it runs each tile's UpdateShape looks its neighbours up
+    // here instead of walking the tile list.
+    cTileShapeIndex m_TileShapeIndex;
+    uint8_t m_TileShapesRefreshing = 0;
+
+    // Every ring and pool with one record more than its size, in the order effects, back
+    // effects, player shots, enemy shots, coins. Defined here but compiled where it is called
+    // (the game's start-up, tests): the records' behaviour lives in the layers above.
     void CreatePools();
+
+    // The factory.
+    void SpawnObject(int id, float x, float y, int mode, float speed, float paramA, float paramB, int int13,
+                     int int14, int int15, int int0, int int1, int int2, float f4, float f5, float f6, float f7,
+                     float f8);
+    void AddTile(int col, int row, int chipId);
+
+    void CreateEffect(float x, float y, int kind, float value, int angle, int intValue, int alpha, int alphaStep,
+                      float scale, float value2, int life);
+    void SpawnBackEffect(int kind, float x, float y, float work1, float angle, float work2, float work3, float work4);
+    void ResetEffects();
+    void UpdateEffects();
+
+    void SpawnEnemyBullet(float x, float y, int state, int look, float speed, float angle, float param0,
+                          float param1, float intParam, int keep, float strength);
+    void SpawnCoin(float x, float y, int kind, float vx, float vy);
+    void SpawnPlayerBullet(float x, float y, int kind, float speed, float angle, float value);
+
+    void UpdateActivation();
+    void PurgeDeleted();
+    void HitPass();
+    void CoinHitPass();
+    void ResetEnemyBullets();
+    void ResetPlayerBullets();
+    int CountLiveEnemies();
+    void DrawWorldMapObjects();
+    void RefreshTileShapes();
 };
 
 extern CharacterManager g_CharacterManager;
+
+namespace detail {
+template <typename T>
+void FillPool(std::vector<std::unique_ptr<T>>& pool, int size) {
+    for (int i = static_cast<int>(pool.size()); i <= size; ++i) pool.push_back(std::make_unique<T>());
+}
+}  // namespace detail
+
+inline void CharacterManager::CreatePools() {
+    detail::FillPool(m_Effects, m_EffectRingSize);
+    detail::FillPool(m_BackEffects, m_BackEffectRingSize);
+    detail::FillPool(m_PlayerBullets, m_PlayerBulletPoolSize);
+    detail::FillPool(m_EnemyBullets, m_EnemyBulletPoolSize);
+    detail::FillPool(m_Coins, m_CoinPoolSize);
+}

@@ -1,10 +1,15 @@
-// A pooled coin; idle until spawned.
+// The pooled coin pickup; its kind (0, 1, 2) is m_Mode. The manager's pool and passes use these
+// fields; its behaviour is the gimmicks' (src/gimmicks/Coin.cpp).
 #pragma once
 
-#include <cstdint>
+#include "stagecore/EnemyObjectBase.h"
 
-class Coin {
+class Coin : public cEnemyObjectBase {
 public:
-    virtual ~Coin() = default;
-    uint8_t m_Active = 0;
+    Coin() { m_Kind = 17; }
+    ~Coin() override;
+
+    void Move() override;
+    void Hit() override;
+    void Draw() override;
 };

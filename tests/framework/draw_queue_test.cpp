@@ -10,6 +10,7 @@
 #include "framework/draw/SpriteSet.h"
 #include "framework/resource/LoadList.h"
 #include "platform/Kit.h"
+#include "platform/common/ImageStore.h"
 #include "platform/headless/HeadlessKit.h"
 #include "sprites/CircleGauge.h"
 #include "sprites/SpriteSetId.h"
@@ -286,17 +287,18 @@ TEST_F(DrawQueueTest, SpriteFrameGeometry) {
     }
 }
 
-TEST_F(DrawQueueTest, EachDrawMakesATemporarySubImageAndDeletesIt) {
+// A draw names its set's own image and the rectangle it shows: nothing is made in the image
+// store for it, and nothing drawn from is given back.
+TEST_F(DrawQueueTest, DrawsShowARectangleOfTheSetsOwnImageWithoutMakingAHandle) {
     DrawImage(image, {0, 0, 4, 4}, {0, 0, 4, 4}, 1, 0, 0.5f, 0.5f, stColor(), 0);
     DrawSprite(sheet, 1, 0, 0, 1, 0, 0, 0.5f, 0.5f, 1, 1, stColor(), 0);
+    const int live = kit::LiveImageCount();
     const auto& log = Flush();
     ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].image, image->m_Frames[0]);
+    EXPECT_EQ(log[1].image, sheet->m_Sheets[0]);
+    EXPECT_EQ(kit::LiveImageCount(), live);
     int w = 0, h = 0;
-    for (const auto& r : log) {
-        EXPECT_NE(r.image, -1);
-        EXPECT_NE(r.image, image->m_Frames[0]);
-        EXPECT_EQ(GetImageSize(r.image, &w, &h), -1);
-    }
     EXPECT_EQ(GetImageSize(image->m_Frames[0], &w, &h), 0);
     EXPECT_EQ(GetImageSize(sheet->m_Sheets[0], &w, &h), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "framework/draw/SpriteSet.h"
 #include "framework/resource/GraphCache.h"
@@ -38,8 +39,9 @@ struct SpriteSetLifetimeTest : ::testing::Test {
 
 }  // namespace
 
-// Deleted while loading (the sheet's frames not cut yet) or once loaded: polling and
-// releasing the list touch no freed set, and the list still gives the cache its references.
+// Deleted while loading (the sheet's frames not cut yet) or once loaded, without a release
+// first: the set gives back what it holds as it goes, polling and releasing the list touch
+// no freed set, and the list still gives the cache its references.
 TEST_F(SpriteSetLifetimeTest, ASetDeletedBeforeItsListIsPolledOrReleasedIsLeftAlone) {
     for (bool pollFirst : {false, true}) {
         SCOPED_TRACE(pollFirst ? "deleted once loaded" : "deleted while loading");
@@ -53,7 +55,6 @@ TEST_F(SpriteSetLifetimeTest, ASetDeletedBeforeItsListIsPolledOrReleasedIsLeftAl
             PumpMessages();
             ASSERT_TRUE(list.IsLoaded());
             ASSERT_NE(sheets->m_Frames.at(1), -1);
-            ReleaseSpriteSet(sheets.get());  // as an owner does before deleting a set
         }
         image.reset();
         sheets.reset();
@@ -65,17 +66,30 @@ TEST_F(SpriteSetLifetimeTest, ASetDeletedBeforeItsListIsPolledOrReleasedIsLeftAl
     }
 }
 
-// A set that lives on is still released by its list, and a copy of a set does not borrow
-// the original's life: the copy going leaves the original's entries working.
-TEST_F(SpriteSetLifetimeTest, ALiveSetIsStillReleasedByItsListWhateverBecameOfItsCopies) {
+// A copy of a set would give its images back a second time, and the list's entries would
+// not know it.
+static_assert(!std::is_copy_constructible_v<CSpriteSet> && !std::is_copy_assignable_v<CSpriteSet>);
+
+// A set that lives on is still released by its list.
+TEST_F(SpriteSetLifetimeTest, ALiveSetIsStillReleasedByItsList) {
     AsyncLoadResourceList list;
     CSpriteSet set;
     ASSERT_TRUE(QueueSpriteSetSheets(list, table, &set, 0, 1));
-    { CSpriteSet copy = set; }
     PumpMessages();
     ASSERT_TRUE(list.IsLoaded());
     EXPECT_NE(set.m_Frames.at(0), -1) << "the sheet's frames were cut";
     list.Finish();
     EXPECT_TRUE(set.m_Frames.empty());
     EXPECT_TRUE(g_GraphCache.m_Entries.empty());
+}
+
+// A set loaded without a list that goes without a release gives its cache reference back,
+// so the picture is freed and the next load of the path reads it afresh.
+TEST_F(SpriteSetLifetimeTest, ALoadedSetGivesItsReferenceBackWhenItGoes) {
+    auto image = std::make_unique<CSpriteSet>();
+    ASSERT_TRUE(LoadSpriteSet(a, image.get(), 0, 1));
+    ASSERT_NE(image->m_Frames.at(0), -1);
+    image.reset();
+    EXPECT_TRUE(g_GraphCache.m_Entries.empty());
+    EXPECT_EQ(kit::LiveImageCount(), 0);
 }

@@ -18,6 +18,11 @@ using Dorvik::Resource::AsyncLoadResourceList;
 
 namespace {
 
+// The kit handles a set holds, in order.
+std::vector<int> Handles(const std::vector<cSetImage>& images) {
+    return std::vector<int>(images.begin(), images.end());
+}
+
 bool Live(int handle) {
     int w = 0, h = 0;
     return handle != -1 && GetImageSize(handle, &w, &h) == 0;
@@ -54,15 +59,13 @@ struct SpriteSetTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SpriteSetTest, ANewSetIsEmptyAndOwnsItsFrames) {
+TEST_F(SpriteSetTest, ANewSetIsEmpty) {
     CSpriteSet set;
     EXPECT_TRUE(set.m_Frames.empty());
-    EXPECT_EQ(set.m_Sheets, std::vector<int>{-1});
+    EXPECT_EQ(Handles(set.m_Sheets), std::vector<int>{-1});
     EXPECT_EQ(set.m_SheetDef, nullptr);
     EXPECT_EQ(set.m_Smooth, 0);
     EXPECT_EQ(set.m_BlendKind, 0);
-    EXPECT_EQ(set.m_SheetsShared, 0);
-    EXPECT_EQ(set.m_OwnsFrames, 1);
     EXPECT_EQ(g_SpriteSets.size(), size_t(SPRITE_SET_COUNT));
 }
 
@@ -73,7 +76,7 @@ TEST_F(SpriteSetTest, LoadedImagesShareTheCachedHandleAndGiveTheirReferenceBack)
     EXPECT_TRUE(LoadSpriteSet(a, Set(2), 0, 2));
     const int handle = Set(1)->m_Frames.at(0);
     ASSERT_TRUE(Live(handle));
-    EXPECT_EQ(Set(2)->m_Frames, std::vector<int>{handle});
+    EXPECT_EQ(Handles(Set(2)->m_Frames), std::vector<int>{handle});
     EXPECT_EQ(Set(1)->m_SheetDef, nullptr);
     EXPECT_EQ(Set(1)->m_Smooth, 1);
     EXPECT_EQ(Set(2)->m_BlendKind, 2);
@@ -100,9 +103,7 @@ TEST_F(SpriteSetTest, ALoadedImageOutlivesAQueuedOneOfTheSamePath) {
     LoadSpriteSet(a, Set(1), 0, 1);
     QueueSpriteSetImage(list, a, Set(2), 0, 1);
     const int handle = Set(1)->m_Frames.at(0);
-    EXPECT_EQ(Set(2)->m_Frames, std::vector<int>{handle});
-    EXPECT_EQ(Set(2)->m_SheetsShared, 1);
-    EXPECT_EQ(Set(2)->m_OwnsFrames, 0);
+    EXPECT_EQ(Handles(Set(2)->m_Frames), std::vector<int>{handle});
     EXPECT_TRUE(list.IsLoaded());
     list.Finish();
     EXPECT_TRUE(Set(2)->m_Frames.empty());  // the list's release empties the set
@@ -125,7 +126,7 @@ TEST_F(SpriteSetTest, AQueuedImageIsGivenBackByItsList) {
 
 TEST_F(SpriteSetTest, AnImageThatDoesNotLoadLeavesAFailedFrameThatDrawsNothing) {
     EXPECT_TRUE(LoadSpriteSet(missing, Set(1), 0, 1));
-    EXPECT_EQ(Set(1)->m_Frames, std::vector<int>{-1});
+    EXPECT_EQ(Handles(Set(1)->m_Frames), std::vector<int>{-1});
     DrawImage(Set(1), {0, 0, 4, 4}, {0, 0, 4, 4}, 1, 0, 0.5f, 0.5f, stColor(), 0);
     EXPECT_EQ(g_DrawQueue.size(), 1u);  // queued, as the set has a frame
     FlushDrawQueue();
@@ -151,9 +152,7 @@ TEST_F(SpriteSetTest, SheetFramesAreCutWhenTheirSheetLoadsAndStayEmptyOnAMissing
     CSpriteSet& set = *Set(7);
     EXPECT_EQ(set.m_SheetDef, &table);
     EXPECT_EQ(set.m_Sheets.size(), 2u);
-    EXPECT_EQ(set.m_Frames, (std::vector<int>{-1, -1, -1}));
-    EXPECT_EQ(set.m_SheetsShared, 1);
-    EXPECT_EQ(set.m_OwnsFrames, 1);
+    EXPECT_EQ(Handles(set.m_Frames), (std::vector<int>{-1, -1, -1}));
     ASSERT_EQ(list.Entries().size(), 2u);
 
     EXPECT_FALSE(list.IsLoaded());  // the sheet loads at the next frame
@@ -189,9 +188,9 @@ TEST_F(SpriteSetTest, AFailedSheetLoadCutsNothing) {
     AsyncLoadResourceList list;
     QueueSpriteSetSheets(list, table, Set(7), 0, 6);
     SheetLoadedCallback(Set(7), 0, false);
-    EXPECT_EQ(Set(7)->m_Frames, (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(Handles(Set(7)->m_Frames), (std::vector<int>{-1, -1, -1}));
     SheetLoadedCallback(Set(7), 5, true);  // no such sheet
-    EXPECT_EQ(Set(7)->m_Frames, (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(Handles(Set(7)->m_Frames), (std::vector<int>{-1, -1, -1}));
     list.Finish();
 }
 

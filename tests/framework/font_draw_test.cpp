@@ -113,8 +113,11 @@ TEST_F(FontDrawTest, DrawTextSpacedUsesTheCellWithSpacingAndHalfWidthLatin) {
         {u" ", 100 + 13 + 13 + 2},
         {u"\t", 100 + 13 + 104 + 2},
         {u"\b", 100 + 13 - 26 + 2},
-        {blank, 100 + 13 + 26 + 2},       // a blank takes the whole cell
-        {latinBlank, 100 + 13 + 26 + 2},  // even a Latin one
+        // A blank moves by the size alone, without the spacing (measuring adds it), and
+        // a Latin one is not halved.
+        {blank, 100 + 13 + 24 + 2},
+        {latinBlank, 100 + 13 + 24 + 2},
+        {blank + blank, 100 + 13 + 48 + 2},
         {u"Z", 100 + 13 + 2},
     };
     for (const auto& c : cases) {

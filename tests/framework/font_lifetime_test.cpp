@@ -18,18 +18,6 @@ using Dorvik::Resource::AsyncLoadResourceList;
 
 namespace {
 
-// One frame of the frame loop's loader pass.
-void StepLoaders() {
-    for (size_t i = 0; i < g_AsyncLoaders.size();) {
-        auto loader = g_AsyncLoaders[i];
-        loader->Step();
-        if (loader->State() == 1)
-            ++i;
-        else
-            g_AsyncLoaders.erase(g_AsyncLoaders.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
 struct FontLifetimeTest : ::testing::Test, fonttest::FontFixture {
     void SetUp() override {
         dir.WriteFile("font.nfq", fonttest::StandardFont().Pages(2).Build());
@@ -50,7 +38,7 @@ TEST_F(FontLifetimeTest, AFontDeletedBeforeItsListIsFinishedLeavesTheListSafe) {
         AsyncLoadResourceList list;
         g_Fonts[2] = new CFontSprite2D();
         ASSERT_TRUE(g_Fonts[2]->LoadAsync(&list, path.c_str(), u".tga"));
-        for (int frame = 0; frame < 4; ++frame) StepLoaders();
+        for (int frame = 0; frame < 4; ++frame) StepAsyncLoaders();
         ASSERT_FALSE(g_Fonts[2]->m_Glyphs.empty()) << "built, its pages queued on the list";
         ASSERT_GE(list.Entries().size(), 3u);
         if (loadedFirst) {

@@ -30,18 +30,6 @@ bool Build(CBaseFontSheet& sheet, const std::u16string& path, const std::string&
                                   extension, list);
 }
 
-// One frame of the frame loop's loader pass.
-void StepLoaders() {
-    for (size_t i = 0; i < g_AsyncLoaders.size();) {
-        auto loader = g_AsyncLoaders[i];
-        loader->Step();
-        if (loader->State() == 1)
-            ++i;
-        else
-            g_AsyncLoaders.erase(g_AsyncLoaders.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
 struct FontSheetTest : ::testing::Test, fonttest::FontFixture {
     void TearDown() override { g_AsyncLoaders.clear(); }
 
@@ -279,11 +267,11 @@ TEST_F(FontSheetTest, TheBackgroundBuildRunsItsFourStepsOverFrames) {
     ASSERT_EQ(list.Entries().size(), 1u);
     EXPECT_EQ(list.Entries()[0].m_Kind, LOAD_ENTRY_LOADER);
     for (int frame = 0; frame < 3; ++frame) {
-        StepLoaders();
+        StepAsyncLoaders();
         EXPECT_TRUE(font.m_Glyphs.empty()) << frame;
         EXPECT_FALSE(list.IsLoaded());
     }
-    StepLoaders();
+    StepAsyncLoaders();
     EXPECT_EQ(font.m_Glyphs.size(), 6u);
     EXPECT_TRUE(g_AsyncLoaders.empty());
     // The pages, queued on the list, load in the background.
@@ -306,7 +294,7 @@ TEST_F(FontSheetTest, TheBackgroundBuildOfAMissingFileFailsItsListEntry) {
     AsyncLoadResourceList list;
     CFontSprite2D font;
     EXPECT_TRUE(font.LoadAsync(&list, In("missing.nfq").c_str(), u".tga"));
-    for (int frame = 0; frame < 5; ++frame) StepLoaders();
+    for (int frame = 0; frame < 5; ++frame) StepAsyncLoaders();
     ASSERT_TRUE(list.IsLoaded());
     EXPECT_EQ(list.Entries().at(0).m_Result, 0);
     EXPECT_TRUE(font.m_Glyphs.empty());
@@ -318,7 +306,7 @@ TEST_F(FontSheetTest, AMalformedFileBuildsNothingButItsLoaderSucceeds) {
     AsyncLoadResourceList list;
     CFontSprite2D font;
     font.LoadAsync(&list, In("bad.nfq").c_str(), u".tga");
-    for (int frame = 0; frame < 4; ++frame) StepLoaders();
+    for (int frame = 0; frame < 4; ++frame) StepAsyncLoaders();
     ASSERT_TRUE(list.IsLoaded());
     ASSERT_EQ(list.Entries().size(), 1u);
     EXPECT_EQ(list.Entries()[0].m_Result, 1);
@@ -334,7 +322,7 @@ TEST_F(FontSheetTest, AQueuedPageThatFailsFailsTheListAndEmptiesTheFont) {
     AsyncLoadResourceList list;
     CFontSprite2D font;
     font.LoadAsync(&list, path.c_str(), u".tga");
-    for (int frame = 0; frame < 4; ++frame) StepLoaders();
+    for (int frame = 0; frame < 4; ++frame) StepAsyncLoaders();
     EXPECT_FALSE(font.m_Glyphs.empty()) << "built while the pages load";
     PumpMessages();
     ASSERT_TRUE(list.IsLoaded());
@@ -368,9 +356,9 @@ TEST_F(FontSheetTest, TheLastStepBuildsNothingForAFontOrListThatHasGone) {
     AsyncLoadResourceList list;
     auto font = std::make_unique<CFontSprite2D>();
     font->LoadAsync(&list, path.c_str(), u".tga");
-    StepLoaders();
+    StepAsyncLoaders();
     font.reset();
-    for (int frame = 0; frame < 4; ++frame) StepLoaders();
+    for (int frame = 0; frame < 4; ++frame) StepAsyncLoaders();
     EXPECT_TRUE(g_AsyncLoaders.empty());
     EXPECT_EQ(list.Entries().size(), 1u);
     list.Finish();
@@ -378,10 +366,10 @@ TEST_F(FontSheetTest, TheLastStepBuildsNothingForAFontOrListThatHasGone) {
     auto list2 = std::make_unique<AsyncLoadResourceList>();
     CFontSprite2D kept;
     kept.LoadAsync(list2.get(), path.c_str(), u".tga");
-    StepLoaders();
+    StepAsyncLoaders();
     list2->Finish();
     list2.reset();
-    for (int frame = 0; frame < 4; ++frame) StepLoaders();
+    for (int frame = 0; frame < 4; ++frame) StepAsyncLoaders();
     EXPECT_TRUE(kept.m_Glyphs.empty());
     EXPECT_TRUE(g_GraphCache.m_Entries.empty());
 }

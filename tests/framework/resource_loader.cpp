@@ -27,17 +27,6 @@ struct LoaderTest : ::testing::Test {
     void TearDown() override {
         if (file) CloseKitFile(file);
     }
-    // One frame of the frame loop's loader pass.
-    static void StepLoaders() {
-        for (size_t i = 0; i < g_AsyncLoaders.size();) {
-            auto loader = g_AsyncLoaders[i];
-            loader->Step();
-            if (loader->State() == 1)
-                ++i;
-            else
-                g_AsyncLoaders.erase(g_AsyncLoaders.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
     // A step that logs its name and answers the codes given, one per call (the last repeats).
     std::function<eAsyncLoadReturnCode(intptr_t, std::string&)> Logged(const std::string& name,
                                                                         std::vector<eAsyncLoadReturnCode> codes) {
@@ -70,14 +59,14 @@ TEST_F(LoaderTest, ReturnCodesDecideWhatRunsInEachFrame) {
     for (size_t f = 0; f < frames.size(); ++f) {
         log.clear();
         EXPECT_EQ(loader->State(), 1);
-        StepLoaders();
+        StepAsyncLoaders();
         EXPECT_EQ(log, frames[f]) << "frame " << f;
     }
     EXPECT_EQ(loader->State(), 0);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(g_AsyncLoaders.empty());
     log.clear();
-    StepLoaders();
+    StepAsyncLoaders();
     loader->Step();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(completions, 1);
@@ -97,7 +86,7 @@ TEST_F(LoaderTest, AStepReturningAgainForeverKeepsTheLoaderAndItsListRunning) {
     Dorvik::Resource::AsyncLoadResourceList list;
     list.AddLoader(loader, [&](bool) { log.push_back("done"); }, nullptr);
     for (int frame = 0; frame < 50; ++frame) {
-        StepLoaders();
+        StepAsyncLoaders();
         EXPECT_FALSE(list.IsLoaded());
     }
     EXPECT_EQ(loader->State(), 1);
@@ -108,7 +97,7 @@ TEST_F(LoaderTest, AStepReturningAgainForeverKeepsTheLoaderAndItsListRunning) {
 TEST_F(LoaderTest, ThenAfterTheEndAddsNothing) {
     auto loader = CreateAsyncLoader<std::string>(file);
     loader->Then(Logged("a", {ASYNC_LOAD_NEXT}));
-    StepLoaders();
+    StepAsyncLoaders();
     ASSERT_EQ(loader->State(), 0);
     loader->Then(Logged("late", {ASYNC_LOAD_NEXT}));
     EXPECT_EQ(loader->State(), 0);
@@ -124,7 +113,7 @@ TEST_F(LoaderTest, AHandleThatFailedToOpenFailsTheLoaderAndItsEntry) {
     Dorvik::Resource::AsyncLoadResourceList list;
     bool result = true;
     list.AddLoader(loader, [&](bool ok) { result = ok; }, nullptr);
-    StepLoaders();
+    StepAsyncLoaders();
     EXPECT_EQ(loader->State(), -1);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(completions, 0);
@@ -163,7 +152,7 @@ TEST_F(LoaderTest, ReadsAWholeKitFileTheWayTheFontSheetLoaderDoes) {
         file = 0;
         return ASYNC_LOAD_NEXT;
     });
-    for (int frame = 0; frame < 4; ++frame) StepLoaders();
+    for (int frame = 0; frame < 4; ++frame) StepAsyncLoaders();
     EXPECT_EQ(loader->State(), 0);
     EXPECT_EQ(loader->GetData(), "0123456789");
     EXPECT_EQ(file, 0);

@@ -128,6 +128,28 @@ TEST(ImageDecode, HandMadeTgaRunsAndRightToLeftOrigin) {
     EXPECT_EQ(out.rgba, expected);
 }
 
+TEST(ImageDecode, TgaOfEveryOriginComesOutUpright) {
+    // 3 x 3 (a middle row and column that stay in place), uncompressed 32 bits, the pixels
+    // stored in the order each origin gives.
+    const stTestImage image = testsupport::PatternImage(3, 3);
+    for (const int descriptor : {0x00, 0x10, 0x20, 0x30}) {
+        const bool rightToLeft = descriptor & 0x10, topDown = descriptor & 0x20;
+        std::string tga(18, '\0');
+        tga[2] = 2, tga[12] = 3, tga[14] = 3, tga[16] = 32, tga[17] = static_cast<char>(descriptor | 8);
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const int x = rightToLeft ? 2 - col : col, y = topDown ? row : 2 - row;
+                const uint8_t* p = image.rgba.data() + (y * 3 + x) * 4;
+                tga += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0]),
+                        static_cast<char>(p[3])};
+            }
+        }
+        kit::stImagePixels out;
+        ASSERT_TRUE(Decode(tga, out)) << "descriptor " << descriptor;
+        EXPECT_EQ(out.rgba, image.rgba) << "descriptor " << descriptor;
+    }
+}
+
 TEST(ImageDecode, EveryTruncationFails) {
     const stTestImage image = testsupport::PatternImage(4, 3);
     for (const auto& t : kRoundTrips) {

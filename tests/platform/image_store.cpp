@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "platform/Kit.h"
 #include "platform/common/ImageStore.h"
@@ -95,6 +96,50 @@ TEST_F(ImageStoreTest, SubImagesShareThePixelsAndNest) {
     EXPECT_EQ(DeleteImage(h, 0), 0);
     ASSERT_TRUE(kit::GetImagePixels(inner, innerView));
     EXPECT_EQ(Pixel(innerView, 0, 0), Expected(3, 2));
+}
+
+// A part of an image draws exactly what a sub-image of the same rectangle would, without
+// making a handle: the same rectangles are refused, and the back-end records the same.
+TEST_F(ImageStoreTest, APartDrawsWhatASubImageOfItWould) {
+    EnableAsyncLoading(0);
+    const int h = LoadImageFile(m_Path.c_str(), 0);
+    const int sub = CreateSubImage(1, 1, 4, 3, h);
+    EnableAsyncLoading(1);
+    const int loading = LoadImageFile(m_Path.c_str(), 0);
+    EnableAsyncLoading(0);
+    const stImagePart parts[] = {
+        {h, 0, 0, 6, 4},  {h, 2, 1, 3, 2},  {sub, 2, 1, 2, 2}, {sub, 0, 0, 4, 3}, {sub, 3, 0, 2, 2},
+        {sub, 0, 2, 2, 2}, {h, -1, 0, 2, 2}, {h, 0, 0, 0, 2},  {h, 0, 0, 2, -1},  {h, 2147483647, 0, 2, 2},
+        {12345, 0, 0, 1, 1}, {-1, 0, 0, 1, 1}, {loading, 0, 0, 1, 1},
+    };
+    for (const stImagePart& p : parts) {
+        SCOPED_TRACE(testing::Message() << p.image << ": " << p.x << "," << p.y << " " << p.width << "x" << p.height);
+        const int live = kit::LiveImageCount();
+        headless::ClearDrawLog();
+        const int made = CreateSubImage(p.x, p.y, p.width, p.height, p.image);
+        DrawImageQuad(1, 2, 3, 4, 5, 6, 7, 8, made, 1);
+        DrawImageSweep(9, 10, 75, made, 5);
+        DeleteImage(made, 0);
+        EXPECT_EQ(DrawImagePartQuad(1, 2, 3, 4, 5, 6, 7, 8, p, 1), made == -1 ? -1 : 0);
+        EXPECT_EQ(DrawImagePartSweep(9, 10, 75, p, 5), made == -1 ? -1 : 0);
+        EXPECT_EQ(kit::LiveImageCount(), live);
+        const auto& log = headless::DrawLog();
+        ASSERT_EQ(log.size(), 4u);
+        for (int i = 0; i < 2; ++i) {
+            const headless::stDrawRecord &bySub = log[i], &byPart = log[i + 2];
+            EXPECT_EQ(bySub.kind, byPart.kind);
+            EXPECT_EQ(bySub.image == -1, byPart.image == -1);
+            EXPECT_EQ(std::tie(bySub.srcX, bySub.srcY, bySub.srcW, bySub.srcH, bySub.pixels),
+                      std::tie(byPart.srcX, byPart.srcY, byPart.srcW, byPart.srcH, byPart.pixels));
+            EXPECT_EQ(std::memcmp(bySub.corners, byPart.corners, sizeof bySub.corners), 0);
+            EXPECT_EQ(std::tie(bySub.x1, bySub.y1, bySub.endPercent, bySub.startPercent),
+                      std::tie(byPart.x1, byPart.y1, byPart.endPercent, byPart.startPercent));
+        }
+    }
+    // A sweep that does not turn draws nothing, whatever it shows.
+    headless::ClearDrawLog();
+    EXPECT_EQ(DrawImagePartSweep(0, 0, 5, {h, 0, 0, 1, 1}, 5), 0);
+    EXPECT_TRUE(headless::DrawLog().empty());
 }
 
 TEST_F(ImageStoreTest, AFreedHandleNumberDoesNotComeBackAtOnce) {

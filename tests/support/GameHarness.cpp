@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "game/GameMain.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
@@ -17,6 +19,8 @@ GameHarness::GameHarness() {
     });
     os::SetExitHook([](int code) { throw ProcessExit{code}; });
     m_Args = {ProgramPath()};
+    // A data folder, even empty, is data enough to start; without any the game ends at once.
+    std::filesystem::create_directories(m_Folder.Path() / "data");
 }
 
 GameHarness::~GameHarness() {

@@ -27,7 +27,8 @@ public:
     GameHarness();
     ~GameHarness();
 
-    // The program folder: the game behaves as if kaliso2 lay here.
+    // The program folder: the game behaves as if kaliso2 lay here. It starts with an empty
+    // data folder.
     TempDir& Folder() { return m_Folder; }
     std::string ProgramPath() const;
     std::string SavePath(const std::string& name) const;

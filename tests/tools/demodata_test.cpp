@@ -21,6 +21,7 @@
 #include "platform/common/WavReader.h"
 #include "sprites/SpriteFrameFile.h"
 #include "sprites/SpriteSlotLoad.h"
+#include "stagecore/MapTile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -174,6 +175,37 @@ TEST_F(DemoDataTest, HoldsEverySingleImageSoundAndTrack) {
         }
     EXPECT_GT(looped, 0);
     EXPECT_LT(looped, tracks);
+}
+
+TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {
+    EXPECT_EQ(m_Report.m_ChipSets, 16);
+    std::set<std::string> files;
+    for (int n = 0; n <= 50; ++n) {
+        if (const char16_t* image = ChipSetImage(n)) files.insert(kit::ToUtf8(image));
+    }
+    ASSERT_EQ(files.size(), 16u);
+    for (const std::string& file : files) {
+        stImagePixels image;
+        ASSERT_TRUE(m_Archive->DecodeImage(file, image)) << file;
+        const bool large = file == "img/dot/chipset_50.png";
+        EXPECT_EQ(image.width, large ? 1600 : 800) << file;
+        EXPECT_EQ(image.height, large ? 400 : 800) << file;
+    }
+    // A pixel near the corner of a chip's cell, clear of its outline and number.
+    auto pixel = [this](const std::string& file, int chip, int cell) {
+        stImagePixels image;
+        EXPECT_TRUE(m_Archive->DecodeImage(file, image));
+        const size_t at = (size_t(cell * (chip / 20) + 2) * image.width + cell * (chip % 20) + 2) * 4;
+        return std::vector<int>{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+    };
+    const std::string common = "img/dot/mapchip.png";
+    const auto solid = pixel(common, 1, 40), slope = pixel(common, 4, 40), wideSlope = pixel(common, 85, 40);
+    const auto platform = pixel(common, 210, 40), scenery = pixel(common, 230, 40);
+    EXPECT_EQ(slope, wideSlope);
+    const std::set<std::vector<int>> kinds{solid, slope, platform, scenery};
+    EXPECT_EQ(kinds.size(), 4u);
+    EXPECT_EQ(pixel(common, 0, 40)[3], 0);  // chip 0 is no chip
+    EXPECT_EQ(pixel("img/dot/chipset_50.png", 4, 80), slope);
 }
 
 TEST_F(DemoDataTest, FontsHaveTheirHeaderGlyphsAndPages) {

@@ -107,6 +107,43 @@ TEST_F(WindowedTest, FullScreenAndBackToAWindow) {
     EXPECT_EQ(state.height, 720);
 }
 
+// A window whose drawable is not the frame's size shows the frame scaled into it, keeping
+// its shape between black bars; back at the frame's size it shows the frame one to one.
+TEST_F(WindowedTest, AWindowOfAnotherSizeShowsTheFrameScaledBetweenBars) {
+    Start(320, 180);
+    struct Case {
+        int w, h;
+        int x, y, fw, fh;  // where the frame lands, from the top left
+    };
+    const Case cases[] = {
+        {640, 360, 0, 0, 640, 360},
+        {320, 280, 0, 50, 320, 180},
+        {480, 180, 80, 0, 320, 180},
+        {320, 180, 0, 0, 320, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        ASSERT_EQ(SetTestWindowSize(c.w, c.h), 0);
+        PumpMessages();
+        PresentBackBuffer();  // the GL driver takes a window's new size at a swap
+        SetClearColor(0, 0, 255);
+        ClearDrawTarget(nullptr);
+        DrawRectangle(0, 0, 160, 90, 0xFFFF0000u, 1);  // the frame's top left quarter
+        const stFrame f = PresentAndRead();
+        ASSERT_EQ(f.w, c.w);
+        ASSERT_EQ(f.h, c.h);
+        EXPECT_EQ(f.At(c.x + c.fw / 4, c.y + c.fh / 4), 0xFFFF0000u);
+        EXPECT_EQ(f.At(c.x + c.fw * 3 / 4, c.y + c.fh * 3 / 4), 0xFF0000FFu);
+        EXPECT_EQ(f.At(c.x + c.fw - 1, c.y + c.fh - 1), 0xFF0000FFu);
+        if (c.y > 0) {
+            EXPECT_EQ(f.At(c.w / 2, c.y / 2), 0xFF000000u);
+        }
+        if (c.x > 0) {
+            EXPECT_EQ(f.At(c.x / 2, c.h / 2), 0xFF000000u);
+        }
+    }
+}
+
 TEST(SdlPresent, FrameKeepsItsShapeInTheDrawable) {
     struct Case {
         int fw, fh, dw, dh;
@@ -207,3 +244,31 @@ TEST(SdlClock, CounterConvertsWithoutOverflow) {
 }
 
 }  // namespace
+
+// Start-up asks IsEndRequested between its load steps: it sees every way to end without a
+// frame, and leaves the other events (a key) to the next frame's pump.
+struct stEndWay {
+    const char* name;
+    int (*request)();
+};
+
+class KitEndRequest : public WindowedTest, public ::testing::WithParamInterface<stEndWay> {};
+
+TEST_P(KitEndRequest, SeenBetweenFramesWithoutTakingTheFramesEvents) {
+    Start();
+    EXPECT_EQ(IsEndRequested(), 0);
+    ASSERT_EQ(PushTestKeyEvent("Z", 1), 0);
+    ASSERT_EQ(GetParam().request(), 0);
+    EXPECT_NE(IsEndRequested(), 0);
+    EXPECT_NE(IsEndRequested(), 0);  // and stays so
+    EXPECT_NE(PumpMessages(), 0);
+    uint8_t keys[256] = {};
+    ReadAllKeys(keys);
+    EXPECT_NE(keys[44], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KitEndRequest,
+                         ::testing::Values(stEndWay{"WindowClose", PushTestWindowClose}, stEndWay{"Quit", PushTestQuit},
+                                           stEndWay{"SIGTERM", [] { return std::raise(SIGTERM); }},
+                                           stEndWay{"SIGINT", [] { return std::raise(SIGINT); }}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -28,6 +28,8 @@ fail() {
 }
 
 cp "$binary" "$work/kaliso2"
+# A data folder, even empty, is data enough to start (without any the game says so and ends).
+mkdir "$work/data"
 # In a sanitizer build the leak check runs at the game's exit, with the system libraries'
 # own leaks suppressed (lsan.supp, through LSAN_OPTIONS from ctest). KALISO_PRELOAD (the GL
 # driver, see CMakeLists.txt) is loaded into the game only, so its leaks keep their name.

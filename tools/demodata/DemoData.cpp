@@ -39,6 +39,7 @@ bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report
     FileMap files;
     if (!AddSpriteSheets(face, files, report)) return false;
     AddSingleImages(face, files, report);
+    AddChipSets(face, files, report);
     AddSounds(files, report);
     if (!AddFonts(face, FontCharacters(options.m_SourceDir), files, report)) return false;
 

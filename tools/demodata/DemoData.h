@@ -24,6 +24,7 @@ struct stDemoDataReport {
     int m_SheetImages = 0;
     int m_Frames = 0;
     int m_SingleImages = 0;
+    int m_ChipSets = 0;
     int m_Sounds = 0;
     int m_Tracks = 0;
     int m_Fonts = 0;
@@ -57,6 +58,8 @@ class cFontFace;
 
 // Sheet images for every table and the frame file.
 bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report);
+// The chip-set images at their real layout (replacing the plain picture of the map chips).
+void AddChipSets(cFontFace& face, FileMap& files, stDemoDataReport& report);
 // Every single image the slot table and the stage backgrounds load.
 void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report);
 // Sound effects, voices and music.

@@ -1,12 +1,12 @@
 #include "framework/draw/DrawQueue.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "framework/Host.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/Angle.h"
 #include "platform/KitDraw.h"
-#include "platform/KitImage.h"
 
 std::vector<stDrawRequest> g_DrawQueue;
 
@@ -53,29 +53,25 @@ struct stQuad {
         }
     }
     // Logical screen to window pixels: scaled, then shifted past the letterbox.
-    void DrawMapped(int image) {
+    void DrawMapped(const stImagePart& part) {
         const float s = static_cast<float>(g_DrawFactor * g_ScreenScale);
         float m[8];
         for (int i = 0; i < 4; ++i) {
             m[2 * i] = x[i] * s + g_ScreenOffsetX;
             m[2 * i + 1] = y[i] * s + g_ScreenOffsetY;
         }
-        DrawImageQuad(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], image, 1);
+        DrawImagePartQuad(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], part, 1);
     }
 };
-
-void DeleteTemporary(int image) {
-    if (image != -1) DeleteImage(image, 0);
-}
 
 int FirstFrame(const CSpriteSet& set) { return set.m_Frames.empty() ? -1 : set.m_Frames[0]; }
 
 void ExecuteImageRect(const stDrawRequest& r) {
     const stDrawRect& src = r.m_Source;
     const stDrawRect& dst = r.m_Destination;
-    const int sub = CreateSubImage(static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w),
-                                   static_cast<int>(src.h), FirstFrame(*r.m_Set));
-    const int w = static_cast<int>(src.w), h = static_cast<int>(src.h);
+    const stImagePart part{FirstFrame(*r.m_Set), static_cast<int>(src.x), static_cast<int>(src.y),
+                           static_cast<int>(src.w), static_cast<int>(src.h)};
+    const int w = part.width, h = part.height;
     stQuad q(float(-w / 2), float(-h / 2), float(w - w / 2), float(h - h / 2));
     q.Flip(r.m_Flip);
     const float sx = static_cast<float>(double(dst.w) / double(src.w));
@@ -84,8 +80,7 @@ void ExecuteImageRect(const stDrawRequest& r) {
     q.Rotate(r.m_Angle);
     // The unrotated picture covers the destination exactly and turns about its centre.
     q.Move(sx * float(w / 2) + dst.x, sy * float(h / 2) + dst.y);
-    q.DrawMapped(sub);
-    DeleteTemporary(sub);
+    q.DrawMapped(part);
 }
 
 void ExecuteSpriteFrame(const stDrawRequest& r) {
@@ -111,7 +106,6 @@ void ExecuteSpriteFrame(const stDrawRequest& r) {
         dx = c > 0 ? c : 0;
         dy = e > 0 ? e : 0;
     }
-    const int sub = CreateSubImage(srcX, srcY, width, height, sheet);
     const int left = dx - W / 2, top = dy - H / 2;
     stQuad q(float(left), float(top), float(left + width), float(top + height));
     q.Flip(r.m_Flip);
@@ -119,20 +113,48 @@ void ExecuteSpriteFrame(const stDrawRequest& r) {
     q.Rotate(r.m_Angle);
     if (!r.m_Centred) q.Move(r.m_ScaleX * float(W / 2), r.m_ScaleY * float(H / 2));
     q.Move(r.m_X, r.m_Y);
-    q.DrawMapped(sub);
-    DeleteTemporary(sub);
+    q.DrawMapped({sheet, srcX, srcY, width, height});
 }
 
 void ExecuteCircleGauge(const stDrawRequest& r) {
     const int frame = FirstFrame(*r.m_Set);
     if (frame == -1) return;
     const stDrawRect& src = r.m_Source;
-    const int sub = CreateSubImage(static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w),
-                                   static_cast<int>(src.h), frame);
+    const stImagePart part{frame, static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w),
+                           static_cast<int>(src.h)};
     // Offset by the letterbox but not scaled, as the HUD always placed it.
-    DrawImageSweep(static_cast<int>(r.m_X + g_ScreenOffsetX), static_cast<int>(r.m_Y + g_ScreenOffsetY), r.m_EndPercent,
-                   sub, r.m_StartPercent);
-    DeleteTemporary(sub);
+    DrawImagePartSweep(static_cast<int>(r.m_X + g_ScreenOffsetX), static_cast<int>(r.m_Y + g_ScreenOffsetY),
+                       r.m_EndPercent, part, r.m_StartPercent);
+}
+
+// Kept from frame to frame, so a sort allocates nothing once the queue has reached its size.
+std::vector<uint32_t> g_Order, g_OrderSwap;
+std::vector<uint16_t> g_SortKeys;
+std::vector<stDrawRequest> g_SortedQueue;
+
+// The queue's indices, larger priorities first and equal ones in submission order: a stable
+// radix sort on the priority's low byte, then its high byte (a byte all requests share
+// needs no pass). The priorities are read once, into a small array the passes share.
+const std::vector<uint32_t>& SortedOrder(const std::vector<stDrawRequest>& queue) {
+    const size_t n = queue.size();
+    g_Order.resize(n);
+    g_OrderSwap.resize(n);
+    g_SortKeys.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        g_Order[i] = static_cast<uint32_t>(i);
+        // Inverted, so that larger priorities come first.
+        g_SortKeys[i] = static_cast<uint16_t>(0xFFFFu - queue[i].m_Priority);
+    }
+    for (int shift : {0, 8}) {
+        size_t start[257] = {};
+        auto bucket = [&](uint32_t i) { return (g_SortKeys[i] >> shift) & 0xFFu; };
+        for (uint32_t i : g_Order) ++start[bucket(i) + 1];
+        if (n == 0 || start[bucket(g_Order[0]) + 1] == n) continue;
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (uint32_t i : g_Order) g_OrderSwap[start[bucket(i)]++] = i;
+        g_Order.swap(g_OrderSwap);
+    }
+    return g_Order;
 }
 
 }  // namespace
@@ -153,8 +175,13 @@ void DrawCircleGauge(CSpriteSet* set, float x, float y, const stDrawRect& source
 }
 
 void SortDrawQueue() {
-    std::stable_sort(g_DrawQueue.begin(), g_DrawQueue.end(),
-                     [](const stDrawRequest& a, const stDrawRequest& b) { return a.m_Priority > b.m_Priority; });
+    // Requests are large: their order is found on indices, and each request moves once.
+    const std::vector<uint32_t>& order = SortedOrder(g_DrawQueue);
+    g_SortedQueue.clear();
+    // The sorted copy becomes the queue: it keeps the room the queue had (reserved at start).
+    g_SortedQueue.reserve(g_DrawQueue.capacity());
+    for (uint32_t i : order) g_SortedQueue.push_back(g_DrawQueue[i]);
+    g_DrawQueue.swap(g_SortedQueue);
 }
 
 void SetBlendKind(int blendKind, int parameter) {
@@ -180,8 +207,17 @@ void ExecuteDrawRequest(const stDrawRequest& request) {
 }
 
 void FlushDrawQueue() {
-    SortDrawQueue();
-    for (const auto& request : g_DrawQueue) ExecuteDrawRequest(request);
+    // In the sorted order, without moving the requests into it. That order wanders through
+    // the queue, so each request is fetched some draws ahead of its turn.
+    constexpr size_t kAhead = 8;
+    const std::vector<uint32_t>& order = SortedOrder(g_DrawQueue);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + kAhead < order.size()) {
+            const char* next = reinterpret_cast<const char*>(&g_DrawQueue[order[k + kAhead]]);
+            for (size_t line = 0; line < sizeof(stDrawRequest); line += 64) __builtin_prefetch(next + line);
+        }
+        ExecuteDrawRequest(g_DrawQueue[order[k]]);
+    }
 }
 
 void ClearDrawQueue() { g_DrawQueue.clear(); }

@@ -87,7 +87,8 @@ void DrawCircleGauge(CSpriteSet* set, float x, float y, const stDrawRect& source
 void SortDrawQueue();
 // Sets the render state for the request's set and colour, then draws it.
 void ExecuteDrawRequest(const stDrawRequest& request);
-// Sorts, then executes every request; the queue is kept.
+// Executes every request in the order SortDrawQueue gives; the queue is kept, in the order
+// it was queued.
 void FlushDrawQueue();
 // Empties the queue, keeping its capacity.
 void ClearDrawQueue();

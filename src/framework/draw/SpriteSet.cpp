@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "framework/resource/GraphCache.h"
 #include "framework/resource/LoadList.h"
@@ -16,9 +17,35 @@ constexpr size_t kPathBufferChars = 1024;
 int AcquireImage(std::u16string_view path) {
     return AcquireCachedGraph(LoadGraphForCache, DeleteGraphForCache, std::u16string(path));
 }
+
+void DeleteSetImage(int handle) { DeleteImage(handle, 0); }
+
 }  // namespace
 
-CSpriteSet::CSpriteSet() : m_Sheets{-1} {}
+cSetImage cSetImage::Cached(int handle) { return cSetImage(handle, ReleaseCachedGraph); }
+cSetImage cSetImage::Owned(int handle) { return cSetImage(handle, DeleteSetImage); }
+
+cSetImage::cSetImage(cSetImage&& other) noexcept
+    : m_Handle(std::exchange(other.m_Handle, -1)), m_Release(std::exchange(other.m_Release, nullptr)) {}
+
+cSetImage& cSetImage::operator=(cSetImage&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        m_Handle = std::exchange(other.m_Handle, -1);
+        m_Release = std::exchange(other.m_Release, nullptr);
+    }
+    return *this;
+}
+
+void cSetImage::Reset() {
+    if (m_Handle != -1 && m_Release) m_Release(m_Handle);
+    m_Handle = -1;
+    m_Release = nullptr;
+}
+
+CSpriteSet::CSpriteSet() { m_Sheets.emplace_back(); }
+
+CSpriteSet::~CSpriteSet() { ReleaseSpriteSet(this); }
 
 void CreateSpriteSets(int count) {
     for (int i = static_cast<int>(g_SpriteSets.size()); i < count; ++i) g_SpriteSets.push_back(std::make_unique<CSpriteSet>());
@@ -36,52 +63,45 @@ CSpriteSet* SpriteSetAt(int slot) {
 
 void ReleaseSpriteSet(CSpriteSet* set) {
     if (!set) return;
-    if (!set->m_Frames.empty()) {
-        for (int handle : set->m_Frames) {
-            if (handle == -1) continue;
-            if (set->m_OwnsFrames) DeleteImage(handle, 0);
-            if (set->m_CachedFrames) ReleaseCachedGraph(handle);
-        }
-        if (!set->m_SheetsShared)
-            for (int handle : set->m_Sheets)
-                if (handle != -1) DeleteImage(handle, 0);
-        set->m_Frames.clear();
-    }
+    // The frames first: a sheet's last reference may take the pixels they were cut from.
+    set->m_Frames.clear();
     set->m_Sheets.clear();
     set->m_SheetDef = nullptr;
 }
 
 void ReleaseSpriteSet(int slot) { ReleaseSpriteSet(SpriteSetAt(slot)); }
 
+namespace {
+
+// The common start of every loader.
+void StartLoad(CSpriteSet& set, int smooth, int blendKind) {
+    ReleaseSpriteSet(&set);
+    set.m_Smooth = static_cast<uint8_t>(smooth);
+    set.m_BlendKind = blendKind;
+}
+
+}  // namespace
+
 bool LoadSpriteSet(std::u16string_view path, CSpriteSet* set, int smooth, int blendKind) {
     if (!set) return true;
-    ReleaseSpriteSet(set);
+    StartLoad(*set, smooth, blendKind);
     if (path.size() > kPathBufferChars - 1) path = path.substr(0, kPathBufferChars - 1);
-    set->m_Frames.assign(1, AcquireImage(path));
-    set->m_Smooth = static_cast<uint8_t>(smooth);
-    set->m_BlendKind = blendKind;
-    set->m_SheetsShared = 0;
-    // The set holds a reference on the cache rather than owning the handle outright.
-    set->m_OwnsFrames = 0;
-    set->m_CachedFrames = 1;
+    // An image loaded this way used to be deleted by the set behind the cache's back, so
+    // another set of the same path, or a later load of it, was handed a deleted handle.
+    set->m_Frames.push_back(cSetImage::Cached(AcquireImage(path)));
     return true;
 }
 
 bool QueueSpriteSetImage(Dorvik::Resource::AsyncLoadResourceList& list, std::u16string_view path, CSpriteSet* set,
                          int smooth, int blendKind) {
     if (!set) return true;
-    ReleaseSpriteSet(set);
-    const int handle = AcquireImage(path);
-    set->m_Frames.assign(1, handle);
-    set->m_Smooth = static_cast<uint8_t>(smooth);
-    set->m_BlendKind = blendKind;
-    set->m_SheetsShared = 1;
-    set->m_OwnsFrames = 0;
-    set->m_CachedFrames = 0;  // the list's entry holds the reference
+    StartLoad(*set, smooth, blendKind);
+    const int handle = AcquireImage(path);  // the list's reference
+    set->m_Frames.push_back(cSetImage::Cached(RetainCachedGraph(handle)));
     // The set may be gone by the time the list is released (a font deleted while its pages
-    // loaded): the entry used to release it through a dangling pointer.
-    list.AddGraph(handle, nullptr, [set, life = set->m_Life.Watch()](bool success) {
-        if (!life.expired()) ReleaseSetCallback(set, success);
+    // loaded).
+    list.AddGraph(handle, nullptr, [weak = set->Weak()](bool success) {
+        if (auto alive = weak.lock()) ReleaseSetCallback(alive.get(), success);
     });
     return true;
 }
@@ -89,26 +109,25 @@ bool QueueSpriteSetImage(Dorvik::Resource::AsyncLoadResourceList& list, std::u16
 bool QueueSpriteSetSheets(Dorvik::Resource::AsyncLoadResourceList& list, const stSpriteSheetDef& table,
                           CSpriteSet* set, int smooth, int blendKind) {
     if (!set) return true;
-    ReleaseSpriteSet(set);
+    StartLoad(*set, smooth, blendKind);
+    std::vector<int> listHandles;
+    listHandles.reserve(table.images.size());
     set->m_Sheets.reserve(table.images.size());
-    for (const char16_t* image : table.images) set->m_Sheets.push_back(AcquireImage(image ? image : u""));
-    set->m_Frames.assign(table.frames.size(), -1);
+    for (const char16_t* image : table.images) {
+        listHandles.push_back(AcquireImage(image ? image : u""));
+        set->m_Sheets.push_back(cSetImage::Cached(RetainCachedGraph(listHandles.back())));
+    }
+    set->m_Frames.resize(table.frames.size());
     set->m_SheetDef = &table;
-    set->m_Smooth = static_cast<uint8_t>(smooth);
-    set->m_BlendKind = blendKind;
-    set->m_SheetsShared = 1;
-    set->m_OwnsFrames = 1;
-    set->m_CachedFrames = 0;  // the list's entries hold the sheets' references
-    for (size_t i = 0; i < set->m_Sheets.size(); ++i) {
+    for (size_t i = 0; i < listHandles.size(); ++i) {
         const int sheet = static_cast<int>(i);
-        // Both callbacks check that the set still lives (see QueueSpriteSetImage).
         list.AddGraph(
-            set->m_Sheets[i],
-            [set, sheet, life = set->m_Life.Watch()](bool success) {
-                if (!life.expired()) SheetLoadedCallback(set, sheet, success);
+            listHandles[i],
+            [weak = set->Weak(), sheet](bool success) {
+                if (auto alive = weak.lock()) SheetLoadedCallback(alive.get(), sheet, success);
             },
-            [set, life = set->m_Life.Watch()](bool success) {
-                if (!life.expired()) ReleaseSetCallback(set, success);
+            [weak = set->Weak()](bool success) {
+                if (auto alive = weak.lock()) ReleaseSetCallback(alive.get(), success);
             });
     }
     return true;
@@ -128,10 +147,11 @@ void SheetLoadedCallback(CSpriteSet* set, int sheet, bool success) {
     for (size_t f = 0; f < frames.size() && f < set->m_Frames.size(); ++f) {
         const stSpriteFrame& frame = frames[f];
         if (frame.sheet != sheet) continue;
-        // A frame already cut keeps its sub-image, which a second cut would leak.
+        // A frame already cut keeps its sub-image.
         if (set->m_Frames[f] != -1) continue;
-        set->m_Frames[f] = CreateSubImage(static_cast<uint16_t>(frame.x), static_cast<uint16_t>(frame.y),
-                                          static_cast<uint16_t>(frame.w), static_cast<uint16_t>(frame.h), sheetHandle);
+        const int sub = CreateSubImage(static_cast<uint16_t>(frame.x), static_cast<uint16_t>(frame.y),
+                                       static_cast<uint16_t>(frame.w), static_cast<uint16_t>(frame.h), sheetHandle);
+        set->m_Frames[f] = cSetImage::Owned(sub);
     }
 }
 

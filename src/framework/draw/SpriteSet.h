@@ -11,48 +11,61 @@
 
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSheetDef.h"
+#include "framework/util/WeakSelf.h"
 
 namespace Dorvik::Resource {
 class AsyncLoadResourceList;
 }
 
-// Lets a load list's callbacks tell whether their set still lives. Each set has a token of
-// its own: a copy or a move gets a fresh one.
-class cSpriteSetLife {
+// An image handle a set holds, given back by itself when it goes: a reference on the
+// graphic cache (an image loaded by path, a sheet) or a kit image the set alone uses (a
+// frame cut from a sheet). It reads as its kit handle, -1 for none.
+class cSetImage {
 public:
-    cSpriteSetLife() : m_Token(std::make_shared<char>(0)) {}
-    cSpriteSetLife(const cSpriteSetLife&) : cSpriteSetLife() {}
-    cSpriteSetLife& operator=(const cSpriteSetLife&) { return *this; }
-    std::weak_ptr<const char> Watch() const { return m_Token; }
+    cSetImage() = default;
+    // Takes over one reference the caller holds on the graphic cache.
+    static cSetImage Cached(int handle);
+    // Takes over a kit image; deleted when the set lets it go.
+    static cSetImage Owned(int handle);
+
+    cSetImage(cSetImage&& other) noexcept;
+    cSetImage& operator=(cSetImage&& other) noexcept;
+    ~cSetImage() { Reset(); }
+
+    operator int() const { return m_Handle; }
+    void Reset();
 
 private:
-    std::shared_ptr<const char> m_Token;
+    cSetImage(int handle, void (*release)(int)) : m_Handle(handle), m_Release(release) {}
+
+    int m_Handle = -1;
+    void (*m_Release)(int) = nullptr;
 };
 
 class CSpriteSet {
 public:
     CSpriteSet();
+    // Gives back every image it holds.
+    ~CSpriteSet();
+    // Queued draws and load lists refer to a set by its address: it stays where it was made.
+    CSpriteSet(const CSpriteSet&) = delete;
+    CSpriteSet& operator=(const CSpriteSet&) = delete;
 
-    // One image handle per drawable frame: the image itself for a single image, one
-    // sub-image per table frame for a sheet table (-1 until its sheet has loaded).
-    std::vector<int> m_Frames;
-    // The sheet images of the table, in table order.
-    std::vector<int> m_Sheets;
+    // A reference for callbacks that may outlive the set (a load list's entries).
+    std::weak_ptr<CSpriteSet> Weak() const { return m_WeakSelf.Get(); }
+
+    // One image per drawable frame: the image itself for a single image, one sub-image per
+    // table frame for a sheet table (-1 until its sheet has loaded).
+    std::vector<cSetImage> m_Frames;
+    // The sheet images of the table, in table order: the set's own references on the cache
+    // (a load list holds one more on each while it loads).
+    std::vector<cSetImage> m_Sheets;
     const stSpriteSheetDef* m_SheetDef = nullptr;
     uint8_t m_Smooth = 0;  // 1 bilinear filter, 0 nearest neighbour
     int m_BlendKind = 0;   // 0-11, the blend kind of every draw of this set
-    // 1: the sheet handles belong to a load list and the graphic cache; a release leaves them.
-    uint8_t m_SheetsShared = 0;
-    // 1: a release deletes the frame handles (the sub-images cut from the sheets).
-    uint8_t m_OwnsFrames = 1;
-    // 1: the frame handles are references this set holds on the graphic cache, given back
-    // on release. An image loaded with LoadSpriteSet used to be deleted by the set behind
-    // the cache's back, so another set of the same path, or a later load of it, was handed
-    // a deleted handle.
-    uint8_t m_CachedFrames = 0;
-    // Expires when the set is destroyed (a font's pages go with their font), so load-list
-    // entries that outlive it leave it alone.
-    cSpriteSetLife m_Life;
+
+private:
+    cWeakSelf<CSpriteSet> m_WeakSelf{this};
 };
 
 // Owned here, so a program that ends before its shutdown leaves nothing behind. Pointers
@@ -75,8 +88,8 @@ CSpriteSet* SpriteSetAt(int slot);
 
 // One image file at once through the graphic cache; at most 1023 characters of the path count.
 bool LoadSpriteSet(std::u16string_view path, CSpriteSet* set, int smooth, int blendKind);
-// One image file through the cache, with an entry on the load list that holds the cache's
-// reference and releases the set when the list is released.
+// One image file through the cache, with an entry on the load list that holds a reference
+// of its own and releases the set when the list is released.
 bool QueueSpriteSetImage(Dorvik::Resource::AsyncLoadResourceList& list, std::u16string_view path, CSpriteSet* set,
                          int smooth, int blendKind);
 // A sheet table: one cached sheet image and one load-list entry per table image; each
@@ -86,7 +99,8 @@ bool QueueSpriteSetSheets(Dorvik::Resource::AsyncLoadResourceList& list, const s
 void QueueSpriteSetSheetsSlot(int slot, Dorvik::Resource::AsyncLoadResourceList& list, const stSpriteSheetDef& table,
                               int smooth, int blendKind);
 
-// Empties the set, deleting what it owns; smooth, blend kind and the ownership bytes stay.
+// Empties the set, giving back every image it holds (its frames before the sheets they were
+// cut from); smooth and blend kind stay.
 void ReleaseSpriteSet(CSpriteSet* set);
 void ReleaseSpriteSet(int slot);
 

@@ -97,13 +97,12 @@ std::u16string FontPageName(std::u16string_view path, int page, std::u16string_v
     return name;
 }
 
-CBaseFontSheet::CBaseFontSheet() : m_Self(std::make_shared<CBaseFontSheet*>(this)) {
+CBaseFontSheet::CBaseFontSheet() {
     m_Glyphs.max_load_factor(1.0f);
     m_Glyphs.rehash(8);
 }
 
 CBaseFontSheet::~CBaseFontSheet() {
-    *m_Self = nullptr;
     for (auto& page : m_Pages) ReleaseSpriteSet(&page);
 }
 
@@ -164,11 +163,10 @@ bool CBaseFontSheet::CreateSheetTable(const char16_t* path, const uint8_t* data,
             queued.push_back(set.m_Frames[0]);
         }
         if (list && !queued.empty()) {
-            std::weak_ptr<CBaseFontSheet*> self = m_Self;
             list->AddLoader(std::make_shared<FontPageCheck>(std::move(queued)),
-                            [self](bool success) {
+                            [self = m_WeakSelf.Get()](bool success) {
                                 if (success) return;
-                                if (auto sheet = self.lock(); sheet && *sheet) (*sheet)->m_Glyphs.clear();
+                                if (auto sheet = self.lock()) sheet->m_Glyphs.clear();
                             },
                             nullptr);
         }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "framework/draw/SpriteSet.h"
+#include "framework/util/WeakSelf.h"
 
 namespace Dorvik::Resource {
 class AsyncLoadResourceList;
@@ -83,8 +84,8 @@ public:
     int m_GlyphCount = 0;
 
 private:
-    // Lets a load list's page check reach this sheet only while it lives.
-    std::shared_ptr<CBaseFontSheet*> m_Self;
+    // Lets a load list's entries reach this sheet only while it lives.
+    cWeakSelf<CBaseFontSheet> m_WeakSelf{this};
 };
 
 }  // namespace Dorvik

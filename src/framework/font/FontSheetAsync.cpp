@@ -32,7 +32,7 @@ bool CBaseFontSheet::AsyncCreateSheetTableFromFile(Dorvik::Resource::AsyncLoadRe
     // The step loader keeps running in the frame loop even when its list or this sheet has
     // gone meanwhile; the last step then builds nothing and touches neither.
     auto listAlive = std::make_shared<bool>(true);
-    std::weak_ptr<CBaseFontSheet*> self = m_Self;
+    std::weak_ptr<CBaseFontSheet> self = m_WeakSelf.Get();
 
     loader->Then([](intptr_t h, stFontFileRead&) -> eAsyncLoadReturnCode {
         SeekKitFile(h, 0, 2);
@@ -53,8 +53,8 @@ bool CBaseFontSheet::AsyncCreateSheetTableFromFile(Dorvik::Resource::AsyncLoadRe
     loader->Then([=](intptr_t h, stFontFileRead& read) -> eAsyncLoadReturnCode {
         CloseKitFile(h);
         auto sheet = self.lock();
-        if (sheet && *sheet && *listAlive)
-            (*sheet)->CreateSheetTable(pathCopy.c_str(), read.bytes.data(), read.bytes.size(),
+        if (sheet && *listAlive)
+            sheet->CreateSheetTable(pathCopy.c_str(), read.bytes.data(), read.bytes.size(),
                                        hasExtension ? extensionCopy.c_str() : nullptr, list);
         read.bytes.clear();
         read.bytes.shrink_to_fit();

@@ -76,7 +76,9 @@ void CFontSprite2D::DrawTextSpaced(const char16_t* text, int x, int y, uint16_t 
     const int cell = size + m_Spacing;
     WalkText(*this, text, x, y, {size, float(cell * 4), float(cell), float(cell) * 0.5f},
              [&](const stFontGlyph& g, uint32_t code, float pen, int lineY) {
-                 if (g.m_Page == -1) return float(cell);
+                 // A blank moves by the cell size alone; it used to add the spacing, which only
+                 // measuring does.
+                 if (g.m_Page == -1) return float(size);
                  const stDrawRect source = GlyphSource(g);
                  DrawImagePlain(PageSet(g.m_Page), source,
                                 stDrawRect(float(int(pen) + g.m_XOffset), float(lineY), source.w, source.h), priority,

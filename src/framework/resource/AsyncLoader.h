@@ -100,6 +100,10 @@ private:
 // The loaders the frame loop advances, in order; it drops each once its state leaves 1.
 extern std::vector<std::shared_ptr<Dorvik::Resource::IAsyncLoader>> g_AsyncLoaders;
 
+// The frame loop's loader pass: one step of every loader, in order, dropping each whose state
+// has left 1 (a loader added during the pass is stepped in the same pass).
+void StepAsyncLoaders();
+
 // A new loader on the handle (waiting, no steps), also appended to g_AsyncLoaders.
 template <class Data>
 std::shared_ptr<Dorvik::Resource::AsyncLoader<Data>> CreateAsyncLoader(intptr_t fileHandle) {

@@ -29,6 +29,14 @@ int AcquireCachedGraph(const std::function<int(const char16_t*)>& load, std::fun
     return handle;
 }
 
+int RetainCachedGraph(int handle) {
+    std::lock_guard<std::mutex> lock(g_GraphCache.m_Mutex);
+    auto& byHandle = g_GraphCache.m_Entries.get<GraphCacheByHandle>();
+    auto it = byHandle.find(handle);
+    if (it != byHandle.end()) byHandle.modify(it, [](stGraphCacheEntry& e) { ++e.m_RefCount; });
+    return handle;
+}
+
 void ReleaseCachedGraph(int handle) {
     std::lock_guard<std::mutex> lock(g_GraphCache.m_Mutex);
     auto& byHandle = g_GraphCache.m_Entries.get<GraphCacheByHandle>();

@@ -58,6 +58,9 @@ extern stGraphCache g_GraphCache;
 // cached under its own handle until released.
 int AcquireCachedGraph(const std::function<int(const char16_t*)>& load, std::function<void(int)> release,
                        const std::u16string& path);
+// One more reference on a handle the cache holds, for a second holder of it; a handle it
+// does not hold (-1 among them) is handed back untouched.
+int RetainCachedGraph(int handle);
 // One reference fewer; the last one runs the entry's release callback and drops the entry.
 void ReleaseCachedGraph(int handle);
 

@@ -101,6 +101,17 @@ void Rect(const stSlot& slot, int& x, int& y, int& w, int& h) {
     }
 }
 
+// A rectangle of what a finished handle shows, on its decoded picture; false when it
+// leaves the handle's own rectangle or is empty.
+bool PartRect(const stSlot& slot, int x, int y, int width, int height, int& px, int& py) {
+    int sx, sy, sw, sh;
+    Rect(slot, sx, sy, sw, sh);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > sw || int64_t(y) + height > sh) return false;
+    px = sx + x;
+    py = sy + y;
+    return true;
+}
+
 std::shared_ptr<const stImagePixels> ReadAndDecode(const std::u16string& path) {
     std::vector<uint8_t> bytes;
     auto pixels = std::make_shared<stImagePixels>();
@@ -155,6 +166,36 @@ bool GetImagePixels(int handle, stImageView& view) {
     view.pixels = slot->load->pixels;
     Rect(*slot, view.x, view.y, view.width, view.height);
     return true;
+}
+
+namespace {
+
+// Runs `fill` (the picture, the part's place on it) under the store's lock when the handle
+// is loaded and the part lies within it.
+template <class Fill>
+bool WithPart(int handle, int x, int y, int width, int height, Fill fill) {
+    kit_backend::RunDueLoadJobs();
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    stSlot* slot = Lookup(s, handle);
+    int px, py;
+    if (!slot || slot->load->state != 0 || !PartRect(*slot, x, y, width, height, px, py)) return false;
+    fill(slot->load->pixels, px, py);
+    return true;
+}
+
+}  // namespace
+
+bool GetImagePartPixels(int handle, int x, int y, int width, int height, stImageView& view) {
+    return WithPart(handle, x, y, width, height, [&](const auto& pixels, int px, int py) {
+        view = {pixels, px, py, width, height};
+    });
+}
+
+bool PeekImagePart(int handle, int x, int y, int width, int height, stImagePartView& view) {
+    return WithPart(handle, x, y, width, height, [&](const auto& pixels, int px, int py) {
+        view = {pixels.get(), px, py, width, height};
+    });
 }
 
 }  // namespace kit
@@ -212,15 +253,14 @@ int CreateSubImage(int x, int y, int width, int height, int source) {
     std::lock_guard<std::mutex> lock(s.mutex);
     kit::stSlot* slot = kit::Lookup(s, source);
     if (!slot || slot->load->state != 0) return -1;
-    int sx, sy, sw, sh;
-    kit::Rect(*slot, sx, sy, sw, sh);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > sw || int64_t(y) + height > sh) return -1;
+    int px, py;
+    if (!kit::PartRect(*slot, x, y, width, height, px, py)) return -1;
     int handle = kit::Allocate(s, slot->load);  // may move the table: slot is not used after this
     if (handle < 0) return -1;
     kit::stSlot& sub = s.slots[static_cast<size_t>(handle & (kit::kMaxSlots - 1))];
     sub.sub = true;
-    sub.x = sx + x;
-    sub.y = sy + y;
+    sub.x = px;
+    sub.y = py;
     sub.width = width;
     sub.height = height;
     return handle;

@@ -1,5 +1,7 @@
 // TGA: true colour, 24 and 32 bits, uncompressed (type 2) or run-length encoded (type 10),
 // with either vertical and horizontal origin.
+#include <algorithm>
+
 #include "platform/common/ImageDecode.h"
 
 namespace kit {
@@ -24,7 +26,10 @@ bool DecodeTga(const uint8_t* data, size_t size, stImagePixels& out) {
     // The least the pixel data can take: refuse before allocating for a size the file cannot hold.
     if (type == 2 ? count * bpp > left : (count + 127) / 128 * (1 + bpp) > left) return false;
 
-    std::vector<uint8_t> pixels(count * 4);  // file order, RGBA
+    // Decoded in file order straight into the result, then turned upright in place: a second
+    // buffer and a per-pixel copy doubled the memory touched, which the synchronous font
+    // pages at start-up paid for.
+    std::vector<uint8_t> pixels(count * 4);
     auto put = [&](uint64_t i, const uint8_t* p) {
         uint8_t* d = pixels.data() + i * 4;
         d[0] = p[2];
@@ -56,21 +61,22 @@ bool DecodeTga(const uint8_t* data, size_t size, stImagePixels& out) {
 
     const bool rightToLeft = descriptor & 0x10;
     const bool topDown = descriptor & 0x20;
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.rgba.resize(pixels.size());
-    for (int64_t row = 0; row < height; ++row) {
-        const int64_t y = topDown ? row : height - 1 - row;
-        for (int64_t col = 0; col < width; ++col) {
-            const int64_t x = rightToLeft ? width - 1 - col : col;
-            const uint8_t* s = pixels.data() + (uint64_t(row) * uint64_t(width) + uint64_t(col)) * 4;
-            uint8_t* d = out.rgba.data() + (uint64_t(y) * uint64_t(width) + uint64_t(x)) * 4;
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            d[3] = s[3];
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (!topDown) {
+        for (int64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels.begin() + top * rowBytes, pixels.begin() + (top + 1) * rowBytes,
+                             pixels.begin() + bottom * rowBytes);
+    }
+    if (rightToLeft) {
+        for (int64_t row = 0; row < height; ++row) {
+            uint8_t* left = pixels.data() + row * rowBytes;
+            uint8_t* right = left + rowBytes - 4;
+            for (; left < right; left += 4, right -= 4) std::swap_ranges(left, left + 4, right);
         }
     }
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.rgba = std::move(pixels);
     return true;
 }
 

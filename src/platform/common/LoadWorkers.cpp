@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/KitImage.h"
+#include "platform/KitSystem.h"
 #include "platform/common/Backend.h"
 #include "platform/common/ImageStore.h"
 
@@ -108,6 +109,12 @@ void ShutdownLoading() {
 }
 
 }  // namespace kit
+
+int StopAsyncLoading() {
+    kit_backend::DropLoadJobs();
+    kit::StopLoadWorkers();
+    return 0;
+}
 
 int IsAsyncLoadPending(int handle) {
     int kind = kit::HandleKind(handle);

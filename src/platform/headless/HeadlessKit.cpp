@@ -19,6 +19,9 @@ struct State {
     stInputFrame input;
     int frameLimit = -1;
     bool closeRequested = false;
+    int closeAtCheck = -1;
+    int endChecks = 0;
+    std::vector<stShownMessage> messages;
     int pumped = 0;
     bool startupFails = false;
     bool started = false;
@@ -46,6 +49,9 @@ void SetInputScript(std::function<void(int, stInputFrame&)> script) { S().script
 stInputFrame& CurrentInput() { return S().input; }
 void SetFrameLimit(int frames) { S().frameLimit = frames; }
 void RequestClose() { S().closeRequested = true; }
+void RequestCloseAtCheck(int check) { S().closeAtCheck = check; }
+int EndCheckCount() { return S().endChecks; }
+const std::vector<stShownMessage>& ShownMessages() { return S().messages; }
 int PumpedFrames() { return S().pumped; }
 void SetStartupFails(bool fails) { S().startupFails = fails; }
 bool IsStarted() { return S().started; }
@@ -68,6 +74,18 @@ void ApplyWindowSettings() {}
 void ApplyCaption() {}
 void ApplyVSync() {}
 }  // namespace kit_backend
+
+int IsEndRequested() {
+    auto& s = S();
+    if (s.closeAtCheck >= 0 && s.endChecks >= s.closeAtCheck) s.closeRequested = true;
+    ++s.endChecks;
+    return s.closeRequested ? 1 : 0;
+}
+
+int ShowErrorMessage(const char16_t* title, const char16_t* text) {
+    S().messages.push_back({title ? title : u"", text ? text : u""});
+    return 0;
+}
 
 int PumpMessages() {
     auto& s = S();
@@ -111,15 +129,17 @@ int PresentBackBuffer() {
 }
 
 int SetBlendState(int mode, int parameter) {
-    S().blendMode = mode;
-    S().blendParam = parameter;
+    auto& s = S();
+    s.blendMode = mode;
+    s.blendParam = parameter;
     return 0;
 }
 
 int SetDrawTint(int red, int green, int blue) {
-    S().tintR = red;
-    S().tintG = green;
-    S().tintB = blue;
+    auto& s = S();
+    s.tintR = red;
+    s.tintG = green;
+    s.tintB = blue;
     return 0;
 }
 
@@ -133,9 +153,10 @@ int SetDrawDepth(float depth) {
     return 0;
 }
 
-static headless::stDrawRecord StateRecord(headless::stDrawRecord::Kind kind) {
+// A new record at the end of the log with the render state in force.
+static headless::stDrawRecord& AddRecord(headless::stDrawRecord::Kind kind) {
     auto& s = S();
-    headless::stDrawRecord r{kind};
+    headless::stDrawRecord& r = s.draws.emplace_back(headless::stDrawRecord{kind});
     r.blendMode = s.blendMode; r.blendParam = s.blendParam;
     r.tintR = s.tintR; r.tintG = s.tintG; r.tintB = s.tintB;
     r.filter = s.filter;
@@ -144,40 +165,68 @@ static headless::stDrawRecord StateRecord(headless::stDrawRecord::Kind kind) {
 }
 
 static void RecordSource(headless::stDrawRecord& r, int image) {
+    r.image = image;
     kit::stImageView view;
     if (!kit::GetImagePixels(image, view)) return;
     r.srcX = view.x; r.srcY = view.y; r.srcW = view.width; r.srcH = view.height;
     r.pixels = view.pixels.get();
 }
 
-int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image, int) {
-    auto r = StateRecord(headless::stDrawRecord::Quad);
+// Recorded as a sub-image of the part would be: its handle stood for what it showed, and a
+// part that makes none records -1 and nothing shown.
+static void RecordPart(headless::stDrawRecord& r, const stImagePart& part) {
+    kit::stImagePartView view;
+    if (!kit::PeekImagePart(part.image, part.x, part.y, part.width, part.height, view)) return;
+    r.image = part.image;
+    r.srcX = view.x; r.srcY = view.y; r.srcW = view.width; r.srcH = view.height;
+    r.pixels = view.pixels;
+}
+
+static headless::stDrawRecord& AddQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+    auto& r = AddRecord(headless::stDrawRecord::Quad);
     const float c[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
     for (int i = 0; i < 8; ++i) r.corners[i] = c[i];
-    r.image = image;
-    RecordSource(r, image);
-    S().draws.push_back(r);
+    return r;
+}
+
+static headless::stDrawRecord& AddSweep(int x, int y, double endPercent, double startPercent) {
+    auto& r = AddRecord(headless::stDrawRecord::Sweep);
+    r.x1 = x; r.y1 = y;
+    r.endPercent = endPercent;
+    r.startPercent = startPercent;
+    return r;
+}
+
+int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image, int) {
+    RecordSource(AddQuad(x1, y1, x2, y2, x3, y3, x4, y4), image);
     return 0;
+}
+
+int DrawImagePartQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      const stImagePart& part, int) {
+    auto& r = AddQuad(x1, y1, x2, y2, x3, y3, x4, y4);
+    RecordPart(r, part);
+    return r.image == -1 ? -1 : 0;
 }
 
 int DrawImageSweep(int x, int y, double endPercent, int image, double startPercent) {
     if (endPercent <= startPercent) return 0;
-    auto r = StateRecord(headless::stDrawRecord::Sweep);
-    r.x1 = x; r.y1 = y;
-    r.image = image;
-    r.endPercent = endPercent;
-    r.startPercent = startPercent;
-    RecordSource(r, image);
-    S().draws.push_back(r);
+    RecordSource(AddSweep(x, y, endPercent, startPercent), image);
     return 0;
 }
 
+int DrawImagePartSweep(int x, int y, double endPercent, const stImagePart& part, double startPercent) {
+    if (endPercent <= startPercent) return 0;
+    auto& r = AddSweep(x, y, endPercent, startPercent);
+    RecordPart(r, part);
+    return r.image == -1 ? -1 : 0;
+}
+
 int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
-    auto r = StateRecord(headless::stDrawRecord::Rectangle);
+    auto& r = AddRecord(headless::stDrawRecord::Rectangle);
     r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
     r.colour = colour;
     r.filled = filled;
-    S().draws.push_back(r);
     return 0;
 }
 

@@ -51,6 +51,18 @@ stInputFrame& CurrentInput();
 void SetFrameLimit(int frames);
 void RequestClose();
 int PumpedFrames();
+// The end is requested at the IsEndRequested check of that index (from 0) and stays requested,
+// as a window close or an end signal arriving at that point of start-up would be.
+void RequestCloseAtCheck(int check);
+// IsEndRequested calls since Reset.
+int EndCheckCount();
+
+// Every ShowErrorMessage since Reset.
+struct stShownMessage {
+    std::u16string title;
+    std::u16string text;
+};
+const std::vector<stShownMessage>& ShownMessages();
 
 // StartupKit fails while set.
 void SetStartupFails(bool fails);

@@ -1,5 +1,6 @@
 // Background loads of the headless kit: deterministic by default (they finish at the next
 // frame boundary), or on the kit's worker threads when a test asks for them.
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -18,6 +19,9 @@ struct stQueuedLoad {
 struct LoadQueue {
     std::mutex mutex;
     std::deque<stQueuedLoad> queued;
+    // queued.size(), readable without the lock: every image query asks whether anything
+    // is due, and nearly always nothing is.
+    std::atomic<size_t> count{0};
     bool threaded = false;
     bool held = false;
 };
@@ -30,16 +34,19 @@ LoadQueue& Q() {
 // Runs the queued jobs (all of them, or those queued before the current frame) outside
 // the lock, since a job takes the image store's lock.
 void RunQueued(bool all) {
+    auto& q = Q();
+    if (q.count.load(std::memory_order_acquire) == 0) return;
+    std::unique_lock<std::mutex> lock(q.mutex);
+    if (q.held || q.queued.empty()) return;
     std::deque<stQueuedLoad> due;
     {
-        auto& q = Q();
-        std::lock_guard<std::mutex> lock(q.mutex);
-        if (q.held) return;
         const int now = PumpedFrames();
         std::deque<stQueuedLoad> keep;
         for (auto& load : q.queued) (all || load.frame < now ? due : keep).push_back(std::move(load));
         q.queued.swap(keep);
+        q.count.store(q.queued.size(), std::memory_order_release);
     }
+    lock.unlock();
     for (auto& load : due) load.job(true);
 }
 
@@ -70,6 +77,7 @@ void QueueLoadJob(kit::LoadJob job) {
         std::lock_guard<std::mutex> lock(q.mutex);
         if (!q.threaded) {
             q.queued.push_back({std::move(job), headless::PumpedFrames()});
+            q.count.store(q.queued.size(), std::memory_order_release);
             return;
         }
     }
@@ -89,6 +97,7 @@ void DropLoadJobs() {
     {
         std::lock_guard<std::mutex> lock(headless::Q().mutex);
         dropped.swap(headless::Q().queued);
+        headless::Q().count.store(0, std::memory_order_release);
     }
     for (auto& load : dropped) load.job(false);
 }

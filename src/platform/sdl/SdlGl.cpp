@@ -32,29 +32,31 @@ void main() {
 }
 )";
 
-// uSourceOp: 0 the texel times the colour; 1 the same with its colour inverted first;
-// 2 the same with its colour premultiplied by its alpha (for the blend equations that
-// need it), and an additive vertex's alpha then 0, so that one blend function
+// One sampler, bilinear, and no branch. A nearest-neighbour vertex (VERTEX_NEAREST) moves
+// its coordinate to the centre of the texel it falls in, where the bilinear filter answers
+// that texel alone; so either filter shares a batch. uInvert 1 inverts the texel's colour;
+// uPremultiply 1 premultiplies the colour by its alpha (for the blend equations that need
+// it) and zeroes an additive vertex's alpha, so that one blend function
 // (src + dst * (1 - alpha)) mixes alpha draws and adds additive ones in the same batch.
-// The texture is bound twice, through a nearest and a bilinear sampler, and each vertex
-// picks one.
 const char* const FRAGMENT_SHADER = R"(#version 330 core
 in vec2 vTexCoord;
 in vec4 vColour;
 flat in int vFlags;
-uniform sampler2D uNearest;
-uniform sampler2D uBilinear;
-uniform int uSourceOp;
+uniform sampler2D uTexture;
+uniform float uInvert;
+uniform float uPremultiply;
 out vec4 fragColour;
 void main() {
-    vec4 texel = (vFlags & 2) != 0 ? textureLod(uNearest, vTexCoord, 0.0) : textureLod(uBilinear, vTexCoord, 0.0);
-    if (uSourceOp == 1) texel.rgb = vec3(1.0) - texel.rgb;
+    float additive = float(vFlags & 1);
+    float nearest = float((vFlags >> 1) & 1);
+    vec2 size = vec2(textureSize(uTexture, 0));
+    vec2 uv = mix(vTexCoord, (floor(vTexCoord * size) + 0.5) / size, nearest);
+    vec4 texel = textureLod(uTexture, uv, 0.0);
+    texel.rgb = mix(texel.rgb, vec3(1.0) - texel.rgb, uInvert);
     vec4 c = texel * vColour;
     c.a = clamp(c.a, 0.0, 1.0);
-    if (uSourceOp == 2) {
-        c.rgb = clamp(c.rgb, 0.0, 1.0) * c.a;
-        if ((vFlags & 1) != 0) c.a = 0.0;
-    }
+    c.rgb = mix(c.rgb, clamp(c.rgb, 0.0, 1.0) * c.a, uPremultiply);
+    c.a *= 1.0 - uPremultiply * additive;
     fragColour = c;
 }
 )";
@@ -70,10 +72,13 @@ struct stBatchKey {
 
 struct Renderer {
     GLuint program = 0;
-    GLint frameSizeUniform = -1, sourceOpUniform = -1, nearestUniform = -1, bilinearUniform = -1;
+    GLint frameSizeUniform = -1, invertUniform = -1, premultiplyUniform = -1, textureUniform = -1;
     GLuint vao = 0, vbo = 0;
     GLuint whiteTexture = 0;
-    GLuint samplers[2] = {0, 0};  // nearest, bilinear; both clamped at the edges
+    GLuint sampler = 0;  // bilinear, clamped at the edges
+    // The off-screen frame, only while the window's drawable differs from the frame (the
+    // frame is then scaled into it at presenting); otherwise draws go straight to the back
+    // buffer.
     GLuint frameTexture = 0, frameBuffer = 0;
     int frameWidth = 0, frameHeight = 0;
     stBatchKey pending;              // what the next triangles are drawn with
@@ -126,9 +131,9 @@ bool BuildProgram() {
         return false;
     }
     g_R.frameSizeUniform = glGetUniformLocation(g_R.program, "uFrameSize");
-    g_R.sourceOpUniform = glGetUniformLocation(g_R.program, "uSourceOp");
-    g_R.nearestUniform = glGetUniformLocation(g_R.program, "uNearest");
-    g_R.bilinearUniform = glGetUniformLocation(g_R.program, "uBilinear");
+    g_R.invertUniform = glGetUniformLocation(g_R.program, "uInvert");
+    g_R.premultiplyUniform = glGetUniformLocation(g_R.program, "uPremultiply");
+    g_R.textureUniform = glGetUniformLocation(g_R.program, "uTexture");
     return true;
 }
 
@@ -138,24 +143,53 @@ void DeleteFrame() {
     g_R.frameBuffer = g_R.frameTexture = 0;
 }
 
-bool MakeFrame(int width, int height) {
+bool MakeFrameBuffer() {
     DeleteFrame();
     glGenTextures(1, &g_R.frameTexture);
     glBindTexture(GL_TEXTURE_2D, g_R.frameTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g_R.frameWidth, g_R.frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &g_R.frameBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_R.frameTexture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        KitLog("the frame buffer of " + std::to_string(width) + "x" + std::to_string(height) + " is incomplete");
+        KitLog("the frame buffer of " + std::to_string(g_R.frameWidth) + "x" + std::to_string(g_R.frameHeight) +
+               " is incomplete");
         DeleteFrame();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+// Where the frame's draws go: the back buffer itself when the drawable is the frame's size,
+// else the off-screen frame, made on the first need. False when that cannot be made.
+bool ChooseTarget() {
+    int dw = 0, dh = 0;
+    if (SDL_Window* window = sdl_kit::Window()) SDL_GL_GetDrawableSize(window, &dw, &dh);
+    const bool direct = dw == g_R.frameWidth && dh == g_R.frameHeight;
+    if (direct) {
+        DeleteFrame();
+    } else if (!g_R.frameBuffer && !MakeFrameBuffer()) {
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
+    glViewport(0, 0, g_R.frameWidth, g_R.frameHeight);
+    return true;
+}
+
+bool SetFrameSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        KitLog("a frame of " + std::to_string(width) + "x" + std::to_string(height) + " cannot be drawn");
+        return false;
+    }
+    DeleteFrame();
     g_R.frameWidth = width;
     g_R.frameHeight = height;
-    glViewport(0, 0, width, height);
+    if (!ChooseTarget()) return false;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
@@ -193,23 +227,20 @@ bool Init(int frameWidth, int frameHeight) {
     glGenTextures(1, &g_R.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, g_R.whiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glGenSamplers(2, g_R.samplers);
-    for (int i = 0; i < 2; ++i) {
-        const GLint filter = i ? GL_LINEAR : GL_NEAREST;
-        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_MIN_FILTER, filter);
-        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_MAG_FILTER, filter);
-        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(g_R.samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
+    glGenSamplers(1, &g_R.sampler);
+    glSamplerParameteri(g_R.sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(g_R.sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(g_R.sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(g_R.sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     g_R.queued.reserve(kMaxBatchVertices);
-    return MakeFrame(frameWidth, frameHeight);
+    return SetFrameSize(frameWidth, frameHeight);
 }
 
 void Shutdown() {
     g_R.queued.clear();
     DropAllTextures();
     if (g_R.whiteTexture) glDeleteTextures(1, &g_R.whiteTexture);
-    if (g_R.samplers[0]) glDeleteSamplers(2, g_R.samplers);
+    if (g_R.sampler) glDeleteSamplers(1, &g_R.sampler);
     DeleteFrame();
     if (g_R.vbo) glDeleteBuffers(1, &g_R.vbo);
     if (g_R.vao) glDeleteVertexArrays(1, &g_R.vao);
@@ -220,8 +251,8 @@ void Shutdown() {
 
 bool ResizeFrame(int frameWidth, int frameHeight) {
     Flush();
-    if (frameWidth == g_R.frameWidth && frameHeight == g_R.frameHeight) return true;
-    return MakeFrame(frameWidth, frameHeight);
+    if (frameWidth == g_R.frameWidth && frameHeight == g_R.frameHeight) return ChooseTarget();
+    return SetFrameSize(frameWidth, frameHeight);
 }
 
 void FrameSize(int& width, int& height) {
@@ -231,8 +262,13 @@ void FrameSize(int& width, int& height) {
 
 void Clear(const stKitRect* rect, int red, int green, int blue) {
     Flush();
-    glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
-    glViewport(0, 0, g_R.frameWidth, g_R.frameHeight);
+    if (!rect) {
+        // A whole frame begins: the window may have changed size since the last one.
+        ChooseTarget();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
+        glViewport(0, 0, g_R.frameWidth, g_R.frameHeight);
+    }
     if (rect) {
         const int left = std::clamp(std::min(rect->left, rect->right), 0, g_R.frameWidth);
         const int right = std::clamp(std::max(rect->left, rect->right), 0, g_R.frameWidth);
@@ -348,16 +384,12 @@ void Flush() {
     }
     glUseProgram(g_R.program);
     glUniform2f(g_R.frameSizeUniform, static_cast<float>(g_R.frameWidth), static_cast<float>(g_R.frameHeight));
-    glUniform1i(g_R.sourceOpUniform, blend.sourceOp);
-    glUniform1i(g_R.nearestUniform, 0);
-    glUniform1i(g_R.bilinearUniform, 1);
-    const GLuint texture = key.texture ? key.texture : g_R.whiteTexture;
-    for (GLuint unit = 0; unit < 2; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glBindSampler(unit, g_R.samplers[unit]);
-    }
+    glUniform1f(g_R.invertUniform, blend.sourceOp == 1 ? 1.0f : 0.0f);
+    glUniform1f(g_R.premultiplyUniform, blend.sourceOp == 2 ? 1.0f : 0.0f);
+    glUniform1i(g_R.textureUniform, 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture : g_R.whiteTexture);
+    glBindSampler(0, g_R.sampler);
     glBindVertexArray(g_R.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g_R.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(stVertex) * g_R.queued.size()), g_R.queued.data(),
@@ -378,18 +410,20 @@ void Present(SDL_Window* window, bool smooth) {
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
-    // The frame keeps its shape: a drawable of another shape (full screen on a desktop of
-    // another aspect) gets black bars.
-    const stFit fit = FitFrame(g_R.frameWidth, g_R.frameHeight, dw, dh);
-    if (fit.w != dw || fit.h != dh) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    if (g_R.frameBuffer && fit.w > 0 && fit.h > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g_R.frameBuffer);
-        const bool sameSize = fit.w == g_R.frameWidth && fit.h == g_R.frameHeight;
-        glBlitFramebuffer(0, 0, g_R.frameWidth, g_R.frameHeight, fit.x, fit.y, fit.x + fit.w, fit.y + fit.h,
-                          GL_COLOR_BUFFER_BIT, smooth && !sameSize ? GL_LINEAR : GL_NEAREST);
+    if (g_R.frameBuffer) {
+        // The frame keeps its shape: a drawable of another shape (full screen on a desktop
+        // of another aspect) gets black bars.
+        const stFit fit = FitFrame(g_R.frameWidth, g_R.frameHeight, dw, dh);
+        if (fit.w != dw || fit.h != dh) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        if (fit.w > 0 && fit.h > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, g_R.frameBuffer);
+            const bool sameSize = fit.w == g_R.frameWidth && fit.h == g_R.frameHeight;
+            glBlitFramebuffer(0, 0, g_R.frameWidth, g_R.frameHeight, fit.x, fit.y, fit.x + fit.w, fit.y + fit.h,
+                              GL_COLOR_BUFFER_BIT, smooth && !sameSize ? GL_LINEAR : GL_NEAREST);
+        }
     }
     if (g_R.readBack && dw > 0 && dh > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -406,7 +440,7 @@ void Present(SDL_Window* window, bool smooth) {
         g_R.presentedHeight = dh;
     }
     SDL_GL_SwapWindow(window);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_R.frameBuffer);
+    ChooseTarget();
 }
 
 void EnableReadBack(bool on) { g_R.readBack = on; }

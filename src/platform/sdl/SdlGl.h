@@ -1,6 +1,7 @@
 // The SDL back-end's OpenGL 3.3 core renderer. Everything is drawn into a frame of the
-// back-buffer size (the game's window pixels); presenting scales that frame into the
-// window's drawable, keeping its shape, and swaps.
+// back-buffer size (the game's window pixels): the window's own back buffer when its
+// drawable has that size, else an off-screen frame that presenting scales into the
+// drawable, keeping its shape. Presenting swaps.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +73,8 @@ void Flush();
 // The number of GL draw calls made so far (for tests of batching).
 long DrawCallCount();
 
-// Scales the frame into the window (bilinear when smooth), keeps a copy of what went to
-// the window when read-back is on, and swaps.
+// Scales an off-screen frame into the window (bilinear when smooth), keeps a copy of what
+// went to the window when read-back is on, and swaps.
 void Present(SDL_Window* window, bool smooth);
 
 void EnableReadBack(bool on);

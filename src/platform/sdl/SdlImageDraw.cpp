@@ -20,11 +20,9 @@ struct stSource {
     int width, height;  // the rectangle in pixels
 };
 
-// False for a handle that is invalid, deleted, still loading or failed, and for pixels GL
-// cannot hold: such a handle draws nothing.
-bool SourceOf(int image, stSource& source) {
-    kit::stImageView view;
-    if (!kit::GetImagePixels(image, view) || view.width <= 0 || view.height <= 0) return false;
+// False for pixels GL cannot hold.
+bool SourceOf(const kit::stImageView& view, stSource& source) {
+    if (view.width <= 0 || view.height <= 0) return false;
     if (!sdl_gl::TextureFor(view.pixels, source.texture)) return false;
     const float tw = static_cast<float>(source.texture.width), th = static_cast<float>(source.texture.height);
     source.u0 = static_cast<float>(view.x) / tw;
@@ -34,6 +32,19 @@ bool SourceOf(int image, stSource& source) {
     source.width = view.width;
     source.height = view.height;
     return true;
+}
+
+// False, besides, for a handle that is invalid, deleted, still loading or failed (and a
+// part that leaves its image): such a handle draws nothing.
+bool SourceOf(int image, stSource& source) {
+    kit::stImageView view;
+    return kit::GetImagePixels(image, view) && SourceOf(view, source);
+}
+
+bool SourceOf(const stImagePart& part, stSource& source) {
+    kit::stImageView view;
+    return kit::GetImagePartPixels(part.image, part.x, part.y, part.width, part.height, view) &&
+           SourceOf(view, source);
 }
 
 // Binds the texture and the blend for an image draw. Mode 0 (and 14, which copies the
@@ -75,27 +86,20 @@ int SetDrawDepth(float depth) {
     return 0;
 }
 
-int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image,
-                  int transparent) {
-    if (!sdl_kit::Window()) return -1;
-    stSource src;
-    if (!SourceOf(image, src)) return -1;
+namespace {
+
+void DrawQuad(const float (&c)[8], const stSource& src, int transparent) {
     const sdl_gl::stVertex colour = ImageColour();
-    const sdl_gl::stVertex tl = Corner(x1, y1, src.u0, src.v0, colour);
-    const sdl_gl::stVertex tr = Corner(x2, y2, src.u1, src.v0, colour);
-    const sdl_gl::stVertex br = Corner(x3, y3, src.u1, src.v1, colour);
-    const sdl_gl::stVertex bl = Corner(x4, y4, src.u0, src.v1, colour);
+    const sdl_gl::stVertex tl = Corner(c[0], c[1], src.u0, src.v0, colour);
+    const sdl_gl::stVertex tr = Corner(c[2], c[3], src.u1, src.v0, colour);
+    const sdl_gl::stVertex br = Corner(c[4], c[5], src.u1, src.v1, colour);
+    const sdl_gl::stVertex bl = Corner(c[6], c[7], src.u0, src.v1, colour);
     const sdl_gl::stVertex v[6] = {tl, tr, br, tl, br, bl};
     UseSource(src, transparent);
     sdl_gl::DrawTriangles(v, 6);
-    return 0;
 }
 
-int DrawImageSweep(int x, int y, double endPercent, int image, double startPercent) {
-    if (!sdl_kit::Window()) return -1;
-    if (!(endPercent > startPercent)) return 0;
-    stSource src;
-    if (!SourceOf(image, src)) return -1;
+void DrawSweep(int x, int y, double endPercent, const stSource& src, double startPercent) {
     // More than a turn shows the whole image once.
     endPercent = std::min(endPercent, startPercent + 100.0);
 
@@ -150,5 +154,44 @@ int DrawImageSweep(int x, int y, double endPercent, int image, double startPerce
     }
     UseSource(src, 1);
     sdl_gl::DrawTriangles(v.data(), static_cast<int>(v.size()));
+}
+
+// The public operations for a whole handle and for a part of one.
+template <class Image>
+int QuadOf(const float (&corners)[8], const Image& image, int transparent) {
+    if (!sdl_kit::Window()) return -1;
+    stSource src;
+    if (!SourceOf(image, src)) return -1;
+    DrawQuad(corners, src, transparent);
     return 0;
+}
+
+template <class Image>
+int SweepOf(int x, int y, double endPercent, const Image& image, double startPercent) {
+    if (!sdl_kit::Window()) return -1;
+    if (!(endPercent > startPercent)) return 0;
+    stSource src;
+    if (!SourceOf(image, src)) return -1;
+    DrawSweep(x, y, endPercent, src, startPercent);
+    return 0;
+}
+
+}  // namespace
+
+int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image,
+                  int transparent) {
+    return QuadOf({x1, y1, x2, y2, x3, y3, x4, y4}, image, transparent);
+}
+
+int DrawImagePartQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      const stImagePart& part, int transparent) {
+    return QuadOf({x1, y1, x2, y2, x3, y3, x4, y4}, part, transparent);
+}
+
+int DrawImageSweep(int x, int y, double endPercent, int image, double startPercent) {
+    return SweepOf(x, y, endPercent, image, startPercent);
+}
+
+int DrawImagePartSweep(int x, int y, double endPercent, const stImagePart& part, double startPercent) {
+    return SweepOf(x, y, endPercent, part, startPercent);
 }

@@ -35,6 +35,15 @@ int GetTestWindowState(stTestWindowState& state) {
     return 0;
 }
 
+int SetTestWindowSize(int width, int height) {
+    SDL_Window* window = sdl_kit::Window();
+    if (!window) return -1;
+    SDL_SetWindowSize(window, width, height);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return w == width && h == height ? 0 : -1;
+}
+
 std::vector<std::pair<int, int>> GetKeyTable() {
     size_t count = 0;
     const auto* keys = sdl_kit::KeyTable(count);

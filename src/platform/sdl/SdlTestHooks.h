@@ -23,6 +23,9 @@ struct stTestWindowState {
     bool fullScreen = false;
 };
 int GetTestWindowState(stTestWindowState& state);
+// Resizes the window and leaves the back buffer as it is, as a window manager or a full
+// screen on another display may.
+int SetTestWindowSize(int width, int height);
 
 // The keyboard table: (SDL scancode, kit key code) pairs, and lookups by SDL's key names
 // ("Escape", "Left Shift", "Keypad 7", ...): -1 for a name SDL does not know.

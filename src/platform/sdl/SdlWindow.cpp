@@ -186,3 +186,17 @@ int PumpMessages() {
     if (g_EndSignal) g_Closed = true;
     return g_Closed ? -1 : 0;
 }
+
+int IsEndRequested() {
+    if (!g_Closed && g_Window) {
+        // Only the end events are looked at; keys and the rest stay queued for the next frame.
+        SDL_PumpEvents();
+        SDL_Event events[16];
+        if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) g_Closed = true;
+        const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < n; ++i)
+            if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) g_Closed = true;
+    }
+    if (g_EndSignal) g_Closed = true;
+    return g_Closed ? 1 : 0;
+}

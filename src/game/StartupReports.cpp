@@ -1,0 +1,78 @@
+#include "game/StartupReports.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/App.h"
+#include "framework/file/Mount.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Paths.h"
+#include "platform/common/Utf.h"
+
+namespace {
+
+void ToStandardError(const std::string& message) { std::fprintf(stderr, "kaliso2: %s\n", message.c_str()); }
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+std::string WithoutTrailingSlash(std::u16string name) {
+    if (!name.empty() && name.back() == u'/') name.pop_back();
+    return kit::ToUtf8(name);
+}
+
+}  // namespace
+
+void ReportUnusableSaveFolder() {
+    const std::string folder = kit::ResolvePath(g_SaveFolder);
+    std::string reason;
+    if (!std::filesystem::exists(folder)) {
+        reason = "it does not exist and could not be made";
+    } else if (!IsFolder(folder)) {
+        reason = "it is not a folder";
+    } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        reason = std::strerror(errno);
+    } else {
+        return;
+    }
+    const std::string message =
+        "The save folder " + folder + " cannot be written (" + reason + "): progress, options and key bindings will not be kept";
+    ToStandardError(message);
+    // The log lives in that folder; a line it cannot take is not sent anywhere else, so the
+    // report is still said once.
+    if (FILE* log = std::fopen(kit::ResolvePath(g_SaveFolder + u"Log.txt").c_str(), "a")) {
+        std::fclose(log);
+        KitLog(message);
+    }
+}
+
+bool HasGameData() {
+    for (const stMount& mount : g_Mounts) {
+        if (mount.m_Archive) return true;
+        if (!mount.m_Folder.empty() && IsFolder(kit::ResolvePath(g_RootFolder + u"/" + mount.m_Folder))) return true;
+    }
+    return false;
+}
+
+void ReportMissingGameData() {
+    std::string archives, folders;
+    for (const stMountSlot& slot : g_MountSlots) {
+        if (!slot.m_Archive.empty()) archives += (archives.empty() ? "" : ", ") + kit::ToUtf8(slot.m_Archive);
+        if (!slot.m_Folder.empty()) folders += (folders.empty() ? "" : ", ") + WithoutTrailingSlash(slot.m_Folder);
+    }
+    const std::string message = "No game data was found in " + kit::NativePath(g_RootFolder) + " (looked for " + archives +
+                                " and the folders " + folders +
+                                "). Put the game's data there, or make the demo data set: run scripts/run from the "
+                                "source folder, which builds the game and writes data.bin beside it.";
+    ToStandardError(message);
+    KitLog(message);
+    ShowErrorMessage(g_WindowCaption.c_str(), kit::FromUtf8(message).c_str());
+}

@@ -1,0 +1,3 @@
+#include "stagecore/Camera.h"
+
+cCamera g_Camera;

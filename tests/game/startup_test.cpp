@@ -1,0 +1,166 @@
+// Start-up and shutdown of the whole game on the headless kit: data that is missing, a save
+// folder that cannot be used, an end asked for during start-up, and what an exit writes.
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/App.h"
+#include "core/FrameLoop.h"
+#include "core/SaveCodec.h"
+#include "core/SaveData.h"
+#include "game/StartupReports.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
+#include "platform/headless/HeadlessKit.h"
+#include "support/GameHarness.h"
+#include "support/PackBuilder.h"
+
+using testsupport::GameHarness;
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string SaveBytes() {
+    auto record = std::make_unique<cSaveData>();
+    record->m_World[0] = 2;
+    record->m_Level[0] = 5;
+    return EncodeSaveData(*record);
+}
+
+}  // namespace
+
+TEST(MissingData, EndsAtOnceNamingTheFolderAndHowToMakeTheDemoData) {
+    GameHarness h;
+    std::filesystem::remove(h.Folder() / "data");
+    testing::internal::CaptureStderr();
+    const int code = h.Run(5);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(code, EXIT_NO_GAME_DATA);
+    EXPECT_EQ(headless::PumpedFrames(), 0);  // no blank window runs
+    EXPECT_NE(g_GameMode, 8);                 // nor does the game start
+    EXPECT_FALSE(headless::IsStarted());      // the kit was shut down
+    const std::string folder = h.Folder().Path().string();
+    ASSERT_EQ(headless::ShownMessages().size(), 1u);
+    const std::string shown = kit::ToUtf8(headless::ShownMessages()[0].text);
+    for (const std::string& told : {shown, err, h.Folder().ReadFile("save/Log.txt")}) {
+        EXPECT_EQ(Count(told, "No game data was found in " + folder), 1u) << told;
+        EXPECT_NE(told.find("scripts/run"), std::string::npos) << told;
+        EXPECT_NE(told.find("data.bin"), std::string::npos) << told;
+    }
+    for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"}) EXPECT_FALSE(h.Folder().Exists(std::string("save/") + name));
+}
+
+// What counts as data: a loose data folder (its name matched without regard to case), or an
+// archive that loads; an archive that does not load is no data.
+struct stDataCase {
+    const char* name;
+    const char* folder;   // made empty, or null
+    const char* archive;  // written, or null
+    bool valid;           // the archive loads
+    bool starts;
+};
+
+void PrintTo(const stDataCase& c, std::ostream* os) { *os << c.name; }
+
+class DataPresence : public ::testing::TestWithParam<stDataCase> {};
+
+TEST_P(DataPresence, StartsOnlyWithAFolderOrALoadableArchive) {
+    const stDataCase& c = GetParam();
+    GameHarness h;
+    std::filesystem::remove(h.Folder() / "data");
+    if (c.folder) std::filesystem::create_directory(h.Folder() / c.folder);
+    if (c.archive) {
+        const std::string archive = testsupport::PackBuilder().Add("img/a.png", "x").Build();
+        h.Folder().WriteFile(c.archive, c.valid ? archive : testsupport::WithMagic(archive, "JUNK"));
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(1), c.starts ? 0 : EXIT_NO_GAME_DATA);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(headless::ShownMessages().size(), c.starts ? 0u : 1u);
+    EXPECT_EQ(headless::PumpedFrames(), c.starts ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataPresence,
+                         ::testing::Values(stDataCase{"SecondFolder", "data2", nullptr, false, true},
+                                           stDataCase{"FolderInOtherCase", "DATA_PS4", nullptr, false, true},
+                                           stDataCase{"Archive", nullptr, "data2.bin", true, true},
+                                           stDataCase{"BrokenArchive", nullptr, "data.bin", false, false},
+                                           stDataCase{"UnknownFolder", "dat", nullptr, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveFolder, OneThatCannotBeMadeIsReportedOnceWithItsPath) {
+    GameHarness h;
+    h.Folder().WriteFile("save", "a file where the folder should be");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(2), 0);  // the game still runs, without keeping progress
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(err, "The save folder "), 1u) << err;
+    EXPECT_NE(err.find((h.Folder() / "save").string()), std::string::npos) << err;
+    EXPECT_EQ(headless::PumpedFrames(), 2);
+}
+
+TEST(SaveFolder, AUsableOneIsNotMentioned) {
+    GameHarness h;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("save folder"), std::string::npos);
+}
+
+TEST(Exit, WritesEachSaveFileOnce) {
+    GameHarness h;
+    std::filesystem::create_directory(h.Folder() / "save");
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (h.Folder() / "save").c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+    ASSERT_EQ(h.Run(1), 0);
+
+    std::map<std::string, int> writes;
+    alignas(inotify_event) char buffer[16384];
+    ssize_t n;
+    while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if (event->len) ++writes[event->name];
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    // A file replaced through a temporary arrives by a rename; one written in place by its close.
+    EXPECT_EQ(writes["globalsave.dat"], 1);
+    EXPECT_EQ(writes["save.dat"], 1);
+    EXPECT_EQ(writes["resultsave2.dat"], 1);
+}
+
+// An end asked for (window closed, SIGTERM, SIGINT) at a check between the load steps of
+// start-up: the first, one after the saves were read, one among the pictures, the last.
+class InterruptedStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedStart, EndsCleanlyWithCodeZeroAndWritesNoSave) {
+    GameHarness h;
+    const std::string save = SaveBytes();
+    h.Folder().WriteFile("save/save.dat", save);
+    headless::RequestCloseAtCheck(GetParam());
+    EXPECT_EQ(h.Run(100), 0);
+    EXPECT_FALSE(h.Exited());
+    EXPECT_EQ(headless::PumpedFrames(), 0);  // the frame loop never ran
+    EXPECT_NE(g_GameMode, 8);                 // start-up stopped part way
+    EXPECT_EQ(g_GameRunning, 0);
+    EXPECT_FALSE(headless::IsStarted());      // the kit was shut down
+    EXPECT_EQ(headless::EndCheckCount(), GetParam() + 1);  // nothing was loaded after the end
+    EXPECT_EQ(h.Folder().ReadFile("save/save.dat"), save);
+    EXPECT_FALSE(h.Folder().Exists("save/globalsave.dat"));
+    EXPECT_FALSE(h.Folder().Exists("save/resultsave2.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtChecks, InterruptedStart, ::testing::Values(0, 4, 7, 14));

@@ -1,0 +1,53 @@
+// The chip-set images: every chip at its place in the real layout (40 x 40 chips, 20 to a row;
+// chip set 50's large chips 80 x 80), painted with its number in the colour of its kind, so a
+// stage drawn with them shows what every tile is.
+#include <set>
+#include <string>
+
+#include "demodata/DemoData.h"
+#include "demodata/Paint.h"
+#include "platform/common/Utf.h"
+#include "stagecore/MapTile.h"
+
+namespace demodata {
+
+namespace {
+
+// Solid, stand-on-top, slope, scenery.
+stColour ChipColour(int chip, int chipSet) {
+    cMapHitObjectBase t;
+    SetChipKind(t, chip, chipSet);
+    if (t.m_Platform) return {70, 170, 90, 255};
+    if (t.m_SlopeA || t.m_SlopeB) return {225, 140, 50, 255};
+    if (t.m_Collides) return {95, 115, 170, 255};
+    return {180, 120, 200, 255};
+}
+
+encode::stRgbaImage PaintChipSet(cFontFace& face, int chipSet) {
+    const int cell = chipSet >= 50 ? 80 : 40;
+    const int last = chipSet >= 50 ? 99 : 399;
+    encode::stRgbaImage image = MakeCanvas(20 * cell, (last / 20 + 1) * cell, {0, 0, 0, 0});
+    for (int chip = 1; chip <= last; ++chip) {
+        const int x = cell * (chip % 20), y = cell * (chip / 20);
+        const stColour fill = ChipColour(chip, chipSet);
+        FillRect(image, x, y, cell, cell, fill);
+        OutlineRect(image, x, y, cell, cell, {0, 0, 0, 255});
+        const std::string number = std::to_string(chip);
+        DrawLabel(face, image, x + 1, y + 1, cell - 2, cell - 2, number, number, TextColourOn(fill), cell / 3);
+    }
+    return image;
+}
+
+}  // namespace
+
+void AddChipSets(cFontFace& face, FileMap& files, stDemoDataReport& report) {
+    std::set<std::string> done;
+    for (int number = 0; number <= 50; ++number) {
+        const char16_t* image = ChipSetImage(number);
+        if (!image || !done.insert(kit::ToUtf8(image)).second) continue;
+        files[kit::ToUtf8(image)] = encode::EncodePng(PaintChipSet(face, number));
+        ++report.m_ChipSets;
+    }
+}
+
+}  // namespace demodata
