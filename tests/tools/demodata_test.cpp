@@ -178,7 +178,6 @@ TEST_F(DemoDataTest, HoldsEverySingleImageSoundAndTrack) {
 }
 
 TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {
-    EXPECT_EQ(m_Report.m_ChipSets, 16);
     std::set<std::string> files;
     for (int n = 0; n <= 50; ++n) {
         if (const char16_t* image = ChipSetImage(n)) files.insert(kit::ToUtf8(image));
@@ -251,7 +250,7 @@ TEST_F(DemoDataTest, FontsHaveTheirHeaderGlyphsAndPages) {
 }
 
 // A second run (here in another process than the build's) writes the same bytes, and its
-// report counts every frame of the tables.
+// report counts every frame of the tables and every chip set.
 TEST(DemoData, SameBytesEveryRun) {
     TempDir dir;
     demodata::stDemoDataReport report;
@@ -263,6 +262,7 @@ TEST(DemoData, SameBytesEveryRun) {
     EXPECT_FALSE(built.empty());
     EXPECT_TRUE(built == ReadAll(dir / "data.bin"));
     EXPECT_EQ(report.m_Frames, TableFrames());
+    EXPECT_EQ(report.m_ChipSets, 16);
 }
 
 }  // namespace
