@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "framework/file/ArchiveFileList.h"
 #include "framework/file/Mount.h"
 #include "framework/file/OpenFile.h"
 #include "framework/file/PackWriter.h"
@@ -50,6 +51,21 @@ void BM_OpenLastOf5000Entries(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenLastOf5000Entries);
+
+// The directory lookup alone, without opening the archive file: a hash of the stored names,
+// where each open once scanned every entry.
+void BM_FindLastOf5000Entries(benchmark::State& state) {
+    Dorvik::File::CPackWriter writer;
+    for (int i = 0; i < 5000; ++i) writer.AddData(Dorvik::File::ArchiveEntryName("img/chara/sprite_" + std::to_string(i) + ".png"), "x");
+    BenchFolder folder(writer);
+    const CTeskArchiveFileList& directory = *g_Mounts.at(0).m_Archive;
+    for (auto _ : state) {
+        const int index = directory.FindEntry(u"img/chara/sprite_4999.png", 0);
+        if (index != 4999) state.SkipWithError("entry not found");
+        benchmark::DoNotOptimize(index);
+    }
+}
+BENCHMARK(BM_FindLastOf5000Entries);
 
 void BM_Read1MbEntry(benchmark::State& state) {
     Dorvik::File::CPackWriter writer;

@@ -1,7 +1,10 @@
-// Writing and reading the default save.dat (about 100 KB), in memory and through the files.
+// Writing and reading the default save.dat (about 100 KB), in memory and through the files,
+// and reading the key bindings file at its usual size and at 30 MB.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +14,8 @@
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
+#include "framework/input/Input.h"
+#include "frontend/KeyMap.h"
 #include "platform/common/Utf.h"
 
 namespace {
@@ -26,6 +31,11 @@ public:
     ~ScratchSaveFolder() {
         std::error_code ec;
         std::filesystem::remove_all(m_Path, ec);
+    }
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        std::FILE* f = std::fopen((m_Path / name).c_str(), "wb");
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+        std::fclose(f);
     }
 
 private:
@@ -69,5 +79,19 @@ void BM_LoadSaveFile(benchmark::State& state) {
     for (auto _ : state) g_SaveData.Load();
 }
 BENCHMARK(BM_LoadSaveFile)->Unit(benchmark::kMillisecond);
+
+// Start-up reads KeyMap.ini once; a 30 MB file (mostly comment lines) should cost no more than
+// the usual one beyond reading its first megabyte.
+void BM_ReadKeyMap(benchmark::State& state) {
+    ScratchSaveFolder folder;
+    g_PadCount = 1;
+    std::string text = "[PLAYER1]\r\nPADNO=0\r\nKEYBOARD=1\r\nDECIDE=0\r\nKEY_UP=200\r\nKEY_MENU=1\r\n";
+    const std::string comment = "; " + std::string(100, '=') + "\r\n";
+    while (text.size() < static_cast<size_t>(state.range(0))) text += comment;
+    folder.WriteFile("KeyMap.ini", text);
+    for (auto _ : state) ReadKeyMap();
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_ReadKeyMap)->Arg(0)->Arg(30 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The save files' encoding (MessagePack through msgpack-c): the version, then one array with
-// one element per field in a fixed order. Works on memory only; the files are core/SaveFile.h.
+// The save files' encoding (MessagePack): the version, then one array with one element per
+// field in a fixed order. Works on memory only; the files are core/SaveFile.h.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +18,10 @@ enum class eSaveDecode {
 
 // Decode the file bytes over `record`. Element i of the body is converted only when present,
 // and an inner array may be shorter than its field (the rest keeps its values). On anything
-// but Ok the record is left exactly as it was.
-eSaveDecode DecodeSaveData(const char* data, size_t size, cSaveData& record);
-eSaveDecode DecodeGlobalSave(const char* data, size_t size, stGlobalSave& record);
+// but Ok the record is left exactly as it was, and `why` (when given) says which element broke
+// which rule.
+eSaveDecode DecodeSaveData(const char* data, size_t size, cSaveData& record, std::string* why = nullptr);
+eSaveDecode DecodeGlobalSave(const char* data, size_t size, stGlobalSave& record, std::string* why = nullptr);
 
 // The file bytes of a record: version, then the body (37, 14 and 3 elements).
 std::string EncodeSaveData(const cSaveData& record);

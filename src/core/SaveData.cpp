@@ -62,14 +62,18 @@ cSaveData::cSaveData()
 
 void cSaveData::Load() {
     if (g_SaveHooks.m_ClearPlace) g_SaveHooks.m_ClearPlace();
-    std::string bytes;
-    const eSaveRead read = ReadSaveFile(SaveFilePath(u"save.dat"), bytes);
+    const std::string path = SaveFilePath(u"save.dat");
+    std::string bytes, why;
+    const eSaveRead read = ReadSaveFile(path, bytes, &why);
     if (read == eSaveRead::CannotOpen) {
         ResetSlot();
         return;
     }
-    // A foreign, malformed or unreadable file changes nothing and resets nothing.
-    if (read != eSaveRead::Ok || DecodeSaveData(bytes.data(), bytes.size(), *this) != eSaveDecode::Ok) return;
+    // A foreign, malformed or unreadable file changes nothing and resets nothing (and is kept).
+    if (read != eSaveRead::Ok || DecodeSaveData(bytes.data(), bytes.size(), *this, &why) != eSaveDecode::Ok) {
+        RejectSaveFile(path, why);
+        return;
+    }
 
     const int s = m_Slot;
     if (!ValidSlot(s)) return;

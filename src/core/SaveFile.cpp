@@ -1,12 +1,17 @@
 #include "core/SaveFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <map>
 
 #include "core/App.h"
+#include "platform/KitSystem.h"
 #include "platform/common/Paths.h"
 
 namespace {
@@ -71,6 +76,60 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Files refused this run, by path, with the reason.
+std::map<std::string, std::string>& Rejected() {
+    static std::map<std::string, std::string> files;
+    return files;
+}
+
+// "<path>.bad-<local date-time>", made unique should the same second have one already.
+std::string FreeBadName(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".bad-" + stamp;
+    std::string name = base;
+    struct stat info;
+    for (int n = 2; ::lstat(name.c_str(), &info) == 0 && n < 10000; ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Moves a refused file out of the way before anything is written over it; false (nothing may
+// be written) when it is still there.
+bool MoveAsideIfRejected(const std::string& path) {
+    const auto rejected = Rejected().find(path);
+    if (rejected == Rejected().end()) return true;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        Rejected().erase(rejected);  // nothing of the player's is left at that path
+        return true;
+    }
+    const std::string aside = FreeBadName(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        KitLog(NameOf(path) + " cannot be moved aside (" + std::strerror(errno) + "), so it is not written over");
+        return false;
+    }
+    KitLog(NameOf(path) + " was moved aside as " + NameOf(aside) + " before being written again");
+    Rejected().erase(rejected);
+    return true;
+}
+
+// Holds the folder's lock against another instance of the game replacing a file in the same
+// folder: the two would otherwise share the target's one temporary name.
+void LockFolder(const FileDescriptor& folder) {
+    if (folder.Get() < 0) return;
+    while (::flock(folder.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return;  // no locks on this file system: written unguarded
+    }
+}
+
 }  // namespace
 
 std::string SaveFilePath(const char16_t* name) {
@@ -81,13 +140,19 @@ std::string SaveFilePath(const char16_t* name) {
     return kit::ResolveNativePath(folder + kit::NativePath(name));
 }
 
-eSaveRead ReadSaveFile(const std::string& path, std::string& bytes) {
+eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string* why) {
     bytes.clear();
+    auto failed = [&](const std::string& text) {
+        if (why) *why = text;
+        return eSaveRead::ReadError;
+    };
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) return eSaveRead::CannotOpen;
     struct stat info;
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return eSaveRead::ReadError;
-    if (info.st_size > MAX_SAVE_FILE) return eSaveRead::ReadError;
+    if (::fstat(file.Get(), &info) != 0) return failed(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return failed("not a regular file");
+    if (info.st_size > MAX_SAVE_FILE)
+        return failed("the file is " + std::to_string(info.st_size) + " bytes, more than a save can be");
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -95,7 +160,7 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             bytes.clear();
-            return eSaveRead::ReadError;
+            return failed(std::string("reading: ") + std::strerror(errno));
         }
         if (n == 0) break;  // the file shrank meanwhile
         done += static_cast<size_t>(n);
@@ -104,19 +169,42 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes) {
     return eSaveRead::Ok;
 }
 
+void RejectSaveFile(const std::string& path, const std::string& why) {
+    KitLog(NameOf(path) + " is not used (" + why + ")");
+    Rejected()[path] = why;
+}
+
 bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
+    if (!MoveAsideIfRejected(path)) return false;
+    auto failed = [&](const char* step) {
+        KitLog(NameOf(path) + " could not be written (" + step + ": " + std::strerror(errno) +
+               "); the old file is kept");
+        return false;
+    };
     // Writing over the file directly (as the game once did) left a cut-off or empty save
     // behind whenever the write failed or the program was stopped half-way.
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    LockFolder(folder);  // released when `folder` closes
+    const std::string temporary = path + ".tmp";
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0) return false;
-    const bool written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
-    if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (file.Get() < 0) return failed("creating the temporary file");
+    const char* step = nullptr;
+    if (!WriteAll(file.Get(), bytes)) {
+        step = "writing";
+    } else if (::fsync(file.Get()) != 0) {
+        step = "flushing to the disk";
+    } else if (!file.Close()) {
+        step = "closing";
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        step = "putting the new file in place";
+    }
+    if (step) {
+        const int error = errno;
         ::unlink(temporary.c_str());
-        return false;
+        errno = error;
+        return failed(step);
     }
     // Make the rename itself durable; the new file is in place whatever this answers.
-    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() >= 0) ::fsync(folder.Get());
     return true;
 }

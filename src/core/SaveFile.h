@@ -12,13 +12,20 @@ enum class eSaveRead {
     CannotOpen,  // missing, or no access
     ReadError,   // opened, but the bytes could not all be read (or the file is absurdly large)
 };
-eSaveRead ReadSaveFile(const std::string& path, std::string& bytes);
+// `why` (when given) says what went wrong for ReadError.
+eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string* why = nullptr);
+
+// A save file that exists but was refused (unreadable, malformed or of another version) is
+// still ignored as it always was, but never lost: the refusal is logged with `why`, and the
+// next ReplaceSaveFile of the path first moves the file aside as "<name>.bad-<date-time>".
+void RejectSaveFile(const std::string& path, const std::string& why);
 
 // Puts `bytes` in place of the file at `path` so that a failed or interrupted write never
-// loses the old file: the bytes go to a temporary file beside it, every write is checked,
+// loses the old file: the bytes go to a temporary file beside it ("<name>.tmp", one per
+// target, so an interrupted write leaves at most that one behind), every write is checked,
 // the data is flushed to the disk, and only then is the temporary renamed over the old file.
-// On any error the old file stays as it was and the temporary is removed. True when the new
-// file is in place.
+// On any error the old file stays as it was, the temporary is removed and the kit log says
+// why. True when the new file is in place.
 bool ReplaceSaveFile(const std::string& path, const std::string& bytes);
 
 // Test hook: the writes into each temporary file fail once this many bytes of it have been

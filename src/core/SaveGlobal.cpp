@@ -7,6 +7,7 @@
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
 #include "core/SaveHooks.h"
+#include "platform/KitSystem.h"
 
 stGlobalSave::stGlobalSave() : m_ReservedTableA{}, m_ReservedTableB{}, m_AchievementFlags{}, m_LastSlotTable{} {}
 
@@ -30,11 +31,16 @@ std::set<int> g_AchievementIdSet;
 uint8_t g_AchievementFileDirty = 0;
 
 bool ReadGlobalSave() {
-    std::string bytes;
-    if (ReadSaveFile(SaveFilePath(u"globalsave.dat"), bytes) != eSaveRead::Ok) return false;
+    const std::string path = SaveFilePath(u"globalsave.dat");
+    std::string bytes, why;
+    const eSaveRead read = ReadSaveFile(path, bytes, &why);
+    if (read == eSaveRead::CannotOpen) return false;
     // Fields the file does not hold take their defaults, not the values held before.
     auto fresh = std::make_unique<stGlobalSave>();
-    if (DecodeGlobalSave(bytes.data(), bytes.size(), *fresh) != eSaveDecode::Ok) return false;
+    if (read != eSaveRead::Ok || DecodeGlobalSave(bytes.data(), bytes.size(), *fresh, &why) != eSaveDecode::Ok) {
+        RejectSaveFile(path, why);
+        return false;
+    }
     const int lastSlotBefore = g_LastSlotTable[0][0];
     g_GlobalSave = *fresh;
     if (g_SaveHooks.m_GlobalSaveRead) g_SaveHooks.m_GlobalSaveRead(lastSlotBefore);
@@ -53,8 +59,10 @@ void WriteAchievementFile() {
     std::string bytes;
     try {
         bytes = EncodeAchievementIds(g_AchievementIdSet);
-    } catch (const std::exception&) {
-        return;  // an encoding failure is not passed on, as before
+    } catch (const std::exception& e) {
+        // Not passed on, as before, but no longer silent.
+        KitLog(std::string("Achievement.bin could not be encoded (") + e.what() + "); the old file is kept");
+        return;
     }
     ReplaceSaveFile(SaveFilePath(u"Achievement.bin"), bytes);
 }

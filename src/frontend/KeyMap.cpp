@@ -5,9 +5,10 @@
 
 #include "adv/ADVManager.h"
 #include "core/App.h"
+#include "core/SaveFile.h"
 #include "framework/input/Input.h"
 #include "framework/input/KeyMap.h"
-#include "platform/common/Paths.h"
+#include "platform/KitSystem.h"
 #include "platform/os/Profile.h"
 
 namespace {
@@ -55,22 +56,29 @@ void SetDefaultKeyMap() {
 
 bool ReadKeyMap() {
     SetDefaultKeyMap();
-    const std::u16string path = g_SaveFolder + FILE_NAME;
+    // Read and parsed once for all 22 keys (each key once re-read the whole file), and only
+    // up to a size cap: a huge file used to stall start-up.
+    bool cut = false;
+    const os::Profile file = os::Profile::Read(g_SaveFolder + FILE_NAME, &cut);
+    if (cut) {
+        KitLog("KeyMap.ini is larger than " + std::to_string(os::Profile::MAX_BYTES) + " bytes; only its first " +
+               std::to_string(os::Profile::MAX_BYTES) + " bytes are read");
+    }
     const std::string section = Section();
     auto& k = g_KeyMap[0];
-    const int padNo = os::GetProfileInt(section, "PADNO", 0, path);
-    os::GetProfileInt(section, "KEYBOARD", 0, path);  // read and ignored: player 1 always has the keyboard
+    const int padNo = file.GetInt(section, "PADNO", 0);
+    file.GetInt(section, "KEYBOARD", 0);  // read and ignored: player 1 always has the keyboard
     if (padNo >= g_PadCount) {
         k.m_PadNo = -1;
     } else if (padNo < 4) {
         k.m_PadNo = static_cast<int8_t>(padNo);
     }
     for (const auto& key : PAD_KEYS) {
-        int v = os::GetProfileInt(section, key.name, DEFAULT_PAD[key.slot], path);
+        int v = file.GetInt(section, key.name, DEFAULT_PAD[key.slot]);
         if ((v >= 0 && v <= 19) || v == 255) k.m_PadMap[key.slot] = v;
     }
     for (const auto& key : CODE_KEYS) {
-        int v = os::GetProfileInt(section, key.name, DEFAULT_KEY[key.slot], path);
+        int v = file.GetInt(section, key.name, DEFAULT_KEY[key.slot]);
         if (v >= 0 && v <= 255) k.m_KeyCodes[key.slot] = v;
     }
     k.m_Keyboard = 1;
@@ -79,13 +87,14 @@ bool ReadKeyMap() {
 }
 
 bool WriteKeyMap() {
-    FILE* f = std::fopen(kit::ResolvePath(g_SaveFolder + FILE_NAME).c_str(), "wb");
-    if (!f) return false;
+    // Through the same safe replacement as the saves: written in place, a write cut short by
+    // a kill or a full disk left a truncated file.
     const auto& k = g_KeyMap[0];
-    bool ok = std::fprintf(f, "[%s]\r\n", Section().c_str()) > 0;
-    ok = ok && std::fprintf(f, "PADNO=%d\r\nKEYBOARD=%d\r\n", static_cast<int>(k.m_PadNo), k.m_Keyboard ? 1 : 0) > 0;
-    for (const auto& key : PAD_KEYS) ok = ok && std::fprintf(f, "%s=%d\r\n", key.name, k.m_PadMap[key.slot]) > 0;
-    for (const auto& key : CODE_KEYS) ok = ok && std::fprintf(f, "%s=%d\r\n", key.name, k.m_KeyCodes[key.slot]) > 0;
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    std::string text = "[" + Section() + "]\r\n";
+    text += "PADNO=" + std::to_string(static_cast<int>(k.m_PadNo)) + "\r\n";
+    text += "KEYBOARD=" + std::to_string(k.m_Keyboard ? 1 : 0) + "\r\n";
+    for (const auto& key : PAD_KEYS) text += std::string(key.name) + "=" + std::to_string(k.m_PadMap[key.slot]) + "\r\n";
+    for (const auto& key : CODE_KEYS)
+        text += std::string(key.name) + "=" + std::to_string(k.m_KeyCodes[key.slot]) + "\r\n";
+    return ReplaceSaveFile(SaveFilePath(FILE_NAME), text);
 }

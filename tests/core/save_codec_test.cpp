@@ -258,6 +258,18 @@ TEST(SaveDecoding, NumbersConvertWithinTheirRanges) {
     EXPECT_EQ(d->m_Attack[1], 2.5f);  // and so does a float 64
     EXPECT_EQ(d->m_Attack[2], -4.0f);
     EXPECT_EQ(d->m_Value30, 5);
+
+    // Whatever form a number was written in, only its value counts: a non-negative int 8
+    // suits an unsigned field, a uint 64 an int field.
+    auto e = Marked();
+    const std::string forms = Fresh()
+                                  .Set(33, mp::Array({Bytes({0xD0, 0x05}), Bytes({0xD3, 0, 0, 0, 0, 0, 0, 0, 7})}))
+                                  .Set(15, mp::Array({Bytes({0xCF, 0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF})}))
+                                  .Bytes();
+    ASSERT_EQ(DecodeSaveData(forms.data(), forms.size(), *e), eSaveDecode::Ok);
+    EXPECT_EQ(e->m_Exp[0], 5u);
+    EXPECT_EQ(e->m_Exp[1], 7u);
+    EXPECT_EQ(e->m_Lives[0], 2147483647);
 }
 
 TEST(SaveDecoding, MalformedFilesChangeNothing) {
@@ -291,6 +303,8 @@ TEST(SaveDecoding, MalformedFilesChangeNothing) {
         {"forged huge array header", version + Bytes({0xDD, 0xFF, 0xFF, 0xFF, 0xFF, 0x00})},
         {"forged huge inner array", version + Bytes({0x91, 0xDD, 0x7F, 0xFF, 0xFF, 0xFF})},
         {"forged huge string", version + Bytes({0x91, 0xDB, 0xFF, 0xFF, 0xFF, 0xFF, 0x41})},
+        {"forged huge array after the fields", Fresh().Append(Bytes({0xDD, 0xFF, 0xFF, 0xFF, 0xFF, 0x00})).Bytes()},
+        {"byte 0xC1 after the fields", Fresh().Append(Bytes({0xC1})).Bytes()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,4 +375,72 @@ TEST(SaveDecoding, GlobalSaveRulesFollowTheSameElementOrder) {
     const std::string tooLong = SaveFileBuilder::From(stGlobalSave()).Set(12, mp::Repeat(mp::Int(1), 51)).Bytes();
     EXPECT_EQ(DecodeGlobalSave(tooLong.data(), tooLong.size(), g), eSaveDecode::Malformed);
     EXPECT_EQ(g.m_SeVolume, 5);
+}
+
+TEST(SaveDecoding, ElementsAfterTheFieldsAreSkippedHoweverDeep) {
+    std::string deep = mp::Int(1);
+    for (int i = 0; i < 40; ++i) deep = mp::Array({deep, mp::Str("x")});
+    auto d = Marked();
+    const std::string bytes = Fresh().Append(deep).Append(Bytes({0x81, 0xA1, 0x6B, 0xC0})).Bytes();  // and a map
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *d), eSaveDecode::Ok);
+    EXPECT_EQ(d->m_World[0], 0);
+}
+
+TEST(SaveDecoding, ARefusalSaysWhichElementBrokeWhichRule) {
+    const std::string good = Fresh().Bytes();
+    struct Case {
+        std::string bytes;
+        eSaveDecode result;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"", eSaveDecode::Malformed, "the file is empty"},
+        {Fresh().VersionBytes(mp::Str("20180829")).Bytes(), eSaveDecode::Malformed,
+         "the version is a string, not a non-negative integer"},
+        {Fresh().Version(20190101).Bytes(), eSaveDecode::ForeignVersion, "version 20190101, not 20180829"},
+        {good.substr(0, 3), eSaveDecode::Malformed, "the version: the file is cut short (3 bytes)"},
+        {mp::Uint(SAVE_VERSION) + Bytes({0x81, 0x01, 0x02}), eSaveDecode::Malformed, "the body is a map, not an array"},
+        {good.substr(0, 6000), eSaveDecode::Malformed, "element 8 [0][0][2][16]: the file is cut short (6000 bytes)"},
+        {Fresh().Set(15, mp::Str("999")).Bytes(), eSaveDecode::Malformed, "element 15: a string where an array belongs"},
+        {Fresh().Set(15, mp::IntArray({1, 2, 3, 4})).Bytes(), eSaveDecode::Malformed,
+         "element 15: an array of 4 entries where at most 3 fit"},
+        {Fresh().Set(8, mp::Array({mp::Array({}), mp::Array({mp::Array({mp::Array({mp::Int(0), mp::Str("x")})})})})).Bytes(),
+         eSaveDecode::Malformed, "element 8 [1][0][0][1]: a string where an integer belongs"},
+        {Fresh().Set(33, mp::Array({mp::Int(-1)})).Bytes(), eSaveDecode::Malformed,
+         "element 33 [0]: -1 is out of range for an unsigned field"},
+        {Fresh().Set(0, mp::Array({mp::Uint(3000000000u)})).Bytes(), eSaveDecode::Malformed,
+         "element 0 [0]: 3000000000 is out of range for an int field"},
+        {Fresh().Set(34, mp::Array({mp::Nil()})).Bytes(), eSaveDecode::Malformed, "element 34 [0]: nil where a number belongs"},
+        {Fresh().Set(30, mp::Float32(1.0f)).Bytes(), eSaveDecode::Malformed, "element 30: a float 32 where an integer belongs"},
+        {Fresh().Append(mp::Nil()).Append(Bytes({0xC1})).Bytes(), eSaveDecode::Malformed,
+         "element 38: byte 0xC1 at offset " + std::to_string(good.size() + 1) + " is no MessagePack"},
+    };
+    for (const auto& c : cases) {
+        auto d = Marked();
+        std::string why;
+        EXPECT_EQ(DecodeSaveData(c.bytes.data(), c.bytes.size(), *d, &why), c.result) << c.why;
+        EXPECT_EQ(why, c.why);
+    }
+}
+
+TEST(SaveDecoding, AnEmptyArray16IsAShorterArrayInTheGlobalSaveToo) {
+    // Found by fuzzing while msgpack-c's own array conversion was used: it read through the
+    // null element pointer of an empty array. The fuzz seed holds the same bytes.
+    const std::string version = mp::Uint(SAVE_VERSION);
+    const std::string head = version + Bytes({0x9E, 0x41, 0x41, 0x50, 0x00, 0x00, 0x03, 0x00, 0x91, 0x91, 0x01, 0x00, 0x00,
+                                              0xDC, 0x00, 0x00});
+    stGlobalSave g;
+    g.m_ReservedTableA[0] = 9;
+    std::string why;
+    const std::string crashed = head + Bytes({0x00});  // then an integer where a table belongs
+    EXPECT_EQ(DecodeGlobalSave(crashed.data(), crashed.size(), g, &why), eSaveDecode::Malformed);
+    EXPECT_EQ(why, "element 11: an integer where an array belongs");
+    EXPECT_EQ(g.m_LastSlotTable[0][0], 0);
+
+    std::string whole = head;
+    whole[version.size()] = static_cast<char>(0x9B);  // the body ends after the empty table
+    ASSERT_EQ(DecodeGlobalSave(whole.data(), whole.size(), g), eSaveDecode::Ok);
+    EXPECT_EQ(g.m_ReservedTableA[0], 9);
+    EXPECT_EQ(g.m_LastSlotTable[0][0], 1);
+    EXPECT_EQ(g.m_ScreenMode, 3);
 }

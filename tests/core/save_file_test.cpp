@@ -2,23 +2,49 @@
 // that cannot be written stops nothing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "core/App.h"
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
+#include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
+#include "support/SaveBuilder.h"
 #include "support/TempDir.h"
 
 using namespace testsupport;
 
 namespace {
 
+// The files named "<name>.bad-..." in a folder.
+std::vector<std::string> KeptAsideIn(const TempDir& dir, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(name + ".bad-", 0) == 0) found.push_back(file);
+    }
+    return found;
+}
+
 class SaveFileWrite : public ::testing::Test {
 protected:
-    void SetUp() override { g_SaveFolder = kit::FromUtf8(m_Dir.Path().string()) + u"\\"; }
-    void TearDown() override { SetSaveWriteFailAfter(-1); }
+    void SetUp() override {
+        g_SaveFolder = kit::FromUtf8(m_Dir.Path().string()) + u"\\";
+        SetKitLogFolder(g_SaveFolder.c_str());
+        EnableKitLogFile(1);
+    }
+    void TearDown() override {
+        SetSaveWriteFailAfter(-1);
+        EnableKitLogFile(0);
+    }
+
+    std::string Log() const { return m_Dir.Exists("Log.txt") ? m_Dir.ReadFile("Log.txt") : std::string(); }
+    std::vector<std::string> KeptAside(const std::string& name) const { return KeptAsideIn(m_Dir, name); }
 
     // Files in the folder other than the ones named: leftovers of a failed write.
     std::vector<std::string> OtherFiles(std::initializer_list<std::string> known) const {
@@ -44,7 +70,7 @@ TEST_F(SaveFileWrite, ReplaceWritesTheNewBytesAndLeavesNoTemporary) {
     EXPECT_EQ(m_Dir.ReadFile("a.dat"), std::string(200000, 'x'));
     ASSERT_TRUE(ReplaceSaveFile(path, ""));
     EXPECT_EQ(m_Dir.ReadFile("a.dat"), "");
-    EXPECT_TRUE(OtherFiles({"a.dat"}).empty());
+    EXPECT_TRUE(OtherFiles({"a.dat", "Log.txt"}).empty());
 }
 
 TEST_F(SaveFileWrite, AWriteFailingHalfWayKeepsTheOldFile) {
@@ -54,8 +80,11 @@ TEST_F(SaveFileWrite, AWriteFailingHalfWayKeepsTheOldFile) {
         SetSaveWriteFailAfter(failAt);
         EXPECT_FALSE(ReplaceSaveFile(path, std::string(200000, 'x'))) << failAt;
         EXPECT_EQ(m_Dir.ReadFile("a.dat"), "old contents");
-        EXPECT_TRUE(OtherFiles({"a.dat"}).empty());
+        EXPECT_TRUE(OtherFiles({"a.dat", "Log.txt"}).empty());
     }
+    // Each failure is in the log with its reason.
+    EXPECT_NE(Log().find("a.dat could not be written (writing: Input/output error); the old file is kept"),
+              std::string::npos);
 }
 
 TEST_F(SaveFileWrite, AFailedSaveKeepsEveryOldFile) {
@@ -75,7 +104,7 @@ TEST_F(SaveFileWrite, AFailedSaveKeepsEveryOldFile) {
     EXPECT_TRUE(m_Dir.ReadFile("save.dat") == save);
     EXPECT_TRUE(m_Dir.ReadFile("globalsave.dat") == global);
     EXPECT_TRUE(m_Dir.ReadFile("resultsave2.dat") == result);
-    EXPECT_TRUE(OtherFiles({"save.dat", "globalsave.dat", "resultsave2.dat"}).empty());
+    EXPECT_TRUE(OtherFiles({"save.dat", "globalsave.dat", "resultsave2.dat", "Log.txt"}).empty());
 
     // The old save still loads.
     g_SaveData = cSaveData();
@@ -92,7 +121,7 @@ TEST_F(SaveFileWrite, AFileThatCannotBeReplacedIsSkippedAndTheOthersAreWritten) 
     EXPECT_TRUE(std::filesystem::is_directory(m_Dir.Path() / "save.dat"));
     EXPECT_TRUE(m_Dir.Exists("globalsave.dat"));
     EXPECT_TRUE(m_Dir.Exists("resultsave2.dat"));
-    EXPECT_TRUE(OtherFiles({"save.dat", "globalsave.dat", "resultsave2.dat"}).empty());
+    EXPECT_TRUE(OtherFiles({"save.dat", "globalsave.dat", "resultsave2.dat", "Log.txt"}).empty());
 
     // Reading it is an unreadable file, not a missing one: nothing is reset.
     g_SaveData.m_Slot = 0;
@@ -136,4 +165,121 @@ TEST_F(SaveFileWrite, SaveFolderNamesAreMatchedWithoutRegardToCase) {
     g_SaveData.Save();
     EXPECT_TRUE(m_Dir.Exists("Save/save.dat"));
     EXPECT_TRUE(m_Dir.Exists("Save/globalsave.dat"));
+}
+
+TEST_F(SaveFileWrite, ATemporaryLeftByAnInterruptedWriteIsTakenOverNotAddedTo) {
+    // A kill between the write and the rename leaves the target's one temporary behind, here
+    // longer than the next contents.
+    const std::string path = (m_Dir.Path() / "a.dat").string();
+    m_Dir.WriteFile("a.dat.tmp", std::string(5000, 'k'));
+    ASSERT_TRUE(ReplaceSaveFile(path, "new"));
+    EXPECT_EQ(m_Dir.ReadFile("a.dat"), "new");
+    EXPECT_TRUE(OtherFiles({"a.dat", "Log.txt"}).empty());
+}
+
+TEST_F(SaveFileWrite, TwoProcessesWritingOneFileNeverMixTheirBytes) {
+    // Two instances of the game share the one temporary name; each must put a whole file of
+    // its own in place.
+    const std::string path = (m_Dir.Path() / "a.dat").string();
+    const std::string contents[2] = {std::string(300000, 'a'), std::string(200000, 'b')};
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            bool ok = true;
+            for (int round = 0; round < 30; ++round) ok = ReplaceSaveFile(path, contents[c]) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string final = m_Dir.ReadFile("a.dat");
+    EXPECT_TRUE(final == contents[0] || final == contents[1]) << final.size() << " bytes";
+    EXPECT_TRUE(OtherFiles({"a.dat", "Log.txt"}).empty());
+}
+
+TEST_F(SaveFileWrite, ARefusedSaveIsMovedAsideBeforeItIsWrittenOver) {
+    using testsupport::SaveFileBuilder;
+    using namespace testsupport;
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const char* why;
+    };
+    const std::string save = EncodeSaveData(cSaveData());
+    const Case cases[] = {
+        {"damaged save", "save.dat", SaveFileBuilder::From(cSaveData()).Set(15, mp::Str("999")).Bytes(),
+         "save.dat is not used (element 15: a string where an array belongs)"},
+        {"cut-short save", "save.dat", save.substr(0, save.size() / 2), "save.dat is not used (element 8 "},
+        {"newer save", "save.dat", SaveFileBuilder::From(cSaveData()).Version(20990101).Bytes(),
+         "save.dat is not used (version 20990101, not 20180829)"},
+        {"damaged global save", "globalsave.dat", SaveFileBuilder::From(stGlobalSave()).Set(12, mp::Nil()).Bytes(),
+         "globalsave.dat is not used (element 12: nil where an array belongs)"},
+        {"newer global save", "globalsave.dat", SaveFileBuilder::From(stGlobalSave()).Version(20990101).Bytes(),
+         "globalsave.dat is not used (version 20990101, not 20180829)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        g_SaveFolder = kit::FromUtf8(dir.Path().string()) + u"/";
+        SetKitLogFolder(g_SaveFolder.c_str());
+        dir.WriteFile(c.file, c.bytes);
+        g_SaveData = cSaveData();
+        g_SaveData.m_Lives[0] = 77;
+        g_SaveData.Load();
+        // Ignored as always: nothing read, nothing reset (a missing save.dat does reset).
+        if (std::string(c.file) == "save.dat") EXPECT_EQ(g_SaveData.m_Lives[0], 77);
+        EXPECT_FALSE(ReadGlobalSave());
+        EXPECT_TRUE(dir.ReadFile(c.file) == c.bytes);
+        const std::string log = dir.ReadFile("Log.txt");
+        EXPECT_NE(log.find(c.why), std::string::npos) << log;
+
+        g_SaveData.Save();
+        const std::vector<std::string> aside = KeptAsideIn(dir, c.file);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(dir.ReadFile(aside[0]) == c.bytes);
+        EXPECT_NE(dir.ReadFile("Log.txt").find(std::string(c.file) + " was moved aside as " + aside[0]), std::string::npos);
+        // The new file is a good one, and the next save writes over it as usual.
+        std::string written = dir.ReadFile(c.file);
+        auto back = std::make_unique<cSaveData>();
+        stGlobalSave global;
+        EXPECT_EQ(std::string(c.file) == "save.dat" ? DecodeSaveData(written.data(), written.size(), *back)
+                                                    : DecodeGlobalSave(written.data(), written.size(), global),
+                  eSaveDecode::Ok);
+        g_SaveData.Save();
+        EXPECT_EQ(KeptAsideIn(dir, c.file).size(), 1u);  // nothing more is kept aside
+    }
+}
+
+TEST_F(SaveFileWrite, RefusalsWithinOneSecondAreKeptUnderDistinctNames) {
+    const std::string path = (m_Dir.Path() / "save.dat").string();
+    for (const char* bytes : {"first bad", "second bad", "third bad"}) {
+        m_Dir.WriteFile("save.dat", bytes);
+        g_SaveData.Load();
+        ASSERT_TRUE(ReplaceSaveFile(path, EncodeSaveData(g_SaveData)));
+    }
+    std::vector<std::string> kept;
+    for (const auto& name : KeptAside("save.dat")) kept.push_back(m_Dir.ReadFile(name));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first bad", "second bad", "third bad"}));
+}
+
+TEST_F(SaveFileWrite, ARefusedFileThatCannotBeMovedAsideIsNotWrittenOver) {
+    // A name so long that the kept name (20 more characters) exceeds the file system's limit,
+    // while the file and its temporary are still possible (root would ignore permissions).
+    const std::string name(240, 's');
+    const std::string path = (m_Dir.Path() / name).string();
+    m_Dir.WriteFile(name, "damaged");
+    RejectSaveFile(path, "a test");
+    EXPECT_FALSE(ReplaceSaveFile(path, "good"));
+    EXPECT_EQ(m_Dir.ReadFile(name), "damaged");
+    EXPECT_NE(Log().find(name + " cannot be moved aside (File name too long), so it is not written over"),
+              std::string::npos);
+    EXPECT_FALSE(ReplaceSaveFile(path, "good"));  // and not on the next try either
+    EXPECT_EQ(m_Dir.ReadFile(name), "damaged");
 }

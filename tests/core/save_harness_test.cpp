@@ -91,6 +91,59 @@ TEST(SaveInGame, ACorruptSaveDoesNotStopTheGame) {
     EXPECT_EQ(headless::PumpedFrames(), 2);
 }
 
+// A refused file seen by a new player: each case runs the whole game once (its own test, so
+// its own process and fresh globals).
+struct RefusedSaveCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    const char* why;
+};
+
+void PrintTo(const RefusedSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedSaveInGame : public ::testing::TestWithParam<RefusedSaveCase> {};
+
+TEST_P(RefusedSaveInGame, IsKeptAsideWithALogLineNeverOverwritten) {
+    const RefusedSaveCase& c = GetParam();
+    GameHarness h;
+    h.Folder().WriteFile(std::string("save/") + c.file, c.bytes);
+    EXPECT_EQ(h.Run(2), 0);
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(h.Folder() / "save")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(std::string(c.file) + ".bad-", 0) == 0) aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(h.Folder().ReadFile("save/" + aside[0]) == c.bytes);
+    const std::string log = h.Folder().ReadFile("save/Log.txt");
+    EXPECT_NE(log.find(c.why), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(c.file) + " was moved aside as " + aside[0]), std::string::npos) << log;
+    // What shutdown wrote in its place is a good file.
+    const std::string written = h.Folder().ReadFile(std::string("save/") + c.file);
+    auto record = std::make_unique<cSaveData>();
+    stGlobalSave global;
+    EXPECT_EQ(std::string(c.file) == "save.dat" ? DecodeSaveData(written.data(), written.size(), *record)
+                                                : DecodeGlobalSave(written.data(), written.size(), global),
+              eSaveDecode::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveInGame, RefusedSaveInGame,
+    ::testing::Values(
+        RefusedSaveCase{"DamagedSave", "save.dat", SaveFileBuilder::From(cSaveData()).Set(32, mp::Str("5")).Bytes(),
+                        "save.dat is not used (element 32: a string where an array belongs)"},
+        RefusedSaveCase{"CutShortSave", "save.dat", EncodeSaveData(cSaveData()).substr(0, 70000),
+                        "save.dat is not used (element 8 "},
+        RefusedSaveCase{"NewerSave", "save.dat", SaveFileBuilder::From(cSaveData()).Version(20200101).Bytes(),
+                        "save.dat is not used (version 20200101, not 20180829)"},
+        RefusedSaveCase{"CutShortGlobalSave", "globalsave.dat", "\xCE\x01\x33",
+                        "globalsave.dat is not used (the version: the file is cut short (3 bytes))"},
+        RefusedSaveCase{"NewerGlobalSave", "globalsave.dat",
+                        SaveFileBuilder::From(stGlobalSave()).Version(20200101).Bytes(),
+                        "globalsave.dat is not used (version 20200101, not 20180829)"}),
+    [](const ::testing::TestParamInfo<RefusedSaveCase>& info) { return std::string(info.param.name); });
+
 TEST(SaveInGame, AFailedKitStartWritesNothing) {
     GameHarness h;
     headless::SetStartupFails(true);

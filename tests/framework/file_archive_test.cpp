@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/file/ArchiveFileList.h"
+#include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
@@ -66,7 +67,16 @@ TEST_F(ArchiveTest, StoredBytesWidenAsSignedCharacters) {
     auto list = Load(PackBuilder().AddRaw("\xE0.TXT", "x").Build());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->FindEntry(u"\u00E0.txt", 0), -1);
+    EXPECT_EQ(list->FindEntry(u"\u01E0.txt", 0), -1);  // the same low byte is not enough
     EXPECT_EQ(list->FindEntry(u"\uFFE0.txt", 0), 0);
+}
+
+TEST_F(ArchiveTest, OfEntriesWithOneNameTheFirstIsFound) {
+    auto list = Load(PackBuilder().Add("a.txt", "first").Add("b.txt", "b").Add("A.TXT", "second").Build());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->FindEntry(u"a.txt", 0), 0);
+    EXPECT_EQ(ReadEntry(*list, u"A.txt"), "first");
+    EXPECT_EQ(list->FindEntry(u"B.TXT", 0), 1);
 }
 
 TEST_F(ArchiveTest, ANameWithoutItsZeroWithinSeventyTwoBytesIsNeverFound) {
@@ -120,6 +130,36 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
         EXPECT_EQ(Load(c.bytes), nullptr);
     }
     EXPECT_NE(Load(good), nullptr);
+}
+
+TEST_F(ArchiveTest, ARefusedArchiveIsLoggedByNameWithTheReason) {
+    testsupport::TempDir logDir;
+    SetKitLogFolder(kit::FromUtf8(logDir.Path().string()).c_str());
+    EnableKitLogFile(1);
+    const std::string good = PackBuilder().Add("a.txt", "alpha").Build();
+    const std::string path = (m_Dir / "pack.bin").string();
+    struct Case {
+        std::string bytes;
+        std::string why;
+    };
+    const Case cases[] = {
+        {good.substr(0, 7), "it is shorter than its 8-byte header"},
+        {testsupport::WithMagic(good, "KCAP"), "bad magic (not PACK)"},
+        {testsupport::WithCount(good, 2),
+         "entry count 2 is too large: its directory of 160 bytes is longer than the file (" +
+             std::to_string(good.size()) + " bytes)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(c.bytes), nullptr);
+        EXPECT_NE(logDir.ReadFile("Log.txt").find("archive " + path + " is not mounted: " + c.why), std::string::npos)
+            << c.why;
+    }
+    // An archive that is simply not there is no fault and says nothing.
+    const std::string before = logDir.ReadFile("Log.txt");
+    CTeskArchiveFileList absent(U16(m_Dir / "absent.bin"), u"");
+    EXPECT_FALSE(absent.Load());
+    EnableKitLogFile(0);
+    EXPECT_EQ(logDir.ReadFile("Log.txt"), before);
 }
 
 TEST_F(ArchiveTest, AMissingArchiveIsRefused) {

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "core/App.h"
+#include "core/SaveFile.h"
 #include "framework/input/Input.h"
 #include "framework/input/KeyMap.h"
 #include "frontend/KeyMap.h"
+#include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Profile.h"
+#include "support/GameHarness.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,6 +126,68 @@ TEST_F(KeyMapTest, NoPadIsWrittenAsMinusOne) {
     EXPECT_NE(dir.ReadFile("KeyMap.ini").find("PADNO=-1\r\n"), std::string::npos);
 }
 
+TEST_F(KeyMapTest, AHugeFileIsReadOnlyUpToItsSizeCap) {
+    // 30 MB of comment lines after the real keys: start-up once re-read all of it for each of
+    // the 22 keys. Keys beyond the cap are not seen, and a line the cap cuts in two is
+    // dropped rather than read as a shorter number.
+    SetKitLogFolder(g_SaveFolder.c_str());
+    EnableKitLogFile(1);
+    const std::string head = "[PLAYER1]\r\nMAGIC=19\r\n";
+    const std::string comment = "; " + std::string(60, '-') + "\r\n";
+    std::string text = head;
+    while (text.size() + comment.size() < os::Profile::MAX_BYTES - 100) text += comment;
+    const std::string cutLine = "\r\nKEY_UP=2";
+    text += std::string(os::Profile::MAX_BYTES - text.size() - cutLine.size(), ';') + cutLine;
+    ASSERT_EQ(text.size(), os::Profile::MAX_BYTES);  // "KEY_UP=2" inside the cap, "55" beyond it
+    text += "55\r\n";
+    while (text.size() < (30u << 20)) text += comment;
+    text += "JUMP=5\r\n";
+    dir.WriteFile("KeyMap.ini", text);
+    ReadKeyMap();
+    EnableKitLogFile(0);
+    EXPECT_EQ(g_KeyMap[0].m_PadMap[6], 19);    // MAGIC, at the top
+    EXPECT_EQ(g_KeyMap[0].m_KeyCodes[0], 200); // KEY_UP, cut by the cap: its default
+    EXPECT_EQ(g_KeyMap[0].m_PadMap[7], 1);     // JUMP, beyond the cap: its default
+    EXPECT_NE(dir.ReadFile("Log.txt").find("KeyMap.ini is larger than 1048576 bytes"), std::string::npos);
+}
+
+TEST_F(KeyMapTest, AFailedWriteKeepsTheOldFile) {
+    ReadKeyMap();
+    ASSERT_TRUE(WriteKeyMap());
+    const std::string before = dir.ReadFile("KeyMap.ini");
+    g_KeyMap[0].m_KeyCodes[0] = 17;
+    SetSaveWriteFailAfter(40);  // a full disk part-way through
+    EXPECT_FALSE(WriteKeyMap());
+    SetSaveWriteFailAfter(-1);
+    EXPECT_EQ(dir.ReadFile("KeyMap.ini"), before);
+    EXPECT_FALSE(dir.Exists("KeyMap.ini.tmp"));
+}
+
+TEST(KeyMapInGame, A30MbKeyMapStartsLikeANormalOne) {
+    testsupport::GameHarness h;
+    std::string text = "[PLAYER1]\r\nKEY_JUMP=57\r\nMENU=9\r\n";
+    const std::string comment = "; " + std::string(100, '=') + "\r\n";
+    while (text.size() < (30u << 20)) text += comment;
+    h.Folder().WriteFile("save/KeyMap.ini", text);
+    EXPECT_EQ(h.Run(3), 0);
+    EXPECT_EQ(headless::PumpedFrames(), 3);
+    EXPECT_EQ(g_KeyMap[0].m_KeyCodes[7], 57);
+    EXPECT_EQ(g_KeyMap[0].m_PadMap[11], 9);
+    EXPECT_EQ(g_KeyMap[0].m_KeyCodes[0], 200);
+    EXPECT_NE(h.Folder().ReadFile("save/Log.txt").find("KeyMap.ini is larger than"), std::string::npos);
+}
+
+TEST(ProfileFile, RepeatedSectionsZeroBytesAndKeysOutsideASection) {
+    using namespace std::string_literals;
+    const os::Profile profile(
+        "A=1\n[player1]\nA=2\n[PLAYER1\0ignored]\nA=3\nB\0more=4\n[Player1\nC=5\n[  PLAYER1  ]  junk\nD=6\n"s);
+    EXPECT_EQ(profile.GetInt("PLAYER1", "A", 77), 2);  // the first section of the name counts first
+    EXPECT_EQ(profile.GetInt("PLAYER1", "B", 77), 4);  // names end at a zero byte
+    EXPECT_EQ(profile.GetInt("PLAYER1", "C", 77), 5);  // a section without ']' runs to the line's end
+    EXPECT_EQ(profile.GetInt("PLAYER1", "D", 77), 6);  // blanks inside the brackets do not count
+    EXPECT_EQ(profile.GetInt("", "A", 77), 77);        // keys before any section belong to none
+}
+
 TEST(ProfileFile, SectionsKeysAndValues) {
     const std::string text =
         "; comment\r\nKEY=9\r\n[other]\r\nKEY=1\r\n[Player1]\r\n  Key = -12xyz\r\nEMPTY=\r\nKEY=5\r\n";
@@ -131,7 +196,7 @@ TEST(ProfileFile, SectionsKeysAndValues) {
     EXPECT_EQ(os::GetProfileIntFromText("PLAYER1", "NONE", 77, text), 77);
     EXPECT_EQ(os::GetProfileIntFromText("PLAYER2", "KEY", 77, text), 77);
     EXPECT_EQ(os::GetProfileIntFromText("other", "key", 77, text), 1);
-    EXPECT_EQ(os::GetProfileInt("PLAYER1", "KEY", 42, u"/nonexistent/KeyMap.ini"), 42);
+    EXPECT_EQ(os::Profile::Read(u"/nonexistent/KeyMap.ini").GetInt("PLAYER1", "KEY", 42), 42);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The kit's sound decoders and loop comments, and the mixer's voice on sources built in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "platform/common/Mixer.h"
 #include "platform/common/OggDecode.h"
+#include "platform/common/SoundStream.h"
 #include "platform/common/SoundSystem.h"
 #include "platform/common/WavReader.h"
 #include "sdlaudio/SoundFixture.h"
@@ -25,6 +27,37 @@ std::unique_ptr<ISoundSource> IndexSource(int rate, int frames) {
     for (int i = 0; i < frames; ++i) pcm->samples.push_back(static_cast<int16_t>(i % 32768));
     return std::make_unique<CMemorySource>(pcm);
 }
+
+// A stream as a decoder sees it (decoded ahead, never read on the mixing thread) whose frame i
+// carries the value i + 1, so that silence (0) is told apart from every frame.
+class CCountingStream final : public ISoundSource {
+public:
+    explicit CCountingStream(int frames) {
+        auto pcm = std::make_shared<stPcmData>();
+        pcm->rate = 44100;
+        pcm->channels = 1;
+        for (int i = 0; i < frames; ++i) pcm->samples.push_back(static_cast<int16_t>(i + 1));
+        m_Memory = std::make_unique<CMemorySource>(pcm);
+    }
+    int Rate() const override { return 44100; }
+    int64_t TotalFrames() const override { return m_Memory->TotalFrames(); }
+    size_t Read(float* stereo, size_t frames) override { return m_Memory->Read(stereo, frames); }
+    bool Seek(int64_t frame) override { return m_Memory->Seek(frame); }
+
+private:
+    std::unique_ptr<CMemorySource> m_Memory;
+};
+
+// A voice over a counting stream whose decoding the test does by hand.
+struct StreamVoice {
+    CStreamFeed* feed;
+    std::unique_ptr<CVoice> voice;
+    StreamVoice(int frames, int64_t loopStart, int64_t loopEnd) {
+        auto f = std::make_unique<CStreamFeed>(std::make_unique<CCountingStream>(frames), loopEnd, CStreamFeed::eDecoder::Owner);
+        feed = f.get();
+        voice = std::make_unique<CVoice>(std::move(f), 44100, frames, loopStart, loopEnd);
+    }
+};
 
 // Which frame each output frame carries (the left channel, scaled back).
 std::vector<long> HeardFrames(CVoice& voice, size_t frames) {
@@ -193,4 +226,121 @@ TEST(SoundMixer, LevelsFollowPowerSoHalfTheLevelIsMinusThreeDecibels) {
     std::vector<float> mix(2 * 600, 0.0f);
     voice.Mix(mix.data(), 600);
     EXPECT_NEAR(mix[2 * 500], 500.0f / 32768.0f * LevelToGain(64), 1e-6);
+}
+
+TEST(SoundStream, LateFramesAreSilenceAndTheVoiceWaitsWhereItIs) {
+    StreamVoice s(5000, 0, -1);
+    s.voice->Start(false, true);
+    // Nothing decoded yet: silence, and the voice has not moved.
+    std::vector<long> heard = HeardFrames(*s.voice, 100);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 0L), 100);
+    EXPECT_TRUE(s.voice->IsPlaying());
+    EXPECT_EQ(s.voice->PositionFrames(), 0);
+
+    ASSERT_TRUE(s.feed->Decode(150));
+    heard = HeardFrames(*s.voice, 200);
+    // Frame 149 is heard once frame 150 (its right neighbour) has come.
+    for (int i = 0; i < 149; ++i) ASSERT_EQ(heard[i], i + 1) << i;
+    for (int i = 149; i < 200; ++i) ASSERT_EQ(heard[i], 0) << i;
+    EXPECT_EQ(s.voice->PositionFrames(), 149);
+
+    ASSERT_TRUE(s.feed->Decode(1000));
+    heard = HeardFrames(*s.voice, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(heard[i], 150 + i) << "no frame is lost to the wait";
+}
+
+TEST(SoundStream, AVoiceHearsOnlyItsOwnPathWhenTheDecoderReadAheadAnother) {
+    StreamVoice s(1000, 300, 700);
+    s.voice->Start(true, true);
+    ASSERT_TRUE(s.feed->Decode(5000));  // past the loop end, back to 300, along the loop
+    std::vector<long> heard = HeardFrames(*s.voice, 600);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(heard[i], i + 1);
+
+    s.voice->SetLoopStart(100);
+    heard = HeardFrames(*s.voice, 200);
+    for (int i = 0; i < 99; ++i) ASSERT_EQ(heard[i], 601 + i);
+    EXPECT_EQ(heard[99], 0);  // frame 300 was ready; the voice waits for 100 instead
+    s.feed->Decode(5000);
+    heard = HeardFrames(*s.voice, 4);
+    EXPECT_EQ(heard, (std::vector<long>{700, 101, 102, 103}));
+
+    // A play from the start while the ring holds later frames starts again from frame 0.
+    s.voice->Start(true, true);
+    HeardFrames(*s.voice, 10);
+    s.feed->Decode(5000);
+    heard = HeardFrames(*s.voice, 3);
+    EXPECT_EQ(heard, (std::vector<long>{1, 2, 3}));
+}
+
+TEST(SoundStream, AStreamPlayedToItsEndGoesBackToItsLoopStartWhenResumedLooping) {
+    StreamVoice s(500, 0, -1);
+    s.voice->Start(false, true);
+    s.feed->Decode(5000);
+    std::vector<long> heard = HeardFrames(*s.voice, 600);
+    EXPECT_EQ(heard[499], 500);
+    EXPECT_EQ(heard[500], 0);
+    EXPECT_FALSE(s.voice->IsPlaying());
+    EXPECT_EQ(s.voice->PositionFrames(), 500);
+
+    s.voice->SetLoopStart(200);
+    s.voice->Start(true, false);
+    HeardFrames(*s.voice, 10);  // the decoder had stopped at the end: it is asked again
+    EXPECT_TRUE(s.voice->IsPlaying());
+    s.feed->Decode(5000);
+    heard = HeardFrames(*s.voice, 3);
+    EXPECT_EQ(heard, (std::vector<long>{201, 202, 203}));
+}
+
+TEST(SoundStream, WithoutADecoderThreadTheMixDecodesForItselfExactly) {
+    // Shared feeds decode on read when no decoder thread runs (the headless back-end's mix).
+    ASSERT_FALSE(StreamDecoderRunning());
+    auto f = std::make_unique<CStreamFeed>(std::make_unique<CCountingStream>(1000), 700);
+    CVoice voice(std::move(f), 44100, 1000, 300, 700);
+    voice.Start(true, true);
+    std::vector<long> heard = HeardFrames(voice, 1500);
+    for (int i = 0; i < 1500; ++i) ASSERT_EQ(heard[i], (i < 700 ? i : 300 + (i - 700) % 400) + 1) << i;
+}
+
+TEST(SoundMixer, CommandsTakeEffectAtTheNextMixAndRemovedVoicesComeBack) {
+    CMixer mixer;
+    auto* voice = new CVoice(IndexSource(44100, 1000), 0, -1);
+    stCommand add;
+    add.kind = stCommand::Add;
+    add.voice = voice;
+    ASSERT_TRUE(mixer.Send(add));
+    stCommand play = add;
+    play.kind = stCommand::Play;
+    play.loop = true;
+    play.fromStart = true;
+    play.seq = 7;
+    ASSERT_TRUE(mixer.Send(play));
+    EXPECT_NE(voice->PublishedSeq(), 7u);  // not carried out before the mix
+    std::vector<float> out(2 * 100);
+    mixer.Mix(out.data(), 100);
+    EXPECT_EQ(voice->PublishedSeq(), 7u);
+    EXPECT_TRUE(voice->PublishedPlaying());
+    EXPECT_EQ(voice->PublishedPosition(), 100);
+    EXPECT_NEAR(out[2 * 50] * 32768.0f, 50, 0.01);
+
+    stCommand remove = add;
+    remove.kind = stCommand::Remove;
+    ASSERT_TRUE(mixer.Send(remove));
+    EXPECT_TRUE(mixer.TakeRetired().empty());  // still the mixer's until it has let go
+    mixer.Mix(out.data(), 100);
+    EXPECT_EQ(out[2 * 50], 0.0f);
+    std::vector<std::unique_ptr<CVoice>> back = mixer.TakeRetired();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].get(), voice);
+
+    // A full queue refuses rather than waits.
+    auto* other = new CVoice(IndexSource(44100, 10), 0, -1);
+    add.voice = other;
+    ASSERT_TRUE(mixer.Send(add));
+    stCommand level = add;
+    level.kind = stCommand::Level;
+    int sent = 0;
+    while (mixer.Send(level) && sent < 100000) ++sent;
+    EXPECT_LT(sent, 100000);
+    mixer.ApplyCommands();
+    EXPECT_TRUE(mixer.Send(level));
 }

@@ -1,16 +1,20 @@
 // The kit's mixer heard through SDL's disk audio driver, which writes the mixed samples to a
 // file: a looping Ogg Vorbis sound must go back to its LOOPSTART frame at LOOPSTART +
-// LOOPLENGTH, with no window and no sound card.
+// LOOPLENGTH, with no window and no sound card, and the device must go on mixing whatever the
+// game thread holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "platform/Kit.h"
 #include "platform/common/Backend.h"
+#include "platform/common/SoundSystem.h"
 #include "sdlaudio/SoundFixture.h"
 
 namespace {
@@ -18,6 +22,8 @@ namespace {
 constexpr int kFrames = 30000;
 constexpr int kLoopStart = 5000;
 constexpr int kLoopLength = 10000;
+constexpr int kLoopEnd = kLoopStart + kLoopLength;
+constexpr size_t kHeardFrames = kLoopEnd + 2 * kLoopLength + 3000;
 
 struct TempFolder {
     std::filesystem::path path;
@@ -28,26 +34,53 @@ struct TempFolder {
     ~TempFolder() { std::filesystem::remove_all(path); }
 };
 
-// Runs the device on the disk driver until `frames` stereo frames are written; the left channel.
-std::vector<int16_t> Record(const std::filesystem::path& file, size_t frames) {
+std::u16string Wide(const std::filesystem::path& p) {
+    std::string s = p.string();
+    return std::u16string(s.begin(), s.end());
+}
+
+// Opens the device on the disk driver, writing to `file`. Without `delayMs` it writes at the
+// pace of a real device (a buffer's length a buffer); "1" runs it about 20 times as fast.
+void StartDiskDevice(const std::filesystem::path& file, const char* delayMs = nullptr) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    if (delayMs) setenv("SDL_DISKAUDIODELAY", delayMs, 1);
+    else unsetenv("SDL_DISKAUDIODELAY");
     EXPECT_TRUE(kit_backend::StartAudio());
     EXPECT_TRUE(IsSoundDeviceOpen());
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::error_code ec;
-    while (std::chrono::steady_clock::now() < until) {
-        auto size = std::filesystem::file_size(file, ec);
-        if (!ec && size >= frames * 4 + 65536) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+}
+
+void StopDiskDevice() {
     kit_backend::StopAudio();
     EXPECT_FALSE(IsSoundDeviceOpen());
+}
+
+// The left channel of what the device has written so far.
+std::vector<int16_t> ReadLeft(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<int16_t> left;
     int16_t frame[2];
     while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0]);
+    return left;
+}
+
+// The first frame of the chirp (it starts at half level); the device writes silence until
+// the first frames are decoded.
+size_t FirstSound(const std::vector<int16_t>& left) {
+    size_t start = 0;
+    while (start < left.size() && std::abs(left[start]) < 8000) ++start;
+    return start;
+}
+
+// Waits (20 s at most) until the device has written kHeardFrames frames from the first sound on.
+std::vector<int16_t> WaitForLoop(const std::filesystem::path& file, size_t& start) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<int16_t> left;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        left = ReadLeft(file);
+        start = FirstSound(left);
+    } while (left.size() < start + kHeardFrames && std::chrono::steady_clock::now() < until);
     return left;
 }
 
@@ -57,42 +90,136 @@ int MaxDifference(const std::vector<int16_t>& s, size_t a, size_t b, size_t coun
     return worst;
 }
 
-void CheckLoopHeard(int keepMode) {
-    TempFolder tmp;
+// A looping chirp with loop comments, loaded in the given keep mode.
+int LoadLoopingChirp(const std::filesystem::path& folder, int keepMode) {
     std::string ogg = soundfixture::MakeOgg(44100, 2, kFrames, [](int f, int) { return soundfixture::Chirp(f, kFrames, 44100); },
                                             {"LOOPSTART=" + std::to_string(kLoopStart), "LOOPLENGTH=" + std::to_string(kLoopLength)});
-    std::ofstream(tmp.path / "loop.ogg", std::ios::binary) << ogg;
-    std::string p = (tmp.path / "loop.ogg").string();
-    std::u16string path(p.begin(), p.end());
-
+    std::ofstream(folder / "loop.ogg", std::ios::binary) << ogg;
     SetSoundKeepMode(keepMode);
-    int h = LoadSoundFile(path.c_str());
+    int h = LoadSoundFile(Wide(folder / "loop.ogg").c_str());
+    SetSoundKeepMode(KIT_SOUNDKEEP_MEMORY);
+    return h;
+}
+
+// The chirp was heard from `start` on without a gap, going back to LOOPSTART at LOOPSTART +
+// LOOPLENGTH each time round.
+void ExpectLoopHeard(const std::vector<int16_t>& left, size_t start) {
+    ASSERT_LT(start, left.size());
+    ASSERT_GE(left.size(), start + kHeardFrames);
+    // After the loop end the frames from LOOPSTART come again, each time round.
+    EXPECT_LT(MaxDifference(left, start + kLoopEnd, start + kLoopStart, 3000), 200);
+    EXPECT_LT(MaxDifference(left, start + kLoopEnd + kLoopLength, start + kLoopStart, 3000), 200);
+    // The check can see a loop landing one frame off...
+    EXPECT_GT(MaxDifference(left, start + kLoopEnd, start + kLoopStart + 1, 3000), 1000);
+    // ...and the frames before the loop end are not a repeat.
+    EXPECT_GT(MaxDifference(left, start + kLoopEnd - 3000, start + kLoopStart - 3000, 3000), 1000);
+}
+
+void CheckLoopHeard(int keepMode, bool holdTheTable) {
+    TempFolder tmp;
+    int h = LoadLoopingChirp(tmp.path, keepMode);
     ASSERT_NE(h, -1);
     ASSERT_EQ(PlaySoundHandle(h, KIT_PLAYTYPE_LOOP, 1), 0);
-    const int loopEnd = kLoopStart + kLoopLength;
-    std::vector<int16_t> left = Record(tmp.path / "out.raw", loopEnd + 2 * kLoopLength + 4000);
-    DeleteSoundHandle(h);
-
-    // The device may write silence before the first mix; the chirp starts at half level.
+    StartDiskDevice(tmp.path / "out.raw");
     size_t start = 0;
-    while (start < left.size() && std::abs(left[start]) < 8000) ++start;
-    ASSERT_LT(start, left.size());
-    ASSERT_GE(left.size(), start + loopEnd + 2 * kLoopLength + 3000);
-
-    // After the loop end the frames from LOOPSTART come again, each time round.
-    EXPECT_LT(MaxDifference(left, start + loopEnd, start + kLoopStart, 3000), 200);
-    EXPECT_LT(MaxDifference(left, start + loopEnd + kLoopLength, start + kLoopStart, 3000), 200);
-    // The check can see a loop landing one frame off...
-    EXPECT_GT(MaxDifference(left, start + loopEnd, start + kLoopStart + 1, 3000), 1000);
-    // ...and the frames before the loop end are not a repeat.
-    EXPECT_GT(MaxDifference(left, start + loopEnd - 3000, start + kLoopStart - 3000, 3000), 1000);
+    std::vector<int16_t> left;
+    if (holdTheTable) {
+        // The game thread holds the table for the whole recording (more than a second).
+        std::unique_lock<std::mutex> held = kit_sound::LockSoundTable();
+        left = WaitForLoop(tmp.path / "out.raw", start);
+    } else {
+        left = WaitForLoop(tmp.path / "out.raw", start);
+    }
+    StopDiskDevice();
+    DeleteSoundHandle(h);
+    ExpectLoopHeard(left, start);
 }
 
 }  // namespace
 
-TEST(SdlAudio, StreamedOggLoopIsHeardAtItsCommentsSampleExact) { CheckLoopHeard(KIT_SOUNDKEEP_STREAM); }
+TEST(SdlAudio, StreamedOggLoopIsHeardAtItsCommentsSampleExact) { CheckLoopHeard(KIT_SOUNDKEEP_STREAM, false); }
 
-TEST(SdlAudio, DecodedOggLoopIsHeardAtItsCommentsSampleExact) { CheckLoopHeard(KIT_SOUNDKEEP_MEMORY); }
+TEST(SdlAudio, DecodedOggLoopIsHeardAtItsCommentsSampleExact) { CheckLoopHeard(KIT_SOUNDKEEP_MEMORY, false); }
+
+TEST(SdlAudio, MusicStreamsOnWhileTheGameThreadHoldsTheSoundTable) { CheckLoopHeard(KIT_SOUNDKEEP_STREAM, true); }
+
+// Many plays, stops, level and loop changes, loads and deletes from the game thread while music
+// streams and the device mixes as fast as it can: every answer follows what was asked at once,
+// and nothing is freed under the mix (run under ThreadSanitizer to see races).
+TEST(SdlAudio, GameThreadCommandsWhileMusicStreams) {
+    TempFolder tmp;
+    int music = LoadLoopingChirp(tmp.path, KIT_SOUNDKEEP_STREAM);
+    ASSERT_NE(music, -1);
+    std::ofstream(tmp.path / "se.wav", std::ios::binary) << soundfixture::MakeConstantWav(22050, 2000, 0.25f);
+    const std::u16string se = Wide(tmp.path / "se.wav");
+    const std::u16string ogg = Wide(tmp.path / "loop.ogg");
+    std::vector<int> effects;
+    for (int i = 0; i < 4; ++i) effects.push_back(LoadSoundFile(se.c_str()));
+    ASSERT_EQ(PlaySoundHandle(music, KIT_PLAYTYPE_LOOP, 1), 0);
+    StartDiskDevice(tmp.path / "out.raw", "1");
+
+    std::mt19937 random(1234);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() < until || rounds < 200) {
+        ++rounds;
+        int h = random() % 3 == 0 ? music : effects[random() % effects.size()];
+        switch (random() % 6) {
+            case 0: {
+                // Played once, an effect may well have ended before the question.
+                const bool loop = random() % 2;
+                ASSERT_EQ(PlaySoundHandle(h, loop ? KIT_PLAYTYPE_LOOP : KIT_PLAYTYPE_BACK, 1), 0);
+                if (loop) {
+                    ASSERT_EQ(CheckSoundPlaying(h), 1);
+                }
+                break;
+            }
+            case 1:
+                ASSERT_EQ(PlaySoundHandle(h, KIT_PLAYTYPE_LOOP, 0), 0);
+                ASSERT_EQ(CheckSoundPlaying(h), 1);
+                break;
+            case 2:
+                ASSERT_EQ(StopSoundHandle(h), 0);
+                ASSERT_EQ(CheckSoundPlaying(h), 0);
+                break;
+            case 3: {
+                int level = static_cast<int>(random() % 300);
+                ASSERT_EQ(SetSoundVolume(level, h), 0);
+                ASSERT_EQ(GetSoundVolume(h), std::min(level, 255));
+                break;
+            }
+            case 4:
+                // Inside the loop, so that a looping handle keeps playing.
+                ASSERT_EQ(SetSoundLoopSample(static_cast<int>(random() % (h == music ? kLoopEnd : 2000)), h), 0);
+                break;
+            case 5: {
+                // A handle comes and goes while the others play (streamed or in memory).
+                SetSoundKeepMode(random() % 2 ? KIT_SOUNDKEEP_STREAM : KIT_SOUNDKEEP_MEMORY);
+                int extra = LoadSoundFile((random() % 2 ? ogg : se).c_str());
+                SetSoundKeepMode(KIT_SOUNDKEEP_MEMORY);
+                ASSERT_NE(extra, -1);
+                ASSERT_EQ(PlaySoundHandle(extra, KIT_PLAYTYPE_LOOP, 1), 0);
+                std::swap(extra, effects[random() % effects.size()]);
+                ASSERT_EQ(DeleteSoundHandle(extra), 0);
+                break;
+            }
+        }
+    }
+    // More commands at once than the mixer's queue holds: they wait their turn, in order.
+    for (int i = 0; i < 10000; ++i) SetSoundVolume(i % 256, music);
+    ASSERT_EQ(StopSoundHandle(music), 0);
+    EXPECT_EQ(CheckSoundPlaying(music), 0);
+    ASSERT_EQ(PlaySoundHandle(music, KIT_PLAYTYPE_LOOP, 1), 0);
+    EXPECT_EQ(CheckSoundPlaying(music), 1);
+    EXPECT_EQ(GetSoundVolume(music), 9999 % 256);
+    StopDiskDevice();
+    // Closed, the device has carried out everything: the music plays on, from where it got to.
+    EXPECT_EQ(CheckSoundPlaying(music), 1);
+    EXPECT_GE(GetSoundPlaySample(music), 0);
+    EXPECT_LT(GetSoundPlaySample(music), kFrames);
+    EXPECT_EQ(DeleteAllSoundHandles(), 0);
+    EXPECT_EQ(CheckSoundPlaying(music), -1);
+}
 
 TEST(SdlAudio, WithoutADeviceTheKitRunsSilently) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
@@ -100,9 +227,7 @@ TEST(SdlAudio, WithoutADeviceTheKitRunsSilently) {
     EXPECT_FALSE(IsSoundDeviceOpen());
     TempFolder tmp;
     std::ofstream(tmp.path / "a.wav", std::ios::binary) << soundfixture::MakeConstantWav(44100, 441, 0.5f);
-    std::string p = (tmp.path / "a.wav").string();
-    std::u16string path(p.begin(), p.end());
-    int h = LoadSoundFile(path.c_str());
+    int h = LoadSoundFile(Wide(tmp.path / "a.wav").c_str());
     ASSERT_NE(h, -1);
     EXPECT_EQ(PlaySoundHandle(h, KIT_PLAYTYPE_BACK, 1), 0);
     EXPECT_EQ(StopSoundHandle(h), 0);
@@ -112,11 +237,9 @@ TEST(SdlAudio, WithoutADeviceTheKitRunsSilently) {
 TEST(SdlAudio, BackgroundLoadsEndOnTheKitsWorkerThreads) {
     TempFolder tmp;
     std::ofstream(tmp.path / "a.wav", std::ios::binary) << soundfixture::MakeConstantWav(44100, 441, 0.5f);
-    std::string p = (tmp.path / "a.wav").string();
-    std::string missing = (tmp.path / "none.wav").string();
     EnableAsyncLoading(1);
-    int h = LoadSoundFile(std::u16string(p.begin(), p.end()).c_str());
-    int gone = LoadSoundFile(std::u16string(missing.begin(), missing.end()).c_str());
+    int h = LoadSoundFile(Wide(tmp.path / "a.wav").c_str());
+    int gone = LoadSoundFile(Wide(tmp.path / "none.wav").c_str());
     ASSERT_NE(h, -1);
     ASSERT_NE(gone, -1);  // a background load hands out its handle at once
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1,8 +1,11 @@
 #include "framework/file/ArchiveFileList.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/file/PlainFile.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
@@ -20,31 +23,47 @@ bool CTeskArchiveFileList::Load() {
     using namespace Dorvik::File;
     m_Loaded = 0;
     m_Entries.clear();
+    m_Index.clear();
     PlainFilePtr file = OpenPlainFile(m_ArchivePath, 0, 0, 0);
-    if (!file) return false;
+    if (!file) return false;  // an archive that is not there is no fault: most slots have none
+    // The archive was there but is not used: the log says which and why (once nothing did).
+    auto refuse = [&](const std::string& why) {
+        KitLog("archive " + kit::ToUtf8(m_ArchivePath) + " is not mounted: " + why);
+        return false;
+    };
     uint8_t header[ARCHIVE_HEADER_SIZE];
-    if (ReadPlainFile(header, sizeof header, 1, file.get()) != 1) return false;
-    if (header[0] != 'P' || header[1] != 'A' || header[2] != 'C' || header[3] != 'K') return false;
+    if (ReadPlainFile(header, sizeof header, 1, file.get()) != 1) return refuse("it is shorter than its 8-byte header");
+    if (header[0] != 'P' || header[1] != 'A' || header[2] != 'C' || header[3] != 'K') return refuse("bad magic (not PACK)");
     const uint32_t count = ReadLe32(header + 4);
 
     // The count comes from the file: a directory that cannot fit in the file is refused
     // before anything is allocated for it.
-    if (SeekPlainFile(file.get(), 0, 2) != 0) return false;
+    if (SeekPlainFile(file.get(), 0, 2) != 0) return refuse("its size cannot be found");
     const int64_t fileSize = TellPlainFile(file.get());
     if (fileSize < static_cast<int64_t>(ARCHIVE_HEADER_SIZE) || SeekPlainFile(file.get(), ARCHIVE_HEADER_SIZE, 0) != 0)
-        return false;
-    if (static_cast<uint64_t>(count) > static_cast<uint64_t>(fileSize - ARCHIVE_HEADER_SIZE) / ARCHIVE_ENTRY_SIZE)
-        return false;
+        return refuse("its size cannot be found");
+    if (static_cast<uint64_t>(count) > static_cast<uint64_t>(fileSize - ARCHIVE_HEADER_SIZE) / ARCHIVE_ENTRY_SIZE) {
+        return refuse("entry count " + std::to_string(count) + " is too large: its directory of " +
+                      std::to_string(static_cast<uint64_t>(count) * ARCHIVE_ENTRY_SIZE) +
+                      " bytes is longer than the file (" + std::to_string(fileSize) + " bytes)");
+    }
 
     std::vector<uint8_t> raw(static_cast<size_t>(count) * ARCHIVE_ENTRY_SIZE);
-    if (count != 0 && ReadPlainFile(raw.data(), ARCHIVE_ENTRY_SIZE, count, file.get()) != count) return false;
+    if (count != 0 && ReadPlainFile(raw.data(), ARCHIVE_ENTRY_SIZE, count, file.get()) != count)
+        return refuse("its directory cannot be read");
     m_Entries.resize(count);
+    m_Index.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = raw.data() + static_cast<size_t>(i) * ARCHIVE_ENTRY_SIZE;
         stArchiveEntry& e = m_Entries[i];
         for (size_t j = 0; j < ARCHIVE_NAME_SIZE; ++j) e.m_Name[j] = static_cast<char>(p[j]);
         e.m_Offset = ReadLe32(p + ARCHIVE_NAME_SIZE);
         e.m_Size = ReadLe32(p + ARCHIVE_NAME_SIZE + 4);
+        // A name without its zero within the 72 bytes can never be matched.
+        const void* end = std::memchr(p, 0, ARCHIVE_NAME_SIZE);
+        if (end)
+            m_Index.emplace(std::string(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(end) - p),
+                            static_cast<int>(i));  // the first entry of a name wins
     }
     m_FileSize = fileSize;
     m_Loaded = 1;
@@ -69,28 +88,20 @@ int CTeskArchiveFileList::FindEntry(std::u16string_view key, uint8_t flag) const
     key = key.substr(0, key.find(u'\0'));
     if (key.empty() || key.size() >= ARCHIVE_NAME_SIZE) return -1;
 
-    char16_t upper[ARCHIVE_NAME_SIZE];
+    // The key as the stored bytes it can match. A stored byte widens as a signed 8-bit value
+    // (kept), so bytes from 0x80 up stand for U+FF80..U+FFFF and a non-ASCII name can only be
+    // found by such a key; any other character matches no stored byte.
+    char bytes[ARCHIVE_NAME_SIZE];
     for (size_t i = 0; i < key.size(); ++i) {
         char16_t c = key[i];
         // Only ASCII letters change case, as the C locale's upper-casing does.
         if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
         if (c == u'/') c = u'\\';
-        upper[i] = c;
+        if (c >= 0x80 && c < 0xFF80) return -1;
+        bytes[i] = static_cast<char>(c & 0xFF);
     }
-    upper[key.size()] = 0;
-
-    for (size_t index = 0; index < m_Entries.size(); ++index) {
-        const auto& name = m_Entries[index].m_Name;
-        size_t j = 0;
-        for (; j <= key.size(); ++j) {
-            // Kept: each stored byte widens as a signed 8-bit value, so bytes from 0x80 up
-            // become U+FF80..U+FFFF and a non-ASCII name can only be found by such a key.
-            const char16_t c = static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(name[j])));
-            if (c != upper[j]) break;
-        }
-        if (j > key.size()) return static_cast<int>(index);
-    }
-    return -1;
+    const auto found = m_Index.find(std::string_view(bytes, key.size()));
+    return found == m_Index.end() ? -1 : found->second;
 }
 
 std::unique_ptr<Dorvik::File::SyncLimitDirectReadFile> CTeskArchiveFileList::OpenEntry(std::u16string_view key,

@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/file/SyncLimitDirectReadFile.h"
@@ -31,6 +33,7 @@ public:
 
     // Reads the directory from the archive file; false (and nothing kept) when the file is
     // missing, shorter than its header, lacks the magic or is shorter than its directory.
+    // A refused archive that exists is logged by name with the reason.
     bool Load();
     bool IsLoaded() const { return m_Loaded != 0; }
 
@@ -53,8 +56,16 @@ public:
                                                                       int blockRead, int useAsync) const;
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+
     uint8_t m_Loaded = 0;
     std::vector<stArchiveEntry> m_Entries;
+    // Each findable stored name (its bytes up to the terminating zero) to the first entry
+    // that has it; built at load, only read afterwards.
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_Index;
     int64_t m_FileSize = 0;  // of the archive when the directory was read
     std::u16string m_ArchivePath;
     std::u16string m_Folder;

@@ -1,6 +1,7 @@
 #include "framework/font/FontTable.h"
 
 #include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 
 std::vector<Dorvik::CFontSprite2D*> g_Fonts;
 
@@ -34,6 +35,8 @@ bool LoadFont(const char16_t* path, Dorvik::CFontSprite2D** slot) {
     const bool loaded = font->Load(path, u".tga");
     EnableAsyncLoading(1);
     if (!loaded) {
+        // Reported like an image that fails: the slot stays empty and its text draws nothing.
+        KitLog("font load failed: " + kit::ToUtf8(path ? std::u16string_view(path) : std::u16string_view()));
         delete font;
         return false;
     }

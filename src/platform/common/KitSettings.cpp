@@ -2,8 +2,10 @@
 // back-end once it runs.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/KitSystem.h"
@@ -99,12 +101,20 @@ void KitLog(const std::string& line) {
     std::string path = kit::NativePath(g_Kit.logFolder);
     if (!path.empty() && path.back() != '/') path += '/';
     path += "Log.txt";
-    if (FILE* f = std::fopen(path.c_str(), "a")) {
-        static const auto start = std::chrono::steady_clock::now();
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        std::fprintf(f, "%10lld: %s\n", static_cast<long long>(ms), line.c_str());
-        std::fclose(f);
+    static const auto start = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    FILE* f = std::fopen(path.c_str(), "a");
+    // A log that cannot be opened (no save folder, no rights, a full disk) once swallowed every
+    // line, the reason for the failure among them; standard error takes them instead.
+    FILE* out = f ? f : stderr;
+    static bool toldWhy = false;
+    if (!f && !toldWhy) {
+        toldWhy = true;
+        std::fprintf(stderr, "%10lld: %s cannot be opened (%s); the log goes to standard error\n",
+                     static_cast<long long>(ms), path.c_str(), std::strerror(errno));
     }
+    std::fprintf(out, "%10lld: %s\n", static_cast<long long>(ms), line.c_str());
+    if (f) std::fclose(f);
 }
 
 int GetKitDirectory(std::u16string& folder) {

@@ -1,6 +1,8 @@
 // Loading a sound file into a source, on any thread.
 #include "platform/KitFile.h"
 #include "platform/KitSound.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 #include "platform/common/SoundSystem.h"
 #include "platform/common/WavReader.h"
 
@@ -41,7 +43,9 @@ stLoadResult LoadSoundBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, b
     return FromPcm(std::move(pcm), comments);
 }
 
-stLoadResult LoadSoundNow(const stLoadRequest& request) {
+namespace {
+
+stLoadResult LoadSoundFrom(const stLoadRequest& request) {
     if (request.keepMode == KIT_SOUNDKEEP_STREAM) {
         // Peek at the signature: a WAV file is decoded whole whatever the keep mode.
         intptr_t file = OpenKitFile(request.path.c_str());
@@ -62,6 +66,15 @@ stLoadResult LoadSoundNow(const stLoadRequest& request) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     if (!ReadWholeKitFile(request.path.c_str(), *bytes)) return {};
     return LoadSoundBytes(std::move(bytes), false);
+}
+
+}  // namespace
+
+stLoadResult LoadSoundNow(const stLoadRequest& request) {
+    stLoadResult r = LoadSoundFrom(request);
+    // Reported like an image that fails, on whichever thread loaded it.
+    if (!r.source) KitLog("sound load failed: " + kit::ToUtf8(request.path));
+    return r;
 }
 
 }  // namespace kit_sound

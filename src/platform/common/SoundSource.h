@@ -34,6 +34,9 @@ public:
     virtual size_t Read(float* stereo, size_t frames) = 0;
     // Moves to a frame; false when the source cannot go there.
     virtual bool Seek(int64_t frame) = 0;
+    // True when reads only copy frames held in memory (no decoding, no file access), so that
+    // the audio thread may read the source itself.
+    virtual bool ReadsFromMemory() const { return false; }
 };
 
 // A source over shared decoded PCM; many sources may share one buffer.
@@ -44,6 +47,7 @@ public:
     int64_t TotalFrames() const override { return m_Pcm->Frames(); }
     size_t Read(float* stereo, size_t frames) override;
     bool Seek(int64_t frame) override;
+    bool ReadsFromMemory() const override { return true; }
 
 private:
     std::shared_ptr<const stPcmData> m_Pcm;

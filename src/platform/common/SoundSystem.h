@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,20 @@ stLoadResult LoadSoundBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, b
 void CompleteLoad(int handle, stLoadResult result);
 
 // Mixes `frames` frames of every playing handle as stereo float at kMixRate into `out`
-// (cleared first; null only moves the handles on). Any thread.
+// (cleared first; null only moves the handles on). While the device is open only its thread
+// mixes, and without taking any lock; otherwise any one thread at a time.
 void MixFloat(float* out, size_t frames);
 // The same as signed 16-bit stereo, clipped.
 void MixS16(int16_t* out, size_t frames);
 
 bool IsSoundHandle(int handle);
+// The back-end says when its device's thread starts mixing (set before it first mixes) and
+// when it has stopped (set after its last mix).
 void SetDeviceOpen(bool open);
+
+// Holds the handle table as every sound operation does, for tests: the device's mix goes on
+// meanwhile.
+std::unique_lock<std::mutex> LockSoundTable();
 
 // Defined by each back-end.
 // Called at the start of every sound operation on the game thread (the headless back-end

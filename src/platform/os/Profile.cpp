@@ -1,10 +1,8 @@
 #include "platform/os/Profile.h"
 
-#include <strings.h>
-
-#include <climits>
+#include <cstdint>
 #include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/common/Paths.h"
 
@@ -12,14 +10,31 @@ namespace os {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
+std::string_view Trim(std::string_view s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    const size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
-int ParseLeadingInt(const std::string& text) {
+// A name as the C locale's case-blind comparison of C strings sees it: up to its first zero
+// byte, ASCII letters in one case.
+std::string Folded(std::string_view name) {
+    name = name.substr(0, name.find('\0'));
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string MapKey(std::string_view section, std::string_view key) {
+    std::string k = Folded(section);
+    k += '\0';
+    k += Folded(key);
+    return k;
+}
+
+int ParseLeadingInt(std::string_view text) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -34,34 +49,50 @@ int ParseLeadingInt(const std::string& text) {
 
 }  // namespace
 
-int GetProfileIntFromText(const std::string& section, const std::string& key, int fallback, const std::string& text) {
-    std::istringstream in(text);
-    std::string line;
+Profile::Profile(std::string_view text) {
     bool inSection = false;
-    while (std::getline(in, line)) {
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == ';') continue;
-        if (t[0] == '[') {
-            size_t close = t.find(']');
-            std::string name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            inSection = ::strcasecmp(name.c_str(), section.c_str()) == 0;
+    std::string section;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const size_t close = line.find(']');
+            section = std::string(Trim(line.substr(1, close == std::string_view::npos ? close : close - 1)));
+            inSection = true;
             continue;
         }
-        if (!inSection) continue;
-        size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        if (::strcasecmp(Trim(t.substr(0, eq)).c_str(), key.c_str()) != 0) continue;
-        return ParseLeadingInt(Trim(t.substr(eq + 1)));
+        if (!inSection) continue;  // keys before the first section belong to none
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        m_Values.emplace(MapKey(section, Trim(line.substr(0, eq))), ParseLeadingInt(Trim(line.substr(eq + 1))));
     }
-    return fallback;
 }
 
-int GetProfileInt(const std::string& section, const std::string& key, int fallback, const std::u16string& path) {
+Profile Profile::Read(const std::u16string& path, bool* cut) {
+    if (cut) *cut = false;
     std::ifstream in(kit::ResolvePath(path), std::ios::binary);
-    if (!in) return fallback;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return GetProfileIntFromText(section, key, fallback, text.str());
+    if (!in) return Profile();
+    std::vector<char> bytes(MAX_BYTES + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::string_view text(bytes.data(), static_cast<size_t>(in.gcount()));
+    if (text.size() > MAX_BYTES) {
+        // The last line within the limit may be cut in the middle of its number.
+        const size_t lastBreak = text.substr(0, MAX_BYTES).rfind('\n');
+        text = lastBreak == std::string_view::npos ? std::string_view() : text.substr(0, lastBreak + 1);
+        if (cut) *cut = true;
+    }
+    return Profile(text);
+}
+
+int Profile::GetInt(std::string_view section, std::string_view key, int fallback) const {
+    const auto found = m_Values.find(MapKey(section, key));
+    return found == m_Values.end() ? fallback : found->second;
+}
+
+int GetProfileIntFromText(const std::string& section, const std::string& key, int fallback, const std::string& text) {
+    return Profile(text).GetInt(section, key, fallback);
 }
 
 }  // namespace os

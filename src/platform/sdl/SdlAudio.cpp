@@ -1,11 +1,13 @@
 // SDL back-end: one audio device for the kit's mixer, opened at kit start-up without any
-// window; background sound loads go to the kit's worker threads, as image loads do.
+// window; streams are decoded ahead on the stream decoder thread while the device plays, and
+// background sound loads go to the kit's worker threads, as image loads do.
 #include <SDL.h>
 
 #include <string>
 
 #include "platform/KitSystem.h"
 #include "platform/common/Backend.h"
+#include "platform/common/SoundStream.h"
 #include "platform/common/SoundSystem.h"
 
 namespace {
@@ -40,6 +42,8 @@ bool StartAudio() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // The device's thread neither decodes nor waits: streams are decoded ahead from now on.
+    kit_sound::StartStreamDecoder();
     kit_sound::SetDeviceOpen(true);
     SDL_PauseAudioDevice(g_AudioDevice, 0);
     return true;
@@ -50,6 +54,7 @@ void StopAudio() {
     SDL_CloseAudioDevice(g_AudioDevice);
     g_AudioDevice = 0;
     kit_sound::SetDeviceOpen(false);
+    kit_sound::StopStreamDecoder();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
