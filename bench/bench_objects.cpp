@@ -1,12 +1,15 @@
 // The object manager's per-frame passes, the tile shape refresh and the effect pass, at the
 // sizes a full stage reaches: goals are 1 ms for the passes, 100 ms for the refresh of a
-// 400 x 300 wall map and 0.5 ms for 2,400 effects (Release build).
+// 400 x 300 wall map, 0.5 ms for 2,400 effects and 4 ms for the worst-case object frame
+// (Release build).
 #include <benchmark/benchmark.h>
 
 #include "core/FrameLoop.h"
 #include "framework/util/Random.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
+#include "stagecore/OccupancyGrid.h"
+#include "stagecore/StageGlobals.h"
 
 namespace {
 
@@ -73,5 +76,52 @@ void BM_EffectPassFullRing(benchmark::State& state) {
     ClearManager();
 }
 BENCHMARK(BM_EffectPassFullRing)->Unit(benchmark::kMicrosecond);
+
+// The worst object frame: 300 active objects with collision falling, walking and bouncing on
+// a screen of 2,000 tiles (floors, walls, slopes, stand-on-top ledges) among 100 solid objects.
+void BM_WorstCaseObjectFrame(benchmark::State& state) {
+    ClearManager();
+    g_GameMode = 5;
+    g_GravitySign = 1;
+    g_Camera.m_X = 0.0f;
+    g_Camera.m_Y = 0.0f;
+    g_MapWidthPx = 50 * 40;
+    g_MapHeightPx = 40 * 40;
+    g_OccupancyGrid.Clear();
+    auto& m = g_CharacterManager;
+    const int chips[] = {1, 1, 1, 4, 5, 210};
+    int n = 0;
+    for (int r = 0; r < 40 && n < 2000; ++r) {
+        for (int c = 0; c < 50 && n < 2000; ++c, ++n) {
+            // Rows of floor with gaps, so objects land, slide and fall through.
+            if ((r % 4 == 3) || (c * 7 + r * 3) % 11 == 0) m.AddTile(c, r, chips[(c + r) % 6]);
+        }
+    }
+    while (m.m_Tiles.size() < 2000) m.AddTile(static_cast<int>(m.m_Tiles.size() % 50), 39, 1);
+    m.RefreshTileShapes();
+    for (int i = 0; i < 400; ++i) {
+        auto o = std::make_unique<cEnemyObjectBase>();
+        o->m_Id = m.m_NextId++;
+        o->SetPosition(static_cast<float>(20 + (i * 53) % 1960), static_cast<float>(20 + (i * 97) % 1500));
+        o->m_Active = 1;
+        o->m_AlwaysActive = 1;
+        if (i < 100) {
+            o->m_SolidBlock = 1;
+            o->m_Platform = 1;
+        } else {
+            o->m_Bounce = i % 2 ? 0.5f : 0.0f;
+            o->m_Vx = static_cast<float>(i % 5) - 2.0f;
+        }
+        m.m_StageObjects.push_back(std::move(o));
+    }
+    for (auto _ : state) {
+        for (size_t i = 100; i < m.m_StageObjects.size(); ++i) m.m_StageObjects[i]->MoveGravity();
+        m.HitPass();
+        for (auto& o : m.m_StageObjects) o->Step();
+    }
+    ClearManager();
+    g_OccupancyGrid.Clear();
+}
+BENCHMARK(BM_WorstCaseObjectFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -51,11 +51,7 @@ void PackValue(msgpack::packer<Stream>& o, const T& value) {
 // pack_float writes a whole value such as 10.0 as an integer, which the format forbids.
 template <class Stream>
 void PackValue(msgpack::packer<Stream>& o, const float& value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                           static_cast<char>(bits >> 8), static_cast<char>(bits)};
-    o.pack_str_body(bytes, sizeof bytes);  // appends the bytes as they are
+    PackFloat32(o, value);
 }
 
 template <class Stream, class T, size_t N>
@@ -427,4 +423,17 @@ std::string EncodeAchievementIds(const std::set<int>& ids) {
     packer.pack_array(static_cast<uint32_t>(ids.size()));
     for (int id : ids) packer.pack_int(id);
     return std::string(buffer.data(), buffer.size());
+}
+
+bool UnpackBounded(const char* data, size_t size, size_t& offset, msgpack::object_handle& out, size_t maxDepth) {
+    if (offset > size) return false;
+    const size_t left = size - offset;
+    const size_t bound = left > 0xFFFFFFFFu ? 0xFFFFFFFFu : left;
+    msgpack::unpack_limit limit(bound, bound / 2, bound, bound, bound, maxDepth);
+    try {
+        out = msgpack::unpack(data, size, offset, nullptr, nullptr, limit);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -1,5 +1,6 @@
 #include "game/GameHooks.h"
 
+#include "adv/ADVManager.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveHooks.h"
@@ -7,6 +8,11 @@
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "player/Player.h"
+#include "sprites/EffectHost.h"
+#include "stagecore/Camera.h"
+#include "stagecore/CharacterManager.h"
+#include "stagecore/StageGlobals.h"
+#include "stagecore/StageScene.h"
 
 namespace {
 
@@ -61,9 +67,54 @@ void GlobalSaveRead(int lastSlotBefore) { g_TitleScreen.m_SlotCursor = lastSlotB
 int MusicVolume() { return g_GlobalSave.m_BgmVolume; }
 bool InStage() { return g_GameMode == kStageMode; }
 
+// The talk engine is made on first use, whichever of its entries comes first.
+void TalkUpdate() { GetADVManager()->Update(); }
+bool TalkFinished() { return GetADVManager()->IsFinished(); }
+void TalkEnd() { GetADVManager()->EndScene(); }
+void TalkDraw() { GetADVManager()->Draw(); }
+
+void CreateEffectInRing(float x, float y, int kind, float value, int angle, int intValue, int alpha, int alphaStep,
+                        float scale, float value2, int life) {
+    g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
+}
+
+void EffectCamera(float& x, float& y) {
+    x = g_Camera.m_X;
+    y = g_Camera.m_Y;
+}
+
+void EffectViewTopLeft(float& left, float& top) {
+    left = g_StageScene.m_View[0];
+    top = g_StageScene.m_View[2];
+}
+
+void EffectHeroine(stEffectHeroine& heroine) {
+    const cPlayerBase& p = PlayerBase();
+    heroine.m_PrevX = p.m_PrevX;
+    heroine.m_PrevY = p.m_PrevY;
+    heroine.m_Vx = p.m_Vx;
+    heroine.m_Vy = p.m_Vy;
+    heroine.m_FacingBit = p.m_AnimState & 1;
+}
+
+int EffectGravitySign() { return g_GravitySign; }
+int EffectFreezeFrames() { return g_FreezeFrames; }
+
+bool EffectInWater(float x, float y, bool wholeStage) {
+    constexpr int kWaterKind = 12;
+    for (const auto& o : g_CharacterManager.m_StageObjects) {
+        if (!o || o->m_Active != 1 || o->m_Kind != kWaterKind) continue;
+        if (wholeStage && o->m_ParamA == 1.0f) return true;
+        if (o->m_BoxLeft < x && x < o->m_BoxRight && o->m_BoxTop < y && y < o->m_BoxBottom) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void InstallGameHooks() {
+    g_EffectHost = {CreateEffectInRing, EffectCamera, EffectViewTopLeft, EffectHeroine, EffectGravitySign,
+                    EffectFreezeFrames, EffectInWater};
     g_SaveHooks.m_ClearPlace = ClearPlace;
     g_SaveHooks.m_ResetSlotPlace = ResetSlotPlace;
     g_SaveHooks.m_Restore = RestoreSlot;
@@ -71,4 +122,9 @@ void InstallGameHooks() {
     g_SaveHooks.m_GlobalSaveRead = GlobalSaveRead;
     g_BgmHost.m_MusicVolume = MusicVolume;
     g_BgmHost.m_InStage = InStage;
+    g_StageHooks.m_TalkUpdate = TalkUpdate;
+    g_StageHooks.m_TalkFinished = TalkFinished;
+    g_StageHooks.m_TalkEnd = TalkEnd;
+    g_StageHooks.m_TalkDraw = TalkDraw;
+    g_StageHooks.m_ResetTitle = ResetTitle;
 }

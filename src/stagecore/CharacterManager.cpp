@@ -452,7 +452,61 @@ void CharacterManager::PurgeDeleted() {
     std::erase_if(m_Tiles, [](const std::unique_ptr<cMapHitObjectBase>& t) { return t->m_Removed != 0; });
 }
 
+void cTileColumnIndex::Build(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles) {
+    for (auto& c : m_Columns) c.clear();
+    m_Count = tiles.size();
+    m_FirstTile = tiles.empty() ? nullptr : tiles.front().get();
+    m_LastTile = tiles.empty() ? nullptr : tiles.back().get();
+    m_Built = true;
+    int lo = 0, hi = -1;
+    for (const auto& t : tiles) {
+        if (!(t->m_BoxLeft == t->m_BoxLeft) || !(t->m_BoxRight == t->m_BoxRight)) {
+            m_Built = false;  // a box that is not a number: only the full walk is exact
+            return;
+        }
+        const int a = static_cast<int>(std::floor(std::fmin(t->m_BoxLeft, t->m_BoxRight) / 40.0f));
+        const int b = static_cast<int>(std::floor(std::fmax(t->m_BoxLeft, t->m_BoxRight) / 40.0f));
+        if (hi < lo) {
+            lo = a;
+            hi = b;
+        }
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+    }
+    if (hi - lo > 100000) {
+        m_Built = false;
+        return;
+    }
+    m_FirstColumn = lo;
+    if (m_Columns.size() < static_cast<size_t>(hi - lo + 1)) m_Columns.resize(hi - lo + 1);
+    for (uint32_t i = 0; i < tiles.size(); ++i) {
+        const cMapHitObjectBase& t = *tiles[i];
+        const int a = static_cast<int>(std::floor(std::fmin(t.m_BoxLeft, t.m_BoxRight) / 40.0f));
+        const int b = static_cast<int>(std::floor(std::fmax(t.m_BoxLeft, t.m_BoxRight) / 40.0f));
+        for (int c = a; c <= b; ++c) m_Columns[c - lo].push_back(i);
+    }
+}
+
+bool cTileColumnIndex::Describes(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles) const {
+    return m_Built && tiles.size() == m_Count && (tiles.empty() || (tiles.front().get() == m_FirstTile &&
+                                                                    tiles.back().get() == m_LastTile));
+}
+
+bool cTileColumnIndex::Candidates(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles, float lo, float hi,
+                                  std::vector<uint32_t>& out) const {
+    out.clear();
+    if (!Describes(tiles) || !(lo == lo) || !(hi == hi) || std::fabs(lo) > 1e9f || std::fabs(hi) > 1e9f) return false;
+    const int columns = static_cast<int>(m_Columns.size());
+    const int a = std::max(0, static_cast<int>(std::floor(lo / 40.0f)) - m_FirstColumn);
+    const int b = std::min(columns - 1, static_cast<int>(std::floor(hi / 40.0f)) - m_FirstColumn);
+    for (int c = a; c <= b; ++c) out.insert(out.end(), m_Columns[c].begin(), m_Columns[c].end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+}
+
 void CharacterManager::HitPass() {
+    m_TileColumns.Build(m_Tiles);
     for (size_t i = 0; i < m_StageObjects.size(); ++i) {
         if (HitEligible(*m_StageObjects[i])) m_StageObjects[i]->ClearContacts();
     }

@@ -25,6 +25,26 @@ struct stObjectCreators {
 void SetObjectCreators(const stObjectCreators* creators);
 const stObjectCreators* GetObjectCreators();
 
+// The tiles of the list by 40-px column of their horizontal extent, so a collision walk visits
+// only the tiles near an object, in list order.
+class cTileColumnIndex {
+public:
+    void Build(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles);
+    // Ascending list positions of the tiles whose [left, right] may meet [lo, hi]; false when
+    // the index was built for another list (or the range is not a number): walk them all.
+    bool Candidates(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles, float lo, float hi,
+                    std::vector<uint32_t>& out) const;
+
+private:
+    bool Describes(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles) const;
+    std::vector<std::vector<uint32_t>> m_Columns;
+    int m_FirstColumn = 0;
+    size_t m_Count = 0;
+    const cMapHitObjectBase* m_FirstTile = nullptr;
+    const cMapHitObjectBase* m_LastTile = nullptr;
+    bool m_Built = false;
+};
+
 class CharacterManager {
 public:
     int m_NextId = 0;
@@ -47,6 +67,10 @@ public:
     // here instead of walking the tile list.
     cTileShapeIndex m_TileShapeIndex;
     uint8_t m_TileShapesRefreshing = 0;
+    // Rebuilt by each hit pass; 0 makes the collision walk every tile (the same results).
+    cTileColumnIndex m_TileColumns;
+    uint8_t m_UseTileColumns = 1;
+    std::vector<uint32_t> m_TileCandidates;  // reused by the walks
 
     // Every ring and pool with one record more than its size, in the order effects, back
     // effects, player shots, enemy shots, coins. Defined here but compiled where it is called

@@ -122,8 +122,7 @@ public:
     cEnemyObjectBase(const cEnemyObjectBase&) = delete;
     cEnemyObjectBase& operator=(const cEnemyObjectBase&) = delete;
 
-    // Slots 0-53, in order. The movement, collision, damage and drawing operations are the
-    // neutral stand-ins of the base until the map-object behaviours fill them.
+    // Slots 0-53, in order.
     virtual ~cEnemyObjectBase();
     virtual void Hook1();
     virtual void Process();
@@ -185,4 +184,20 @@ public:
     bool IsInView(float margin);
     void ResolveSolid(float top, float bottom, float left, float right, uint8_t solid, uint8_t standOnTop,
                       uint8_t slopeA, uint8_t slopeB, int col, int row, float otherVy);
+
+private:
+    // The solid part of the collision, shared by the living object and the falling body.
+    bool NearSideways(float left, float right) const;
+    void ResolveAgainstObject(const cEnemyObjectBase& o);
+    void ResolveAgainstTiles(bool withSlopes);
+    // The defeat's shared pieces. Counts a defeat frame; on the first it gives the experience
+    // and answers true.
+    bool CountDefeatFrame();
+    void DefeatBurst();
+    void FreezeIntoIce();
+    void ThrowDrops(float coinRise, bool stompBonus);
+    void PlayDefeatSound();
+    // Where a shot or bullet of radius r at (x, y) meets this object.
+    bool ShotTouches(float x, float y, float radius, bool mirrorWithGravity) const;
+    int FlipCode() const;
 };

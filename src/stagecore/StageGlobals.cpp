@@ -6,3 +6,4 @@ int g_FreezeFrames = 0;
 int g_SlowFrames = 0;
 int g_HitStopFrames = 0;
 uint8_t g_BossNoDamage = 0;
+int g_MapPhase = 0;

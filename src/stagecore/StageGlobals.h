@@ -9,3 +9,5 @@ extern int g_FreezeFrames;   // time stop frames left
 extern int g_SlowFrames;     // slow motion frames left
 extern int g_HitStopFrames;  // hit stop frames left
 extern uint8_t g_BossNoDamage;
+// The story phase of the current map: 2 after scenario event 6, 5 after the world-6 clear.
+extern int g_MapPhase;

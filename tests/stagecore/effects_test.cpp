@@ -1,6 +1,9 @@
 // The effect rings: the cursor rule, what a spawn writes, the reset and the effect pass.
 #include "StageFixture.h"
 
+#include "game/GameHooks.h"
+#include "sprites/EffectHost.h"
+#include "sprites/EffectKind.h"
 #include "stagecore/Camera.h"
 
 namespace {
@@ -134,7 +137,8 @@ TEST_F(Effects, AgesFollowGameTimeFramesDoNot) {
 }
 
 TEST_F(Effects, KindsWithoutBehaviourNeverEnd) {
-    for (int kind : {0, 83, 95, 400, -3}) Spawn(kind);
+    // 83 is no kind of its own but has a behaviour now, the sparkle the orb kind starts.
+    for (int kind : {0, 136, 95, 400, -3}) Spawn(kind);
     for (int i = 0; i < 500; ++i) Manager().UpdateEffects();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Manager().m_Effects[i]->m_Active, 1);
@@ -202,6 +206,29 @@ TEST(EffectRecord, AddAlphaClampsAndKillFreesTheSlot) {
     e.Kill();
     EXPECT_EQ(e.m_Active + e.m_Persistent + e.m_Kind, 0);
     EXPECT_EQ(e.m_X, 5.0f);
+}
+
+// Through the game's hooks the kinds' followers land in the ring itself.
+TEST_F(Effects, FollowersOfStartedKindsFillTheRing) {
+    InstallGameHooks();
+    Spawn(EFF_BIG_EXPLOSION);
+    Spawn(EFF_BIG_EXPLOSION);
+    Manager().UpdateEffects();
+    EXPECT_EQ(Manager().m_EffectCursor, 2 + 2 * 19);
+    for (int i = 0; i < 300; ++i) Manager().UpdateEffects();
+    int running = 0;
+    for (const auto& e : Manager().m_Effects) running += e->m_Active && e->m_Kind == EFF_BIG_EXPLOSION;
+    EXPECT_EQ(running, 2);  // they stay, silent, until released
+    EXPECT_EQ(Manager().m_Effects[0]->m_Kind, EFF_BIG_EXPLOSION);
+
+    Spawn(EFF_SPARK_BURST_12);
+    Manager().UpdateEffects();
+    const int afterFirst = Manager().m_EffectCursor;
+    EXPECT_EQ(afterFirst, 41 + 13);
+    for (int f = 2; f <= 5; ++f) Manager().UpdateEffects();
+    EXPECT_EQ(Manager().m_EffectCursor, afterFirst + 1);
+    EXPECT_EQ(Manager().m_Effects[40]->m_Kind, 0);
+    ResetEffectHost();
 }
 
 }  // namespace

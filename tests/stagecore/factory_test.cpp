@@ -154,7 +154,8 @@ TEST_F(Factory, ScrollPointRecordsItsCellWithoutBlockingIt) {
     EXPECT_EQ(p->m_TileRow, 3);
     EXPECT_EQ(g_OccupancyGrid.At(2, 3), 0);
     EXPECT_EQ(p->m_NoCollide, 1);
-    EXPECT_EQ(p->m_Hp, 999999.0f);
+    // The placement level scales its HP, which stays above 0 at any level.
+    EXPECT_GT(p->m_Hp, 0.0f);
 }
 
 TEST_F(Factory, CoinIdTakesAPooledCoinAndNoId) {

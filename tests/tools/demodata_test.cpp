@@ -20,6 +20,7 @@
 #include "platform/common/Utf.h"
 #include "platform/common/WavReader.h"
 #include "sprites/SpriteFrameFile.h"
+#include "stagecore/StageInfo.h"
 #include "sprites/SpriteSlotLoad.h"
 #include "stagecore/MapTile.h"
 #include "support/TempDir.h"
@@ -249,8 +250,41 @@ TEST_F(DemoDataTest, FontsHaveTheirHeaderGlyphsAndPages) {
     }
 }
 
+<<<<<<< HEAD
 // A second run (here in another process than the build's) writes the same bytes, and its
 // report counts every frame of the tables and every chip set.
+=======
+TEST_F(DemoDataTest, HoldsEveryDemoStageAsAStageFile) {
+    EXPECT_EQ(m_Report.m_Stages, 30);
+    for (const char* path : {"stage/0_1.dsm", "stage/1_0.dsm", "stage/1_1.dsm", "stage/6_8.dsm"}) {
+        const std::string bytes = m_Archive->Read(path);
+        CStageInfo info;
+        ASSERT_TRUE(info.LoadFromMemory(bytes.data(), bytes.size())) << path;
+        EXPECT_NE(info.FindMainMap(), nullptr) << path;
+    }
+}
+
+// An edited layout goes into the next data set; a broken one stops it with its place.
+TEST(DemoData, StagesComeFromTheLayoutFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "stages");
+    std::ofstream(dir / "stages" / "1_1.txt") << "name=edited\nmusic=4\nbackground=20\nchipset=0\ngrid\n@..\n";
+    std::ofstream(dir / "stages" / "notes.md") << "not a layout";
+    demodata::FileMap files;
+    demodata::stDemoDataReport report;
+    ASSERT_TRUE(demodata::AddStages(dir / "stages", files, report)) << report.m_Error;
+    ASSERT_EQ(files.size(), 1u);
+    CStageInfo info;
+    const std::string& bytes = files["stage/1_1.dsm"];
+    ASSERT_TRUE(info.LoadFromMemory(bytes.data(), bytes.size()));
+    EXPECT_EQ(info.FindMainMap()->m_Name, "edited");
+
+    std::ofstream(dir / "stages" / "2_1.txt") << "grid\n@.\n.\n";
+    EXPECT_FALSE(demodata::AddStages(dir / "stages", files, report));
+    EXPECT_NE(report.m_Error.find("2_1.txt:3:2: ragged row"), std::string::npos) << report.m_Error;
+}
+
+>>>>>>> main
 TEST(DemoData, SameBytesEveryRun) {
     TempDir dir;
     demodata::stDemoDataReport report;

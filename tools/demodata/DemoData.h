@@ -18,6 +18,8 @@ struct stDemoDataOptions {
     std::filesystem::path m_SourceDir;
     // A font with Japanese glyphs; empty: the first of the Debian fonts that is installed.
     std::filesystem::path m_FontFile;
+    // The stage layouts ("W_S.txt"); empty: tools/demodata/stages of the source tree.
+    std::filesystem::path m_StageDir;
 };
 
 struct stDemoDataReport {
@@ -30,13 +32,14 @@ struct stDemoDataReport {
     int m_Fonts = 0;
     int m_FontPages = 0;
     int m_Glyphs = 0;
+    int m_Stages = 0;
     int m_MissingGlyphs = 0;  // characters asked for that the font file lacks, summed over the fonts
     size_t m_ArchiveBytes = 0;
     std::string m_Error;      // set when generation failed
 };
 
 // Writes OUTDIR/data.bin. False (with m_Error) when a font cannot be opened, a sheet does
-// not fit its size limit or the archive cannot be written.
+// not fit its size limit, a stage layout has an error or the archive cannot be written.
 bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report);
 
 // The archive's name and its mount folder.
@@ -64,6 +67,10 @@ void AddChipSets(cFontFace& face, FileMap& files, stDemoDataReport& report);
 void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report);
 // Sound effects, voices and music.
 void AddSounds(FileMap& files, stDemoDataReport& report);
+// "stage/W_S.dsm" from every layout "W_S.txt" of the folder (empty: the source tree's).
+bool AddStages(const std::filesystem::path& folder, FileMap& files, stDemoDataReport& report);
+// The source tree's layout folder.
+std::filesystem::path DefaultStageDir();
 // The characters the fonts cover: the built-in list plus those found in the sources.
 std::set<char32_t> FontCharacters(const std::filesystem::path& sourceDir);
 // The .nfq files and their TGA pages.

@@ -170,6 +170,8 @@ stSize SingleImageSize(std::string_view path) {
     if (name == "kaliso.png") return {1024, 1024};
     if (name == "loading.png") return {256, 128};
     if (name == "addeffect.png") return {256, 256};
+    // The HUD and the object overlays cut rectangles up to x 1800 from it.
+    if (name == "main_set.png") return {2048, 512};
     return {512, 512};
 }
 
@@ -181,6 +183,19 @@ encode::stRgbaImage PaintWipe(cFontFace& face, std::string_view path) {
     FillRect(image, 0, 0, 400, 1024, {0, 0, 0, 255});
     DrawLabel(face, image, 60, 120, 330, 60, path, "wipe", {64, 64, 64, 255}, 20);
     return image;
+}
+
+// The level tag over objects: the label at (1628, 46, 20, 15) and the digits 0-9 at
+// (1658 + 14 d, 43, 14, 17), real figures so a tag reads as the level it shows.
+void PaintLevelTag(cFontFace& face, encode::stRgbaImage& image) {
+    const stColour back{24, 24, 48, 255}, text{255, 255, 255, 255};
+    FillRect(image, 1628, 46, 20, 15, back);
+    DrawLabel(face, image, 1628, 46, 20, 15, "Lv", "L", text, 12);
+    for (int d = 0; d < 10; ++d) {
+        const std::string digit(1, static_cast<char>('0' + d));
+        FillRect(image, 1658 + 14 * d, 43, 14, 17, back);
+        DrawLabel(face, image, 1658 + 14 * d, 43, 14, 17, digit, digit, text, 15);
+    }
 }
 
 encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
@@ -195,6 +210,51 @@ encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
     OutlineRect(image, 0, 0, size.w, size.h, {0, 0, 0, 255});
     DrawLabel(face, image, 4, 4, size.w - 8, size.h - 8, path, path.substr(path.rfind('/') + 1), TextColourOn(fill),
               std::max(12, size.w / 24));
+    if (path.ends_with("main_set.png")) PaintLevelTag(face, image);
+    return image;
+}
+
+// One captioned box where the drawing code cuts a rectangle of a HUD sheet.
+void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption) {
+    const stColour fill = KeyColour(caption);
+    FillRect(image, x, y, w, h, fill);
+    OutlineRect(image, x, y, w, h, {0, 0, 0, 255});
+    DrawLabel(face, image, x + 1, y + 1, w - 2, h - 2, caption, caption, TextColourOn(fill), std::min(24, h - 2));
+}
+
+// The stage HUD and pause menu cut their pieces from fixed rectangles of this sheet, so each
+// piece is painted where it is cut, its digits as real digits.
+encode::stRgbaImage PaintMainSet(cFontFace& face) {
+    encode::stRgbaImage image = MakeCanvas(2048, 1024, {0, 0, 0, 0});
+    PaintCut(face, image, 0, 0, 234, 115, "HP / LIVES / MONEY");
+    PaintCut(face, image, 1475, 0, 141, 25, "LV  EXP");
+    PaintCut(face, image, 1634, 129, 75, 26, "NEXT");
+    PaintCut(face, image, 1628, 0, 94, 40, "AREA LV");
+    PaintCut(face, image, 0, 115, 89, 89, "cool");
+    PaintCut(face, image, 89, 115, 89, 89, "ready");
+    PaintCut(face, image, 178, 115, 89, 89, "slot");
+    for (int d = 0; d < 10; ++d) {
+        const std::string digit(1, char('0' + d));
+        DrawLabel(face, image, 12 * d, 203, 12, 20, digit, digit, {255, 255, 255, 255}, 18);
+        DrawLabel(face, image, 1724 + 23 * d, 5, 23, 36, digit, digit, {255, 255, 255, 255}, 32);
+    }
+    PaintCut(face, image, 1025, 0, 449, 575, "PAUSE");
+    PaintCut(face, image, 1470, 75, 113, 185, "attack / rates");
+    PaintCut(face, image, 613, 842, 201, 165, "double magic");
+    static constexpr const char* kRows[4] = {"Resume", "Retry", "Return to hub", "Options"};
+    PaintCut(face, image, 0, 471, 283, 238, "Resume / Retry / Return to hub / Options");
+    for (int r = 0; r < 4; ++r) PaintCut(face, image, 283, 747 + 46 * r, 330, 46, kRows[r]);
+    PaintCut(face, image, 0, 709, 283, 236, "Are you sure? Yes / No");
+    PaintCut(face, image, 613, 747, 330, 46, "Yes");
+    PaintCut(face, image, 613, 793, 330, 46, "No");
+    PaintCut(face, image, 0, 945, 235, 21, "Costs one life");
+    return image;
+}
+
+// The magic icons are 86 x 86 cells, ten to a row, cut by kind number.
+encode::stRgbaImage PaintMagicSheet(cFontFace& face) {
+    encode::stRgbaImage image = MakeCanvas(860, 430, {0, 0, 0, 0});
+    for (int k = 0; k < 50; ++k) PaintCut(face, image, k % 10 * 86, k / 10 * 86, 86, 86, std::to_string(k));
     return image;
 }
 
@@ -207,8 +267,11 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
     for (const stStageBackgroundSource& bg : StageBackgroundSources())
         if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
     for (const std::string& path : paths) {
-        const bool wipe = path == "img/system/wipe.png";
-        files[path] = encode::EncodePng(wipe ? PaintWipe(face, path) : PaintSingleImage(face, path));
+        encode::stRgbaImage image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
+                                    : path == "img/system/main_set.png" ? PaintMainSet(face)
+                                    : path == "img/system/magic.png"    ? PaintMagicSheet(face)
+                                                                        : PaintSingleImage(face, path);
+        files[path] = encode::EncodePng(image);
         ++report.m_SingleImages;
     }
 }

@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("demodata: %s: %d sheet images (%d frames), %d single images, %d chip sets, %d sounds, %d music tracks, "
-                "%d fonts (%d pages, %d glyphs; %d characters without a glyph), %zu bytes of files\n",
+                "%d fonts (%d pages, %d glyphs; %d characters without a glyph), %d stages, %zu bytes of files\n",
                 (options.m_OutDir / demodata::DEMO_ARCHIVE).c_str(), report.m_SheetImages, report.m_Frames,
                 report.m_SingleImages, report.m_ChipSets, report.m_Sounds, report.m_Tracks, report.m_Fonts, report.m_FontPages,
-                report.m_Glyphs, report.m_MissingGlyphs, report.m_ArchiveBytes);
+                report.m_Glyphs, report.m_MissingGlyphs, report.m_Stages, report.m_ArchiveBytes);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "frontend/StageSelect.h"
+#include "stagecore/StageSelect.h"
 
 stStageSelect g_StageSelect;
 int& g_WorldNo = g_StageSelect.m_WorldNo;

@@ -1,0 +1,69 @@
+// The kinds' behaviours by family; EffectObject.cpp gathers them into its dispatch table.
+#pragma once
+
+#include <span>
+
+#include "sprites/EffectObject.h"
+
+using EffectKindStep = void (*)(cEffectObject&);
+
+struct stEffectKindStep {
+    int m_Kind;
+    EffectKindStep m_Step;
+};
+
+// Kinds whose whole behaviour is one row of the table below, run by one code path.
+std::span<const stEffectKindStep> TableEffectKinds();
+// Emitters and bursts that start other effects.
+std::span<const stEffectKindStep> EmitterEffectKinds();
+// Additive kinds with a script of their own: flashes, rings and halos; sparks, stars, puffs.
+std::span<const stEffectKindStep> AdditiveEffectKinds();
+// Trails, tinted orbs and glints.
+std::span<const stEffectKindStep> DriftEffectKinds();
+// Background weather and bubbles.
+std::span<const stEffectKindStep> WeatherEffectKinds();
+// Particles from the dot-art sheets.
+std::span<const stEffectKindStep> SpriteEffectKinds();
+
+// One linear term of the frame count f: c + k f + h (f / 2), the last with integer division.
+struct stEffectTerm {
+    float c = 0.0f, k = 0.0f;
+    int h = 0;
+    float At(int f) const { return c + k * static_cast<float>(f) + static_cast<float>(h * (f / 2)); }
+};
+
+enum eEffectMotion : uint8_t { EFFECT_STILL, EFFECT_MOVE, EFFECT_MOVE_HALF, EFFECT_MOVE_X };
+enum eEffectDest : uint8_t { EFFECT_DEST_CENTRED, EFFECT_DEST_AT };
+// FORMULA draws the term as it stands; CLAMPED stores max(0, term) in m_Alpha first.
+enum eEffectAlpha : uint8_t { EFFECT_ALPHA_FORMULA, EFFECT_ALPHA_CLAMPED };
+enum eEffectColour : uint8_t { EFFECT_WHITE, EFFECT_FIXED, EFFECT_TINT };
+enum eEffectAngle : uint8_t { EFFECT_ANGLE_ZERO, EFFECT_ANGLE_A, EFFECT_ANGLE_SPIN, EFFECT_ANGLE_A_TURNED };
+
+// A kind that draws one rectangle of the additive sheet: first-frame tint, turn, spin,
+// motion, source and destination, opacity, draw, end after `m_Life` frames.
+struct stEffectRow {
+    int m_Kind = 0;
+    int m_TintLow = -1, m_TintHigh = -1;  // first frame: m_Color = rand[low, high] each, when set
+    int m_AngleStep = 0;                   // added to m_Angle before the motion
+    int m_SpinStep = 0;
+    eEffectMotion m_Motion = EFFECT_STILL;
+    int m_Source[4] = {};
+    int m_SourceEvery = 0, m_SourceStep = 0;  // source x += (f / every) * step
+    eEffectDest m_Dest = EFFECT_DEST_CENTRED;
+    stEffectTerm m_Rect[4] = {};  // centred: [0] is the size
+    eEffectAlpha m_AlphaRule = EFFECT_ALPHA_FORMULA;
+    stEffectTerm m_Alpha;
+    int m_Knee = 0;  // when set, m_AlphaAfter takes over for f > knee
+    stEffectTerm m_AlphaAfter;
+    eEffectColour m_Colour = EFFECT_WHITE;
+    int m_Rgb[3] = {255, 255, 255};
+    eEffectAngle m_DrawAngle = EFFECT_ANGLE_ZERO;
+    uint16_t m_Priority = 38767;
+    int m_Life = 0;
+};
+
+// The rows, one per table kind, ascending.
+std::span<const stEffectRow> EffectRows();
+const stEffectRow* FindEffectRow(int kind);
+// The source rectangle a row cuts at frame f (shared with the demo sheet's painter).
+void EffectRowSource(const stEffectRow& row, int f, int out[4]);
