@@ -4,17 +4,6 @@
 
 namespace testsupport {
 
-namespace {
-void Put16(std::string& s, uint32_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-}  // namespace
-
 stTestImage PatternImage(int width, int height, bool opaque) {
     stTestImage image{width, height, {}};
     for (int y = 0; y < height; ++y)
@@ -38,32 +27,7 @@ std::string EncodePng(const stTestImage& image) {
 }
 
 std::string EncodeBmp(const stTestImage& image, int bits, bool topDown) {
-    const int bpp = bits / 8;
-    const uint32_t stride = (static_cast<uint32_t>(image.width) * bpp + 3) / 4 * 4;
-    std::string s = "BM";
-    Put32(s, 54 + stride * image.height);
-    Put32(s, 0);
-    Put32(s, 54);
-    Put32(s, 40);
-    Put32(s, static_cast<uint32_t>(image.width));
-    Put32(s, static_cast<uint32_t>(topDown ? -image.height : image.height));
-    Put16(s, 1);
-    Put16(s, static_cast<uint32_t>(bits));
-    for (int i = 0; i < 6; ++i) Put32(s, 0);
-    for (int row = 0; row < image.height; ++row) {
-        const int y = topDown ? row : image.height - 1 - row;
-        std::string line;
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = &image.rgba[static_cast<size_t>(y * image.width + x) * 4];
-            line += static_cast<char>(p[2]);
-            line += static_cast<char>(p[1]);
-            line += static_cast<char>(p[0]);
-            if (bpp == 4) line += static_cast<char>(p[3]);
-        }
-        line.resize(stride, '\0');
-        s += line;
-    }
-    return s;
+    return encode::EncodeBmp({image.width, image.height, image.rgba}, bits, topDown);
 }
 
 std::string EncodeTga(const stTestImage& image, int bits, bool rle, bool topDown) {

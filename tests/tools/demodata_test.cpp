@@ -1,5 +1,7 @@
-// The demo data generator, run in-process into a temporary folder: the archive holds every
-// file the program's tables name, and each file reads back through the game's own readers.
+// The demo data generator: the archive holds every file the program's tables name, and each
+// file reads back through the game's own readers. The build generates the set once with the
+// generator's program (generating takes seconds, and about a minute under the sanitizers);
+// one test runs the generator in-process and expects the same bytes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,19 +65,23 @@ private:
     std::map<std::string, std::pair<uint32_t, uint32_t>> m_Entries;
 };
 
+// The set the build generated from the sources' characters.
+const std::filesystem::path kBuiltArchive = std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin";
+
+// Every frame of every sheet table.
+int TableFrames() {
+    int frames = 0;
+    for (const stSpriteSheetDef* table : AllSpriteSheetDefs()) frames += table->FrameCount();
+    return frames;
+}
+
 class DemoDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        demodata::stDemoDataOptions options;
-        options.m_OutDir = m_Dir.Path() / "bin";
-        options.m_SourceDir = std::filesystem::path(KALISO_SOURCE_DIR) / "src";
-        ASSERT_TRUE(demodata::GenerateDemoData(options, m_Report)) << m_Report.m_Error;
-        m_Archive = std::make_unique<cArchive>(options.m_OutDir / "data.bin");
-        ASSERT_TRUE(m_Archive->Loaded());
+        m_Archive = std::make_unique<cArchive>(kBuiltArchive);
+        ASSERT_TRUE(m_Archive->Loaded()) << kBuiltArchive;
     }
 
-    TempDir m_Dir;
-    demodata::stDemoDataReport m_Report;
     std::unique_ptr<cArchive> m_Archive;
 };
 
@@ -94,7 +100,7 @@ TEST_F(DemoDataTest, FrameFileLoadsCleanAndEveryFrameLiesOnItsSheet) {
     const stSpriteFrameFileResult result = ParseSpriteFrameText(text, rows);
     EXPECT_EQ(result.m_RowsRejected, 0) << (result.m_Problems.empty() ? "" : result.m_Problems[0].m_What);
     EXPECT_EQ(result.m_FramesWithoutValues, 0);
-    EXPECT_EQ(result.m_RowsLoaded, m_Report.m_Frames);
+    EXPECT_EQ(result.m_RowsLoaded, TableFrames());
 
     std::map<std::string, stImagePixels> sheets;
     for (const stSpriteSheetDef* table : AllSpriteSheetDefs())
@@ -173,7 +179,6 @@ TEST_F(DemoDataTest, HoldsEverySingleImageSoundAndTrack) {
 }
 
 TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {
-    EXPECT_EQ(m_Report.m_ChipSets, 16);
     std::set<std::string> files;
     for (int n = 0; n <= 50; ++n) {
         if (const char16_t* image = ChipSetImage(n)) files.insert(kit::ToUtf8(image));
@@ -245,6 +250,10 @@ TEST_F(DemoDataTest, FontsHaveTheirHeaderGlyphsAndPages) {
     }
 }
 
+<<<<<<< HEAD
+// A second run (here in another process than the build's) writes the same bytes, and its
+// report counts every frame of the tables and every chip set.
+=======
 TEST_F(DemoDataTest, HoldsEveryDemoStageAsAStageFile) {
     EXPECT_EQ(m_Report.m_Stages, 30);
     for (const char* path : {"stage/0_1.dsm", "stage/1_0.dsm", "stage/1_1.dsm", "stage/6_8.dsm"}) {
@@ -275,17 +284,19 @@ TEST(DemoData, StagesComeFromTheLayoutFolder) {
     EXPECT_NE(report.m_Error.find("2_1.txt:3:2: ragged row"), std::string::npos) << report.m_Error;
 }
 
+>>>>>>> main
 TEST(DemoData, SameBytesEveryRun) {
     TempDir dir;
     demodata::stDemoDataReport report;
-    for (const char* out : {"a", "b"}) {
-        demodata::stDemoDataOptions options;
-        options.m_OutDir = dir / out;
-        ASSERT_TRUE(demodata::GenerateDemoData(options, report)) << report.m_Error;
-    }
-    const std::string a = ReadAll(dir / "a" / "data.bin");
-    EXPECT_FALSE(a.empty());
-    EXPECT_TRUE(a == ReadAll(dir / "b" / "data.bin"));
+    demodata::stDemoDataOptions options;
+    options.m_OutDir = dir.Path();
+    options.m_SourceDir = std::filesystem::path(KALISO_SOURCE_DIR) / "src";
+    ASSERT_TRUE(demodata::GenerateDemoData(options, report)) << report.m_Error;
+    const std::string built = ReadAll(kBuiltArchive);
+    EXPECT_FALSE(built.empty());
+    EXPECT_TRUE(built == ReadAll(dir / "data.bin"));
+    EXPECT_EQ(report.m_Frames, TableFrames());
+    EXPECT_EQ(report.m_ChipSets, 16);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Text drawn on the SDL kit with the demo data's font, read back from the presented window:
 // glyph pixels land where the font's measuring puts each character, and nowhere else. The
-// font is rasterised by the demo data generator (run as its program, since it links the
-// headless kit), so the test looks for lit pixels, not for glyph shapes.
-#include <cstdlib>
+// font is rasterised by the demo data generator (the build runs its program once for the
+// tests), so the test looks for lit pixels, not for glyph shapes.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,9 +39,9 @@ protected:
     void SetUp() override {
         WindowedTest::SetUp();
         if (IsSkipped()) return;
-        const std::string command = std::string("\"") + KALISO_DEMODATA + "\" \"" + dir.Path().string() + "\" >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(std::filesystem::exists(dir / "data.bin"));
+        const std::filesystem::path archive = std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin";
+        ASSERT_TRUE(std::filesystem::exists(archive)) << archive;
+        std::filesystem::create_symlink(archive, dir / "data.bin");
     }
     void TearDown() override {
         DestroyFontTable();

@@ -30,10 +30,11 @@ fail() {
 cp "$binary" "$work/kaliso2"
 # A data folder, even empty, is data enough to start (without any the game says so and ends).
 mkdir "$work/data"
-# In a sanitizer build the exit code must be the game's own: the GL driver's leaks cannot
-# be suppressed by name once SDL has unloaded it, and leaks are the unit tests' business.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-(cd "$work" && exec ./kaliso2) &
+# In a sanitizer build the leak check runs at the game's exit, with the system libraries'
+# own leaks suppressed (lsan.supp, through LSAN_OPTIONS from ctest). KALISO_PRELOAD (the GL
+# driver, see CMakeLists.txt) is loaded into the game only, so its leaks keep their name.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
+(cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec ./kaliso2) &
 pid=$!
 
 # The window, by the start of its caption.

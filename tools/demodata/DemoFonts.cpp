@@ -56,32 +56,6 @@ void AddSourceCharacters(const std::filesystem::path& dir, std::set<char32_t>& s
     }
 }
 
-void PutLe(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-struct stGlyphRecord {
-    char32_t code;
-    int8_t page, xOffset, width, metric;
-    int16_t left, top, right, bottom;
-};
-
-std::string EncodeNfq(int cell, int pages, const std::vector<stGlyphRecord>& glyphs) {
-    std::string s("NFQ\0", 4);
-    s += static_cast<char>(cell);
-    s += static_cast<char>(pages);
-    // The two spare header words carry the page size.
-    PutLe(s, kPageSide, 2);
-    PutLe(s, kPageSide, 2);
-    PutLe(s, static_cast<uint32_t>(glyphs.size()), 4);
-    for (const stGlyphRecord& g : glyphs) {
-        PutLe(s, g.code, 4);
-        for (int8_t b : {g.page, g.xOffset, g.width, g.metric}) s += static_cast<char>(b);
-        for (int16_t v : {g.left, g.top, g.right, g.bottom}) PutLe(s, static_cast<uint16_t>(v), 2);
-    }
-    return s;
-}
-
 // One font: glyphs laid out in rows of cell height, each as wide as its advance, drawn
 // white with the coverage as alpha. The third metric byte holds the baseline.
 bool AddFont(cFontFace& face, const stDemoFont& font, const std::set<char32_t>& characters, FileMap& files,
@@ -94,7 +68,7 @@ bool AddFont(cFontFace& face, const stDemoFont& font, const std::set<char32_t>& 
     face.SetPixelSize(pixels);
 
     std::vector<encode::stRgbaImage> pages;
-    std::vector<stGlyphRecord> records;
+    std::vector<encode::stNfqGlyph> records;
     // The proportional drawing moves the pen by itself for a space; the record still gives
     // other measuring code a half-cell blank.
     records.push_back({U' ', -1, 0, static_cast<int8_t>(cell / 2 - 1), static_cast<int8_t>(baseline), 0, 0,
@@ -143,7 +117,8 @@ bool AddFont(cFontFace& face, const stDemoFont& font, const std::set<char32_t>& 
 
     const std::string file = font.m_File;
     const std::string stem = file.substr(0, file.rfind('.'));
-    files[file] = EncodeNfq(cell, static_cast<int>(pages.size()), records);
+    // The two spare header words carry the page size.
+    files[file] = encode::EncodeNfq(cell, static_cast<int>(pages.size()), kPageSide, records);
     for (size_t i = 0; i < pages.size(); ++i) {
         // The pages' names: "%s_%02d%s" with the stem and ".tga".
         char suffix[16];

@@ -35,6 +35,35 @@ std::string EncodePng(const stRgbaImage& image) {
     return bytes;
 }
 
+std::string EncodeBmp(const stRgbaImage& image, int bits, bool topDown) {
+    const int bpp = bits / 8;
+    const uint32_t stride = (static_cast<uint32_t>(image.width) * bpp + 3) / 4 * 4;
+    std::string s = "BM";
+    PutLe(s, 54 + stride * image.height, 4);
+    PutLe(s, 0, 4);
+    PutLe(s, 54, 4);
+    PutLe(s, 40, 4);
+    PutLe(s, static_cast<uint32_t>(image.width), 4);
+    PutLe(s, static_cast<uint32_t>(topDown ? -image.height : image.height), 4);
+    PutLe(s, 1, 2);
+    PutLe(s, static_cast<uint32_t>(bits), 2);
+    for (int i = 0; i < 6; ++i) PutLe(s, 0, 4);
+    for (int row = 0; row < image.height; ++row) {
+        const int y = topDown ? row : image.height - 1 - row;
+        std::string line;
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[static_cast<size_t>(y * image.width + x) * 4];
+            line += static_cast<char>(p[2]);
+            line += static_cast<char>(p[1]);
+            line += static_cast<char>(p[0]);
+            if (bpp == 4) line += static_cast<char>(p[3]);
+        }
+        line.resize(stride, '\0');
+        s += line;
+    }
+    return s;
+}
+
 std::string EncodeTga(const stRgbaImage& image, int bits, bool rle, bool topDown) {
     std::string s(18, '\0');
     s[2] = static_cast<char>(rle ? 10 : 2);
@@ -67,6 +96,21 @@ std::string EncodeTga(const stRgbaImage& image, int bits, bool rle, bool topDown
         s += static_cast<char>(run > 1 ? 0x80 | (run - 1) : 0);
         s.append(pixels, i * bpp, bpp);
         i += run;
+    }
+    return s;
+}
+
+std::string EncodeNfq(int cell, int pages, int pageSide, const std::vector<stNfqGlyph>& glyphs) {
+    std::string s("NFQ\0", 4);
+    s += static_cast<char>(cell);
+    s += static_cast<char>(pages);
+    PutLe(s, static_cast<uint32_t>(pageSide), 2);
+    PutLe(s, static_cast<uint32_t>(pageSide), 2);
+    PutLe(s, static_cast<uint32_t>(glyphs.size()), 4);
+    for (const stNfqGlyph& g : glyphs) {
+        PutLe(s, g.code, 4);
+        for (int8_t b : {g.page, g.xOffset, g.width, g.metric}) s += static_cast<char>(b);
+        for (int16_t v : {g.left, g.top, g.right, g.bottom}) PutLe(s, static_cast<uint16_t>(v), 2);
     }
     return s;
 }
