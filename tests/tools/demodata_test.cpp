@@ -250,12 +250,7 @@ TEST_F(DemoDataTest, FontsHaveTheirHeaderGlyphsAndPages) {
     }
 }
 
-<<<<<<< HEAD
-// A second run (here in another process than the build's) writes the same bytes, and its
-// report counts every frame of the tables and every chip set.
-=======
 TEST_F(DemoDataTest, HoldsEveryDemoStageAsAStageFile) {
-    EXPECT_EQ(m_Report.m_Stages, 30);
     for (const char* path : {"stage/0_1.dsm", "stage/1_0.dsm", "stage/1_1.dsm", "stage/6_8.dsm"}) {
         const std::string bytes = m_Archive->Read(path);
         CStageInfo info;
@@ -284,7 +279,8 @@ TEST(DemoData, StagesComeFromTheLayoutFolder) {
     EXPECT_NE(report.m_Error.find("2_1.txt:3:2: ragged row"), std::string::npos) << report.m_Error;
 }
 
->>>>>>> main
+// A second run (here in another process than the build's) writes the same bytes, and its
+// report counts every frame of the tables, every chip set and every demo stage.
 TEST(DemoData, SameBytesEveryRun) {
     TempDir dir;
     demodata::stDemoDataReport report;
@@ -297,6 +293,7 @@ TEST(DemoData, SameBytesEveryRun) {
     EXPECT_TRUE(built == ReadAll(dir / "data.bin"));
     EXPECT_EQ(report.m_Frames, TableFrames());
     EXPECT_EQ(report.m_ChipSets, 16);
+    EXPECT_EQ(report.m_Stages, 30);
 }
 
 }  // namespace
