@@ -280,7 +280,7 @@ TEST(DemoData, StagesComeFromTheLayoutFolder) {
 }
 
 // A second run (here in another process than the build's) writes the same bytes, and its
-// report counts every frame of the tables and every chip set.
+// report counts every frame of the tables, every chip set and every demo stage.
 TEST(DemoData, SameBytesEveryRun) {
     TempDir dir;
     demodata::stDemoDataReport report;
