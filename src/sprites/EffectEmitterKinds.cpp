@@ -8,11 +8,8 @@ using namespace effect;
 
 namespace {
 
-// A ring of followers in the first frame, a ring flash then and four frames later. The speed
-// is an argument: clang 14, which builds the sanitizer and fuzz builds, takes no float
-// template parameters.
-template <int Count, int Kind>
-void Burst(cEffectObject& e, float Speed, int (*angleOf)(int k)) {
+// A ring of followers in the first frame, a ring flash then and four frames later.
+void Burst(cEffectObject& e, int count, int kind, float speed, int (*angleOf)(int k)) {
     if (e.m_Frames <= 1) {
         for (int k = 0; k < count; ++k) Spawn(e.m_X, e.m_Y, kind, speed, angleOf(k));
         Standard(e.m_X, e.m_Y, EFF_RING_FLASH);
@@ -24,15 +21,15 @@ void Burst(cEffectObject& e, float Speed, int (*angleOf)(int k)) {
 }
 
 void SparkBurst12(cEffectObject& e) {
-    Burst<12, EFF_SPARK_CURVE>(e, 5.0f, [](int k) { return 5461 * (k + 1); });
+    Burst(e, 12, EFF_SPARK_CURVE, 5.0f, [](int k) { return 5461 * (k + 1); });
 }
 
 void SparkBurst8(cEffectObject& e) {
-    Burst<8, EFF_SPARK_SPIN>(e, 12.0f, [](int) { return Rand(0, 65536); });
+    Burst(e, 8, EFF_SPARK_SPIN, 12.0f, [](int) { return Rand(0, 65536); });
 }
 
 void StarBurst8(cEffectObject& e) {
-    Burst<8, EFF_STAR>(e, 5.0f, [](int k) { return 11192 + 8192 * k; });
+    Burst(e, 8, EFF_STAR, 5.0f, [](int k) { return 11192 + 8192 * k; });
 }
 
 void WakeTrail(cEffectObject& e) {
