@@ -135,6 +135,12 @@ void cStageScene::Update() {
         if (g_VoiceGroupe) g_VoiceGroupe->SetVolume(g_VoiceVolume / 100.0f);
     }
     if (!m_ResourcesReady) return;
+    // Every step below reads or writes the current slot's record; with no valid slot (a
+    // damaged state, never reached from the title) the frame only ends, as for an unknown mode.
+    if (static_cast<unsigned>(g_SaveData.m_Slot) >= static_cast<unsigned>(SAVE_SLOTS)) {
+        EndFrame(0xFF000000u);
+        return;
+    }
 
     if (m_State == STAGE_PLAY) {
         if (g_FreezeFrames > 0) --g_FreezeFrames;
