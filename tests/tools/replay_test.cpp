@@ -194,11 +194,11 @@ protected:
     }
 
     // The program's output, or "exit N" when it failed.
-    static std::string Run(const std::string& args) {
+    static std::string Run(const std::string& args) { return RunIn(s_Data->Path(), args); }
+    static std::string RunIn(const std::filesystem::path& folder, const std::string& args) {
         TempDir out;
         const std::string file = (out / "out.jsonl").string();
-        const std::string cmd =
-            std::string(KALISO_REPLAY) + " --folder " + s_Data->Path().string() + " " + args + " > " + file;
+        const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + folder.string() + " " + args + " > " + file;
         const int status = std::system(cmd.c_str());
         if (status != 0) return "exit " + std::to_string(status);
         return out.ReadFile("out.jsonl");
@@ -247,8 +247,69 @@ TEST_F(ReplayRun, EveryDemoStageLoadsWithoutLogErrors) {
         SCOPED_TRACE(stem);
         const auto lines = Lines(Run("--stage " + stem + " --frames 3"));
         ASSERT_EQ(lines.size(), 4u);
+        // The images were all in: the load lists only report complete once every entry ended.
+        EXPECT_NE(lines[2].find("\"ready\":true"), std::string::npos) << lines[2];
         EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":3,\"log_errors\":0}");
     }
+}
+
+// The integer after `"key":` in a JSON line (the first one, or the one after `within`).
+long long Field(const std::string& line, const std::string& key, const std::string& within = "") {
+    size_t from = 0;
+    if (!within.empty()) from = line.find("\"" + within + "\":");
+    const size_t at = line.find("\"" + key + "\":", from == std::string::npos ? 0 : from);
+    if (at == std::string::npos) return -999999;
+    return std::strtoll(line.c_str() + at + key.size() + 3, nullptr, 10);
+}
+
+// As a new player tries it: the pause menu, a retry, and the way back to the hub, by keys.
+TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    // A key counts as pressed on the second frame it is held.
+    folder.WriteFile("keys.txt",
+                     "# the pause menu, the retry row, yes\n"
+                     "60 ESCAPE\n62 -\n64 DOWN\n66 -\n68 Z\n70 -\n72 DOWN\n74 -\n76 Z\n78 -\n"
+                     "# the pause menu again, the hub row, yes\n"
+                     "120 ESCAPE\n122 -\n124 DOWN\n126 -\n128 DOWN\n130 -\n132 Z\n134 -\n136 DOWN\n138 -\n140 Z\n142 -\n");
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-1 --frames 260 --input " + (folder / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
+    auto at = [&](int frame) { return lines.at(size_t(frame)); };
+    ASSERT_NE(at(59).find("\"ready\":true"), std::string::npos) << at(59);
+    const long long lives = Field(at(59), "lives");
+    ASSERT_GE(lives, 2);
+    EXPECT_EQ(Field(at(59), "scene"), 1);
+
+    EXPECT_EQ(Field(at(60), "scene"), 1);
+    EXPECT_EQ(Field(at(61), "scene"), 2) << "the pause menu opens";
+    EXPECT_EQ(Field(at(76), "scene"), 2);
+    EXPECT_EQ(Field(at(76), "lives"), lives);
+    // The retry: a life less, play again, and the opening fade starts over.
+    EXPECT_EQ(Field(at(77), "scene"), 1);
+    EXPECT_EQ(Field(at(77), "lives"), lives - 1);
+    EXPECT_EQ(Field(at(77), "pattern", "wipe"), 0);
+    EXPECT_LT(Field(at(77), "frame", "wipe"), Field(at(76), "frame", "wipe"));
+    EXPECT_EQ(Field(at(90), "pattern", "wipe"), 0);
+    EXPECT_GT(Field(at(90), "frame", "wipe"), Field(at(77), "frame", "wipe"));
+    EXPECT_EQ(Field(at(90), "world"), 1);
+    EXPECT_EQ(Field(at(90), "stage"), 1);
+
+    EXPECT_EQ(Field(at(121), "scene"), 2);
+    // Yes on the hub row: the closing wipe, and after a second the hub.
+    EXPECT_EQ(Field(at(140), "scene"), 2);
+    EXPECT_EQ(Field(at(141), "scene"), 7);
+    EXPECT_EQ(Field(at(141), "pattern", "wipe"), 14);
+    int landed = -1;
+    for (int f = 142; f < 260 && landed < 0; ++f)
+        if (Field(at(f), "scene") == 1) landed = f;
+    ASSERT_GT(landed, 201) << "more than 60 frames in the return";
+    EXPECT_EQ(Field(at(landed), "world"), 1);
+    EXPECT_EQ(Field(at(landed), "stage"), 0);
+    EXPECT_EQ(Field(at(landed), "lives"), 999);
+    // The shutdown writes it as well; that the return itself writes it first is the scene
+    // test's to show.
+    EXPECT_TRUE(folder.Exists("save/save.dat"));
 }
 
 }  // namespace
