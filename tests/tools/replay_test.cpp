@@ -228,6 +228,20 @@ TEST_F(ReplayRun, TheSameInputTwiceGivesTheSameOutput) {
     EXPECT_NE(lines[0].find("\"draws\":"), std::string::npos);
 }
 
+// The kit's log of executed draws is for tests; a replay of any length must not keep it.
+TEST_F(ReplayRun, TheKitsDrawLogDoesNotGrowWithTheFrames) {
+    const stRunResult r =
+        RunInProcess({"--folder", s_Data->Path().string(), "--stage", "1-1", "--frames", "60", "--trace"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 61u);
+    const size_t at = lines[59].find("\"draws\":");
+    ASSERT_NE(at, std::string::npos);
+    const long draws = std::strtol(lines[59].c_str() + at + 8, nullptr, 10);
+    ASSERT_GT(draws, 0);
+    EXPECT_LE(headless::DrawLog().size(), size_t(2 * draws + 16));
+}
+
 TEST_F(ReplayRun, EveryKPrintsFramesZeroKTwoK) {
     const auto lines = Lines(Run("--frames 10 --every 4"));
     ASSERT_EQ(lines.size(), 4u);
