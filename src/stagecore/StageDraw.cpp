@@ -73,8 +73,8 @@ void cStageScene::Draw() { EndFrame(0xFF000000u, QueueStageFrame); }
 void cStageScene::QueueFrame() {
     CharacterManager& cm = g_CharacterManager;
     if (!m_ImageLoadList.IsLoaded()) {
-        // Frame 0 is a dot that covers the screen only scaled up to it; drawn at scale 1 the
-        // cover was one pixel and the half-loaded stage showed through.
+        // Frame 0 stretched over the screen, as the title and the transitions draw it: at
+        // scale 1 the cover was only the frame's own size and the half-loaded stage showed.
         DrawSpriteSlot(SPR_SYSTEM_COMMON, 0, 0, 0, kCoverPriority, 1280.0f, 800.0f, Tinted(255), 0);
         return;
     }
@@ -201,7 +201,7 @@ void cStageScene::DrawSwitchGauges() {
 void cStageScene::DrawGameOver() {
     static constexpr float kStopY[GAME_OVER_LETTERS] = {440, 475, 458, 471, 447, 496, 475, 490, 552};
     m_GameOverFade = std::min(m_GameOverFade + 2, 100);
-    // Scaled over the screen, as the loading cover: at scale 1 the dark cover was one pixel.
+    // Stretched over the screen, as the loading cover: at scale 1 it darkened only the frame's size.
     DrawSpriteSlot(SPR_SYSTEM_COMMON, 0, 0, 0, 33257, 1280.0f, 720.0f, stColor(m_GameOverFade, 0, 0, 0), 0);
     for (int i = 0; i < GAME_OVER_LETTERS; ++i) {
         if (m_GameOverFrames == (i == 0 ? 1 : 15 * i)) m_GameOverLetterVy[i] = -11.0f;
