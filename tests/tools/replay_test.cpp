@@ -177,16 +177,15 @@ TEST(ReplayInput, EveryKeyNameReachesTheKeyboardTable) {
     }
 }
 
-// The real program on the demo data, made once for the suite.
+// The real program on the demo data the build made, copied into a folder of the test's own
+// (the program writes its save folder beside the data).
 class ReplayRun : public ::testing::Test {
 protected:
     static TempDir* s_Data;
 
     static void SetUpTestSuite() {
         s_Data = new TempDir;
-        const std::string cmd = std::string(KALISO_DEMODATA) + " " + s_Data->Path().string() + " " +
-                                KALISO_SOURCE_DIR "/src > /dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", *s_Data / "data.bin");
     }
     static void TearDownTestSuite() {
         delete s_Data;
@@ -252,20 +251,27 @@ TEST_F(ReplayRun, EveryKPrintsFramesZeroKTwoK) {
     EXPECT_EQ(Lines(Run("--frames 0")), std::vector<std::string>{"{\"end\":true,\"frames\":0,\"log_errors\":0}"});
 }
 
-TEST_F(ReplayRun, EveryDemoStageLoadsWithoutLogErrors) {
+// One world's demo stages per test, so that each stays well inside its time under the sanitizers.
+class ReplayWorld : public ReplayRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplayWorld, EveryDemoStageLoadsWithoutLogErrors) {
+    const std::string prefix = std::to_string(GetParam()) + "_";
+    int stages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(KALISO_SOURCE_DIR "/tools/demodata/stages")) {
         std::string stem = entry.path().stem().string();
-        const size_t us = stem.find('_');
-        if (entry.path().extension() != ".txt" || us == std::string::npos) continue;
-        stem[us] = '-';
+        if (entry.path().extension() != ".txt" || stem.rfind(prefix, 0) != 0) continue;
+        stem[prefix.size() - 1] = '-';
         SCOPED_TRACE(stem);
+        ++stages;
         const auto lines = Lines(Run("--stage " + stem + " --frames 3"));
         ASSERT_EQ(lines.size(), 4u);
         // The images were all in: the load lists only report complete once every entry ended.
         EXPECT_NE(lines[2].find("\"ready\":true"), std::string::npos) << lines[2];
         EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":3,\"log_errors\":0}");
     }
+    EXPECT_GT(stages, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Worlds, ReplayWorld, ::testing::Range(0, 7));
 
 // The integer after `"key":` in a JSON line (the first one, or the one after `within`).
 long long Field(const std::string& line, const std::string& key, const std::string& within = "") {
