@@ -97,17 +97,22 @@ void FloatUpIcon(cEffectObject& e) {
     Life(e, 90);
 }
 
+// Both sparkles start at alpha 220, look 1 on frame 5 and look 2 on frame 9.
+void StartSparkleLook(cEffectObject& e, float look) {
+    e.m_Alpha = 220;
+    if (look == 1) e.m_IntValue = 5;
+    if (look == 2) e.m_IntValue = 9;
+}
+
 // Six looks chosen by the spawn integer.
 void SparkleMulti(cEffectObject& e) {
     const float v = e.m_Work[2];
     int16_t& frame = e.m_IntValue;
     Move(e);
     if (e.m_Frames <= 1) {
-        e.m_Alpha = 220;
+        StartSparkleLook(e, v);
         e.m_Spin = v == 0 || v == 2 ? Rand(0, 65536) : static_cast<int>(e.m_Angle);
         RandomColour(e, 15, 96);
-        if (v == 1) frame = 5;
-        if (v == 2) frame = 9;
     }
     const int f = e.m_Frames;
     if (v == 0 || v == 2) {
@@ -140,12 +145,10 @@ void SparkleAlt(cEffectObject& e) {
     int16_t& frame = e.m_IntValue;
     Move(e);
     if (e.m_Frames <= 1) {
-        e.m_Alpha = 220;
+        StartSparkleLook(e, v);
         e.m_Spin = Rand(-1000, 1000);
         const int c = Rand(64, 106);
         e.m_Color[0] = e.m_Color[1] = e.m_Color[2] = c;
-        if (v == 1) frame = 5;
-        if (v == 2) frame = 9;
     }
     const int f = e.m_Frames;
     if (v == 0 && f % 6 == 0 && ++frame > 4) frame = 0;
