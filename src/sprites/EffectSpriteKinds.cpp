@@ -45,6 +45,8 @@ void SmokePop(cEffectObject& e) {
         e.m_Scale = 0.5f;
         e.m_Work[1] = 0.0f;
     }
+    // Five drops of 0.1 from 0.5 leave a trace above 0 (in double as in float), so the
+    // turn comes in the sixth frame.
     if (e.m_Work[1] == 0.0f) {
         AddScale(e, -0.1);
         if (e.m_Scale <= 0.0f) e.m_Work[1] = 1.0f;
@@ -157,6 +159,8 @@ void SparkleAlt(cEffectObject& e) {
     if (e.m_Value2 != 0.0f) e.m_Scale += e.m_Value2;
     if (e.m_Scale <= 0.0f) e.m_Scale = 0.0f;
     DrawFrame(e, v == 0 ? SPR_DOT_89 : SPR_DOT_90, frame, e.m_Spin, e.m_Scale, e.m_Scale, Tint(e.m_Alpha, e));
+    // Kept: without a positive lifetime this fades from the first frame, unseen long before
+    // it ends.
     if (f > e.m_Life - 10) e.AddAlpha(-20);
     LifeLPlus(e, 120);
 }
