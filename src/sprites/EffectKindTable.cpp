@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
 
+#include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
-#include "sprites/EffectHost.h"
 #include "sprites/EffectScript.h"
 #include "sprites/SpriteSetId.h"
 
