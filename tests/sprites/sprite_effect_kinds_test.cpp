@@ -400,6 +400,23 @@ TEST_F(SpriteEffectKinds, AmbientSpriteTurnsAndBreathes) {
     EXPECT_LE(timed.m_IntValue, 3);
 }
 
+TEST_F(SpriteEffectKinds, SmokeBurstGrowsToItsCapAndFadesLate) {
+    cEffectObject e = Start(EFF_SMOKE_BURST, {});
+    std::vector<float> scales;
+    std::vector<int> alphas;
+    while (e.m_Kind) {
+        const auto draws = Step(e);
+        scales.push_back(draws[0].m_ScaleX);
+        alphas.push_back(AlphaOf(draws[0]));
+    }
+    ASSERT_EQ(scales.size(), 20u);
+    EXPECT_NEAR(scales[12], 1.4f, 1e-5);
+    for (int f = 14; f <= 20; ++f) EXPECT_FLOAT_EQ(scales[f - 1], 1.5f) << f;
+    EXPECT_EQ(alphas[8], 240);
+    EXPECT_EQ(alphas[9], 220);
+    EXPECT_EQ(alphas[19], 20);
+}
+
 TEST_F(SpriteEffectKinds, ScriptedParticlesMoveAsTheyShould) {
     // Debris falls faster every frame, spinning, and never ends by itself.
     cEffectObject debris = Start(EFF_BLOCK_DEBRIS, {.y = 100});
