@@ -1,20 +1,72 @@
-// The title screen (game mode 0).
+// The title screen (game mode 0): the main menu and the screens it hosts (save slots, options,
+// key configuration, the first-run notice), and the start of play.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/resource/AsyncLoad.h"
 
+enum eTitleState {
+    TITLE_MENU = -1,
+    TITLE_START_PLAY = 0,
+    TITLE_OPTIONS = 1,
+    TITLE_KEY_CONFIG = 2,
+    TITLE_ACHIEVEMENTS = 3,
+    TITLE_EXTRAS = 4,
+    TITLE_SAVE_SLOTS = 5,
+    TITLE_WAIT = 6,  // nothing enters it
+    TITLE_FIRST_RUN = 7,
+    TITLE_DEBUG_MENU = 8,  // nothing enters it
+};
+
+// Values of the menu cursor; the cursor reaches only Start, Options and Quit.
+enum eTitleMenuItem {
+    TITLE_ITEM_START = 0,
+    TITLE_ITEM_OPTIONS = 1,
+    TITLE_ITEM_EXTRAS = 2,
+    TITLE_ITEM_QUIT = 3,
+    TITLE_ITEM_ACHIEVEMENTS = 4,
+};
+
+enum eSaveSlotMenuState {
+    SLOT_PICK = 0,
+    SLOT_DELETE_PICK = 1,
+    SLOT_DELETE_CONFIRM = 2,
+    SLOT_DELETED = 3,
+    SLOT_COPY_SOURCE = 4,
+    SLOT_COPY_DESTINATION = 5,
+    SLOT_COPY_CONFIRM = 6,
+    SLOT_COPIED = 7,
+};
+
+// Slot cursor values above the slots.
+constexpr int SLOT_CURSOR_COPY = -1;
+constexpr int SLOT_CURSOR_DELETE = -2;
+
 struct stTitleScreen {
-    uint8_t m_FirstRun = 0;
+    int m_State = 0;      // eTitleState
+    int m_SlotState = 0;  // eSaveSlotMenuState
+    uint8_t m_FirstRun = 0;  // KeyMap.ini was missing at start-up; cleared once the notice is confirmed
+    int m_MenuCursor = 0;    // eTitleMenuItem
+    int m_HighlightAlpha = 0;  // the selected button's highlight; also the slot screen's pulse
+    uint8_t m_PulseUp = 0;     // the pulse's direction (1 rising)
+    int m_FrameCounter = 0;    // frames in the current state, never above 100000
+    int m_MenuTimer = 0;       // drawn frames since loading or the last reset; the menu waits for 40
+    int m_ButtonAlpha = 0;
+    int m_ScreenAlpha = 0;  // fade-in of the slot screen and the first-run notice
+    int m_SlotAlpha[3] = {};
+    int m_SlotCursor = 0;  // -2 Delete, -1 Copy, 0..2 a slot; starts on the slot last played
+    int m_YesNo = 0;       // 0 Yes, 1 No
+    int m_CopySource = 0;
+    int m_CopyDestination = 0;
     uint8_t m_Loaded = 0;  // the pictures have finished loading (set once, never cleared)
-    int m_State = 0;       // 7 the first-run notice, -1 the opening
-    int m_FrameCounter = 0;  // frames in the current state, never above 100000
-    int m_MenuTimer = 0;     // drawn frames since the pictures were loaded
-    int m_SlotCursor = 0;
     uint8_t m_SoundsQueued = 0;
     Dorvik::Resource::AsyncLoadResourceList m_LoadList;   // the title's pictures, polled
     Dorvik::Resource::AsyncLoadResourceList m_SoundList;  // its sounds, never polled
+
+    // The starting state: the first-run notice or the menu, the menu's wait, the title music,
+    // the camera at the origin and no transition.
+    void ResetTitle();
 };
 
 extern stTitleScreen g_TitleScreen;
@@ -24,10 +76,23 @@ extern stTitleScreen g_TitleScreen;
 void UpdateTitle();
 // The whole title frame, from the clear to the presentation.
 void DrawTitle();
-// The title's opening state and music.
+// The three main-menu buttons.
+void DrawTitleMenu();
+// g_TitleScreen.ResetTitle(), for the hooks that take a plain function.
 void ResetTitle();
 // Queues the pictures the title screens and the whole game share on the title's list, and
 // the first time also the shared sound effects and voices on its sound list. The pictures
 // decode on the kit's worker threads: the title polls its list instead of the start-up
 // waiting for them.
 void LoadTitleResources();
+
+// The save-slot screen (title state 5): its frame's logic, and its drawing inside DrawTitle.
+void UpdateSaveSlots();
+void MoveSaveSlotCursor();
+void DrawSaveSlots();
+void DrawSlotPlayTime();
+
+// The title's input: a button is hit on the first counted frame of a press (hold counter 1),
+// pressed when its bit is set in player 1's pressed-this-frame word.
+bool TitleHit(int button);
+bool TitlePressed(int button);

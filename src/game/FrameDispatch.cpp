@@ -12,8 +12,14 @@ void RunFrameBody() {
     CountFrame();
     switch (static_cast<unsigned>(mode)) {
         case 0: UpdateTitle(); break;
-        case 1: UpdateConfigScreen(); break;
-        case 2: UpdateKeyConfigScreen(); break;
+        case 1:
+            UpdateConfigScreen();
+            EndFrame(0xFFFFFFFFu, DrawConfigScreen);
+            break;
+        case 2:
+            UpdateKeyConfigScreen();
+            EndFrame(0xFFFFFFFFu, DrawKeyConfigScreen);
+            break;
         case 3: UpdateWorldMap(); break;
         case 5: g_StageScene.Update(); break;
         case 8: UpdateUpdaterPrompt(); break;

@@ -1,0 +1,3 @@
+#include "frontend/AchievementList.h"
+
+void RebuildAchievementList() {}
