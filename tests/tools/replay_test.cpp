@@ -333,3 +333,19 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title's own record while it runs, null in play.
+TEST_F(ReplayRun, TitleFieldsWhileTheTitleRuns) {
+    const auto title = Lines(Run("--frames 3"));
+    ASSERT_GE(title.size(), 3u);
+    EXPECT_NE(title[2].find("\"title\":{\"state\":"), std::string::npos) << title[2];
+    EXPECT_NE(title[2].find("\"slot_state\":0,\"cursor\":0,\"slot_cursor\":0,\"loaded\":"), std::string::npos)
+        << title[2];
+    const auto play = Lines(Run("--stage 1-1 --frames 2"));
+    ASSERT_GE(play.size(), 2u);
+    EXPECT_NE(play[0].find("\"title\":null"), std::string::npos) << play[0];
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "framework/draw/DrawQueue.h"
 #include "framework/sound/BgmManager.h"
 #include "framework/util/Random.h"
+#include "frontend/Title.h"
 #include "frontend/WorldMap.h"
 #include "game/FrameDispatch.h"
 #include "game/GameMain.h"
@@ -282,6 +283,17 @@ void PrintFrame(stRun& run) {
     j.Int("pattern", g_WipeManager.m_Pattern);
     j.Int("frame", g_WipeManager.m_Frame);
     j.Close();
+    if (g_GameMode == 0) {
+        j.Open("title");
+        j.Int("state", g_TitleScreen.m_State);
+        j.Int("slot_state", g_TitleScreen.m_SlotState);
+        j.Int("cursor", g_TitleScreen.m_MenuCursor);
+        j.Int("slot_cursor", g_TitleScreen.m_SlotCursor);
+        j.Bool("loaded", g_TitleScreen.m_Loaded != 0);
+        j.Close();
+    } else {
+        j.Raw("title", "null");
+    }
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.m_Hash));
     j.Raw("hash", std::string("\"") + hash + "\"");
