@@ -4,6 +4,8 @@
 // one test runs the generator in-process and expects the same bytes.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -177,6 +179,40 @@ TEST_F(DemoDataTest, HoldsEverySingleImageSoundAndTrack) {
         }
     EXPECT_GT(looped, 0);
     EXPECT_LT(looped, tracks);
+}
+
+// The title and slot screens cut their buttons, frames, dialogs and digits from fixed
+// rectangles of the title sheet: each is a painted box, the highlights apart from the buttons.
+TEST_F(DemoDataTest, TitlePiecesLieWhereTheScreensCutThem) {
+    auto pixel = [](const stImagePixels& image, int x, int y) {
+        const size_t at = (size_t(y) * image.width + x) * 4;
+        return std::array<uint8_t, 4>{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+    };
+    stImagePixels set, bg, config;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/title_set.png", set));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/title_bg.png", bg));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/config.png", config));
+    EXPECT_EQ(bg.width, 1280);
+    EXPECT_EQ(bg.height, 720);
+    ASSERT_GE(config.width, 998);
+    ASSERT_GE(config.height, 1023);
+    EXPECT_EQ(pixel(config, 618, 721)[3], 255);  // the first-run notice's outline
+    // Buttons and their highlights, slot pieces, dialog, Yes/No and help lines (x, y, w, h).
+    const int cuts[][4] = {{756, 0, 134, 110},    {756, 110, 134, 110},  {890, 0, 134, 110},  {890, 110, 134, 110},
+                           {1356, 0, 134, 110},   {1356, 110, 134, 110}, {0, 905, 971, 111},  {971, 931, 388, 91},
+                           {884, 632, 82, 24},    {756, 220, 1059, 115}, {756, 335, 1059, 115}, {756, 450, 1059, 115},
+                           {756, 565, 211, 67},   {971, 565, 546, 366},  {756, 632, 128, 51}, {756, 683, 128, 51},
+                           {756, 734, 128, 51},   {756, 785, 128, 51},   {1517, 565, 344, 28}, {1517, 649, 344, 28},
+                           {1517, 677, 340, 70},  {1517, 887, 340, 70},  {0, 1325, 393, 75},  {882, 855, 14, 23}};
+    for (const auto& c : cuts) {
+        ASSERT_LE(c[0] + c[2], set.width);
+        ASSERT_LE(c[1] + c[3], set.height);
+        // The outline sits on the cut's corners.
+        EXPECT_EQ(pixel(set, c[0], c[1]), (std::array<uint8_t, 4>{0, 0, 0, 255})) << c[0] << "," << c[1];
+        EXPECT_EQ(pixel(set, c[0] + c[2] - 1, c[1] + c[3] - 1), (std::array<uint8_t, 4>{0, 0, 0, 255}))
+            << c[0] << "," << c[1];
+    }
+    EXPECT_NE(pixel(set, 760, 4), pixel(set, 760, 114));  // a button and its highlight differ
 }
 
 // The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the

@@ -7,6 +7,7 @@
 
 #include "demodata/DemoData.h"
 #include "demodata/DemoStageScreen.h"
+#include "demodata/DemoTitleScreen.h"
 #include "demodata/Paint.h"
 #include "platform/common/Utf.h"
 #include "sprites/SpriteFrameFile.h"
@@ -219,14 +220,6 @@ encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
     return image;
 }
 
-// One captioned box where the drawing code cuts a rectangle of a HUD sheet.
-void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption) {
-    const stColour fill = KeyColour(caption);
-    FillRect(image, x, y, w, h, fill);
-    OutlineRect(image, x, y, w, h, {0, 0, 0, 255});
-    DrawLabel(face, image, x + 1, y + 1, w - 2, h - 2, caption, caption, TextColourOn(fill), std::min(24, h - 2));
-}
-
 // The stage HUD and pause menu cut their pieces from fixed rectangles of this sheet, so each
 // piece is painted where it is cut, its digits as real digits.
 encode::stRgbaImage PaintMainSet(cFontFace& face) {
@@ -273,7 +266,7 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
         if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
     for (const std::string& path : paths) {
         encode::stRgbaImage image;
-        if (!PaintStageScreenImage(face, path, image))
+        if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image))
             image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
                     : path == "img/system/main_set.png" ? PaintMainSet(face)
                     : path == "img/system/magic.png"    ? PaintMagicSheet(face)

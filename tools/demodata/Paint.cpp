@@ -221,4 +221,11 @@ bool DrawLabel(cFontFace& face, encode::stRgbaImage& canvas, int x, int y, int w
     return false;
 }
 
+void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption) {
+    const stColour fill = KeyColour(caption);
+    FillRect(image, x, y, w, h, fill);
+    OutlineRect(image, x, y, w, h, {0, 0, 0, 255});
+    DrawLabel(face, image, x + 1, y + 1, w - 2, h - 2, caption, caption, TextColourOn(fill), std::min(24, h - 2));
+}
+
 }  // namespace demodata

@@ -72,4 +72,7 @@ private:
 bool DrawLabel(cFontFace& face, encode::stRgbaImage& canvas, int x, int y, int w, int h, std::string_view text,
                std::string_view fallback, stColour colour, int maxPixels = 14);
 
+// One captioned box, in a colour of its own, where drawing code cuts a rectangle of a sheet.
+void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption);
+
 }  // namespace demodata

@@ -1,0 +1,103 @@
+#include "demodata/DemoTitleScreen.h"
+
+#include <string>
+
+namespace demodata {
+
+namespace {
+
+struct stBox {
+    int x, y, w, h;
+    const char* caption;
+};
+
+constexpr stColour kClear{0, 0, 0, 0};
+
+void PaintBoxes(cFontFace& face, encode::stRgbaImage& image, const stBox* boxes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const stBox& b = boxes[i];
+        PaintCut(face, image, b.x, b.y, b.w, b.h, b.caption);
+    }
+}
+
+// The buttons, the slot screen's panel, frames, bands and dialogs, the world names and the
+// play-time digits, at the rectangles the title and the slot screen cut.
+encode::stRgbaImage PaintTitleSet(cFontFace& face) {
+    encode::stRgbaImage image = MakeCanvas(1900, 1930, kClear);
+    // The slot screen's panel, with the Copy and Delete buttons where its cursor frames them.
+    FillRect(image, 0, 185, 756, 720, {40, 48, 80, 230});
+    OutlineRect(image, 0, 185, 756, 720, {255, 255, 255, 255});
+    DrawLabel(face, image, 0, 195, 756, 60, "SAVE DATA", "SAVE", {255, 255, 255, 255}, 36);
+    static constexpr stBox kBoxes[] = {
+        {756, 0, 134, 110, "START"},
+        {756, 110, 134, 110, "START >"},
+        {890, 0, 134, 110, "OPTIONS"},
+        {890, 110, 134, 110, "OPTIONS >"},
+        {1356, 0, 134, 110, "QUIT"},
+        {1356, 110, 134, 110, "QUIT >"},
+        {139, 308, 195, 51, "COPY"},
+        {425, 308, 195, 51, "DELETE"},
+        {0, 905, 971, 111, "slot"},
+        {971, 931, 388, 91, "NO DATA"},
+        {884, 632, 82, 24, "DATA"},
+        {756, 220, 1059, 115, "delete this slot"},
+        {756, 335, 1059, 115, "copy from"},
+        {756, 450, 1059, 115, "copy to"},
+        {756, 565, 211, 67, "[ ]"},
+        {971, 565, 546, 366, "dialog"},
+        {1517, 677, 340, 70, "Overwrite this slot?"},
+        {1517, 747, 340, 70, "Delete this slot?"},
+        {1517, 817, 340, 70, "Copied."},
+        {1517, 887, 340, 70, "Deleted."},
+        {756, 632, 128, 51, "YES"},
+        {756, 683, 128, 51, "NO"},
+        {756, 734, 128, 51, "YES >"},
+        {756, 785, 128, 51, "NO >"},
+        {1517, 565, 344, 28, "Copy: choose the source"},
+        {1517, 593, 344, 28, "Copy: choose the destination"},
+        {1517, 621, 344, 28, "Delete: choose a slot"},
+        {1517, 649, 344, 28, "Choose a slot"},
+        {938, 855, 14, 23, ":"},
+    };
+    PaintBoxes(face, image, kBoxes, std::size(kBoxes));
+    // The slot frame is drawn over the panel's slot rows: leave its middle clear for the
+    // label, the world name and the play time.
+    FillRect(image, 4, 909, 963, 103, {30, 30, 50, 160});
+    for (int d = 0; d < 10; ++d) PaintCut(face, image, 756 + 14 * d, 855, 14, 23, std::to_string(d));
+    for (int world = 1; world <= 8; ++world) {
+        const std::string name = "WORLD " + std::to_string(world);
+        PaintCut(face, image, 0, 1250 + 75 * world, 393, 75, name);
+    }
+    return image;
+}
+
+encode::stRgbaImage PaintTitlePicture(cFontFace& face) {
+    encode::stRgbaImage image = MakeCanvas(1280, 720, {120, 170, 230, 255});
+    FillRect(image, 0, 480, 1280, 240, {90, 150, 90, 255});
+    DrawLabel(face, image, 240, 80, 800, 200, "Kaliso 2", "Kaliso 2", {255, 255, 255, 255}, 120);
+    return image;
+}
+
+// The options sheet is the options screen's; here only the first-run notice is cut from it.
+encode::stRgbaImage PaintConfigSheet(cFontFace& face) {
+    encode::stRgbaImage image = MakeCanvas(1024, 1024, kClear);
+    PaintCut(face, image, 617, 720, 381, 303, "First start: set up your keys. Decide to continue");
+    return image;
+}
+
+}  // namespace
+
+bool PaintTitleScreenImage(cFontFace& face, std::string_view path, encode::stRgbaImage& image) {
+    if (path == "img/system/title_set.png") {
+        image = PaintTitleSet(face);
+    } else if (path == "img/system/title_bg.png") {
+        image = PaintTitlePicture(face);
+    } else if (path == "img/system/config.png") {
+        image = PaintConfigSheet(face);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace demodata
