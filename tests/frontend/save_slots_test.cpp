@@ -260,6 +260,25 @@ TEST_F(SaveSlots, PickingAnEmptySlotStartsANewGameInIt) {
     EXPECT_EQ(g_SaveData.m_CurrentMoney, 0);
 }
 
+// The cursor starts on the slot globalsave.dat names; a value there that is no slot and no
+// button is taken as slot 0 instead of being played as a slot that does not exist.
+TEST_F(SaveSlots, AStoredCursorOutsideTheScreenStartsOnSlotZero) {
+    auto global = std::make_unique<stGlobalSave>();
+    global->m_LastSlotTable[0][0] = 7;
+    m_Harness.Folder().WriteFile("save/globalsave.dat", EncodeGlobalSave(*global));
+    int cursorAtStart = -99;
+    m_Driver.Observe([&](int frame) {
+        if (frame == 2) cursorAtStart = g_TitleScreen.m_SlotCursor;
+    });
+    Tap(KEY_DECIDE, SLOT_PICK);
+    m_Driver.Then([] {}, [] { return g_GameMode == 5; });
+    Run();
+    EXPECT_EQ(cursorAtStart, 7);
+    ASSERT_EQ(g_GameMode, 5);
+    EXPECT_EQ(g_SaveData.m_Slot, 0);
+    EXPECT_EQ(g_LastSlotTable[0][0], 0);
+}
+
 // Play times: hours, minutes and seconds in pairs; from 100 hours on three hour digits, the
 // whole line 10 pixels further left.
 TEST_F(SaveSlots, PlayTimesDrawTwoOrThreeHourDigits) {

@@ -14,6 +14,7 @@
 #include "frontend/Options.h"
 #include "frontend/WorldMap.h"
 #include "stagecore/Camera.h"
+#include "stagecore/CharacterManager.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
 #include "TitleDriver.h"
@@ -149,6 +150,33 @@ TEST_F(TitleScreen, OptionsOpenResetAndCloseOnCancel) {
     EXPECT_EQ(pendingMode, g_ScreenMode);
     EXPECT_EQ(keyConfigOpen, 0);
     EXPECT_EQ(g_OptionsScreen.m_Row, 0);
+}
+
+// The menu and the slot screen spawn their sparkles in bands of screen space (the camera is at
+// the origin), of their own kinds.
+TEST_F(TitleScreen, SparklesFallInTheirBands) {
+    struct stBand {
+        int state, kind, top, rows;
+        int seen = 0, outside = 0;
+    } menu{TITLE_MENU, 28, 360, 391}, slots{TITLE_SAVE_SLOTS, 116, 450, 371};
+    m_Driver.Tap(KEY_DECIDE, [] { return MenuReady()() && g_TitleScreen.m_FrameCounter > 60; })
+        .Then([] {}, [] { return g_TitleScreen.m_State == TITLE_SAVE_SLOTS && g_TitleScreen.m_FrameCounter > 60; });
+    m_Driver.Observe([&](int) {
+        for (const auto& e : g_CharacterManager.m_Effects) {
+            if (!e || e->m_Active != 1 || e->m_Frames != 0) continue;  // spawned after the last drawing
+            for (stBand* b : {&menu, &slots}) {
+                // The slot screen's sparkles leave trails of the menu's kind.
+                if (e->m_Kind != b->kind || g_TitleScreen.m_State != b->state) continue;
+                ++b->seen;
+                if (e->m_Y < b->top || e->m_Y >= b->top + b->rows || e->m_X < 0 || e->m_X > 1280) ++b->outside;
+            }
+        }
+    });
+    Run(300);
+    EXPECT_GE(menu.seen, 5);
+    EXPECT_GE(slots.seen, 5);
+    EXPECT_EQ(menu.outside, 0);
+    EXPECT_EQ(slots.outside, 0);
 }
 
 TEST_F(TitleScreen, FrameCounterStopsAt100000) {
