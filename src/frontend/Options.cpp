@@ -14,10 +14,6 @@ namespace {
 constexpr int kTitleMode = 0;
 constexpr int kStageMode = 5;
 
-void Play(SoundPlayer::CSoundPlayer* se) {
-    if (se) se->Play();
-}
-
 void BackToStagePause() {
     g_StageScene.m_State = STAGE_PAUSE;
     g_StageScene.ResetPauseMenu();
@@ -44,7 +40,7 @@ void UpdateConfigScreen() {
     } else if (g_GameMode == kStageMode) {
         BackToStagePause();
     }
-    Play(g_Se_menucancel);
+    PlayMenuSound(g_Se_menucancel);
 }
 
 void DrawConfigScreen() {

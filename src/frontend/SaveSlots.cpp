@@ -20,10 +20,6 @@ constexpr int kSlotWipe = 15;
 constexpr int kRowTop = 213;
 constexpr int kRowStep = 137;
 
-void Play(SoundPlayer::CSoundPlayer* se) {
-    if (se) se->Play();
-}
-
 bool IsSlot(int s) { return s >= 0 && s < SAVE_SLOTS; }
 bool SlotExists(int s) { return IsSlot(s) && g_SaveData.m_World[s] >= 1; }
 
@@ -32,7 +28,7 @@ bool LeftOrRightHit() { return TitleHit(BTN_LEFT) || TitleHit(BTN_RIGHT); }
 void ToggleYesNo() {
     if (!LeftOrRightHit()) return;
     g_TitleScreen.m_YesNo = 1 - g_TitleScreen.m_YesNo;
-    Play(g_Se_titlefocus);
+    PlayMenuSound(g_Se_titlefocus);
 }
 
 // What save.dat holds for a deleted slot. Its star fragments, best records, positions and
@@ -80,18 +76,18 @@ void UpdatePick() {
     if (c < SLOT_CURSOR_DELETE || c >= SAVE_SLOTS) c = 0;
     if (TitleHit(BTN_DOWN)) {
         c = c < 0 ? 0 : c + 1;
-        Play(g_Se_titlefocus);
+        PlayMenuSound(g_Se_titlefocus);
     } else if (TitleHit(BTN_UP)) {
         if (c >= 0) --c;
-        Play(g_Se_titlefocus);
+        PlayMenuSound(g_Se_titlefocus);
     }
     if (c >= SAVE_SLOTS) c = 0;
     if (c < 0 && LeftOrRightHit()) {
         c = c == SLOT_CURSOR_COPY ? SLOT_CURSOR_DELETE : SLOT_CURSOR_COPY;
-        Play(g_Se_titlefocus);
+        PlayMenuSound(g_Se_titlefocus);
     }
     if (TitleHit(BTN_DECIDE)) {
-        Play(g_Se_titledecide);
+        PlayMenuSound(g_Se_titledecide);
         if (c >= 0) {
             // An empty slot is picked as well: loading it starts a new game.
             g_SaveData.m_Slot = c;
@@ -104,7 +100,7 @@ void UpdatePick() {
             c = 0;
         }
     } else if (TitleHit(BTN_CANCEL)) {
-        Play(g_Se_menucancel);
+        PlayMenuSound(g_Se_menucancel);
         t.m_State = TITLE_MENU;
         t.m_MenuTimer = 0;
     }
@@ -115,10 +111,10 @@ template <typename OnDecide>
 void UpdateSlotChoice(int backState, OnDecide onDecide) {
     MoveSaveSlotCursor();
     if (TitleHit(BTN_DECIDE)) {
-        Play(g_Se_titledecide);
+        PlayMenuSound(g_Se_titledecide);
         onDecide(g_TitleScreen.m_SlotCursor);
     } else if (TitleHit(BTN_CANCEL)) {
-        Play(g_Se_menucancel);
+        PlayMenuSound(g_Se_menucancel);
         g_TitleScreen.m_SlotState = backState;
     }
 }
@@ -129,14 +125,14 @@ void UpdateConfirm(int backState, OnYes onYes) {
     auto& t = g_TitleScreen;
     ToggleYesNo();
     if (TitleHit(BTN_DECIDE)) {
-        Play(g_Se_titledecide);
+        PlayMenuSound(g_Se_titledecide);
         if (t.m_YesNo == 0) {
             onYes();
         } else {
             t.m_SlotState = backState;
         }
     } else if (TitleHit(BTN_CANCEL)) {
-        Play(g_Se_menucancel);
+        PlayMenuSound(g_Se_menucancel);
         t.m_SlotState = backState;
     }
 }
@@ -154,7 +150,7 @@ void CopyChosenSlot() {
 
 void UpdateNotice() {
     if (TitleHit(BTN_DECIDE) || TitleHit(BTN_CANCEL)) {
-        Play(g_Se_titledecide);
+        PlayMenuSound(g_Se_titledecide);
         g_TitleScreen.m_SlotState = SLOT_PICK;
     }
 }
@@ -217,10 +213,10 @@ void MoveSaveSlotCursor() {
     int& c = g_TitleScreen.m_SlotCursor;
     if (TitleHit(BTN_DOWN)) {
         if (++c > 2) c = 0;
-        Play(g_Se_titlefocus);
+        PlayMenuSound(g_Se_titlefocus);
     } else if (TitleHit(BTN_UP)) {
         if (--c < 0) c = 2;
-        Play(g_Se_titlefocus);
+        PlayMenuSound(g_Se_titlefocus);
     }
 }
 

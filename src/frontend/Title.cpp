@@ -35,10 +35,6 @@ constexpr int kStageMode = 5;
 constexpr uint16_t kBackdropPriority = 42767;
 constexpr uint16_t kScreenPriority = 42367;
 
-void Play(SoundPlayer::CSoundPlayer* se) {
-    if (se) se->Play();
-}
-
 // Two successive draws, each halved, place a sparkle somewhere in the given band.
 void SpawnSparkle(int kind, int rows, int top) {
     const uint32_t r1 = GetRandom() >> 1;
@@ -71,7 +67,7 @@ void MoveMenuCursor() {
     } else {
         return;
     }
-    Play(g_Se_titlefocus);
+    PlayMenuSound(g_Se_titlefocus);
     t.m_HighlightAlpha = 0;
     if (c > TITLE_ITEM_ACHIEVEMENTS) c = TITLE_ITEM_START;
     if (c < 0) c = TITLE_ITEM_ACHIEVEMENTS;
@@ -85,7 +81,7 @@ void UpdateMenu() {
     MoveMenuCursor();
     const bool decidePressed = TitlePressed(BTN_DECIDE);
     if (t.m_MenuCursor == TITLE_ITEM_START && TitleHit(BTN_DECIDE)) {
-        Play(g_Se_titledecide);
+        PlayMenuSound(g_Se_titledecide);
         t.m_FrameCounter = 0;
         t.m_State = TITLE_SAVE_SLOTS;
         t.m_ScreenAlpha = 0;
@@ -93,10 +89,10 @@ void UpdateMenu() {
         t.m_FrameCounter = 0;
         RebuildAchievementList();
         t.m_State = TITLE_ACHIEVEMENTS;
-        Play(g_Se_titledecide);
-        Play(g_Se_menucancel);
+        PlayMenuSound(g_Se_titledecide);
+        PlayMenuSound(g_Se_menucancel);
     } else if (decidePressed && t.m_MenuCursor == TITLE_ITEM_OPTIONS && t.m_FrameCounter > 2) {
-        Play(g_Se_titledecide);
+        PlayMenuSound(g_Se_titledecide);
         t.m_FrameCounter = 0;
         ResetConfigScreen();
         t.m_State = TITLE_OPTIONS;
@@ -198,6 +194,10 @@ void DrawTitleScreen() {
 
 bool TitleHit(int button) { return g_ButtonHold[button] == 1; }
 bool TitlePressed(int button) { return (g_Input[0].m_Pressed & (1u << button)) != 0; }
+
+void PlayMenuSound(SoundPlayer::CSoundPlayer* sound) {
+    if (sound) sound->Play();
+}
 
 void DrawTitleMenu() {
     auto& t = g_TitleScreen;

@@ -6,6 +6,10 @@
 
 #include "framework/resource/AsyncLoad.h"
 
+namespace SoundPlayer {
+class CSoundPlayer;
+}
+
 enum eTitleState {
     TITLE_MENU = -1,
     TITLE_START_PLAY = 0,
@@ -96,3 +100,5 @@ void DrawSlotPlayTime();
 // pressed when its bit is set in player 1's pressed-this-frame word.
 bool TitleHit(int button);
 bool TitlePressed(int button);
+// Plays a menu sound from the start; a sound that failed to load has no player.
+void PlayMenuSound(SoundPlayer::CSoundPlayer* sound);
