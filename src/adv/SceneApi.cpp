@@ -154,7 +154,9 @@ void BasicADVLayer::ShowMessage(const std::vector<std::string>& names, const std
     const int side = m_DrawLayer && position >= 0 ? (m_DrawLayer->IsRightSide(position) ? 1 : 0) : 0;
     AddBacklog({display, names[0], text, backlogFace, side, voice});
     int minimumTime = 0;
-    if (voice >= 0 && !m_FastHeld) {
+    // Mended: the speaker's name becomes part of the voice's file name; a name that would
+    // lead out of the voice folder plays nothing.
+    if (voice >= 0 && !m_FastHeld && IsSafeTalkPath("voice/" + names[0])) {
         const int length = PlayVoice(ToWideString(names[0].c_str()), voice);
         minimumTime = std::max(0, m_Layout.m_VoiceExtraWait + length);
     }
