@@ -35,13 +35,7 @@ protected:
         lua_pop(L, 1);
         return out;
     }
-    std::string Global(const char* name) {
-        lua_State* L = m_Layer->m_Lua;
-        lua_getglobal(L, name);
-        std::string s = lua_isnil(L, -1) ? "nil" : luaL_tolstring(L, -1, nullptr);
-        lua_settop(L, 0);
-        return s;
-    }
+    std::string Global(const char* name) { return LuaGlobalText(m_Layer->m_Lua, name); }
     std::vector<std::string> Calls() { return m_Layer->m_Screen->Take(); }
     const stCharaSlot& Slot(int i) { return m_Layer->m_Slots[static_cast<size_t>(i)]; }
 

@@ -40,13 +40,7 @@ protected:
         SetKey(key, false);
         Frame();
     }
-    std::string Global(const char* name) {
-        lua_State* L = m_Layer->m_Lua;
-        lua_getglobal(L, name);
-        std::string s = lua_isnil(L, -1) ? "nil" : luaL_tolstring(L, -1, nullptr);
-        lua_settop(L, 0);
-        return s;
-    }
+    std::string Global(const char* name) { return LuaGlobalText(m_Layer->m_Lua, name); }
 
     TalkData m_Data;
     std::unique_ptr<TestTalkLayer> m_Layer;
