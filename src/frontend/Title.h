@@ -48,7 +48,7 @@ constexpr int SLOT_CURSOR_COPY = -1;
 constexpr int SLOT_CURSOR_DELETE = -2;
 
 struct stTitleScreen {
-    int m_State = 0;      // eTitleState
+    int m_State = TITLE_MENU;  // eTitleState; ResetTitle sets it before the title first runs
     int m_SlotState = 0;  // eSaveSlotMenuState
     uint8_t m_FirstRun = 0;  // KeyMap.ini was missing at start-up; cleared once the notice is confirmed
     int m_MenuCursor = 0;    // eTitleMenuItem
