@@ -12,12 +12,7 @@ namespace {
 
 stMessageLayout GameLayout() {
     stMessageLayout layout;
-    layout.m_FontSize = 24;
-    layout.m_RubySize = 12;
-    layout.m_LineGap = 10;
-    layout.m_LetterWait = 1;
-    layout.m_PauseWait = 12;
-    layout.m_TextOption = ApplyTextOption;
+    SetGameMessageLayout(layout);
     return layout;
 }
 

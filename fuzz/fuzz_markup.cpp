@@ -11,13 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     stMessageLayout layout;
-    layout.m_FontSize = 24;
-    layout.m_RubySize = 12;
-    layout.m_LineGap = 10;
-    layout.m_LetterWait = 1;
-    layout.m_PauseWait = 12;
+    SetGameMessageLayout(layout);
     layout.m_PunctuationSpacing = 3;
-    layout.m_TextOption = ApplyTextOption;
     static int picture;
     layout.m_IconResolver = [](const std::string& name, CADVRect& src, uint32_t& colour) -> TalkImage {
         src = CADVRect(0, 0, 30.5f, 30);

@@ -113,6 +113,27 @@ bool Contains(const char16_t* begin, const char16_t* end, char16_t unit) {
 
 }  // namespace
 
+void SetGameMessageLayout(stMessageLayout& layout) {
+    layout.m_FontSize = 24;
+    layout.m_RubySize = 12;
+    layout.m_BodyStyle = 0;
+    layout.m_RubyStyle = 0;
+    layout.m_RubyLetterSpacing = 0;
+    layout.m_LetterSpacing = 0;
+    layout.m_LineGap = 10;
+    layout.m_LetterWait = 1;
+    layout.m_PauseWait = 12;
+    layout.m_AfterMessageWait = 120;
+    layout.m_VoiceExtraWait = 15;
+    layout.m_TextOption = ApplyTextOption;
+    // This game has no icons.
+    layout.m_IconResolver = [](const std::string&, CADVRect& src, uint32_t& colour) -> TalkImage {
+        src = CADVRect(0, 0, 30, 30);
+        colour = 0xFFFFFFFF;
+        return nullptr;
+    };
+}
+
 int GetLineHeight(const stMessageLayout& layout) {
     return layout.m_FontSize + layout.m_RubySize + layout.m_LineGap;
 }

@@ -11,6 +11,10 @@
 #include "adv/PhysicalLayer.h"
 #include "adv/SceneTypes.h"
 
+// The game's layout: body 24 (drawn with the 26 sheet, as no 24 is loaded), ruby 12, line
+// gap 10, a letter a frame, 12 frames after a pause, the game's option tags, and icons that
+// resolve to no picture in a 30-pixel square. ADVManager::Init gives its host this.
+void SetGameMessageLayout(stMessageLayout& layout);
 // Line height of a layout: body size, ruby size and line gap (46 with the game's values).
 int GetLineHeight(const stMessageLayout& layout);
 // After one of these the layout adds the punctuation spacing, unless another follows.

@@ -20,19 +20,7 @@ constexpr float kLine0 = 512;
 
 stMessageLayout GameLayout() {
     stMessageLayout layout;
-    layout.m_FontSize = 24;
-    layout.m_RubySize = 12;
-    layout.m_LineGap = 10;
-    layout.m_LetterWait = 1;
-    layout.m_PauseWait = 12;
-    layout.m_AfterMessageWait = 120;
-    layout.m_VoiceExtraWait = 15;
-    layout.m_TextOption = ApplyTextOption;
-    layout.m_IconResolver = [](const std::string&, CADVRect& src, uint32_t& colour) -> TalkImage {
-        src = CADVRect(0, 0, 30, 30);
-        colour = 0xFFFFFFFF;
-        return nullptr;
-    };
+    SetGameMessageLayout(layout);
     return layout;
 }
 
