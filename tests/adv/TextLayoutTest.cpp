@@ -200,6 +200,8 @@ TEST_F(TextLayout, RubyIsCentredOverItsBaseAndDoesNotPushTheText) {
         // 13 - 24 = -11: -5.5 truncated toward zero.
         {"<rubi:かな>a</rubi>あ", 318 - 5, 331},
         {"<rubi:か>字字</rubi>あ", 318 + 20, 370},
+        // A base of option tags is measured in the font they select: 2 x 19 condensed.
+        {"<rubi:かんじ><tume>字<red>字</red></tume></rubi>あ", 318 + 1, 356},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -216,6 +218,23 @@ TEST_F(TextLayout, RubyIsCentredOverItsBaseAndDoesNotPushTheText) {
     EXPECT_FLOAT_EQ(ruby[1].m_Position.m_X - ruby[0].m_Position.m_X, 12);
     // Without a base a ruby produces nothing.
     EXPECT_TRUE(Chars(Message("<rubi:かな/>").m_Children, MESSAGE_RUBI).empty());
+}
+
+TEST_F(TextLayout, LetterSpacingFollowsEveryCharacterButNotTheMeasuredEnd) {
+    m_Layout.m_LetterSpacing = 2;
+    m_Layout.m_RubyLetterSpacing = 1;
+    const auto message = Message("<rubi:かか>ab</rubi>あ");
+    const auto chars = Chars(message.m_Children);
+    ASSERT_EQ(chars.size(), 3u);
+    EXPECT_FLOAT_EQ(chars[1].m_Position.m_X, 318 + 15);
+    EXPECT_FLOAT_EQ(chars[2].m_Position.m_X, 318 + 30);
+    // Base 13 + 2 + 13 = 28 wide, ruby 12 + 1 + 12 = 25: (28 - 25) / 2 = 1.5, truncated to 1.
+    const auto ruby = Chars(message.m_Children, MESSAGE_RUBI);
+    ASSERT_EQ(ruby.size(), 2u);
+    EXPECT_FLOAT_EQ(ruby[0].m_Position.m_X, 319);
+    EXPECT_FLOAT_EQ(ruby[1].m_Position.m_X, 332);
+    // The out size ends after the last spacing.
+    EXPECT_FLOAT_EQ(message.m_Size.m_W, 58);
 }
 
 TEST_F(TextLayout, FontChangesAroundOptionsAndRuby) {
