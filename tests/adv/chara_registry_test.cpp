@@ -273,3 +273,44 @@ TEST(CharaGlobalTest, SetsTheNameButNeverOverAnotherGlobal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers read like C's atoi, held inside int: the running face counter and a face's place
+// in its picture never overflow.
+TEST(CharaSettingTextTest, NumbersReadLikeAtoiAndStayInsideInt) {
+    struct Case {
+        const char* faceNum;
+        const char* start;  // null: not written
+        int first, count, counterAfter;
+    };
+    const Case cases[] = {
+        {"3abc", nullptr, 0, 3, 3},
+        {" 12", nullptr, 0, 12, 12},
+        {"+4", "5", 5, 4, 9},
+        {"x", nullptr, 0, 0, 0},
+        {"-2", "10", 10, -2, 8},
+        {"99999999999", nullptr, 0, INT32_MAX, INT32_MAX},
+        {"5", "2147483647", INT32_MAX, 5, INT32_MAX},
+        {"5", "-99999999999", INT32_MIN, 5, INT32_MIN + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faceNum);
+        std::string xml = std::string("<talk><image name=\"a\" ext=\"png\" width=\"10\" height=\"10\" center_x=\"0\" "
+                                      "side_face_num=\"2\" face_num=\"") + c.faceNum + "\"" +
+                          (c.start ? std::string(" face_start_num=\"") + c.start + "\"" : "") + "/></talk>";
+        stCharaReading reading;
+        ASSERT_TRUE(ReadCharaSettingText(xml.data(), CHARA_FORMAT_OLD, reading, [](const std::string&) { return nullptr; }));
+        ASSERT_EQ(reading.m_Entry.m_Pictures.size(), 1u);
+        EXPECT_EQ(reading.m_Entry.m_Pictures[0]->GetFirstFace(), c.first);
+        EXPECT_EQ(reading.m_Entry.m_Pictures[0]->GetFaceCount(), c.count);
+        EXPECT_EQ(reading.m_FaceCounter, c.counterAfter);
+        // The last face laid out, when the picture covers any.
+        if (c.count > 0) {
+            const int last = static_cast<int>(std::min<long long>(static_cast<long long>(c.first) + c.count - 1, INT32_MAX));
+            EXPECT_EQ(LayoutCharaPicture(reading.m_Entry, last, 0, 0, 0, false).m_Kind, stCharaLayout::SINGLE);
+        }
+    }
+}
+
+}  // namespace
