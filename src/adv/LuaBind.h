@@ -315,9 +315,10 @@ int LuaPush(lua_State* L, T&& v) {
 }
 
 // Sets a global to a C++ object that Lua never owns.
+// The object goes in as exactly class T, whatever its dynamic type.
 template <class T>
 void LuaSetGlobal(lua_State* L, const char* name, T* object) {
-    luabind_detail::PushValue(L, object);
+    luabind_detail::PushBox(L, &luabind_detail::InfoOf<T>(), object, nullptr);
     lua_setglobal(L, name);
 }
 
@@ -396,8 +397,18 @@ Overload MakeMethodPlain(const std::string& name, R (C::*fn)(A...), bool yields)
         return ClassArg<C>::Check(L, first) && CheckAll<A...>(L, first + 1);
     };
     o.m_Call = [fn](lua_State* L) {
-        C* self = ClassArg<C>::Ptr(L, 1);
-        return CallAndPush<R, A...>(L, 2, [&](auto&&... args) -> R { return (self->*fn)(std::forward<decltype(args)>(args)...); });
+        const std::shared_ptr<void>* keep = nullptr;
+        C* self = static_cast<C*>(ToClass(L, 1, &InfoOf<C>(), &keep));
+        auto call = [&](auto&&... args) -> R { return (self->*fn)(std::forward<decltype(args)>(args)...); };
+        if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<std::remove_reference_t<R>>) {
+            // A reference into the object keeps the object alive.
+            using V = std::remove_cvref_t<R>;
+            V* member = const_cast<V*>(&InvokeWith<decltype(call)&, A...>(L, 2, call, std::index_sequence_for<A...>{}));
+            PushBox(L, &InfoOf<V>(), member, std::shared_ptr<void>(keep ? *keep : std::shared_ptr<void>(), member));
+            return 1;
+        } else {
+            return CallAndPush<R, A...>(L, 2, call);
+        }
     };
     o.m_Signature = SignatureOf<A...>(name, true);
     o.m_Yields = yields;
