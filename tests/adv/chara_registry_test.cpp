@@ -314,3 +314,42 @@ TEST(CharaSettingTextTest, NumbersReadLikeAtoiAndStayInsideInt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every element the parser enters took a level of the stack, so a file nested some hundred
+// thousand levels deep overflowed it; such files are refused before parsing.
+TEST(CharaSettingTextTest, DeepNestingIsRefusedWhileOrdinaryMarkupReads) {
+    const std::string image = "<image name=\"a\" ext=\"png\" width=\"1\" height=\"1\" center_x=\"0\" side_face_num=\"1\" face_num=\"2\"/>";
+    auto nested = [](int levels, const std::string& open) {
+        std::string s = "<talk>";
+        for (int i = 0; i < levels; ++i) s += open;
+        for (int i = 0; i < levels; ++i) s += "</a>";
+        return s + "</talk>";
+    };
+    struct Case {
+        std::string what, text;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"flat", "<?xml version=\"1.0\"?><!-- <a><a> --><talk>" + image + "</talk>", true},
+        {"markup inside values, comments and CDATA",
+         "<!DOCTYPE talk [ <!ELEMENT talk ANY> ]><talk><![CDATA[<a><a>]]>" + image +
+             "<note text=\"a > b /> <c>\" other='<d>'/></talk>",
+         true},
+        {"63 levels", nested(63, "<a>"), true},
+        {"64 levels", nested(64, "<a>"), false},
+        {"200000 levels", nested(200000, "<a>"), false},
+        {"levels behind unknown <! forms", nested(200, "<a><!x[>"), false},
+        {"levels between closing tags of a document type", nested(200, "<a><!DOCTYPE x [ </a> ]>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.text;
+        stCharaReading reading;
+        EXPECT_EQ(ReadCharaSettingText(text.data(), CHARA_FORMAT_OLD, reading, [](const std::string&) { return nullptr; }),
+                  c.read);
+    }
+}
+
+}  // namespace
