@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 void IDrawObject::Update(uint32_t) {
-    m_Rect = {m_BasePosition.m_X, m_BasePosition.m_Y, m_BaseW, m_BaseH};
+    m_Rect = stDrawRect(m_BasePosition.m_X, m_BasePosition.m_Y, m_BaseW, m_BaseH);
     m_Colour = m_BaseColour;
     m_Angle = m_BaseAngle;
 }

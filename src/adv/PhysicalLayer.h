@@ -6,13 +6,11 @@
 #include <string>
 
 #include "adv/SceneTypes.h"
+#include "framework/draw/DrawQueue.h"
 
 // A picture as the back-end hands it out; null draws nothing.
 using TalkImage = void*;
 
-struct stDrawRect {
-    float m_X = 0, m_Y = 0, m_W = 0, m_H = 0;
-};
 
 class IDrawPhysicalLayer {
 public:

@@ -59,7 +59,7 @@ void BasicADVLayer::ActivateSpeakers(const std::vector<std::string>& names, std:
         const std::string& name = names[i];
         const std::optional<int> given = i < faces.size() ? faces[i] : std::nullopt;
         const int pos = position ? *position : FindSlot(name);
-        if (pos == -1) throw LuaError("キャラが設置されていません: %s", name.c_str());
+        if (!position && pos == -1) throw LuaError("キャラが設置されていません: %s", name.c_str());
         CheckPosition(pos);
         stCharaSlot& slot = m_Slots[static_cast<size_t>(pos)];
         const int face = given ? *given : slot.m_InUse ? slot.m_Face : 0;
@@ -100,7 +100,7 @@ void BasicADVLayer::PlaceDimmed(const std::string& name, std::optional<int> posi
                                 bool mirrorTest) {
     if (m_Skipping) return;
     const int pos = position ? *position : FindSlot(name);
-    if (pos == -1) throw LuaError("キャラが設置されていません: %s", name.c_str());
+    if (!position && pos == -1) throw LuaError("キャラが設置されていません: %s", name.c_str());
     CheckPosition(pos);
     stCharaSlot& slot = m_Slots[static_cast<size_t>(pos)];
     const int shownFace = face ? *face : slot.m_InUse ? slot.m_Face : 0;

@@ -1,6 +1,7 @@
 #include "adv/ScriptHost.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "adv/ScriptLoader.h"
 
@@ -43,6 +44,20 @@ void BasicADVLayer::CloseLua() {
 }
 
 namespace {
+
+void* LimitedAlloc(void* ud, void* ptr, size_t old, size_t size) {
+    auto* layer = static_cast<BasicADVLayer*>(ud);
+    const size_t was = ptr ? old : 0;
+    if (size == 0) {
+        std::free(ptr);
+        layer->m_MemoryUsed -= was;
+        return nullptr;
+    }
+    if (layer->m_MemoryLimit && size > was && layer->m_MemoryUsed + (size - was) > layer->m_MemoryLimit) return nullptr;
+    void* p = std::realloc(ptr, size);
+    if (p) layer->m_MemoryUsed = layer->m_MemoryUsed - was + size;
+    return p;
+}
 
 // "load" for scripts: always text, whatever mode the script asks for.
 int TextOnlyLoad(lua_State* L) {
@@ -99,7 +114,8 @@ bool RunSetupScript(lua_State* L, const char* path) {
 
 bool BasicADVLayer::SetupLua() {
     CloseLua();
-    lua_State* L = luaL_newstate();
+    m_MemoryUsed = 0;
+    lua_State* L = m_MemoryLimit ? lua_newstate(LimitedAlloc, this) : luaL_newstate();
     if (!L) return false;
     OpenSandbox(L);
     m_Lua = L;

@@ -182,6 +182,9 @@ public:
     std::vector<stCharaSlot> m_Slots;
     CharaRegistry m_Charas;
     std::unordered_map<int, bool> m_MirrorMap;
+    // Bytes the Lua state may hold; 0 for no limit (the fuzzers set one).
+    size_t m_MemoryLimit = 0;
+    size_t m_MemoryUsed = 0;
 
 private:
     void CloseLua();
