@@ -4,64 +4,54 @@
 
 #include <lua.hpp>
 
-#include <map>
 #include <string>
 
-#include "adv/ADVManager.h"
 #include "adv/DrawObject.h"
-#include "framework/input/Input.h"
-#include "platform/headless/HeadlessKit.h"
-#include "support/PackBuilder.h"
-#include "support/TempDir.h"
+#include "support/TalkFixture.h"
+
+using namespace testsupport;
 
 namespace {
-
-const std::string kBom = "\xEF\xBB\xBF";
 
 const std::string kSetting =
     "<talk><image name=\"body\" ext=\"png\" width=\"400\" height=\"600\" center_x=\"200\" side_face_num=\"2\" face_num=\"4\" "
     "face_x=\"150\" face_y=\"80\" face_width=\"100\" face_height=\"120\" height_space=\"20\"/></talk>";
 const std::string kOldSetting =
     "<talk><image name=\"sheet\" ext=\"png\" width=\"300\" height=\"500\" center_x=\"100\" side_face_num=\"3\" face_num=\"6\"/></talk>";
+const char kScene[] = "talk/script/scenario/s.lua";
 
 class CharaScriptTest : public ::testing::Test {
 protected:
-    // Mounts the registration data and a first scene, then builds the engine on them.
+    // Mounts the registration data, two character folders and a scene, then sets the host up.
     void Start(const std::string& regData, const std::string& scene) {
-        testsupport::PackBuilder()
-            .Add("talk/script/lib.lua", kBom + "shown = {}\n")
-            .Add("talk/script/regData.lua", kBom + regData)
-            .Add("talk/script/scenario/talk_00_opening.lua", kBom + scene)
-            .Add("chara/foo/setting.xml", kSetting)
-            .Add("chara/old/old_setting.xml", kOldSetting)
-            .WriteTo(m_Dir / "data.bin");
-        m_Root.MountDefaultSlots();
-        headless::Reset();
-        InitInput();
-        ASSERT_TRUE(m_Talk.Init());
+        m_Data.Archive("talk/script/regData.lua", regData)
+            .Archive(kScene, scene)
+            .Archive("chara/foo/setting.xml", kSetting)
+            .Archive("chara/old/old_setting.xml", kOldSetting)
+            .Mount();
+        m_Layer = m_Data.MakeLayer();
+        ASSERT_NE(m_Layer->m_Lua, nullptr);
     }
-    // Runs scene 0 with Decide pressed every other frame until it ends.
+    // Runs the scene with Decide pressed every other frame until it ends.
     void RunScene() {
-        m_Talk.StartScenario(0);
-        for (int frame = 1; frame < 200 && !m_Talk.IsFinished(); ++frame) {
-            auto& in = headless::CurrentInput();
-            in.keys[44] = frame % 2 == 0;  // Z, Decide by default
-            PollInput();
-            m_Talk.Update();
+        m_Layer->RequestScript(kScene);
+        for (int frame = 1; frame < 200 && !m_Layer->IsFinished(); ++frame) {
+            SetKey(KEY_DECIDE, frame % 2 == 0);
+            m_Layer->Update();
         }
-        ASSERT_TRUE(m_Talk.IsFinished());
+        ReleaseAllKeys();
+        ASSERT_TRUE(m_Layer->IsFinished());
     }
     std::string Global(const char* name) {
-        lua_State* L = m_Talk.m_Layer->m_Lua;
+        lua_State* L = m_Layer->m_Lua;
         lua_getglobal(L, name);
         std::string v = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : luaL_typename(L, -1);
         lua_pop(L, 1);
         return v;
     }
 
-    testsupport::TempDir m_Dir;
-    testsupport::FileRoot m_Root{m_Dir.Path()};
-    ADVManager m_Talk;
+    TalkData m_Data;
+    std::unique_ptr<TestTalkLayer> m_Layer;
 };
 
 TEST_F(CharaScriptTest, RegisteredNamesCanBeWrittenBareButNeverReplaceAGlobal) {
@@ -74,7 +64,7 @@ TEST_F(CharaScriptTest, RegisteredNamesCanBeWrittenBareButNeverReplaceAGlobal) {
           "g_ADVObject:message(Foo, 'hello')\n"
           "g_ADVObject:active('print', 2, 5)\n"
           "g_ADVObject:message('print', 'still a function: ' .. type(print))\n");
-    BasicADVLayer& host = *m_Talk.m_Layer;
+    BasicADVLayer& host = *m_Layer;
     // Registered under every name that has files, globals or not.
     for (const char* name : {"Foo", "print", "g_ADVObject"}) EXPECT_EQ(host.m_Charas.count(name), 1u) << name;
     EXPECT_EQ(host.m_Charas.count("Ghost"), 0u);
@@ -93,11 +83,10 @@ TEST_F(CharaScriptTest, RegisteredNamesCanBeWrittenBareButNeverReplaceAGlobal) {
 TEST_F(CharaScriptTest, CharacterPicturesAreBuiltFromTheRegisteredLayout) {
     Start("g_ADVObject:regChara('Foo', 'chara/foo', 'Foo')\ng_ADVObject:regChara('Old', 'chara/old', 'Old')\n",
           "g_ADVObject:active(Foo, 1, 3)\ng_ADVObject:active(Old, 3, 4)\ng_ADVObject:message(Foo, 'x')\n");
-    BasicADVLayer& host = *m_Talk.m_Layer;
-    m_Talk.StartScenario(0);
-    PollInput();
-    m_Talk.Update();
-    ASSERT_FALSE(m_Talk.IsFinished());
+    BasicADVLayer& host = *m_Layer;
+    m_Layer->RequestScript(kScene);
+    m_Layer->Update();
+    ASSERT_FALSE(m_Layer->IsFinished());
 
     // Foo, face 3 of a 2-wide grid: row 1, column 1.
     auto body = host.GetCharaDrawObject(1, CADVPoint(640, 700), true);
