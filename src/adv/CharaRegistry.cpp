@@ -7,6 +7,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <cstdlib>
 #include <limits>
 
@@ -222,8 +223,10 @@ bool ReadCharaSettingText(char* text, eCharaFormat format, stCharaReading& readi
     return true;
 }
 
-bool RegisterCharaFromFolder(CharaRegistry& registry, const std::string& name, const std::string& folder,
-                             const std::string& displayName, const CharaPictureLoader& load) {
+namespace {
+
+bool RegisterFromFolder(CharaRegistry& registry, const std::string& name, const std::string& folder,
+                        const std::string& displayName, const CharaPictureLoader& load) {
     if (!IsSafeTalkPath(folder)) {
         KitLog("talk character " + name + ": the folder \"" + folder + "\" is outside the data; not registered");
         return false;
@@ -243,11 +246,27 @@ bool RegisterCharaFromFolder(CharaRegistry& registry, const std::string& name, c
         opened = true;
         // A file that is not well-formed stops the registration, and the files after it are
         // not read.
-        if (!ReadCharaSettingText(text.data(), format, reading, load)) return false;
+        if (!ReadCharaSettingText(text.data(), format, reading, load)) {
+            KitLog("talk character " + name + ": " + reading.m_Folder + file + " is not well-formed; not registered");
+            return false;
+        }
     }
     if (!opened) return false;
     registry[name] = std::move(reading.m_Entry);
     return true;
+}
+
+}  // namespace
+
+bool RegisterCharaFromFolder(CharaRegistry& registry, const std::string& name, const std::string& folder,
+                             const std::string& displayName, const CharaPictureLoader& load) {
+    // Any other failure stops the registration the same way; none reaches the script.
+    try {
+        return RegisterFromFolder(registry, name, folder, displayName, load);
+    } catch (const std::exception& e) {
+        KitLog("talk character " + name + " is not registered: " + e.what());
+        return false;
+    }
 }
 
 stCharaLayout LayoutCharaPicture(const stCharaEntry& entry, int face, int position, float footX, float footY,

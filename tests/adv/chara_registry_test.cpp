@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,17 @@ TEST_F(CharaTest, NothingRegisteredWithoutFilesOrWithMalformedXml) {
     EXPECT_TRUE(m_Registry.at("Empty").m_Pictures.empty());
     EXPECT_TRUE(Register("OldOnly", "oldonly"));
     EXPECT_EQ(Faces("OldOnly"), (Pairs{{0, 2}}));
+}
+
+// A failure inside the reading (here a picture loader that throws) registers nothing and never
+// reaches the script.
+TEST_F(CharaTest, AFailureWhileReadingRegistersNothing) {
+    Mount({{"c/setting.xml", Talk(NewImage("a", 2))}});
+    const bool registered = RegisterCharaFromFolder(m_Registry, "C", "c", "C", [](const std::string&) -> TalkPicture {
+        throw std::runtime_error("out of pictures");
+    });
+    EXPECT_FALSE(registered);
+    EXPECT_EQ(m_Registry.count("C"), 0u);
 }
 
 TEST_F(CharaTest, SecondRegistrationReplacesTheFirst) {
