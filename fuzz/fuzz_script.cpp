@@ -53,7 +53,7 @@ void Budget(lua_State* L, lua_Debug*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bom = "\xEF\xBB\xBF";
-    CPackWriter pack;
+    Dorvik::File::CPackWriter pack;
     pack.AddData("TALK\\SCRIPT\\LIB.LUA", bom);
     pack.AddData("TALK\\SCRIPT\\REGDATA.LUA", bom);
     pack.AddData("TALK\\SCRIPT\\SCENARIO\\F.LUA", bom + std::string(reinterpret_cast<const char*>(data), size));

@@ -326,8 +326,8 @@ void AddMethod(lua_State* L, const ClassInfo* info, const char* name, Overload o
     lua_pop(L, 1);
 }
 
-void AddProperty(lua_State* L, const ClassInfo* info, const char* name, lua_CFunction, lua_CFunction,
-                 std::function<int(lua_State*)> getBody, std::function<void(lua_State*)> setBody) {
+void AddProperty(lua_State* L, const ClassInfo* info, const char* name, std::function<int(lua_State*)> getBody,
+                 std::function<void(lua_State*)> setBody) {
     auto isSelf = [info](lua_State* L, int first) { return ToClass(L, first, info) != nullptr; };
     Overload get;
     get.m_Check = isSelf;

@@ -28,7 +28,8 @@
 //   owner alive (`rect.p.Px = 3` changes the rect).
 // - A method body reports a script error by throwing LuaError (its text is bounded); no
 //   C++ exception and no Lua error ever unwinds through a frame with live C++ objects: the
-//   entry point catches, copies the text, lets every C++ object die, then raises.
+//   entry point catches, copies the text, lets every C++ object die, then raises. (Only an
+//   out-of-memory error of Lua itself, raised while a result is pushed, is not caught so.)
 // - A yielding method yields after its body has returned (the script goes on at the next
 //   resume); it yields with no values.
 #pragma once
@@ -140,8 +141,8 @@ void PushClassMetatable(lua_State* L, const ClassInfo* info);
 void DeclareClass(lua_State* L, const ClassInfo* info);
 // Adds an overload to a method (or to the constructor when name is null).
 void AddMethod(lua_State* L, const ClassInfo* info, const char* name, Overload overload);
-void AddProperty(lua_State* L, const ClassInfo* info, const char* name, lua_CFunction get, lua_CFunction set,
-                 std::function<int(lua_State*)> getBody, std::function<void(lua_State*)> setBody);
+void AddProperty(lua_State* L, const ClassInfo* info, const char* name, std::function<int(lua_State*)> getBody,
+                 std::function<void(lua_State*)> setBody);
 
 // --- argument conversion -------------------------------------------------------------------
 
@@ -520,7 +521,7 @@ public:
                 self->*field = ArgTraits<V>::Get(L, 3);
             }
         };
-        AddProperty(L, &Info(), name, nullptr, nullptr, std::move(get), std::move(set));
+        AddProperty(L, &Info(), name, std::move(get), std::move(set));
         return *this;
     }
 

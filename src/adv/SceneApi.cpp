@@ -38,14 +38,66 @@ void BasicADVLayer::CheckPosition(int position) const {
         throw LuaError("ポジション番号が不正です: %d", position);
 }
 
+void BasicADVLayer::ClearSlot(stCharaSlot& slot) {
+    slot.m_InUse = false;
+    slot.m_Active = false;
+    slot.m_Name.clear();
+    slot.m_Face = -1;
+}
+
 void BasicADVLayer::RemoveChara(const std::string& name) {
     for (auto& slot : m_Slots) {
         if (!slot.m_InUse || slot.m_Name != name) continue;
         if (m_DrawLayer) m_DrawLayer->RemoveChara(slot.m_Position, slot.m_Active);
-        slot.m_InUse = false;
-        slot.m_Active = false;
-        slot.m_Name.clear();
-        slot.m_Face = -1;
+        ClearSlot(slot);
+    }
+}
+
+BasicADVLayer::stPlacement BasicADVLayer::ResolvePlacement(const std::string& name, std::optional<int> position,
+                                                           std::optional<int> face) {
+    const int pos = position ? *position : FindSlot(name);
+    if (!position && pos == -1) throw LuaError("キャラが設置されていません: %s", name.c_str());
+    CheckPosition(pos);
+    const stCharaSlot& slot = m_Slots[static_cast<size_t>(pos)];
+    return {pos, face ? *face : slot.m_InUse ? slot.m_Face : 0, Mirror(pos), slot.m_InUse && slot.m_Name == name,
+            slot.m_Face};
+}
+
+bool BasicADVLayer::MakeRoom(const std::string& name, const stPlacement& place, bool mirrorTest) {
+    bool removed = false;
+    const int current = FindSlot(name);
+    if (current != -1) {
+        const stCharaSlot& at = m_Slots[static_cast<size_t>(current)];
+        if (current != place.m_Position || at.m_Face != place.m_Face || (mirrorTest && at.m_Mirror != place.m_Mirror)) {
+            RemoveChara(name);
+            removed = true;
+        }
+    }
+    const stCharaSlot& slot = m_Slots[static_cast<size_t>(place.m_Position)];
+    if (slot.m_InUse && slot.m_Name != name) {
+        RemoveChara(std::string(slot.m_Name));
+        removed = true;
+    }
+    return removed;
+}
+
+void BasicADVLayer::AssignSlot(const std::string& name, const stPlacement& place, std::optional<int> face,
+                               bool active, bool rebuilt) {
+    stCharaSlot& slot = m_Slots[static_cast<size_t>(place.m_Position)];
+    slot.m_InUse = true;
+    slot.m_Position = place.m_Position;
+    slot.m_Name = name;
+    slot.m_Face = face ? *face : place.m_HeldBefore ? place.m_FaceBefore : 0;
+    slot.m_Mirror = place.m_Mirror;
+    slot.m_Active = active;
+    if (!m_DrawLayer) return;
+    if (place.m_HeldBefore && !rebuilt) {
+        if (active)
+            m_DrawLayer->ActivateChara(place.m_Position);
+        else
+            m_DrawLayer->DeactivateChara(place.m_Position);
+    } else {
+        m_DrawLayer->PlaceChara(place.m_Position, active);
     }
 }
 
@@ -57,82 +109,29 @@ void BasicADVLayer::ActivateSpeakers(const std::vector<std::string>& names, std:
     }
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
-        const std::optional<int> given = i < faces.size() ? faces[i] : std::nullopt;
-        const int pos = position ? *position : FindSlot(name);
-        if (!position && pos == -1) throw LuaError("キャラが設置されていません: %s", name.c_str());
-        CheckPosition(pos);
-        stCharaSlot& slot = m_Slots[static_cast<size_t>(pos)];
-        const int face = given ? *given : slot.m_InUse ? slot.m_Face : 0;
-        const bool mirror = Mirror(pos);
-        const bool heldBefore = slot.m_InUse && slot.m_Name == name;
-        const int faceBefore = slot.m_Face;
-        const int current = FindSlot(name);
-        bool replace = current == -1 || (slot.m_InUse && !slot.m_Active && slot.m_Name == name);
-        bool moved = false;
-        if (current != -1) {
-            const stCharaSlot& at = m_Slots[static_cast<size_t>(current)];
-            if (current != pos || at.m_Face != face || at.m_Mirror != mirror) {
-                RemoveChara(name);
-                replace = moved = true;
-            }
-        }
-        if (slot.m_InUse && slot.m_Name != name) {
-            RemoveChara(std::string(slot.m_Name));
-            replace = true;
-        }
-        if (!replace) continue;
-        slot.m_InUse = true;
-        slot.m_Position = pos;
-        slot.m_Name = name;
-        slot.m_Face = given ? *given : heldBefore ? faceBefore : 0;
-        slot.m_Mirror = mirror;
-        slot.m_Active = true;
-        if (m_DrawLayer) {
-            if (heldBefore && !moved)
-                m_DrawLayer->ActivateChara(pos);
-            else
-                m_DrawLayer->PlaceChara(pos, true);
-        }
+        const std::optional<int> face = i < faces.size() ? faces[i] : std::nullopt;
+        const stPlacement place = ResolvePlacement(name, position, face);
+        const stCharaSlot& slot = m_Slots[static_cast<size_t>(place.m_Position)];
+        const bool dimmedHere = slot.m_InUse && !slot.m_Active && slot.m_Name == name;
+        const bool placed = FindSlot(name) != -1;
+        const bool removed = MakeRoom(name, place, true);
+        // Already highlighted there with that face and mirror: nothing to do.
+        if (placed && !dimmedHere && !removed) continue;
+        AssignSlot(name, place, face, true, removed);
     }
 }
 
 void BasicADVLayer::PlaceDimmed(const std::string& name, std::optional<int> position, std::optional<int> face,
                                 bool mirrorTest) {
     if (m_Skipping) return;
-    const int pos = position ? *position : FindSlot(name);
-    if (!position && pos == -1) throw LuaError("キャラが設置されていません: %s", name.c_str());
-    CheckPosition(pos);
-    stCharaSlot& slot = m_Slots[static_cast<size_t>(pos)];
-    const int shownFace = face ? *face : slot.m_InUse ? slot.m_Face : 0;
-    const bool mirror = Mirror(pos);
-    const bool heldBefore = slot.m_InUse && slot.m_Name == name;
-    const int faceBefore = slot.m_Face;
-    const int current = FindSlot(name);
-    bool replace = current == -1;
-    if (current != -1) {
-        const stCharaSlot& at = m_Slots[static_cast<size_t>(current)];
-        if (current != pos || at.m_Face != shownFace || (mirrorTest && at.m_Mirror != mirror)) {
-            RemoveChara(name);
-            replace = true;
-        }
-    }
-    if (slot.m_InUse && slot.m_Name != name) {
-        RemoveChara(std::string(slot.m_Name));
-        replace = true;
-    }
+    const stPlacement place = ResolvePlacement(name, position, face);
+    const stCharaSlot& slot = m_Slots[static_cast<size_t>(place.m_Position)];
+    const bool placed = FindSlot(name) != -1;
+    const bool removed = MakeRoom(name, place, mirrorTest);
+    const bool replace = !placed || removed;
+    // Already dimmed there.
     if (!(slot.m_InUse && slot.m_Active) && !replace) return;
-    slot.m_InUse = true;
-    slot.m_Position = pos;
-    slot.m_Name = name;
-    slot.m_Face = face ? *face : heldBefore ? faceBefore : 0;
-    slot.m_Mirror = mirror;
-    slot.m_Active = false;
-    if (m_DrawLayer) {
-        if (heldBefore && !replace)
-            m_DrawLayer->DeactivateChara(pos);
-        else
-            m_DrawLayer->PlaceChara(pos, false);
-    }
+    AssignSlot(name, place, face, false, replace);
 }
 
 void BasicADVLayer::ShowMessage(const std::vector<std::string>& names, const std::string& text, int voice,
@@ -154,7 +153,9 @@ void BasicADVLayer::ShowMessage(const std::vector<std::string>& names, const std
     const int side = m_DrawLayer && position >= 0 ? (m_DrawLayer->IsRightSide(position) ? 1 : 0) : 0;
     AddBacklog({display, names[0], text, backlogFace, side, voice});
     int minimumTime = 0;
-    if (voice >= 0 && !m_FastHeld) {
+    // Mended: the speaker's name becomes part of the voice's file name; a name that would
+    // lead out of the voice folder plays nothing.
+    if (voice >= 0 && !m_FastHeld && IsSafeTalkPath("voice/" + names[0])) {
         const int length = PlayVoice(ToWideString(names[0].c_str()), voice);
         minimumTime = std::max(0, m_Layout.m_VoiceExtraWait + length);
     }
@@ -211,10 +212,7 @@ void BasicADVLayer::LuaDeleteAllChara() {
     if (m_Skipping) return;
     for (auto& slot : m_Slots) {
         if (m_DrawLayer) m_DrawLayer->RemoveChara(slot.m_Position, slot.m_Active);
-        slot.m_InUse = false;
-        slot.m_Active = false;
-        slot.m_Name.clear();
-        slot.m_Face = -1;
+        ClearSlot(slot);
     }
 }
 

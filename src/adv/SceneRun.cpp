@@ -261,10 +261,6 @@ void BasicADVLayer::EndScene() {
     }
     m_AutoOffAtSceneEnd = m_LayoutOverridden = false;
     m_Backlog.clear();
-    for (auto& slot : m_Slots) {
-        slot.m_InUse = false;
-        slot.m_Name.clear();
-        slot.m_Face = -1;
-    }
+    for (auto& slot : m_Slots) ClearSlot(slot);
     m_MirrorMap.clear();
 }

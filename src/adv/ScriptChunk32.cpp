@@ -18,6 +18,7 @@ struct Walker {
     size_t m_To;
     std::vector<uint8_t>& m_Out;
     std::string m_Error;
+    uint32_t m_MainUpvalues = 0;
 
     bool Fail(const char* why) {
         if (m_Error.empty()) m_Error = why;
@@ -66,6 +67,7 @@ struct Walker {
         uint32_t n = 0;
         if (!String() || !Copy(4 + 4) || !Byte(b) || !Byte(b) || !Byte(b)) return false;  // lines, params, vararg, stack
         if (!Count(n, 4) || !Copy(size_t{n} * 4)) return false;                            // code
+        const uint32_t code = n;
         if (!Count(n, 1)) return false;                                                    // constants
         for (uint32_t i = 0; i < n; ++i) {
             uint8_t tag = 0;
@@ -81,14 +83,20 @@ struct Walker {
             }
         }
         if (!Count(n, 2) || !Copy(size_t{n} * 2)) return false;  // upvalues
-        if (!Count(n, 1)) return false;                          // nested functions
+        const uint32_t upvalues = n;
+        if (depth == 0) m_MainUpvalues = n;
+        if (!Count(n, 1)) return false;  // nested functions
         for (uint32_t i = 0; i < n; ++i)
             if (!Function(depth + 1)) return false;
         if (!Count(n, 4) || !Copy(size_t{n} * 4)) return false;  // line info
+        // Lua's loader trusts these: more upvalue names than upvalues are written past the
+        // end of the upvalue array, and line info is read by instruction index.
+        if (n != 0 && n != code) return Fail("line info does not match the code");
         if (!Count(n, 1)) return false;                          // locals
         for (uint32_t i = 0; i < n; ++i)
             if (!String() || !Copy(8)) return false;
         if (!Count(n, 1)) return false;  // upvalue names
+        if (n > upvalues) return Fail("more upvalue names than upvalues");
         for (uint32_t i = 0; i < n; ++i)
             if (!String()) return false;
         return true;
@@ -124,6 +132,11 @@ bool ConvertLuaChunk(const uint8_t* data, size_t size, size_t toSize, std::vecto
     out[13] = static_cast<uint8_t>(toSize);
     if (!w.Function(0)) {
         error = w.m_Error;
+        out.clear();
+        return false;
+    }
+    if (w.m_MainUpvalues != data[kHeader + 16]) {
+        error = "the chunk's upvalue count does not match its main function";
         out.clear();
         return false;
     }

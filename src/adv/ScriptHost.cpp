@@ -106,8 +106,10 @@ void OpenSandbox(lua_State* L) {
 
 // Loads and runs one script of the set-up; false with the message on the stack.
 bool RunSetupScript(lua_State* L, const char* path) {
-    if (LoadScriptFile(L, path) != LUA_OK) return false;
-    return lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
+    const int top = lua_gettop(L);
+    if (LoadScriptFile(L, path) != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) return false;
+    lua_settop(L, top);
+    return true;
 }
 
 }  // namespace
@@ -121,9 +123,7 @@ bool BasicADVLayer::SetupLua() {
     m_Lua = L;
     RegisterLuaClasses();
     LuaSetGlobal(L, "g_ADVObject", this);
-    const int top = lua_gettop(L);
-    if (RunSetupScript(L, "talk/script/lib.lua") && (lua_settop(L, top), RunSetupScript(L, "talk/script/regData.lua"))) {
-        lua_settop(L, top);
+    if (RunSetupScript(L, "talk/script/lib.lua") && RunSetupScript(L, "talk/script/regData.lua")) {
         RegisterLuaExtensions();
         return true;
     }

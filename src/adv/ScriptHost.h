@@ -190,7 +190,22 @@ private:
     void CloseLua();
     void DropThread();
     void RegisterLuaClasses();
+    // Where a named character goes and what it shows there, as the slots stand before a change.
+    struct stPlacement {
+        int m_Position;
+        int m_Face;
+        bool m_Mirror;
+        bool m_HeldBefore;  // the slot at the position holds this character
+        int m_FaceBefore;
+    };
     void CheckPosition(int position) const;
-    void SetSlot(int position, const std::string& name, std::optional<int> face, int previousFace,
-                 const std::string& previousName, bool active);
+    stPlacement ResolvePlacement(const std::string& name, std::optional<int> position, std::optional<int> face);
+    // Removes the character from a place that differs (position, face, mirror when tested)
+    // and whoever else holds the position; true when anything was removed.
+    bool MakeRoom(const std::string& name, const stPlacement& place, bool mirrorTest);
+    // Puts the character into the position's slot and on screen: only its colour changes
+    // when it stood there already and nothing was rebuilt.
+    void AssignSlot(const std::string& name, const stPlacement& place, std::optional<int> face, bool active,
+                    bool rebuilt);
+    static void ClearSlot(stCharaSlot& slot);
 };

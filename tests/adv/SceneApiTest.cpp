@@ -35,13 +35,7 @@ protected:
         lua_pop(L, 1);
         return out;
     }
-    std::string Global(const char* name) {
-        lua_State* L = m_Layer->m_Lua;
-        lua_getglobal(L, name);
-        std::string s = lua_isnil(L, -1) ? "nil" : luaL_tolstring(L, -1, nullptr);
-        lua_settop(L, 0);
-        return s;
-    }
+    std::string Global(const char* name) { return LuaGlobalText(m_Layer->m_Lua, name); }
     std::vector<std::string> Calls() { return m_Layer->m_Screen->Take(); }
     const stCharaSlot& Slot(int i) { return m_Layer->m_Slots[static_cast<size_t>(i)]; }
 
@@ -106,6 +100,11 @@ TEST_F(SceneApi, MultiSpeakerMessage) {
     EXPECT_EQ(Slot(0).m_Face, 0);
     EXPECT_EQ(m_Layer->m_Voices, std::vector<std::string>{"B_7"});
     EXPECT_EQ(m_Layer->m_Backlog.front().m_Face, 2);  // the first speaker's face before the message
+    // A name that would lead out of the voice folder plays no voice.
+    m_Layer->m_Charas["../up"] = stCharaEntry{"../up", "<tume>x</tume>", {}, {}};
+    m_Layer->m_Charas["a/b"] = stCharaEntry{"a/b", "<tume>x</tume>", {}, {}};
+    ASSERT_EQ(Run("g:active('../up', 2) g:messageWithVoice('../up', 'x', 1) g:active('a/b', 3) g:messageWithVoice('a/b', 'x', 1)"), "");
+    EXPECT_EQ(m_Layer->m_Voices, (std::vector<std::string>{"B_7", "a/b_1"}));
 }
 
 TEST_F(SceneApi, NewFaceRebuildsThePictureAndTheBacklogKeepsTheOldFace) {

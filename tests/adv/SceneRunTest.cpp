@@ -40,13 +40,7 @@ protected:
         SetKey(key, false);
         Frame();
     }
-    std::string Global(const char* name) {
-        lua_State* L = m_Layer->m_Lua;
-        lua_getglobal(L, name);
-        std::string s = lua_isnil(L, -1) ? "nil" : luaL_tolstring(L, -1, nullptr);
-        lua_settop(L, 0);
-        return s;
-    }
+    std::string Global(const char* name) { return LuaGlobalText(m_Layer->m_Lua, name); }
 
     TalkData m_Data;
     std::unique_ptr<TestTalkLayer> m_Layer;
@@ -242,4 +236,43 @@ TEST_F(SceneRun, EndSceneClearsTheSceneAndKeepsTheState) {
     EXPECT_EQ(m_Layer->FindSlot("A"), -1);
     EXPECT_EQ(m_Layer->m_Slots[1].m_Face, -1);
     EXPECT_EQ(Global("keep"), "kept");
+}
+
+TEST_F(SceneRun, ForcedAutoGoesOnByItselfWhenNothingIsBusy) {
+    Start("g:active('A', 0) g:setAutoMode(true) g:message('A', 'one') step = 1 g:message('A', 'two') step = 2");
+    EXPECT_EQ(m_Layer->m_State, SCENE_FORCED_AUTO);
+    m_Layer->m_Screen->m_Busy = 1;
+    Tap(KEY_DECIDE);  // no input in forced auto
+    EXPECT_EQ(Global("step"), "nil");
+    m_Layer->m_Screen->m_Busy = 0;
+    Frame();
+    EXPECT_EQ(Global("step"), "1");
+    Frame();
+    EXPECT_EQ(Global("step"), "2");
+}
+
+TEST_F(SceneRun, ChoiceNeedsASelectionBeforeDecide) {
+    Start("g:setSelectMessage({'a', 'b'}) r = g:getSelectResult()");
+    Tap(KEY_DECIDE);
+    EXPECT_EQ(Global("r"), "nil");
+    Tap(KEY_DOWN);
+    Tap(KEY_DOWN);
+    Tap(KEY_DECIDE);
+    EXPECT_EQ(Global("r"), "1");
+    EXPECT_EQ(m_Layer->m_Sounds, (std::vector<int>{0, 0, 0}));  // two moves and the decision
+}
+
+// Nothing binds the reload action in the game; bound here, it restarts the scene from its
+// beginning on a fresh state.
+TEST_F(SceneRun, ReloadRestartsTheSceneOnAFreshState) {
+    Start("runs = (runs or 0) + 1 extra = 1 g:wait(1000)");
+    m_Layer->m_Input->AddKey(TALK_RELOAD, 0x13);
+    EXPECT_EQ(Global("runs"), "1");
+    lua_pushinteger(m_Layer->m_Lua, 5);
+    lua_setglobal(m_Layer->m_Lua, "marker");
+    Tap(0x13);
+    EXPECT_EQ(Global("marker"), "nil");
+    EXPECT_EQ(Global("runs"), "1");
+    EXPECT_EQ(m_Layer->m_WaitFrames, 999);
+    EXPECT_FALSE(m_Layer->IsFinished());
 }

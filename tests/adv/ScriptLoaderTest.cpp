@@ -252,6 +252,30 @@ TEST(TalkChunk32, TruncatedAndForeignChunksRefused) {
         EXPECT_FALSE(ConvertLuaChunk(c.bytes.data(), c.bytes.size(), 8, out, why));
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
+    // Counts Lua's loader would trust: upvalue names past the upvalues, line info that does
+    // not match the code, a header that disagrees with the main function. A stripped chunk of
+    // "return 1": header (17 + 16 bytes), upvalue count 1 at 33, then the main function.
+    const auto plain = Dump("return 1", true);
+    std::vector<uint8_t> stripped;
+    ASSERT_TRUE(ConvertLuaChunk(plain.data(), plain.size(), 8, stripped, why)) << why;
+    auto withUpvalueCount = stripped;
+    withUpvalueCount[33] = 2;
+    EXPECT_FALSE(ConvertLuaChunk(withUpvalueCount.data(), withUpvalueCount.size(), 8, out, why));
+    EXPECT_NE(why.find("upvalue count"), std::string::npos) << why;
+    // The last three counts of the stripped main function: line info, locals, upvalue names.
+    auto names = stripped;
+    names.resize(names.size() - 4);
+    for (uint8_t b : {2, 0, 0, 0}) names.push_back(b);
+    names.push_back(0);  // two empty names for one upvalue
+    names.push_back(0);
+    EXPECT_FALSE(ConvertLuaChunk(names.data(), names.size(), 8, out, why));
+    EXPECT_NE(why.find("upvalue names"), std::string::npos) << why;
+    auto lines = stripped;
+    lines.resize(lines.size() - 12);
+    for (uint8_t b : {1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) lines.push_back(b);
+    EXPECT_FALSE(ConvertLuaChunk(lines.data(), lines.size(), 8, out, why));
+    EXPECT_NE(why.find("line info"), std::string::npos) << why;
+
     auto trailing = narrow;
     trailing.push_back(0);
     EXPECT_FALSE(ConvertLuaChunk(trailing.data(), trailing.size(), 8, out, why));

@@ -86,6 +86,14 @@ std::unique_ptr<TestTalkLayer> TalkData::MakeLayer() {
     return layer;
 }
 
+std::string LuaGlobalText(lua_State* L, const char* name) {
+    const int top = lua_gettop(L);
+    lua_getglobal(L, name);
+    std::string s = lua_isnil(L, -1) ? "nil" : luaL_tolstring(L, -1, nullptr);
+    lua_settop(L, top);
+    return s;
+}
+
 void SetKey(int code, bool down) { g_KeyStates[code] = down ? 0x80 : 0; }
 
 void ReleaseAllKeys() {

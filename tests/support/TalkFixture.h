@@ -98,6 +98,9 @@ private:
     bool m_HasLib = false, m_HasReg = false;
 };
 
+// A global of the state as text ("nil" when unset).
+std::string LuaGlobalText(lua_State* L, const char* name);
+
 // Key codes of the default bindings and the talk engine's fixed keys.
 enum eTalkTestKey {
     KEY_UP = 200, KEY_DOWN = 208, KEY_DECIDE = 44, KEY_CANCEL = 45, KEY_RELEASE = 32, KEY_CHANGE = 31,
