@@ -31,13 +31,14 @@ namespace {
 
 const std::filesystem::path kBuiltArchive = std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin";
 
-// The scenario scripts the game starts (the table's rows without the empty stem).
-const std::vector<std::string> kScenes = {
-    "talk_00_opening", "talk_01",        "talk_01_stage",   "talk_01_clear",   "talk_02",         "talk_02_stage",
-    "talk_02_clear",   "talk_03",        "talk_03_clear",   "talk_04_start",   "talk_04_start02", "talk_04_clear",
-    "talk_04_clear02", "talk_05",        "talk_05_clear",   "talk_06_start",   "talk_06_event",   "talk_06_event02",
-    "talk_06_event03", "talk_06",        "talk_06_clear",   "talk_exflag01",   "talk_exflag02",   "talk_01_02_event",
-};
+// The scenario scripts the game starts, each once (the table's rows without the empty stem).
+std::vector<std::string> SceneScripts() {
+    std::set<std::string> paths;
+    for (int n = -1; n <= 40; ++n)
+        if (const char* script = ScenarioScript(n); script && std::string(script) != "talk/script/scenario/.lua")
+            paths.insert(script);
+    return {paths.begin(), paths.end()};
+}
 
 class DemoTalkTest : public ::testing::Test {
 protected:
@@ -55,7 +56,7 @@ protected:
     }
     static std::vector<std::string> Scripts() {
         std::vector<std::string> paths = {"talk/script/lib.lua", "talk/script/regData.lua"};
-        for (const std::string& s : kScenes) paths.push_back("talk/script/scenario/" + s + ".lua");
+        for (const std::string& s : SceneScripts()) paths.push_back(s);
         return paths;
     }
 
@@ -207,7 +208,7 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
             EXPECT_EQ(scriptErrors(), 0);
         }
     }
-    EXPECT_EQ(seen.size(), kScenes.size());
+    EXPECT_EQ(seen.size(), 24u);
     if (scriptErrors()) std::printf("%s", m_Dir.ReadFile("Log.txt").c_str());
 }
 
