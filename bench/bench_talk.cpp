@@ -45,6 +45,8 @@ void BM_SkipTenThousandMessages(benchmark::State& state) {
     Write(root / "data/talk/script/scenario/long.lua",
           bom + "local g = g_ADVObject\ng:active('A', 0)\n"
                 "for i = 1, 10000 do g:message('A', 'line', i % 3) g:changeBGM(i) end\n");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
     g_RootFolder = kit::FromUtf8(root.string());
     SetMountSlot(15, u"data", u"");
     MountArchive(15);
@@ -65,6 +67,7 @@ void BM_SkipTenThousandMessages(benchmark::State& state) {
         layer.EndScene();
     }
     ClearMounts();
+    std::filesystem::current_path(previous);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }

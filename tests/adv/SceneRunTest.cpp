@@ -4,6 +4,9 @@
 #include <string>
 
 #include "adv/ADVManager.h"
+#include "framework/input/Input.h"
+#include "framework/input/KeyMap.h"
+#include "frontend/KeyMap.h"
 #include "support/TalkFixture.h"
 
 using namespace testsupport;
@@ -275,4 +278,28 @@ TEST_F(SceneRun, ReloadRestartsTheSceneOnAFreshState) {
     EXPECT_EQ(Global("runs"), "1");
     EXPECT_EQ(m_Layer->m_WaitFrames, 999);
     EXPECT_FALSE(m_Layer->IsFinished());
+}
+
+TEST(TalkKeyConfig, RebindingChangesTheTalkKeysAndKeepsTheFixedOnes) {
+    SetDefaultKeyMap();
+    ADVManager manager;
+    manager.m_Input = std::make_shared<InputFunctionLayer>();
+    g_KeyMap[0].m_KeyCodes[BTN_DECIDE] = 0x1C;  // Enter
+    manager.ApplyKeyConfig();
+    auto pressed = [&](int key, int action) {
+        ReleaseAllKeys();
+        manager.m_Input->Update();
+        SetKey(key, true);
+        manager.m_Input->Update();
+        const bool on = manager.m_Input->Check(action, TALK_BIT_PRESSED);
+        ReleaseAllKeys();
+        return on;
+    };
+    EXPECT_TRUE(pressed(0x1C, TALK_DECIDE));
+    EXPECT_FALSE(pressed(KEY_DECIDE, TALK_DECIDE));
+    const std::pair<int, int> fixed[] = {{KEY_LCTRL, TALK_FAST}, {0x9D, TALK_FAST},     {KEY_I, TALK_HIDE},
+                                         {KEY_ESCAPE, TALK_SKIP}, {KEY_SPACE, TALK_AUTO}, {KEY_UP, TALK_BACKLOG}};
+    for (const auto& [key, action] : fixed)
+        EXPECT_TRUE(pressed(key, action)) << key;
+    SetDefaultKeyMap();
 }
