@@ -9,6 +9,6 @@ int NoFreeze() { return 0; }
 bool Dry(float, float, bool) { return false; }
 }  // namespace
 
-stEffectHost g_EffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry};
+stEffectHost g_EffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry, NoFreeze};
 
-void ResetEffectHost() { g_EffectHost = stEffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry}; }
+void ResetEffectHost() { g_EffectHost = stEffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry, NoFreeze}; }

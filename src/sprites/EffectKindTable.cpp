@@ -8,10 +8,10 @@
 namespace {
 
 constexpr eEffectMotion STILL = EFFECT_STILL, MOVE = EFFECT_MOVE, HALF = EFFECT_MOVE_HALF, MOVE_X = EFFECT_MOVE_X;
-constexpr eEffectDest AT = EFFECT_DEST_AT;
+constexpr eEffectDest AT = EFFECT_DEST_AT, SCREEN = EFFECT_DEST_SCREEN;
 constexpr eEffectAlpha CLAMPED = EFFECT_ALPHA_CLAMPED;
 constexpr eEffectAngle ZERO = EFFECT_ANGLE_ZERO, A = EFFECT_ANGLE_A, SPIN = EFFECT_ANGLE_SPIN,
-                       A_TURNED = EFFECT_ANGLE_A_TURNED;
+                       A_TURNED = EFFECT_ANGLE_A_TURNED, FIXED = EFFECT_ANGLE_FIXED;
 
 // Ascending by kind. Each row names only what differs from the defaults of stEffectRow.
 #pragma GCC diagnostic push
@@ -84,6 +84,12 @@ const stEffectRow ROWS[] = {
      .m_Rect = {{50, 2}}, .m_Alpha = {245, -4}, .m_DrawAngle = SPIN, .m_Life = 60},
     {.m_Kind = EFF_PILLAR_GROW, .m_Source = {932, 408, 91, 210}, .m_Dest = AT,
      .m_Rect = {{-10, -2}, {-10, -4}, {9, 4}, {21, 8}}, .m_Alpha = {240, -14}, .m_DrawAngle = A, .m_Life = 15},
+    {.m_Kind = EFF_PLATE_UP, .m_Motion = MOVE, .m_Speed = 4, .m_Source = {293, 262, 127, 91}, .m_Dest = AT,
+     .m_Rect = {{-63}, {-45}, {127}, {91}}, .m_Alpha = {0, 10}, .m_Knee = 15, .m_AlphaAfter = {300, -10},
+     .m_DrawAngle = FIXED, .m_FixedAngle = 16384, .m_Life = 30},
+    {.m_Kind = EFF_SCREEN_FLASH, .m_Motion = MOVE, .m_Source = {928, 0, 12, 12}, .m_Dest = SCREEN,
+     .m_Rect = {{0}, {0}, {1930}, {980}}, .m_AlphaRule = CLAMPED, .m_Alpha = {0, 30}, .m_Knee = 2,
+     .m_AlphaAfter = {76, -8}, .m_DrawAngle = ZERO, .m_Priority = 33267, .m_Life = 30},
 };
 #pragma GCC diagnostic pop
 
@@ -96,17 +102,16 @@ void RunRow(cEffectObject& e) {
     e.m_Spin += row->m_SpinStep;
     switch (row->m_Motion) {
         case EFFECT_STILL: break;
-        case EFFECT_MOVE: effect::Move(e); break;
+        case EFFECT_MOVE: effect::Move(e, row->m_Speed != 0.0f ? row->m_Speed : e.m_Value); break;
         case EFFECT_MOVE_HALF: effect::Move(e, e.m_Value * 0.5f); break;
         case EFFECT_MOVE_X: e.m_X += effect::Cos(effect::A(e)) * e.m_Value; break;
     }
     int s[4];
     EffectRowSource(*row, f, s);
     const stDrawRect source(s[0], s[1], s[2], s[3]);
-    const stDrawRect dest =
-        row->m_Dest == EFFECT_DEST_CENTRED
-            ? effect::Centred(e, static_cast<int>(row->m_Rect[0].At(f)))
-            : effect::At(e, row->m_Rect[0].At(f), row->m_Rect[1].At(f), row->m_Rect[2].At(f), row->m_Rect[3].At(f));
+    stDrawRect dest(row->m_Rect[0].At(f), row->m_Rect[1].At(f), row->m_Rect[2].At(f), row->m_Rect[3].At(f));
+    if (row->m_Dest == EFFECT_DEST_CENTRED) dest = effect::Centred(e, static_cast<int>(dest.x));
+    if (row->m_Dest == EFFECT_DEST_AT) dest = effect::At(e, dest.x, dest.y, dest.w, dest.h);
     const stEffectTerm& term = row->m_Knee > 0 && f > row->m_Knee ? row->m_AlphaAfter : row->m_Alpha;
     int alpha = static_cast<int>(term.At(f));
     if (row->m_AlphaRule == EFFECT_ALPHA_CLAMPED) alpha = e.m_Alpha = std::max(0, alpha);
@@ -119,6 +124,7 @@ void RunRow(cEffectObject& e) {
         case EFFECT_ANGLE_A: angle = effect::A(e); break;
         case EFFECT_ANGLE_SPIN: angle = e.m_Spin; break;
         case EFFECT_ANGLE_A_TURNED: angle = effect::A(e) + 32768; break;
+        case EFFECT_ANGLE_FIXED: angle = row->m_FixedAngle; break;
     }
     effect::DrawImage(source, dest, row->m_Priority, angle, colour);
     effect::Life(e, row->m_Life);

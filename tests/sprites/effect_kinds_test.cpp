@@ -142,7 +142,7 @@ TEST(EffectVocabulary, EveryKindHasItsNameAndOneBehaviour) {
     // A kind is run by exactly one family.
     std::vector<int> seen(301, 0);
     for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds(),
-                        SpriteEffectKinds()}) {
+                        SpriteEffectKinds(), OverlayEffectKinds()}) {
         for (const stEffectKindStep& s : family) ++seen[s.m_Kind];
     }
     for (int k = 0; k <= 300; ++k) EXPECT_LE(seen[k], 1) << k;
