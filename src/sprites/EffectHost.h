@@ -14,6 +14,8 @@ struct stEffectHeroine {
     int m_SpeedUpFrames = 0;
 };
 
+int NoSlowFrames();
+
 struct stEffectHost {
     void (*m_CreateEffect)(float x, float y, int kind, float value, int angle, int intValue, int alpha,
                            int alphaStep, float scale, float value2, int life);
@@ -27,7 +29,8 @@ struct stEffectHost {
     // Whether a point lies inside a running water area (strictly inside its hit box); with
     // wholeStage, an area marked as filling the stage contains every point.
     bool (*m_InWater)(float x, float y, bool wholeStage);
-    int (*m_SlowFrames)();  // slow motion frames left
+    // Slow motion frames left; a host filled in without it has none.
+    int (*m_SlowFrames)() = NoSlowFrames;
 };
 
 extern stEffectHost g_EffectHost;
