@@ -8,16 +8,12 @@
 
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
-#include "framework/resource/LoadList.h"
 #include "framework/util/Angle.h"
-#include "platform/headless/HeadlessKit.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
 #include "sprites/EffectScript.h"
 #include "sprites/SpriteSetId.h"
-#include "support/ImageBuilder.h"
-#include "support/TempDir.h"
 
 #include "EffectTestKit.h"
 
@@ -36,23 +32,11 @@ std::vector<stSpawn> g_Spawns;
 float g_CamX = 0, g_CamY = 0, g_ViewLeft = 0, g_ViewTop = 0;
 stEffectHeroine g_Heroine;
 
-struct EffectKinds : ::testing::Test {
+struct EffectKinds : EffectSets {
     void SetUp() override {
-        headless::Reset();
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        dir.WriteFile("add.png", testsupport::EncodePng(testsupport::PatternImage(16, 16)));
-        LoadSpriteSet((dir / "add.png").u16string(), g_SpriteSets[SPR_ADD_EFFECT].get(), 1, 2);
-        // The dot sheets: sixteen 4 x 4 frames each.
-        sheetPath = (dir / "add.png").u16string();
-        images[0] = sheetPath.c_str();
-        for (int i = 0; i < 16; ++i) {
-            frames[i] = {static_cast<int16_t>(i % 4 * 4), static_cast<int16_t>(i / 4 * 4), 4, 4, 0, 0, 4, 4, 0, 0};
-        }
-        sheet = {"dots", frames, images};
-        for (int slot : {SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}) {
-            QueueSpriteSetSheets(list, sheet, g_SpriteSets[slot].get(), 1, 2);
-        }
-        list.IsLoaded();
+        EffectSets::SetUp();
+        LoadImages({SPR_ADD_EFFECT});
+        LoadSheets({SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}, 16);
         g_Spawns.clear();
         g_CamX = g_CamY = g_ViewLeft = g_ViewTop = 0;
         g_Heroine = {};
@@ -63,20 +47,7 @@ struct EffectKinds : ::testing::Test {
         g_EffectHost.m_Camera = [](float& x, float& y) { x = g_CamX, y = g_CamY; };
         g_EffectHost.m_ViewTopLeft = [](float& l, float& t) { l = g_ViewLeft, t = g_ViewTop; };
         g_EffectHost.m_Heroine = [](stEffectHeroine& h) { h = g_Heroine; };
-        g_DrawQueue.clear();
     }
-    void TearDown() override {
-        list.Finish();
-        ResetEffectHost();
-        DestroySpriteSets();
-    }
-
-    testsupport::TempDir dir;
-    std::u16string sheetPath;
-    const char16_t* images[1] = {};
-    stSpriteFrame frames[16];
-    stSpriteSheetDef sheet{};
-    Dorvik::Resource::AsyncLoadResourceList list;
 };
 
 TEST(EffectVocabulary, CRandFollowsItsReferenceSequenceFromSeedOne) {

@@ -10,14 +10,10 @@
 
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
-#include "framework/resource/LoadList.h"
-#include "platform/headless/HeadlessKit.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
 #include "sprites/SpriteSetId.h"
-#include "support/ImageBuilder.h"
-#include "support/TempDir.h"
 
 #include "EffectTestKit.h"
 
@@ -31,26 +27,14 @@ stEffectHeroine g_Heroine;
 
 constexpr int DIGIT_FRAMES = 10;  // the digit sheets hold 0..9
 
-struct OverlayKinds : ::testing::Test {
+struct OverlayKinds : EffectSets {
     void SetUp() override {
-        headless::Reset();
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        dir.WriteFile("sheet.png", testsupport::EncodePng(testsupport::PatternImage(16, 16)));
-        path = (dir / "sheet.png").u16string();
-        for (int slot : {SPR_ADD_EFFECT, SPR_ADD_EFFECT_2, SPR_COLLECTION_BASE, SPR_STAGESELECT_SYSTEM, SPR_OBJECT,
-                         SPR_MAIN_SET, SPR_STAGE_CLEAR, SPR_STAGE_CLEAR_EFFECT, SPR_PLAYER}) {
-            LoadSpriteSet(path, g_SpriteSets[slot].get(), 1, 2);
-        }
-        images[0] = path.c_str();
-        for (int i = 0; i < DIGIT_FRAMES; ++i) {
-            frames[i] = {static_cast<int16_t>(i % 4 * 4), static_cast<int16_t>(i / 4 * 4), 4, 4, 0, 0, 4, 4, 0, 0};
-        }
-        sheet = {"frames", frames, images};
-        for (int slot : {SPR_DOT_84, SPR_DOT_91, SPR_SYSTEM_COMMON, SPR_SYS_235, SPR_STAGESELECT_FX_1,
-                         SPR_STAGESELECT_FX_2, SPR_DIGITS_1, SPR_DIGITS_3}) {
-            QueueSpriteSetSheets(list, sheet, g_SpriteSets[slot].get(), 1, 2);
-        }
-        list.IsLoaded();
+        EffectSets::SetUp();
+        LoadImages({SPR_ADD_EFFECT, SPR_ADD_EFFECT_2, SPR_COLLECTION_BASE, SPR_STAGESELECT_SYSTEM, SPR_OBJECT,
+                    SPR_MAIN_SET, SPR_STAGE_CLEAR, SPR_STAGE_CLEAR_EFFECT, SPR_PLAYER});
+        LoadSheets({SPR_DOT_84, SPR_DOT_91, SPR_SYSTEM_COMMON, SPR_SYS_235, SPR_STAGESELECT_FX_1,
+                    SPR_STAGESELECT_FX_2, SPR_DIGITS_1, SPR_DIGITS_3},
+                   DIGIT_FRAMES);
         g_CamX = 200;
         g_CamY = 100;
         g_Freeze = g_Slow = 0;
@@ -63,20 +47,7 @@ struct OverlayKinds : ::testing::Test {
         g_EffectHost.m_Heroine = [](stEffectHeroine& h) { h = g_Heroine; };
         g_EffectHost.m_FreezeFrames = [] { return g_Freeze; };
         g_EffectHost.m_SlowFrames = [] { return g_Slow; };
-        g_DrawQueue.clear();
     }
-    void TearDown() override {
-        list.Finish();
-        ResetEffectHost();
-        DestroySpriteSets();
-    }
-
-    testsupport::TempDir dir;
-    std::u16string path;
-    const char16_t* images[1] = {};
-    stSpriteFrame frames[DIGIT_FRAMES];
-    stSpriteSheetDef sheet{};
-    Dorvik::Resource::AsyncLoadResourceList list;
 };
 
 // As the effect pass runs the effect ring outside time stop: game time advances, then the kind.
