@@ -257,7 +257,8 @@ void MapCloud(cEffectObject& e) {
     if (e.m_X <= -60.0f || e.m_Y <= -60.0f) e.Kill();
 }
 
-// Never ends by itself (kept): the world map clears it with the ring.
+// Never ends by itself (kept): it holds its slot until the ring is cleared or the slot is
+// taken by a later effect.
 void MapSpeck(cEffectObject& e) {
     if (e.m_Frames <= 1) {
         e.m_Alpha = 100;
