@@ -40,7 +40,13 @@ enum eEffectDest : uint8_t { EFFECT_DEST_CENTRED, EFFECT_DEST_AT, EFFECT_DEST_SC
 // FORMULA draws the term as it stands; CLAMPED stores max(0, term) in m_Alpha first.
 enum eEffectAlpha : uint8_t { EFFECT_ALPHA_FORMULA, EFFECT_ALPHA_CLAMPED };
 enum eEffectColour : uint8_t { EFFECT_WHITE, EFFECT_FIXED, EFFECT_TINT };
-enum eEffectAngle : uint8_t { EFFECT_ANGLE_ZERO, EFFECT_ANGLE_A, EFFECT_ANGLE_SPIN, EFFECT_ANGLE_A_TURNED, EFFECT_ANGLE_FIXED };
+enum eEffectAngle : uint8_t {
+    EFFECT_ANGLE_ZERO,
+    EFFECT_ANGLE_A,
+    EFFECT_ANGLE_SPIN,
+    EFFECT_ANGLE_A_TURNED,
+    EFFECT_ANGLE_FIXED
+};
 
 // A kind that draws one rectangle of the additive sheet: first-frame tint, turn, spin,
 // motion, source and destination, opacity, draw, end after `m_Life` frames.

@@ -304,7 +304,8 @@ void PlateSlide(cEffectObject& e) {
     e.m_Spin = e.m_Angle == 16384.0f ? 32768 : 0;
     if (f <= 1) e.m_Alpha = 0;
     e.AddAlpha(f < 16 ? 10 : -10);
-    const stDrawRect source = e.m_Value == 2.0f ? stDrawRect(0, 628, 102, 54) : stDrawRect(102 * e.m_Value, 574, 102, 54);
+    const stDrawRect source =
+        e.m_Value == 2.0f ? stDrawRect(0, 628, 102, 54) : stDrawRect(102 * e.m_Value, 574, 102, 54);
     DrawImage(source, At(e, -51, -27, 102, 54), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
     Life(e, 30);
 }
