@@ -369,6 +369,36 @@ TEST_F(OverlayKinds, ScreenFlashRisesTwiceThenFadesOut) {
     EXPECT_FLOAT_EQ(e.m_Y, 300 + 30 * 3.0f);  // it moves, though the draw does not show it
 }
 
+// Opacity at chosen frames (f, alpha drawn; 0 for a frame that draws nothing).
+TEST_F(OverlayKinds, OpacityCurves) {
+    struct Case {
+        int kind;
+        std::vector<std::pair<int, int>> at;
+    } cases[] = {
+        {EFF_LABEL_POP, {{1, 20}, {12, 240}, {13, 255}, {30, 255}, {31, 245}, {55, 5}, {56, 0}}},
+        {EFF_PLATE_UP, {{1, 10}, {15, 150}, {16, 140}, {29, 10}, {30, 0}}},
+        {EFF_PLATE_SLIDE, {{1, 10}, {15, 150}, {16, 140}, {29, 10}}},
+        {EFF_OBJECT_LABEL, {{1, 240}, {89, 240}, {90, 232}, {118, 8}, {119, 0}, {180, 0}}},
+        {EFF_SCREEN_FLASH_TINT, {{1, 235}, {20, 45}}},
+        {EFF_WARNING_AREA, {{1, 70}, {89, 70}, {90, 65}, {102, 5}, {103, 0}}},
+        {EFF_PLAYER_SWING, {{1, 245}, {9, 165}}},
+        {EFF_CLEAR_ORB, {{1, 255}, {2, 252}, {80, 18}}},
+        {EFF_SCREEN_SPRITE, {{20, 255}, {21, 250}, {40, 155}}},
+        {EFF_SCREEN_BAR, {{20, 255}, {21, 250}, {50, 105}}},
+        {EFF_MAP_CLOUD, {{1, 25}, {16, 250}, {17, 255}}},
+        {EFF_PLAYER_LABEL, {{1, 255}, {90, 255}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        cEffectObject e = Start(c.kind, 500, 300, 1.0f);
+        const std::vector<int> alphas = DrawnAlphas(e);
+        for (auto [f, alpha] : c.at) {
+            ASSERT_LE(static_cast<size_t>(f), alphas.size());
+            EXPECT_EQ(alphas[f - 1], alpha) << "f = " << f;
+        }
+    }
+}
+
 TEST_F(OverlayKinds, FieldsNothingSetsTakeTheirDefaults) {
     // Tint and label: an unset variant is the first; the others as given; an unknown one the first.
     struct Variant {
