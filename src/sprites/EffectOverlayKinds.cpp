@@ -25,8 +25,6 @@ constexpr int UNFILLED_SLOT = 57;
 constexpr uint16_t SCREEN_PRIORITY = 33267;
 constexpr uint16_t CLEAR_PRIORITY = 33217;
 
-inline stColor GreyShade(int alpha) { return stColor(alpha, 64, 64, 64); }
-
 // A float field read as an integer: truncated, NaN as 0, clamped to the int range (the
 // values come from spawners and talk scripts, so they may be anything).
 int ToInt(double v) {
@@ -66,7 +64,7 @@ stEffectHeroine Heroine() {
 
 // The dark picture over the whole screen that the hurt and time overlays share.
 void DrawScreenCover(const cEffectObject& e, int frame) {
-    DrawSprite(SPR_DOT_84, frame, 0.0f, 0.0f, EFFECT_P0, 0, 0, 4.0f, 4.0f, GreyShade(e.m_Alpha), 0);
+    DrawSprite(SPR_DOT_84, frame, 0.0f, 0.0f, EFFECT_P0, 0, 0, 4.0f, 4.0f, Grey(e.m_Alpha), 0);
 }
 
 void HurtOverlay(cEffectObject& e) {
@@ -172,30 +170,11 @@ void WarningArea(cEffectObject& e) {
     if (f >= 90 && e.m_Alpha < 1) e.Kill();
 }
 
-// The screen sprites of the transitions: move, grow by the second spawn value, fade by O(10).
-void ScreenStep(cEffectObject& e) {
+// The bar of the transitions: moves, grows by the second spawn value, fades by O(10).
+void ScreenBar(cEffectObject& e) {
     Move(e);
     e.m_Scale += e.m_Value2;
     Opacity(e, 10);
-}
-
-void ScreenSprite(cEffectObject& e) {
-    ScreenStep(e);
-    DrawSprite(SPR_SYSTEM_COMMON, e.m_IntValue, e.m_X, e.m_Y, SCREEN_PRIORITY, A(e), 0, e.m_Scale, e.m_Scale,
-               stColor(e.m_Alpha, 200, 200, 200), 1);
-    LifeL(e, 40);
-}
-
-void ScreenSprite2(cEffectObject& e) {
-    if (e.m_Frames <= 1) e.m_Persistent = 1;
-    ScreenStep(e);
-    DrawSprite(SPR_DOT_91, e.m_IntValue, e.m_X, e.m_Y, SCREEN_PRIORITY, 0, 0, e.m_Scale, e.m_Scale,
-               GreyShade(e.m_Alpha), 1);
-    LifeL(e, 40);
-}
-
-void ScreenBar(cEffectObject& e) {
-    ScreenStep(e);
     DrawImage(stDrawRect(0, 744, 121, 8), stDrawRect(e.m_X - 60.5f * e.m_Scale, e.m_Y, 121 * e.m_Scale, 8), 33272,
               A(e), White(e.m_Alpha), SPR_COLLECTION_BASE);
     LifeL(e, 50);
@@ -276,9 +255,7 @@ void MapAnimation(cEffectObject& e) {
     Move(e);
     if (e.m_Frames <= 1) e.m_Alpha = 255;
     e.m_Scale += e.m_Value2;
-    float x, y;
-    ScreenPos(e, x, y);
-    DrawSprite(Slot, e.m_IntValue, x, y, EFFECT_P0, A(e) + 16384, 0, e.m_Scale, e.m_Scale, GreyShade(e.m_Alpha), 1);
+    DrawFrame(e, Slot, e.m_IntValue, A(e) + 16384, e.m_Scale, e.m_Scale, Grey(e.m_Alpha));
     if (e.m_Frames % 9 == 0) ++e.m_IntValue;
     if (e.m_IntValue > LastFrame) e.Kill();
 }
@@ -374,7 +351,7 @@ void DamageNumber(cEffectObject& e) {
     float offset = 0.0f;
     const auto digit = [&](int d) {
         e.m_IntValue = static_cast<int16_t>(d);
-        DrawSprite(slot, d, x + offset, y, 38769, 0, 0, e.m_Scale, e.m_Scale, GreyShade(e.m_Alpha), 0);
+        DrawSprite(slot, d, x + offset, y, 38769, 0, 0, e.m_Scale, e.m_Scale, Grey(e.m_Alpha), 0);
         offset += DIGIT_STEP;
     };
     // From 1000.0 up the first "digit" is 10 or more, which the digit sheet does not have:
@@ -462,7 +439,7 @@ void PlayerAnimation(cEffectObject& e) {
     if (Moves) Move(e);
     const int i = e.m_Age / AgePerFrame;
     DrawImage(stDrawRect(static_cast<float>(720 + Size * i), SourceY, Size, Tall),
-              At(e, -Size / 2, -Tall / 2, Size, Tall), Priority, e.m_Spin, GreyShade(255), SPR_PLAYER);
+              At(e, -Size / 2, -Tall / 2, Size, Tall), Priority, e.m_Spin, Grey(255), SPR_PLAYER);
     if (i > LastFrame) e.Kill();
 }
 
@@ -514,10 +491,8 @@ const stEffectKindStep STEPS[] = {
     {EFF_PLAYER_POSE, PlayerPose},
     {EFF_TIME_OVERLAY, TimeOverlay},
     {EFF_BANNER_SLIDE, BannerSlide},
-    {EFF_SCREEN_SPRITE, ScreenSprite},
     {EFF_DAMAGE_NUMBER, DamageNumber},
     {EFF_SCREEN_BAR, ScreenBar},
-    {EFF_SCREEN_SPRITE_2, ScreenSprite2},
     {EFF_PLAYER_LABEL, PlayerLabel},
     {EFF_WARNING_AREA, WarningArea},
 };

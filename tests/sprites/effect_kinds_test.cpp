@@ -6,48 +6,23 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/draw/DrawQueue.h"
-#include "framework/draw/SpriteSet.h"
+#include "EffectKindFixture.h"
 #include "framework/util/Angle.h"
-#include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
 #include "sprites/EffectScript.h"
-#include "sprites/SpriteSetId.h"
-
-#include "EffectTestKit.h"
 
 using namespace effecttest;
 
 namespace {
 
-struct stSpawn {
-    float x, y;
-    int kind;
-    float value;
-    int angle, intValue, alpha;
-};
+// Short names for the fixture's world.
+std::vector<stSpawn>& g_Spawns = g_World.spawns;
+float &g_CamX = g_World.camX, &g_CamY = g_World.camY, &g_ViewLeft = g_World.viewLeft, &g_ViewTop = g_World.viewTop;
+stEffectHeroine& g_Heroine = g_World.heroine;
 
-std::vector<stSpawn> g_Spawns;
-float g_CamX = 0, g_CamY = 0, g_ViewLeft = 0, g_ViewTop = 0;
-stEffectHeroine g_Heroine;
-
-struct EffectKinds : EffectSets {
-    void SetUp() override {
-        EffectSets::SetUp();
-        LoadImages({SPR_ADD_EFFECT});
-        LoadSheets({SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}, 16);
-        g_Spawns.clear();
-        g_CamX = g_CamY = g_ViewLeft = g_ViewTop = 0;
-        g_Heroine = {};
-        g_EffectHost.m_CreateEffect = [](float x, float y, int kind, float value, int angle, int intValue, int alpha,
-                                         int, float, float, int) {
-            g_Spawns.push_back({x, y, kind, value, angle, intValue, alpha});
-        };
-        g_EffectHost.m_Camera = [](float& x, float& y) { x = g_CamX, y = g_CamY; };
-        g_EffectHost.m_ViewTopLeft = [](float& l, float& t) { l = g_ViewLeft, t = g_ViewTop; };
-        g_EffectHost.m_Heroine = [](stEffectHeroine& h) { h = g_Heroine; };
-    }
+struct EffectKinds : EffectKitTest {
+    void SetUp() override { LoadSets({SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}); }
 };
 
 TEST(EffectVocabulary, CRandFollowsItsReferenceSequenceFromSeedOne) {
@@ -209,7 +184,9 @@ TEST_F(EffectKinds, FirstDrawAndEndOfEachAdditiveKind) {
             EXPECT_EQ(colour.Green(), c.rgb[1]);
             EXPECT_EQ(colour.Blue(), c.rgb[2]);
         }
-        if (c.angle != ANY) EXPECT_EQ(r.m_Angle & 0xFFFF, c.angle);
+        if (c.angle != ANY) {
+            EXPECT_EQ(r.m_Angle & 0xFFFF, c.angle);
+        }
         EXPECT_EQ(r.m_Priority, c.priority);
         EXPECT_EQ(r.m_Flip, 0);
         EXPECT_EQ(RunToEnd(e), c.ends);

@@ -8,45 +8,34 @@
 #include <limits>
 #include <vector>
 
-#include "framework/draw/DrawQueue.h"
-#include "framework/draw/SpriteSet.h"
-#include "sprites/EffectHost.h"
+#include "EffectKindFixture.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
-#include "sprites/SpriteSetId.h"
-
-#include "EffectTestKit.h"
 
 using namespace effecttest;
 
 namespace {
 
-float g_CamX = 0, g_CamY = 0;
-int g_Freeze = 0, g_Slow = 0;
-stEffectHeroine g_Heroine;
+// Short names for the fixture's world.
+float &g_CamX = g_World.camX, &g_CamY = g_World.camY;
+int &g_Freeze = g_World.freeze, &g_Slow = g_World.slow;
+stEffectHeroine& g_Heroine = g_World.heroine;
 
 constexpr int DIGIT_FRAMES = 10;  // the digit sheets hold 0..9
 
-struct OverlayKinds : EffectSets {
+struct OverlayKinds : EffectKitTest {
     void SetUp() override {
-        EffectSets::SetUp();
-        LoadImages({SPR_ADD_EFFECT, SPR_ADD_EFFECT_2, SPR_COLLECTION_BASE, SPR_STAGESELECT_SYSTEM, SPR_OBJECT,
-                    SPR_MAIN_SET, SPR_STAGE_CLEAR, SPR_STAGE_CLEAR_EFFECT, SPR_PLAYER});
-        LoadSheets({SPR_DOT_84, SPR_DOT_91, SPR_SYSTEM_COMMON, SPR_SYS_235, SPR_STAGESELECT_FX_1,
-                    SPR_STAGESELECT_FX_2, SPR_DIGITS_1, SPR_DIGITS_3},
-                   DIGIT_FRAMES);
+        LoadSets({SPR_DOT_84, SPR_DOT_91, SPR_SYSTEM_COMMON, SPR_SYS_235, SPR_STAGESELECT_FX_1, SPR_STAGESELECT_FX_2,
+                  SPR_DIGITS_1, SPR_DIGITS_3},
+                 {SPR_ADD_EFFECT_2, SPR_COLLECTION_BASE, SPR_STAGESELECT_SYSTEM, SPR_OBJECT, SPR_MAIN_SET,
+                  SPR_STAGE_CLEAR, SPR_STAGE_CLEAR_EFFECT, SPR_PLAYER},
+                 DIGIT_FRAMES);
         g_CamX = 200;
         g_CamY = 100;
-        g_Freeze = g_Slow = 0;
-        g_Heroine = {};
         g_Heroine.m_PrevX = 700;
         g_Heroine.m_PrevY = 400;
         g_Heroine.m_FacingBit = 1;
         g_Heroine.m_Hp = 5;
-        g_EffectHost.m_Camera = [](float& x, float& y) { x = g_CamX, y = g_CamY; };
-        g_EffectHost.m_Heroine = [](stEffectHeroine& h) { h = g_Heroine; };
-        g_EffectHost.m_FreezeFrames = [] { return g_Freeze; };
-        g_EffectHost.m_SlowFrames = [] { return g_Slow; };
     }
 };
 
@@ -140,6 +129,8 @@ TEST_F(OverlayKinds, FirstDrawAndEndOfEachKind) {
         cEffectObject e = Start(c.kind, 500, 300, c.value, 0, c.intValue);
         e.m_Value2 = c.value2;
         const std::vector<stDrawRequest> first = PassStep(e);
+        const bool marksItself = c.kind == 140 || c.kind == 203 || c.kind == 204;
+        EXPECT_EQ(e.m_Persistent, marksItself ? 1 : 0);
         if (c.slot == NOTHING) {
             EXPECT_TRUE(first.empty());
         } else {
@@ -169,8 +160,8 @@ TEST_F(OverlayKinds, FirstDrawAndEndOfEachKind) {
     }
     std::vector<int> family;
     for (const stEffectKindStep& s : OverlayEffectKinds()) family.push_back(s.m_Kind);
-    family.push_back(EFF_PLATE_UP);
-    family.push_back(EFF_SCREEN_FLASH);
+    // Rows of the row tables.
+    for (int kind : {EFF_PLATE_UP, EFF_SCREEN_FLASH, EFF_SCREEN_SPRITE, EFF_SCREEN_SPRITE_2}) family.push_back(kind);
     std::sort(family.begin(), family.end());
     std::sort(covered.begin(), covered.end());
     EXPECT_EQ(covered, family);
