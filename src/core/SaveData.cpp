@@ -82,9 +82,11 @@ void cSaveData::Load() {
     m_CurrentMoney = m_Money[s];
 }
 
-void cSaveData::Save() {
+void cSaveData::Save() { SaveCapturing(true); }
+
+void cSaveData::SaveCapturing(bool capture) {
     const int s = m_Slot;
-    if (ValidSlot(s)) {
+    if (capture && ValidSlot(s)) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
@@ -172,7 +174,9 @@ void cSaveData::CopySlot(int source, int destination) {
         // m_MoneyEarned, m_PlayerX, m_PlayerY, m_Level, m_Exp, m_Attack, m_NextExp and
         // m_Progress stay the destination's own (kept as the game has it).
     }
-    Save();
+    // Taking the play state into the current slot after the copy overwrote the copied money,
+    // maximum HP and map place whenever the destination was the current slot; the copy wins.
+    SaveCapturing(!(ValidSlot(source) && destination == m_Slot));
 }
 
 void cSaveData::AddMoney(int amount) {

@@ -67,6 +67,10 @@ public:
     void CopySlot(int source, int destination);
     // Changes the money in play; gains count as earned; capped at MONEY_CAP, no lower bound.
     void AddMoney(int amount);
+
+private:
+    // Save, with or without first taking the play state into the current slot.
+    void SaveCapturing(bool capture);
 };
 
 extern cSaveData g_SaveData;

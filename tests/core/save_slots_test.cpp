@@ -8,6 +8,7 @@
 #include "core/FrameLoop.h"
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
+#include "core/SaveHooks.h"
 #include "frontend/StageSelect.h"
 #include "game/GameHooks.h"
 #include "platform/common/Utf.h"
@@ -333,6 +334,36 @@ TEST(SaveSlotOps, CopySlotCopiesTheSlotDataButNotTheHeroinesStats) {
     EXPECT_TRUE(dir.Exists("save.dat"));
     EXPECT_TRUE(dir.Exists("globalsave.dat"));
     EXPECT_TRUE(dir.Exists("resultsave2.dat"));
+}
+
+TEST(SaveSlotOps, CopyingOntoTheCurrentSlotKeepsTheCopy) {
+    TempDir dir;
+    g_SaveFolder = kit::FromUtf8(dir.Path().string()) + u"/";
+    g_GameMode = 0;
+    const stSaveHooks saved = g_SaveHooks;
+    // The play state as the game would take it: money, maximum HP and map place of the
+    // slot last played.
+    g_SaveHooks.m_Capture = [](cSaveData& data, int slot) {
+        data.m_MaxHp[slot] = 5;
+        data.m_MapPosX[slot] = 1;
+    };
+    auto& d = g_SaveData;
+    d.m_CurrentMoney = 10;
+    d.m_Money[0] = 300;
+    d.m_MaxHp[0] = 40;
+    d.m_MapPosX[0] = 7;
+    d.m_MapPosX[2] = 0;
+    for (int current : {1, 2}) {
+        d.m_Slot = current;
+        d.CopySlot(0, 1);
+        EXPECT_EQ(d.m_Money[1], 300) << "current slot " << current;
+        EXPECT_EQ(d.m_MaxHp[1], 40) << "current slot " << current;
+        EXPECT_EQ(d.m_MapPosX[1], 7) << "current slot " << current;
+    }
+    // Copying elsewhere still takes the play state into the current slot first.
+    EXPECT_EQ(d.m_Money[2], 10);
+    EXPECT_EQ(d.m_MapPosX[2], 1);
+    g_SaveHooks = saved;
 }
 
 TEST(SaveSlotOps, AddMoneyCountsGainsAndCapsAt99999) {
