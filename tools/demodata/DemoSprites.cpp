@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demodata/DemoData.h"
+#include "demodata/DemoEffectSheets.h"
 #include "demodata/Paint.h"
 #include "platform/common/Utf.h"
 #include "sprites/SpriteFrameFile.h"
@@ -169,7 +170,6 @@ stSize SingleImageSize(std::string_view path) {
     if (StartsWith(name, "cutin")) return {1280, 320};
     if (name == "kaliso.png") return {1024, 1024};
     if (name == "loading.png") return {256, 128};
-    if (name == "addeffect.png") return {256, 256};
     // The HUD and the object overlays cut rectangles up to x 1800 from it.
     if (name == "main_set.png") return {2048, 512};
     return {512, 512};
@@ -273,6 +273,7 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
         encode::stRgbaImage image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
                                     : path == "img/system/main_set.png" ? PaintMainSet(face)
                                     : path == "img/system/magic.png"    ? PaintMagicSheet(face)
+                                    : IsEffectSheet(path)               ? PaintEffectSheet(face, path)
                                                                         : PaintSingleImage(face, path);
         files[path] = encode::EncodePng(image);
         ++report.m_SingleImages;

@@ -1,0 +1,100 @@
+// The effect pass at its fullest: 2,400 running effects of every kind in turn, each frame's
+// draw requests queued on loaded sets. The goal is 2 ms per frame (Release, headless); this
+// only reports. An effect that ends is started again, outside the timing, with the next kind,
+// so the ring stays full and the mix stays even.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SpriteScene.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
+#include "framework/resource/LoadList.h"
+#include "game/GameHooks.h"
+#include "platform/headless/HeadlessKit.h"
+#include "sprites/EffectObject.h"
+#include "sprites/SpriteSlotLoad.h"
+#include "stagecore/Camera.h"
+#include "stagecore/CharacterManager.h"
+
+namespace {
+
+// Every set an effect kind draws from holds a picture: single images load one, sheet
+// tables a 16-frame stand-in.
+class cEffectSets {
+public:
+    cEffectSets() {
+        headless::Reset();
+        CreateSpriteSets(SPRITE_SET_COUNT);
+        m_Folder = std::filesystem::temp_directory_path() / ("kaliso_bench_effects_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_Folder);
+        bench::WriteBmp(m_Folder / "sheet.bmp", 256, 256);
+        m_Path = (m_Folder / "sheet.bmp").u16string();
+        for (int i = 0; i < 16; ++i)
+            m_Frames.push_back({int16_t((i % 4) * 64), int16_t((i / 4) * 64), 64, 64, 0, 0, 64, 64, 0, 0});
+        m_Images[0] = m_Path.c_str();
+        m_Table = {"bench", m_Frames, m_Images};
+        for (const stSpriteSlotLoad& load : SpriteSlotLoads()) {
+            CSpriteSet* set = g_SpriteSets[load.m_Slot].get();
+            if (load.m_Image) LoadSpriteSet(m_Path, set, load.m_Smooth, load.m_BlendKind);
+            else if (load.m_Sheet) QueueSpriteSetSheets(m_List, m_Table, set, load.m_Smooth, load.m_BlendKind);
+        }
+        m_List.IsLoaded();
+    }
+    ~cEffectSets() {
+        m_List.Finish();
+        DestroySpriteSets();
+        std::error_code ec;
+        std::filesystem::remove_all(m_Folder, ec);
+    }
+
+private:
+    std::filesystem::path m_Folder;
+    std::u16string m_Path;
+    std::vector<stSpriteFrame> m_Frames;
+    const char16_t* m_Images[1] = {};
+    stSpriteSheetDef m_Table{};
+    Dorvik::Resource::AsyncLoadResourceList m_List;
+};
+
+// Starts the next kind in turn in every free slot of the effect ring, inside the view.
+void FillRing(int& next) {
+    CharacterManager& m = g_CharacterManager;
+    for (int i = 0; i < m.m_EffectRingSize; ++i) {
+        if (m.m_Effects[i]->m_Kind != 0) continue;
+        const int kind = EFFECT_KINDS[next++ % EFFECT_KIND_COUNT];
+        m.m_EffectCursor = i;
+        m.CreateEffect(static_cast<float>(40 + (i * 37) % 1200), static_cast<float>(40 + (i * 53) % 640), kind,
+                       static_cast<float>(1 + i % 4), (i * 2731) & 0xFFFF, 10 + i % 50, 255, 0, 1.0f, 0.01f, 0);
+    }
+}
+
+void BM_EffectPassMixedKinds(benchmark::State& state) {
+    cEffectSets sets;
+    InstallGameHooks();
+    g_CharacterManager.CreatePools();
+    g_CharacterManager.ResetEffects();
+    g_Camera.m_X = 0.0f;
+    g_Camera.m_Y = 0.0f;
+    int next = 0;
+    size_t draws = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillRing(next);
+        g_DrawQueue.clear();
+        state.ResumeTiming();
+        g_CharacterManager.UpdateEffects();
+        draws += g_DrawQueue.size();
+    }
+    state.counters["draws/frame"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
+    state.counters["restarted"] = next;
+    g_DrawQueue.clear();
+    g_CharacterManager.ResetEffects();
+}
+BENCHMARK(BM_EffectPassMixedKinds)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
