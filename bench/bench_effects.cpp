@@ -1,7 +1,9 @@
 // The effect pass at its fullest: 2,400 running effects of every kind in turn, each frame's
 // draw requests queued on loaded sets. The goal is 2 ms per frame (Release, headless); this
 // only reports. An effect that ends is started again, outside the timing, with the next kind,
-// so the ring stays full and the mix stays even.
+// so the ring stays full and the mix stays even; one that runs longer than a few seconds is
+// ended there first, as leaving the view would end it in play, or the kinds that never end by
+// themselves would fill the ring.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -61,11 +63,15 @@ private:
     Dorvik::Resource::AsyncLoadResourceList m_List;
 };
 
+constexpr int LONGEST = 240;
+
 // Starts the next kind in turn in every free slot of the effect ring, inside the view.
 void FillRing(int& next) {
     CharacterManager& m = g_CharacterManager;
     for (int i = 0; i < m.m_EffectRingSize; ++i) {
-        if (m.m_Effects[i]->m_Kind != 0) continue;
+        cEffectObject& e = *m.m_Effects[i];
+        if (e.m_Kind != 0 && e.m_Frames >= LONGEST) e.Kill();
+        if (e.m_Kind != 0) continue;
         const int kind = EFFECT_KINDS[next++ % EFFECT_KIND_COUNT];
         m.m_EffectCursor = i;
         m.CreateEffect(static_cast<float>(40 + (i * 37) % 1200), static_cast<float>(40 + (i * 53) % 640), kind,
@@ -92,6 +98,9 @@ void BM_EffectPassMixedKinds(benchmark::State& state) {
     }
     state.counters["draws/frame"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
     state.counters["restarted"] = next;
+    int running = 0;
+    for (const auto& e : g_CharacterManager.m_Effects) running += e->m_Active;
+    state.counters["running"] = running;
     g_DrawQueue.clear();
     g_CharacterManager.ResetEffects();
 }
