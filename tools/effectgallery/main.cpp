@@ -28,13 +28,16 @@
 
 namespace {
 
-constexpr int COLUMNS = 6, ROWS = 4, PER_PAGE = COLUMNS * ROWS;
+constexpr int COLUMNS = 5, ROWS = 4, PER_PAGE = COLUMNS * ROWS;
 constexpr int PAGES = (EFFECT_KIND_COUNT + PER_PAGE - 1) / PER_PAGE;
 constexpr int CELL_W = 1280 / COLUMNS, CELL_H = (720 - 40) / ROWS, TOP = 40;
 // Kinds that never end by themselves are started again after this long.
 constexpr int LONGEST = 600;
 // Held for the time stop: more than any effect reads.
 constexpr int HELD_FREEZE = 1000;
+
+// The game's smaller font ("font_collection.nfq"), so the longer names fit their cells.
+constexpr int LABEL_FONT = 1;
 
 // DirectInput key codes.
 constexpr int KEY_ESCAPE = 0x01, KEY_T = 0x14, KEY_G = 0x22, KEY_PAGE_UP = 0xC9, KEY_PAGE_DOWN = 0xD1;
@@ -59,14 +62,34 @@ void CellCentre(int index, float& x, float& y) {
     y = static_cast<float>(TOP + (index / COLUMNS) * CELL_H + CELL_H / 2);
 }
 
+struct stStartValues {
+    int m_Kind;
+    float m_Value;
+    int m_Angle;
+    float m_Value2;
+};
+// Kinds that take a size, a number or a lifetime from a spawn value get one that shows them.
+constexpr stStartValues START_VALUES[] = {
+    {64, 6.0f, 0, 0.0f},       // growth per frame
+    {74, 0.0f, 300, 0.0f},     // the angle is the lifetime
+    {75, 0.0f, 300, 0.0f},
+    {76, 0.0f, 300, 0.0f},
+    {85, 40.0f, 0, 0.0f},      // base size
+    {155, 180.0f, 0, 0.0f},    // width
+    {201, 12.5f, 0, 0.0f},     // the number shown, tenfold
+    {300, 2.0f, 0, 2.0f},      // scale
+};
+
 // A start as the spawners give it: full opacity, scale 1, a little speed and a lifetime
 // value for the kinds that take one from the spawn integer.
 void Start(int index, stCell& cell) {
     CharacterManager& m = g_CharacterManager;
     float x, y;
     CellCentre(index, x, y);
-    cell.m_Slot = m.m_EffectCursor;
-    m.CreateEffect(x, y, cell.m_Kind, 1.0f, 0, 40, 255, 0, 1.0f, 0.0f, 0);
+    stStartValues v{cell.m_Kind, 1.0f, 0, 0.0f};
+    for (const stStartValues& s : START_VALUES)
+        if (s.m_Kind == cell.m_Kind) v = s;
+    m.CreateEffect(x, y, cell.m_Kind, v.m_Value, v.m_Angle, 40, 255, 0, 1.0f, v.m_Value2, 0);
     // The cursor passes over running slots; the slot taken is the one before it now.
     cell.m_Slot = (m.m_EffectCursor + m.m_EffectRingSize - 1) % m.m_EffectRingSize;
     cell.m_Frames = 0;
@@ -111,7 +134,7 @@ void RestartEnded() {
 }
 
 void Text(const std::string& text, int x, int y, stColor colour) {
-    DrawFontText(0, kit::FromUtf8(text).c_str(), x, y, 100, colour);
+    DrawFontText(LABEL_FONT, kit::FromUtf8(text).c_str(), x, y, 100, colour);
 }
 
 void DrawLabels() {
