@@ -7,30 +7,43 @@
 #include <vector>
 
 #include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "platform/headless/HeadlessKit.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectObject.h"
 #include "stagecore/CharacterManager.h"
+#include "stagecore/StageGlobals.h"
+#include "support/ImageBuilder.h"
+#include "support/TempDir.h"
 
 namespace {
 
 struct EffectRing : ::testing::Test {
     void SetUp() override {
         headless::Reset();
+        // Every set holds a picture, so whatever a kind draws is queued.
+        CreateSpriteSets(SPRITE_SET_COUNT);
+        dir.WriteFile("sheet.png", testsupport::EncodePng(testsupport::PatternImage(16, 16)));
+        for (int slot = 0; slot < SPRITE_SET_COUNT; ++slot)
+            LoadSpriteSet((dir / "sheet.png").u16string(), g_SpriteSets[slot].get(), 1, 2);
         g_CharacterManager.CreatePools();
         g_CharacterManager.ResetEffects();
         g_CharacterManager.m_EffectCursor = 0;
+        g_FreezeFrames = 0;
         g_EffectHost.m_CreateEffect = [](float x, float y, int kind, float value, int angle, int intValue, int alpha,
                                          int alphaStep, float scale, float value2, int life) {
             g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
         };
     }
     void TearDown() override {
+        g_FreezeFrames = 0;
         g_CharacterManager.ResetEffects();
         ResetEffectHost();
         g_DrawQueue.clear();
+        DestroySpriteSets();
     }
+    testsupport::TempDir dir;
 
     static std::map<int, int> Running() {
         std::map<int, int> kinds;
@@ -102,6 +115,64 @@ TEST_F(EffectRing, AnOrbsSparklesEndAndFreeTheirSlots) {
     EXPECT_EQ(Running()[83], 2 * 19);  // the last twenty frames' worth, less the first ones gone
     for (int f = 0; f < 20; ++f) Frame();
     EXPECT_TRUE(Running().empty());
+}
+
+TEST_F(EffectRing, TwinkleLoopHoldsItsPictureInTimeStopAndStillEndsOnTime) {
+    g_CharacterManager.CreateEffect(300, 200, EFF_TWINKLE_LOOP, 0, 0, 0, 255, 0, 1, 0, 0);
+    const cEffectObject& e = *g_CharacterManager.m_Effects[0];
+    for (int f = 0; f < 12; ++f) Frame();  // age 12: the third picture
+    g_FreezeFrames = 100;
+    std::vector<float> sources;
+    int frames = 12;
+    while (e.m_Kind == EFF_TWINKLE_LOOP) {
+        Frame();
+        ++frames;
+        ASSERT_EQ(g_DrawQueue.size(), 1u);
+        sources.push_back(g_DrawQueue[0].m_Source.x);
+    }
+    EXPECT_EQ(frames, 150);
+    EXPECT_EQ(sources, std::vector<float>(sources.size(), 32));
+}
+
+// Started through the ring, the kinds that read fields their spawn leaves alone take their
+// defaults, whatever the slot held before.
+TEST_F(EffectRing, KindsStartedByNumberTakeTheirDefaultsInAUsedSlot) {
+    cEffectObject& slot = *g_CharacterManager.m_Effects[0];
+    const auto reuse = [&slot](int kind, float value) {
+        g_CharacterManager.CreateEffect(300, 200, EFF_TRAIL_RIBBON, 0, 0, 0, 255, 0, 1, 0, 0);
+        Frame();  // a tint, and the trail's working values
+        slot.m_Work[1] = 77;
+        slot.m_Work[3] = 5;
+        slot.Kill();
+        g_CharacterManager.m_EffectCursor = 0;
+        g_CharacterManager.CreateEffect(300, 200, kind, value, 16384, 0, 255, 0, 1, 0, 0);
+    };
+    reuse(EFF_FALLING_FLAKE, 0);
+    Frame();
+    EXPECT_EQ(g_DrawQueue[0].m_Color & 0xFFFFFFu, 0xFFFFFFu);
+
+    reuse(EFF_ELLIPSE_GROW, 6);
+    std::vector<float> widths;
+    for (int f = 0; f < 3; ++f) {
+        Frame();
+        widths.push_back(g_DrawQueue[0].m_Destination.w);
+    }
+    EXPECT_EQ(widths, (std::vector<float>{6, 12, 18}));
+
+    reuse(EFF_SHOCK_RING, 30);
+    Frame();
+    EXPECT_FLOAT_EQ(g_DrawQueue[0].m_Destination.w, 30);  // radius 0 grows by the spawn integer 0
+    int frames = 1;
+    while (slot.m_Kind == EFF_SHOCK_RING) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 40);
+
+    reuse(EFF_TWINKLE_MOTE, 2);
+    const float y = slot.m_Y;
+    Frame();
+    EXPECT_FLOAT_EQ(slot.m_Y - y, 2);
 }
 
 }  // namespace
