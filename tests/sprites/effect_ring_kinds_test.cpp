@@ -92,18 +92,14 @@ TEST_F(EffectRing, PulseMoteStandsMovesStandsAndEndsAtItsSpawnAngle) {
         xs.push_back(e.m_X);
         alphas.push_back(e.m_Alpha);
     }
+    // The spawn angle is its lifetime; by then it has gone through its second stand-and-move
+    // cycle (the first one's frames are checked with the kind's other cases).
     ASSERT_EQ(xs.size(), 600u);
-    // Fades in standing (8, 16, ... 255 at f = 32), moves 1 px a frame while fading out for
-    // 32 frames, stands again while fading in.
-    EXPECT_EQ(alphas[0], 8);
-    EXPECT_EQ(alphas[31], 255);
-    EXPECT_FLOAT_EQ(xs[31], 1000);
-    EXPECT_FLOAT_EQ(xs[32], 999);
-    EXPECT_EQ(alphas[63], 0);
-    EXPECT_FLOAT_EQ(xs[63], 968);
-    EXPECT_FLOAT_EQ(xs[64], 968);
     EXPECT_FLOAT_EQ(xs[95], 968);
     EXPECT_FLOAT_EQ(xs[96], 967);
+    EXPECT_FLOAT_EQ(xs[127], 936);
+    EXPECT_FLOAT_EQ(xs[599], 1000 - 32 * 9);
+    EXPECT_EQ(alphas[599], 8 * (600 - 576));
 }
 
 TEST_F(EffectRing, AnOrbsSparklesEndAndFreeTheirSlots) {
