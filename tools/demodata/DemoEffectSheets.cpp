@@ -48,7 +48,8 @@ void PaintGlow(encode::stRgbaImage& canvas, const stEffectSheetCut& cut, stColou
             if (glow <= 0.0f) continue;
             const float white = glow * glow;
             const auto mix = [white](uint8_t c) { return static_cast<uint8_t>(c + (255 - c) * white); };
-            Blend(canvas, x, y, {mix(colour.r), mix(colour.g), mix(colour.b), static_cast<uint8_t>(255 * std::pow(glow, 0.7f))});
+            const auto alpha = static_cast<uint8_t>(255 * std::pow(glow, 0.7f));
+            Blend(canvas, x, y, {mix(colour.r), mix(colour.g), mix(colour.b), alpha});
         }
     }
     // The rectangle's bounds, faint, so a cut shows where it ends.

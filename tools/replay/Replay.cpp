@@ -65,8 +65,8 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
             o.m_Trace = true;
             continue;
         }
-        const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--effects" || name == "--stage" ||
-                           name == "--slot" || name == "--seed" || name == "--every";
+        const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--effects" ||
+                           name == "--stage" || name == "--slot" || name == "--seed" || name == "--every";
         if (!known) {
             error = "unknown argument \"" + name + "\"";
             return false;
