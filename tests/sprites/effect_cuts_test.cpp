@@ -51,19 +51,20 @@ TEST_F(EffectCuts, EveryRectangleAKindDrawsFromTheSheetsIsACutNamingIt) {
         {g_SpriteSets[SPR_STAGE_CLEAR_EFFECT].get(), u"img/system/stageclear_effect.png"},
     };
     std::set<int> cutting;
-    // A few starts per kind, for the kinds that choose their rectangle by a spawn value, and
-    // one with a large value for the kinds that take it as a size.
     std::vector<int> kinds(std::begin(EFFECT_KINDS), std::end(EFFECT_KINDS));
     kinds.push_back(83);  // the orb's sparkles, started by number only
+    // A few starts per kind, for the kinds that choose their rectangle by a spawn value; the
+    // kinds that take their size from the value get a size too.
+    const std::set<int> sizedByValue = {155};
     for (int kind : kinds) {
-        for (int variant = 0; variant < 5; ++variant) {
+        for (int variant = 0; variant < 4; ++variant) {
             cEffectObject e;
             e.m_Kind = kind;
             e.m_Active = 1;
             e.m_X = 400;
             e.m_Y = 300;
             e.m_Alpha = 255;
-            e.m_Value = variant < 4 ? static_cast<float>(variant) : 100.0f;
+            e.m_Value = static_cast<float>(sizedByValue.count(kind) ? 100 * (variant + 1) : variant);
             e.m_IntValue = static_cast<int16_t>(variant);
             e.m_Work[2] = static_cast<float>(variant);
             e.m_CullSize[0] = e.m_CullSize[1] = 40;
