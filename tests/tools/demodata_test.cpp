@@ -186,7 +186,9 @@ TEST_F(DemoDataTest, EffectSheetsGlowWhereTheKindsCut) {
     std::map<std::string, stImagePixels> sheets;
     for (const stEffectSheetCut& c : EffectSheetCuts()) {
         const std::string path = kit::ToUtf8(c.m_Image);
-        if (!sheets.count(path)) ASSERT_TRUE(m_Archive->DecodeImage(path, sheets[path])) << path;
+        if (!sheets.count(path)) {
+            ASSERT_TRUE(m_Archive->DecodeImage(path, sheets[path])) << path;
+        }
         const stImagePixels& sheet = sheets.at(path);
         SCOPED_TRACE(path + " " + std::to_string(c.m_X) + " " + std::to_string(c.m_Y));
         EXPECT_LE(c.m_X + c.m_W, sheet.width);
