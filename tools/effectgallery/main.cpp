@@ -22,6 +22,7 @@
 #include "sprites/EffectObject.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
+#include "stagecore/PlayerBase.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageResources.h"
 #include "stagecore/StageScene.h"
@@ -158,6 +159,10 @@ void GalleryLoop() {
     LoadWorldSets(9);
     g_Camera.m_X = g_Camera.m_Y = 0.0f;
     g_GravitySign = 1;
+    // The kinds that follow the heroine or aim at her find her in the middle of the screen.
+    cPlayerBase& heroine = PlayerBase();
+    heroine.m_X = heroine.m_PrevX = 640.0f;
+    heroine.m_Y = heroine.m_PrevY = 380.0f;
     ShowPage(0);
     const auto begin = std::chrono::steady_clock::now();
     while ((g.m_FrameLimit < 0 || g.m_Frames < g.m_FrameLimit) && ProcessFrame()) {
