@@ -6,12 +6,6 @@
 // themselves would fill the ring.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "SpriteScene.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
@@ -25,39 +19,25 @@
 
 namespace {
 
-// Every set an effect kind draws from holds a picture: single images load one, sheet
-// tables a 16-frame stand-in.
+// Every set an effect kind draws from holds a picture: single images load the scene's sheet,
+// sheet tables its 16-frame table.
 class cEffectSets {
 public:
     cEffectSets() {
-        headless::Reset();
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        m_Folder = std::filesystem::temp_directory_path() / ("kaliso_bench_effects_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_Folder);
-        bench::WriteBmp(m_Folder / "sheet.bmp", 256, 256);
-        m_Path = (m_Folder / "sheet.bmp").u16string();
-        for (int i = 0; i < 16; ++i)
-            m_Frames.push_back({int16_t((i % 4) * 64), int16_t((i / 4) * 64), 64, 64, 0, 0, 64, 64, 0, 0});
-        m_Images[0] = m_Path.c_str();
-        m_Table = {"bench", m_Frames, m_Images};
+        m_Images[0] = m_Scene.ImagePath().c_str();
+        m_Table = {"bench", m_Scene.Frames(), m_Images};
         for (const stSpriteSlotLoad& load : SpriteSlotLoads()) {
             CSpriteSet* set = g_SpriteSets[load.m_Slot].get();
-            if (load.m_Image) LoadSpriteSet(m_Path, set, load.m_Smooth, load.m_BlendKind);
+            if (load.m_Image) LoadSpriteSet(m_Scene.ImagePath(), set, load.m_Smooth, load.m_BlendKind);
             else if (load.m_Sheet) QueueSpriteSetSheets(m_List, m_Table, set, load.m_Smooth, load.m_BlendKind);
         }
         m_List.IsLoaded();
     }
-    ~cEffectSets() {
-        m_List.Finish();
-        DestroySpriteSets();
-        std::error_code ec;
-        std::filesystem::remove_all(m_Folder, ec);
-    }
+    ~cEffectSets() { m_List.Finish(); }
 
 private:
-    std::filesystem::path m_Folder;
-    std::u16string m_Path;
-    std::vector<stSpriteFrame> m_Frames;
+    // No requests of its own: only its sheet, its frames and the sets it makes and ends.
+    bench::SpriteScene m_Scene{"kaliso_bench_effects", 0, {1}, 1};
     const char16_t* m_Images[1] = {};
     stSpriteSheetDef m_Table{};
     Dorvik::Resource::AsyncLoadResourceList m_List;
@@ -80,6 +60,7 @@ void FillRing(int& next) {
 }
 
 void BM_EffectPassMixedKinds(benchmark::State& state) {
+    headless::Reset();
     cEffectSets sets;
     InstallGameHooks();
     g_CharacterManager.CreatePools();
