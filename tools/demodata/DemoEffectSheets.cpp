@@ -16,8 +16,8 @@ struct stSheet {
     int m_Width, m_Height;
 };
 // The additive sheet at the size its cuts reach (x up to 2042, y up to 1024); the stage-clear
-// effect sheet holds its ring and orbs in the upper half of 512 x 512.
-constexpr stSheet SHEETS[] = {{"img/addeffect.png", 2048, 1024}, {"img/system/stageclear_effect.png", 512, 512}};
+// effect sheet holds its ring and orbs below the clear screen's letters (y 203 to 411).
+constexpr stSheet SHEETS[] = {{"img/addeffect.png", 2048, 1024}, {"img/system/stageclear_effect.png", 1024, 512}};
 
 const stSheet* FindSheet(std::string_view path) {
     for (const stSheet& s : SHEETS)
@@ -75,10 +75,12 @@ std::string KindLabel(const stEffectSheetCut& cut) {
 
 bool IsEffectSheet(std::string_view path) { return FindSheet(path) != nullptr; }
 
-encode::stRgbaImage PaintEffectSheet(cFontFace& face, std::string_view path) {
+void PaintEffectCuts(cFontFace& face, std::string_view path, encode::stRgbaImage& image) {
     const stSheet* sheet = FindSheet(path);
-    if (!sheet) return {};
-    encode::stRgbaImage canvas = MakeCanvas(sheet->m_Width, sheet->m_Height, {0, 0, 0, 0});
+    if (!sheet) return;
+    encode::stRgbaImage canvas = MakeCanvas(std::max(sheet->m_Width, image.width),
+                                            std::max(sheet->m_Height, image.height), {0, 0, 0, 0});
+    CopyRect(image, 0, 0, image.width, image.height, canvas, 0, 0);
     std::vector<stEffectSheetCut> cuts;
     for (stEffectSheetCut& c : EffectSheetCuts())
         if (kit::ToUtf8(c.m_Image) == path) cuts.push_back(std::move(c));
@@ -95,7 +97,7 @@ encode::stRgbaImage PaintEffectSheet(cFontFace& face, std::string_view path) {
         DrawLabel(face, canvas, c.m_X, c.m_Y, c.m_W, c.m_H, label, label, {255, 255, 255, 255},
                   std::clamp(c.m_H / 3, 7, 18));
     }
-    return canvas;
+    image = std::move(canvas);
 }
 
 }  // namespace demodata

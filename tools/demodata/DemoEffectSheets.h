@@ -10,7 +10,9 @@ namespace demodata {
 
 // True for the single images the effect kinds cut glows from.
 bool IsEffectSheet(std::string_view path);
-// The sheet at its real size, from the kinds' own table of cuts.
-encode::stRgbaImage PaintEffectSheet(cFontFace& face, std::string_view path);
+// Paints the kinds' cuts of an effect sheet over what `image` already holds (the stage-clear
+// screen's letters share their sheet with the clear effects), grown to the sheet's real size
+// first. Any other image is left alone.
+void PaintEffectCuts(cFontFace& face, std::string_view path, encode::stRgbaImage& image);
 
 }  // namespace demodata
