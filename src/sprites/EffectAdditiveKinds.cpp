@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "framework/util/Angle.h"
+#include "sprites/EffectCuts.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
@@ -11,12 +12,10 @@ using namespace effect;
 
 namespace {
 
-const stDrawRect RING(0, 110, 128, 128);
-
 void SpinRing(cEffectObject& e) {
     e.m_Angle += 600.0f;
     if (e.m_Frames >= 6) e.AddAlpha(-40);
-    DrawImage(RING, Centred(e, 8 + 12 * e.m_Frames), EFFECT_P0, A(e), White(e.m_Alpha));
+    DrawImage(EffectCutRect(CUT_RING), Centred(e, 8 + 12 * e.m_Frames), EFFECT_P0, A(e), White(e.m_Alpha));
     Life(e, 10);
 }
 
@@ -28,7 +27,7 @@ void PopTinted(cEffectObject& e) {
     }
     e.m_Work[1] += 4.0f;
     e.m_Spin += 1100;
-    DrawImage(stDrawRect(632, 405, 48, 48), CentredF(e, e.m_Work[1]), EFFECT_P0, e.m_Spin, Tint(245 - 15 * f, e));
+    DrawImage(EffectCutRect(CUT_POP_TINTED), CentredF(e, e.m_Work[1]), EFFECT_P0, e.m_Spin, Tint(245 - 15 * f, e));
     Life(e, 5);
 }
 
@@ -40,7 +39,7 @@ void EllipseGrow(cEffectObject& e) {
         if (e.m_Work[1] == 0.0f) e.m_Work[1] = e.m_Value;
     }
     const float w = e.m_Work[2] += e.m_Work[1];
-    DrawImage(stDrawRect(1015, 216, 256, 128), At(e, -w / 2, -w / 4, w, w / 2), EFFECT_P0, A(e),
+    DrawImage(EffectCutRect(CUT_ELLIPSE), At(e, -w / 2, -w / 4, w, w / 2), EFFECT_P0, A(e),
               White(200 - 10 * f));
     Life(e, 20);
 }
@@ -50,7 +49,7 @@ void SpinRingLarge(cEffectObject& e) {
     if (f <= 1) e.m_Alpha = 250;
     e.m_Spin += 1400;
     e.m_Alpha -= 4;  // unclamped, as the curve ends at 10 in the last frame
-    DrawImage(RING, Centred(e, 128 + 10 * f), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
+    DrawImage(EffectCutRect(CUT_RING), Centred(e, 128 + 10 * f), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
     Life(e, 60);
 }
 
@@ -64,7 +63,7 @@ void StarFlash(cEffectObject& e) {
     Move(e);
     e.AddAlpha(-40);
     e.m_Spin -= 500;
-    DrawImage(stDrawRect(1188, 0, 132, 132), Centred(e, 30 + 16 * f), EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e));
+    DrawImage(EffectCutRect(CUT_STAR_FLASH), Centred(e, 30 + 16 * f), EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e));
     Life(e, 6);
 }
 
@@ -80,7 +79,7 @@ void ShockRing(cEffectObject& e) {
     }
     const int r = e.m_CullSize[0] = static_cast<int>(static_cast<float>(e.m_CullSize[0]) + e.m_Work[2]);
     const float d = e.m_Work[1];
-    DrawImage(stDrawRect(1024, 345, 230, 230), At(e, -d / 2 - r, -d / 2 - r, 2 * r + d, 2 * r + d), EFFECT_P0,
+    DrawImage(EffectCutRect(CUT_SHOCK_RING), At(e, -d / 2 - r, -d / 2 - r, 2 * r + d, 2 * r + d), EFFECT_P0,
               e.m_Spin, White(e.m_Alpha));
     if (static_cast<float>(f) >= e.m_Work[3] - 7) e.AddAlpha(-30);
     if (static_cast<float>(f) >= e.m_Work[3]) e.Kill();
@@ -94,7 +93,7 @@ void WaveStrip(cEffectObject& e) {
         e.m_CullSize[1] = static_cast<int>(static_cast<float>(e.m_CullSize[0]) * 0.32f);
     }
     const int w = e.m_CullSize[0], h = e.m_CullSize[1];
-    DrawImage(stDrawRect(950 + (e.m_Age / 4) * 273, 677, 273, 83), At(e, w / -2, h / -2, w, h), EFFECT_P0, A(e),
+    DrawImage(EffectCutRect(CUT_WAVE_STRIP, e.m_Age / 4), At(e, w / -2, h / -2, w, h), EFFECT_P0, A(e),
               White(e.m_Alpha));
     if (f > 4) e.AddAlpha(-11);
     Life(e, 15);
@@ -103,7 +102,7 @@ void WaveStrip(cEffectObject& e) {
 void FlashOval(cEffectObject& e) {
     const int f = e.m_Frames;
     if (f <= 1) e.m_Spin = Rand(0, 65536);
-    DrawImage(stDrawRect(864, 128, 160, 160), At(e, -3 * f, -3 * f, 4 * f, 2 * f), EFFECT_P0, e.m_Spin,
+    DrawImage(EffectCutRect(CUT_FLASH), At(e, -3 * f, -3 * f, 4 * f, 2 * f), EFFECT_P0, e.m_Spin,
               White(e.m_Alpha));
     Life(e, 10);
 }
@@ -115,7 +114,7 @@ void HomingSpark(cEffectObject& e) {
     g_EffectHost.m_Heroine(heroine);
     e.m_Angle = static_cast<float>(GetAngleF(heroine.m_PrevX - e.m_X, heroine.m_PrevY - e.m_Y));
     if (f <= 1) RandomColour(e, 80, 250);
-    DrawImage(stDrawRect(409, 250, 65, 12), At(e, -65, -6, 130, 12), EFFECT_P0, A(e), Tint(100 + 11 * f, e));
+    DrawImage(EffectCutRect(CUT_HOMING_SPARK), At(e, -65, -6, 130, 12), EFFECT_P0, A(e), Tint(100 + 11 * f, e));
     Life(e, 12);
 }
 
@@ -126,18 +125,17 @@ void SparkTinted(cEffectObject& e) {
     if (f <= 1) {
         for (int& c : e.m_Color) c = crand() % 220 + 30;
     }
-    DrawImage(stDrawRect(110, 43, 24, 24), dest, EFFECT_P0, A(e), Tint(180 - 3 * f, e));
+    DrawImage(EffectCutRect(CUT_SPARK_TINTED), dest, EFFECT_P0, A(e), Tint(180 - 3 * f, e));
     Life(e, 20);
 }
 
 void DustPuff(cEffectObject& e) {
     const int f = e.m_Frames;
     if (f <= 1) e.m_Angle = static_cast<float>(crand() % 2000);
-    const int sx = 260 + (f / 5) * 64;
     const stColor colour = White(250 - 10 * f);
-    DrawImage(stDrawRect(sx, 186, 64, 32), At(e, -4, 0, 64, 32), EFFECT_P0, A(e), colour);
+    DrawImage(EffectCutRect(CUT_DUST_PUFF_TOP, f / 5), At(e, -4, 0, 64, 32), EFFECT_P0, A(e), colour);
     if (f <= 1) e.m_Angle = static_cast<float>(-(crand() % 2000));
-    DrawImage(stDrawRect(sx, 218, 64, 32), At(e, 4, 0, 64, 32), EFFECT_P0, A(e), colour);
+    DrawImage(EffectCutRect(CUT_DUST_PUFF_BOTTOM, f / 5), At(e, 4, 0, 64, 32), EFFECT_P0, A(e), colour);
     Life(e, 19);
 }
 
@@ -146,7 +144,7 @@ void DropGrow(cEffectObject& e) {
     Move(e);
     const float s = e.m_Work[2];
     e.m_Work[2] += 1.0f;
-    DrawImage(stDrawRect(632, 0, 29, 37), CentredF(e, s), EFFECT_P0, A(e) + 32768, White(200));
+    DrawImage(EffectCutRect(CUT_DROP), CentredF(e, s), EFFECT_P0, A(e) + 32768, White(200));
     Life(e, 15);
 }
 
@@ -156,7 +154,7 @@ void TwinkleLoop(cEffectObject& e) {
     int i = e.m_Age;
     if (i > 23) i = e.m_Age = 2;
     e.m_Alpha = std::max(0, 230 - e.m_Frames);
-    DrawImage(stDrawRect((i / 5) * 16, 238, 16, 15), At(e, -8, -7, 16, 15), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
+    DrawImage(EffectCutRect(CUT_TWINKLE, i / 5), At(e, -8, -7, 16, 15), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
     Life(e, 150);
 }
 

@@ -1,6 +1,7 @@
 // Trails, tinted orbs and glints that drift along their angle.
 #include <algorithm>
 
+#include "sprites/EffectCuts.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
@@ -22,7 +23,9 @@ void TrailLine(cEffectObject& e) {
     e.m_CullSize[1] = 3;
     Move(e);
     e.AddAlpha(-9);
-    DrawImage(stDrawRect(607 - SourceStep * f, 1017, SourceStep * f, 3), At(e, -2 * f, 0, Width * f, 3),
+    const stDrawRect strip = EffectCutRect(CUT_TRAIL);
+    const float length = static_cast<float>(SourceStep * f);
+    DrawImage(stDrawRect(strip.x + strip.w - length, strip.y, length, strip.h), At(e, -2 * f, 0, Width * f, 3),
               TRAIL_PRIORITY, A(e), White(e.m_Alpha));
     Life(e, Frames);
 }
@@ -41,7 +44,7 @@ void TrailRibbon(cEffectObject& e) {
     e.m_CullSize[1] = 3;
     Move(e);
     e.AddAlpha(-6);
-    DrawImage(stDrawRect(884, 0, 68, 30), At(e, -2 * f, 0, 4 * f, 30), TRAIL_PRIORITY, A(e), Tint(e.m_Alpha, e));
+    DrawImage(EffectCutRect(CUT_RIBBON), At(e, -2 * f, 0, 4 * f, 30), TRAIL_PRIORITY, A(e), Tint(e.m_Alpha, e));
     Life(e, 25);
 }
 
@@ -52,7 +55,7 @@ void TintedOrb(cEffectObject& e) {
     }
     Move(e);
     e.AddAlpha(-7);
-    DrawImage(stDrawRect(952, 0, 29, 29), At(e, -14, -14, 29, 29), TRAIL_PRIORITY, A(e), Tint(e.m_Alpha, e));
+    DrawImage(EffectCutRect(CUT_TINTED_ORB), At(e, -14, -14, 29, 29), TRAIL_PRIORITY, A(e), Tint(e.m_Alpha, e));
     Life(e, 30);
 }
 
@@ -66,14 +69,14 @@ void Glint(cEffectObject& e) {
     }
     Move(e);
     e.AddAlpha(f < Turn ? Before : After);
-    DrawImage(stDrawRect(34, 471, 19, 19), At(e, -9, -9, 19, 19), GLINT_PRIORITY, e.m_Spin, White(e.m_Alpha));
+    DrawImage(EffectCutRect(CUT_GLINT), At(e, -9, -9, 19, 19), GLINT_PRIORITY, e.m_Spin, White(e.m_Alpha));
     Life(e, Frames);
 }
 
 void SpeedLine(cEffectObject& e) {
     e.m_CullSize[0] = 610;
     Move(e);
-    DrawImage(stDrawRect(0, 1017, 610, 3), At(e, 0, 0, 610, 3), GLINT_PRIORITY, A(e), White(255));
+    DrawImage(EffectCutRect(CUT_SPEED_LINE), At(e, 0, 0, 610, 3), GLINT_PRIORITY, A(e), White(255));
     if (e.m_Frames >= 400 || e.m_X <= -610.0f) e.Kill();
 }
 
@@ -81,11 +84,11 @@ void BeamLine(cEffectObject& e) {
     Move(e);
     e.m_CullSize[0] = 1260;
     const stColor colour = e.m_Angle == 0.0f ? stColor(255, 255, 180, 180) : stColor(255, 180, 180, 255);
-    DrawImage(stDrawRect(0, 735, 860, 14), At(e, 0, 0, 860, 14), 33767, A(e), colour);
+    DrawImage(EffectCutRect(CUT_BEAM), At(e, 0, 0, 860, 14), 33767, A(e), colour);
     Life(e, 220);
 }
 
-stDrawRect MoteSource(int f) { return stDrawRect(919 + (f / 4) * 80, 944, 80, 80); }
+stDrawRect MoteSource(int f) { return EffectCutRect(CUT_MOTE_STRIP, f / 4); }
 
 void GlowMote(cEffectObject& e) {
     const int f = e.m_Frames;
@@ -111,7 +114,7 @@ void MoteSize(cEffectObject& e, int low, int high) { e.m_CullSize[0] = Rand(low,
 
 void DrawSmallMote(cEffectObject& e) {
     const int s = e.m_CullSize[0];
-    DrawImage(stDrawRect(550, 317, 50, 50), At(e, s / -2, s / -2, s, s), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
+    DrawImage(EffectCutRect(CUT_SMALL_MOTE), At(e, s / -2, s / -2, s, s), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
 }
 
 // The sideways drift is the cosine of a quarter turn in single precision, kept as it moves.
@@ -153,7 +156,7 @@ void PulseMote(cEffectObject& e) {
 }
 
 // Lifetime from the spawn integer.
-template <int SizeHigh, int Sx, int Sy, int Sw>
+template <int SizeHigh, eEffectCut Cut>
 void GlowBall(cEffectObject& e) {
     const int f = e.m_Frames;
     if (f <= 1) {
@@ -162,7 +165,7 @@ void GlowBall(cEffectObject& e) {
     }
     Move(e);
     const int s = e.m_CullSize[0];
-    DrawImage(stDrawRect(Sx, Sy, Sw, Sw), At(e, s / -2, s / -2, s, s), EFFECT_P0, 0, stColor(e.m_Alpha, 120, 120, 255));
+    DrawImage(EffectCutRect(Cut), At(e, s / -2, s / -2, s, s), EFFECT_P0, 0, stColor(e.m_Alpha, 120, 120, 255));
     if (static_cast<float>(f) >= e.m_Work[2] - 10) e.AddAlpha(-10);
     if (static_cast<float>(f) >= e.m_Work[2]) e.Kill();
 }
@@ -170,15 +173,15 @@ void GlowBall(cEffectObject& e) {
 struct stPetal {
     int spinLow, spinHigh, widthLow, widthHigh;
     int alpha0, alphaPerFrame, alphaTimes;  // alpha = max(0, (alpha0 + perFrame f) * times)
-    int source[4];
+    eEffectCut cut;
     int life;
 };
 
 constexpr stPetal PETALS[] = {
-    {200, 556, 10, 40, 180, -1, 1, {727, 375, 107, 42}, 180},
-    {-556, -223, 10, 40, 120, -2, 1, {834, 374, 95, 43}, 60},
-    {-556, -223, 10, 30, 40, -1, 4, {834, 374, 95, 43}, 40},
-    {-556, -223, 7, 14, 150, -15, 1, {834, 374, 95, 43}, 10},
+    {200, 556, 10, 40, 180, -1, 1, CUT_PETAL, 180},
+    {-556, -223, 10, 40, 120, -2, 1, CUT_PETAL_2, 60},
+    {-556, -223, 10, 30, 40, -1, 4, CUT_PETAL_2, 40},
+    {-556, -223, 7, 14, 150, -15, 1, CUT_PETAL_2, 10},
 };
 
 template <int Index>
@@ -194,7 +197,7 @@ void SpinPetal(cEffectObject& e) {
     Move(e);
     e.m_Alpha = std::max(0, (p.alpha0 + p.alphaPerFrame * f) * p.alphaTimes);
     const int w = static_cast<int>(e.m_Work[2]);
-    DrawImage(stDrawRect(p.source[0], p.source[1], p.source[2], p.source[3]), At(e, w / -2, -w, w, 2 * w),
+    DrawImage(EffectCutRect(p.cut), At(e, w / -2, -w, w, 2 * w),
               EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e));
     Life(e, p.life);
 }
@@ -213,7 +216,7 @@ void ShrinkOrb(cEffectObject& e) {
     e.m_Alpha = std::max(0, 255 - f);
     const stDrawRect dest = Centred(e, static_cast<int>(e.m_Work[2]));
     if (f % 3 == 0) e.m_Work[2] = std::max(5.0f, e.m_Work[2] - 1.0f);
-    DrawImage(stDrawRect(786, 749, 128, 128), dest, EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e));
+    DrawImage(EffectCutRect(CUT_SPARKLE), dest, EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e));
     Life(e, 180);
 }
 
@@ -231,7 +234,7 @@ void FollowDash(cEffectObject& e) {
     }
     e.m_Alpha = std::max(0, 240 - 23 * f);
     constexpr int s = 11;
-    DrawImage(stDrawRect(0, 333, 45, 11), At(e, -2 * s, s / -2, 4 * s, s), EFFECT_P0, A(e), Tint(e.m_Alpha, e));
+    DrawImage(EffectCutRect(CUT_DASH), At(e, -2 * s, s / -2, 4 * s, s), EFFECT_P0, A(e), Tint(e.m_Alpha, e));
     Life(e, 10);
 }
 
@@ -251,8 +254,8 @@ const stEffectKindStep STEPS[] = {
     {EFF_PULSE_MOTE_LEFT, PulseMote<-1, 0>},
     {EFF_PULSE_MOTE_RIGHT, PulseMote<1, 0>},
     {EFF_PULSE_MOTE_UP, PulseMote<0, -1>},
-    {EFF_GLOW_BALL, GlowBall<24, 110, 0, 43>},
-    {EFF_GLOW_BALL_2, GlowBall<28, 132, 323, 50>},
+    {EFF_GLOW_BALL, GlowBall<24, CUT_GLOW_BALL>},
+    {EFF_GLOW_BALL_2, GlowBall<28, CUT_GLOW_BALL_2>},
     {EFF_SPIN_PETAL, SpinPetal<0>},
     {EFF_SPIN_PETAL_2, SpinPetal<1>},
     {EFF_SPIN_PETAL_3, SpinPetal<2>},

@@ -1,4 +1,5 @@
 // Kinds that start other effects; most draw nothing themselves.
+#include "sprites/EffectCuts.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
@@ -71,13 +72,11 @@ void BigExplosion(cEffectObject& e) {
     Spawn(e.m_X, e.m_Y, EFF_LIGHTNING, 3.0f, r + 32768);
 }
 
-const stDrawRect SPARKLE(786, 749, 128, 128);
-
 void SparkleOrb(cEffectObject& e) {
     e.m_Spin += 700;
     Move(e);
     if (e.m_Frames <= 1) RandomColour(e, 128, 256);
-    DrawImage(SPARKLE, At(e, -64, -64, 128, 128), EFFECT_P0, e.m_Spin, Tint(180, e));
+    DrawImage(EffectCutRect(CUT_SPARKLE), At(e, -64, -64, 128, 128), EFFECT_P0, e.m_Spin, Tint(180, e));
     if (e.m_Y >= -100.0f && e.m_Y <= 960.0f) {
         for (auto [low, high] : {std::pair{3, 9}, std::pair{4, 12}}) {
             const int speed = Rand(low, high);
@@ -93,7 +92,7 @@ void SparkleOrb(cEffectObject& e) {
 void OrbSparkle(cEffectObject& e) {
     Move(e);
     e.AddAlpha(-12);
-    DrawImage(SPARKLE, Centred(e, 24), EFFECT_P0, 0, White(e.m_Alpha));
+    DrawImage(EffectCutRect(CUT_SPARKLE), Centred(e, 24), EFFECT_P0, 0, White(e.m_Alpha));
     Life(e, 20);
 }
 

@@ -2,6 +2,7 @@
 // background in the background ring.
 #include <algorithm>
 
+#include "sprites/EffectCuts.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
@@ -52,7 +53,7 @@ void FallingFlake(cEffectObject& e) {
     e.m_X += Cos(A(e));
     if (e.m_Alpha > 10) e.m_Alpha -= 1;
     const float s = e.m_Work[1];
-    DrawImage(stDrawRect(224, 98, 32, 32), At(e, -16, -16, s, s), EFFECT_P0, A(e), Tint(e.m_Alpha, e));
+    DrawImage(EffectCutRect(CUT_FLAKE), At(e, -16, -16, s, s), EFFECT_P0, A(e), Tint(e.m_Alpha, e));
 }
 
 void TwinkleMote(cEffectObject& e) {
@@ -74,7 +75,7 @@ void TwinkleMote(cEffectObject& e) {
     else if (f >= 163) e.AddAlpha(-9);
     else e.m_Alpha += 1;
     e.m_Spin = static_cast<int>(static_cast<float>(e.m_Spin) + e.m_Work[4]);
-    const stDrawRect source = e.m_Work[2] == 1.0f ? stDrawRect(528, 0, 36, 36) : stDrawRect(33, 471, 19, 19);
+    const stDrawRect source = EffectCutRect(e.m_Work[2] == 1.0f ? CUT_TWINKLE_MOTE : CUT_TWINKLE_MOTE_SMALL);
     DrawImage(source, Centred(e, static_cast<int>(e.m_Work[3])), EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e));
     Life(e, 183);
 }
@@ -95,7 +96,7 @@ void FallingPetal(cEffectObject& e) {
     e.m_X += Cos(A(e));
     e.m_Y += e.m_Value;
     const float s = e.m_Work[3];
-    DrawImage(stDrawRect(0, 0, 100, 100), At(e, 0, 0, s, s), 42367, A(e), White(e.m_Alpha));
+    DrawImage(EffectCutRect(CUT_FALLING_PETAL), At(e, 0, 0, s, s), 42367, A(e), White(e.m_Alpha));
     if (f > 500) e.Kill();
 }
 
@@ -108,7 +109,7 @@ void BubbleAlpha(cEffectObject& e) { e.AddAlpha(e.m_Frames > 170 ? -2 : 1); }
 
 void DrawBubble(cEffectObject& e, uint16_t priority) {
     const float s = e.m_Work[1];
-    DrawImage(stDrawRect(1125, 575, 80, 80), At(e, -10, -10, s, s), priority, 0, Tint(e.m_Alpha, e));
+    DrawImage(EffectCutRect(CUT_BUBBLE), At(e, -10, -10, s, s), priority, 0, Tint(e.m_Alpha, e));
 }
 
 // Rises with a slowly slowing climb and a sway.

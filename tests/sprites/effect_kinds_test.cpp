@@ -359,6 +359,24 @@ TEST_F(EffectKinds, TwinkleMoteMovesByTheBackRingsSpeed) {
     EXPECT_FLOAT_EQ(plain.m_Y, 202);
 }
 
+TEST_F(EffectKinds, RisingBubbleFadesInWhileItClimbs) {
+    cEffectObject e = Start(EFF_RISING_BUBBLE, 300, 300);
+    const auto first = Step(e);
+    ASSERT_EQ(first.size(), 1u);
+    ExpectRect(first[0].m_Source, 1125, 575, 80, 80);
+    const float s = first[0].m_Destination.w;
+    EXPECT_GE(s, 4);
+    EXPECT_LE(s, 54);
+    EXPECT_FLOAT_EQ(first[0].m_Destination.h, s);
+    EXPECT_EQ(first[0].m_Color, stColor(1, 255, 255, 255).m_Argb);
+    EXPECT_EQ(first[0].m_Priority, 42367);
+    EXPECT_LT(e.m_Y, 300);
+    const std::vector<int> alphas = DrawnAlphas(e);
+    ASSERT_EQ(alphas.size(), 399u);  // it ends at f = 400
+    EXPECT_EQ(alphas[168], 170);     // f = 170
+    EXPECT_EQ(alphas[169], 168);
+}
+
 TEST_F(EffectKinds, BubblesLiveOnlyInWater) {
     static bool wholeStageWater = false;
     g_EffectHost.m_InWater = [](float x, float y, bool wholeStage) {
@@ -585,6 +603,73 @@ TEST_F(EffectKinds, BurstsStartTheirFollowersAndEnd) {
     Step(e);
     EXPECT_EQ(g_Spawns.size(), 14u);
     EXPECT_EQ(e.m_Kind, 0);
+}
+
+// The other emitters: what each starts in which frame, and when it ends.
+TEST_F(EffectKinds, EmittersStartTheirFollowersOnTheirFrames) {
+    struct Case {
+        int kind, angle;
+        std::vector<std::vector<int>> perFrame;  // kinds started in f = 1, 2, ...
+    } cases[] = {
+        {EFF_SPARK_BURST_8, 0, {{15, 15, 15, 15, 15, 15, 15, 15, 9}, {}, {}, {}, {9}}},
+        {EFF_STAR_BURST_8, 0, {{29, 29, 29, 29, 29, 29, 29, 29, 9}, {}, {}, {}, {9}}},
+        {EFF_WAKE_TRAIL, 0, {{}, {18}, {}, {18}, {}, {18}}},
+        {EFF_DUST_EMITTER, 0, {{}, {66, 66, 12}, {}, {66, 66, 12}, {}, {66, 66, 12}, {}, {66, 66, 12}, {},
+                                {66, 66, 12}, {}, {66, 66, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        cEffectObject e = Start(c.kind, 100, 100, 0, c.angle);
+        std::vector<std::vector<int>> started;
+        while (e.m_Kind) {
+            g_Spawns.clear();
+            EXPECT_TRUE(Step(e).empty());
+            started.emplace_back();
+            for (const stSpawn& s : g_Spawns) started.back().push_back(s.kind);
+        }
+        EXPECT_EQ(started, c.perFrame);
+    }
+
+    cEffectObject stars = Start(EFF_STAR_BURST_8, 100, 100);
+    g_Spawns.clear();
+    Step(stars);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(g_Spawns[k].angle, 11192 + 8192 * k);
+        EXPECT_FLOAT_EQ(g_Spawns[k].value, 5);
+    }
+
+    // The wake moves 6 px a frame a quarter turn from its angle (down for 0) and leaves its
+    // rings where it has got to, turned by its own angle.
+    cEffectObject wake = Start(EFF_WAKE_TRAIL, 100, 100, 0, 0);
+    g_Spawns.clear();
+    Step(wake);
+    Step(wake);
+    ASSERT_EQ(g_Spawns.size(), 1u);
+    EXPECT_NEAR(g_Spawns[0].x, 100, 1e-3);
+    EXPECT_FLOAT_EQ(g_Spawns[0].y, 112);
+    EXPECT_EQ(g_Spawns[0].angle, 0);
+
+    // The feet dust follows the heroine: every other frame two puffs and a spark about 30 px
+    // behind and 15 below her, for 24 frames.
+    g_Heroine.m_PrevX = 500;
+    g_Heroine.m_PrevY = 300;
+    cEffectObject feet = Start(EFF_FEET_DUST_EMITTER, 0, 0);
+    g_Spawns.clear();
+    EXPECT_EQ(RunToEnd(feet), 24);
+    ASSERT_EQ(g_Spawns.size(), 36u);
+    for (size_t i = 0; i < g_Spawns.size(); i += 3) {
+        EXPECT_EQ(g_Spawns[i].kind, EFF_DUST_PUFF);
+        EXPECT_EQ(g_Spawns[i].angle, 1);
+        EXPECT_GE(g_Spawns[i].x, 470);
+        EXPECT_LT(g_Spawns[i].x, 480);
+        EXPECT_EQ(g_Spawns[i + 1].angle, 0);
+        EXPECT_GT(g_Spawns[i + 1].x, 460);
+        EXPECT_LE(g_Spawns[i + 1].x, 470);
+        EXPECT_EQ(g_Spawns[i + 2].kind, EFF_SPARK_GROW);
+        EXPECT_GE(g_Spawns[i + 2].x, 470);
+        EXPECT_LT(g_Spawns[i + 2].x, 520);
+        for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(g_Spawns[i + j].y, 315);
+    }
 }
 
 TEST_F(EffectKinds, OrbitEmitterPlacesPairsOnOppositeSides) {

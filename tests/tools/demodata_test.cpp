@@ -24,6 +24,7 @@
 #include "platform/common/WavReader.h"
 #include "sprites/SpriteFrameFile.h"
 #include "stagecore/StageInfo.h"
+#include "sprites/EffectCuts.h"
 #include "sprites/SpriteSlotLoad.h"
 #include "stagecore/MapTile.h"
 #include "support/TempDir.h"
@@ -213,6 +214,30 @@ TEST_F(DemoDataTest, TitlePiecesLieWhereTheScreensCutThem) {
             << c[0] << "," << c[1];
     }
     EXPECT_NE(pixel(set, 760, 4), pixel(set, 760, 114));  // a button and its highlight differ
+}
+
+// The effect sheets are painted from the kinds' own table of cuts: every rectangle a kind
+// cuts lies on the sheet and shows a glow at its centre, and the sheet has its real size.
+TEST_F(DemoDataTest, EffectSheetsGlowWhereTheKindsCut) {
+    std::map<std::string, stImagePixels> sheets;
+    for (const stEffectSheetCut& c : EffectSheetCuts()) {
+        const std::string path = kit::ToUtf8(c.m_Image);
+        if (!sheets.count(path)) {
+            ASSERT_TRUE(m_Archive->DecodeImage(path, sheets[path])) << path;
+        }
+        const stImagePixels& sheet = sheets.at(path);
+        SCOPED_TRACE(path + " " + std::to_string(c.m_X) + " " + std::to_string(c.m_Y));
+        EXPECT_LE(c.m_X + c.m_W, sheet.width);
+        EXPECT_LE(c.m_Y + c.m_H, sheet.height);
+        const size_t centre = (static_cast<size_t>(c.m_Y + c.m_H / 2) * sheet.width + c.m_X + c.m_W / 2) * 4;
+        EXPECT_GT(sheet.rgba[centre + 3], 100);
+    }
+    ASSERT_EQ(sheets.count("img/addeffect.png"), 1u);
+    EXPECT_EQ(sheets.at("img/addeffect.png").width, 2048);
+    EXPECT_EQ(sheets.at("img/addeffect.png").height, 1024);
+    // Outside every cut the additive sheet adds nothing.
+    const stImagePixels& add = sheets.at("img/addeffect.png");
+    EXPECT_EQ(add.rgba[(static_cast<size_t>(850) * add.width + 1500) * 4 + 3], 0);
 }
 
 // The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the

@@ -16,6 +16,7 @@
 #include "framework/input/Input.h"
 #include "platform/headless/HeadlessKit.h"
 #include "replay/Replay.h"
+#include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "support/TempDir.h"
 
@@ -50,6 +51,8 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
     TempDir dir;
     dir.WriteFile("bad.txt", "0 RIGHT\nten LEFT\n");
     const std::string badInput = (dir / "bad.txt").string();
+    dir.WriteFile("bad-effects.txt", "0 10 640 360 0 0 0 255 0 1 0\n");
+    const std::string badEffects = (dir / "bad-effects.txt").string();
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
         {"--frames"},
@@ -69,6 +72,10 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--folder", (dir / "missing").string()},
         {"--input", (dir / "missing.txt").string()},
         {"--input", badInput},
+        {"--effects"},
+        {"--effects", (dir / "missing.txt").string()},
+        {"--effects", badEffects},
+        {"--effects", badInput},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -182,6 +189,66 @@ TEST(ReplayInput, EveryKeyNameReachesTheKeyboardTable) {
     }
 }
 
+TEST(ReplayEffects, BadLinesNameTheLineAndTheField) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0 10 640 360 0 0 0 255 0 1 0", "line 1: expected 12 fields"},
+        {"# burst\n0 10 640 360 0 0 0 255 0 1 0 0 7", "line 2: expected 12 fields"},
+        {"-1 10 640 360 0 0 0 255 0 1 0 0", "line 1: bad frame"},
+        {"+1 10 640 360 0 0 0 255 0 1 0 0", "line 1: bad frame"},
+        {"0 ten 640 360 0 0 0 255 0 1 0 0", "line 1: bad kind"},
+        {"0 10.5 640 360 0 0 0 255 0 1 0 0", "line 1: bad kind"},
+        {"0 10 nan 360 0 0 0 255 0 1 0 0", "line 1: bad x"},
+        {"0 10 640 inf 0 0 0 255 0 1 0 0", "line 1: bad y"},
+        {"0 10 640 360 1e99 0 0 255 0 1 0 0", "line 1: bad value"},
+        {"0 10 640 360 0 0.5 0 255 0 1 0 0", "line 1: bad angle"},
+        {"0 10 640 360 0 0 99999999999 255 0 1 0 0", "line 1: bad int"},
+        {"0 10 640 360 0 0 0 x 0 1 0 0", "line 1: bad alpha"},
+        {"0 10 640 360 0 0 0 255 0,1 1 0 0", "line 1: bad step"},
+        {"0 10 640 360 0 0 0 255 0 1x 0 0", "line 1: bad scale"},
+        {"0 10 640 360 0 0 0 255 0 1 - 0", "line 1: bad value2"},
+        {"0 10 640 360 0 0 0 255 0 1 0 4.", "line 1: bad life"},
+    };
+    for (const auto& [text, want] : cases) {
+        SCOPED_TRACE(text);
+        replay::cEffectList list;
+        std::string error;
+        EXPECT_FALSE(replay::ParseEffectList(text, list, error));
+        EXPECT_EQ(error.rfind(want, 0), 0u) << error;
+        EXPECT_TRUE(list.m_Lines.empty());
+    }
+}
+
+TEST(ReplayEffects, LinesAreHandedOutAtTheirFrameInFileOrder) {
+    replay::cEffectList list;
+    std::string error;
+    ASSERT_TRUE(replay::ParseEffectList("# two frames\r\n"
+                                        "  9 85 -12.5 300 30 -16384 70000 200 -5 1.5 0.25 -1 # a ring\n"
+                                        "\n"
+                                        "3 10 640 360 0 0 0 255 0 1 0 0\n"
+                                        "9\t1 1 2 0 0 0 255 0 1 0 0\n",
+                                        list, error))
+        << error;
+    EXPECT_TRUE(list.LinesAt(0).empty());
+    ASSERT_EQ(list.LinesAt(3).size(), 1u);
+    EXPECT_EQ(list.LinesAt(3)[0].m_Kind, 10);
+    const auto nine = list.LinesAt(9);
+    ASSERT_EQ(nine.size(), 2u);
+    const replay::stEffectLine& ring = nine[0];
+    EXPECT_EQ(ring.m_Kind, 85);
+    EXPECT_FLOAT_EQ(ring.m_X, -12.5f);
+    EXPECT_FLOAT_EQ(ring.m_Y, 300);
+    EXPECT_FLOAT_EQ(ring.m_Value, 30);
+    EXPECT_EQ(ring.m_Angle, -16384);
+    EXPECT_EQ(ring.m_IntValue, 70000);
+    EXPECT_EQ(ring.m_Alpha, 200);
+    EXPECT_EQ(ring.m_AlphaStep, -5);
+    EXPECT_FLOAT_EQ(ring.m_Scale, 1.5f);
+    EXPECT_FLOAT_EQ(ring.m_Value2, 0.25f);
+    EXPECT_EQ(ring.m_Life, -1);
+    EXPECT_EQ(nine[1].m_Kind, 1);
+    EXPECT_TRUE(list.LinesAt(10).empty());
+}
+
 // The real program on the demo data the build made, copied into a folder of the test's own
 // (the program writes its save folder beside the data).
 class ReplayRun : public ::testing::Test {
@@ -230,6 +297,25 @@ TEST_F(ReplayRun, TheSameInputTwiceGivesTheSameOutput) {
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":90,\"log_errors\":0}");
     EXPECT_NE(lines[0].find("\"mode\":5,\"world\":1,\"stage\":1,"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"draws\":"), std::string::npos);
+}
+
+TEST_F(ReplayRun, AStartedBurstShowsItsFollowersAndFreesTheirSlots) {
+    TempDir dir;
+    dir.WriteFile("fx.txt", "# a spark burst in the middle of the view\n5 10 640 360 0 0 0 255 0 1 0 0\n");
+    const auto lines = Lines(Run("--stage 1-1 --frames 45 --trace --effects " + (dir / "fx.txt").string()));
+    ASSERT_EQ(lines.size(), 46u);
+    const auto kinds = [&lines](int frame) {
+        const std::string& line = lines[frame];
+        const size_t at = line.find("\"kinds\":");
+        return at == std::string::npos ? std::string() : line.substr(at, line.find('}', at) - at + 1);
+    };
+    EXPECT_EQ(kinds(4), "\"kinds\":{}");
+    // Its first frame starts twelve sparks and a ring flash; at f = 5 one more flash, and it ends.
+    EXPECT_EQ(kinds(5), "\"kinds\":{\"8\":12,\"9\":1,\"10\":1}");
+    EXPECT_EQ(kinds(9), "\"kinds\":{\"8\":12,\"9\":2}");
+    EXPECT_EQ(kinds(44), "\"kinds\":{}");
+    EXPECT_NE(lines[44].find("\"effects\":0,"), std::string::npos);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":45,\"log_errors\":0}");
 }
 
 // The kit's log of executed draws is for tests; a replay of any length must not keep it.

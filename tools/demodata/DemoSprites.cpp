@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demodata/DemoData.h"
+#include "demodata/DemoEffectSheets.h"
 #include "demodata/DemoStageScreen.h"
 #include "demodata/DemoTitleScreen.h"
 #include "demodata/Paint.h"
@@ -172,7 +173,6 @@ stSize SingleImageSize(std::string_view path) {
     if (StartsWith(name, "cutin")) return {1280, 320};
     if (name == "kaliso.png") return {1024, 1024};
     if (name == "loading.png") return {256, 128};
-    if (name == "addeffect.png") return {256, 256};
     // The HUD and the object overlays cut rectangles up to x 1800 from it.
     if (name == "main_set.png") return {2048, 512};
     return {512, 512};
@@ -270,7 +270,9 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
             image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
                     : path == "img/system/main_set.png" ? PaintMainSet(face)
                     : path == "img/system/magic.png"    ? PaintMagicSheet(face)
+                    : IsEffectSheet(path)               ? encode::stRgbaImage{}
                                                         : PaintSingleImage(face, path);
+        PaintEffectCuts(face, path, image);
         files[path] = encode::EncodePng(image);
         ++report.m_SingleImages;
     }

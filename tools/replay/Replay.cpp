@@ -23,6 +23,7 @@
 #include "platform/common/Utf.h"
 #include "platform/headless/HeadlessKit.h"
 #include "platform/os/Os.h"
+#include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
@@ -67,8 +68,9 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
             o.m_Trace = true;
             continue;
         }
-        const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--stage" ||
-                           name == "--slot" || name == "--seed" || name == "--every" || name == "--talk";
+        const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--effects" ||
+                           name == "--stage" || name == "--slot" || name == "--seed" || name == "--every" ||
+                           name == "--talk";
         if (!known) {
             error = "unknown argument \"" + name + "\"";
             return false;
@@ -86,6 +88,9 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
             ok = ParseNumber(value, o.m_Frames);
         } else if (name == "--input") {
             o.m_Input = value;
+            ok = !value.empty();
+        } else if (name == "--effects") {
+            o.m_Effects = value;
             ok = !value.empty();
         } else if (name == "--stage") {
             ok = ParseStage(value, o.m_World, o.m_StageNo);
@@ -122,6 +127,7 @@ namespace {
 struct stRun {
     stReplayOptions m_Options;
     cInputScript m_Script;
+    cEffectList m_EffectList;
     FILE* m_Out = nullptr;
     int m_Frame = 0;  // the frame being run, which the input script reads
     int m_FramesRun = 0;
@@ -351,6 +357,10 @@ void DriveFrames() {
     bool talkStarted = o.m_Talk < 0;
     for (run.m_Frame = 0; run.m_Frame < o.m_Frames; ++run.m_Frame) {
         if (!ProcessFrame()) break;
+        for (const stEffectLine& e : run.m_EffectList.LinesAt(run.m_Frame)) {
+            g_CharacterManager.CreateEffect(e.m_X, e.m_Y, e.m_Kind, e.m_Value, e.m_Angle, e.m_IntValue, e.m_Alpha,
+                                            e.m_AlphaStep, e.m_Scale, e.m_Value2, e.m_Life);
+        }
         if (!talkStarted && g_GameMode == 5 && g_StageScene.m_State == STAGE_PLAY) {
             g_StageScene.StartTalk(o.m_Talk);
             talkStarted = true;
@@ -387,17 +397,26 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
         return 2;
     }
     const stReplayOptions& o = run.m_Options;
-    if (!o.m_Input.empty()) {
-        std::string text;
-        if (!ReadFile(o.m_Input, text)) {
-            std::fprintf(err, "replay: cannot read the input file %s\n", o.m_Input.c_str());
-            return 2;
+    // Reads one of the option files; false once it has said what is wrong.
+    const auto readList = [err](const std::string& path, const char* what, auto parse) {
+        if (path.empty()) return true;
+        std::string text, why;
+        if (!ReadFile(path, text)) {
+            std::fprintf(err, "replay: cannot read the %s %s\n", what, path.c_str());
+            return false;
         }
-        if (!ParseInputScript(text, run.m_Script, error)) {
-            std::fprintf(err, "replay: %s: %s\n", o.m_Input.c_str(), error.c_str());
-            return 2;
+        if (!parse(text, why)) {
+            std::fprintf(err, "replay: %s: %s\n", path.c_str(), why.c_str());
+            return false;
         }
-    }
+        return true;
+    };
+    if (!readList(o.m_Input, "input file",
+                  [&run](const std::string& t, std::string& why) { return ParseInputScript(t, run.m_Script, why); }) ||
+        !readList(o.m_Effects, "effect list", [&run](const std::string& t, std::string& why) {
+            return ParseEffectList(t, run.m_EffectList, why);
+        }))
+        return 2;
     std::string program = kit::ToUtf8(os::GetModulePath());
     if (!o.m_Folder.empty()) {
         std::error_code ec;

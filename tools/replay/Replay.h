@@ -13,6 +13,7 @@ struct stReplayOptions {
     std::string m_Folder;  // empty: the replay's own folder
     int m_Frames = 600;
     std::string m_Input;   // empty: no keys
+    std::string m_Effects; // empty: no effect list
     bool m_Stage = false;
     int m_World = 0, m_StageNo = 0;
     int m_Slot = -1;       // -1: a fresh slot 0

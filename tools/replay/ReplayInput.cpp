@@ -56,9 +56,11 @@ void cInputScript::Apply(int frame, uint8_t keys[256]) const {
     for (uint8_t code : std::prev(after)->m_Codes) keys[code] = 1;
 }
 
+bool IsScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsSpace(char c) { return IsScriptSpace(c); }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -101,8 +103,7 @@ bool ParseLine(std::string_view line, stInputLine& out, std::string& why) {
 
 }  // namespace
 
-bool ParseInputScript(std::string_view text, cInputScript& script, std::string& error) {
-    script.m_Lines.clear();
+bool ReadScriptLines(std::string_view text, const ScriptLineReader& read, std::string& error) {
     int number = 0;
     while (!text.empty()) {
         ++number;
@@ -111,20 +112,31 @@ bool ParseInputScript(std::string_view text, cInputScript& script, std::string& 
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
         line = Trim(line.substr(0, line.find('#')));
         if (line.empty()) continue;
-        stInputLine parsed;
         std::string why;
-        if (!ParseLine(line, parsed, why)) {
+        if (!read(line, why)) {
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         }
-        if (!script.m_Lines.empty() && parsed.m_Frame <= script.m_Lines.back().m_Frame) {
-            error = "line " + std::to_string(number) + ": frame " + std::to_string(parsed.m_Frame) +
-                    " does not come after frame " + std::to_string(script.m_Lines.back().m_Frame);
-            return false;
-        }
-        script.m_Lines.push_back(std::move(parsed));
     }
     return true;
+}
+
+bool ParseInputScript(std::string_view text, cInputScript& script, std::string& error) {
+    script.m_Lines.clear();
+    return ReadScriptLines(
+        text,
+        [&script](std::string_view line, std::string& why) {
+            stInputLine parsed;
+            if (!ParseLine(line, parsed, why)) return false;
+            if (!script.m_Lines.empty() && parsed.m_Frame <= script.m_Lines.back().m_Frame) {
+                why = "frame " + std::to_string(parsed.m_Frame) + " does not come after frame " +
+                      std::to_string(script.m_Lines.back().m_Frame);
+                return false;
+            }
+            script.m_Lines.push_back(std::move(parsed));
+            return true;
+        },
+        error);
 }
 
 }  // namespace replay

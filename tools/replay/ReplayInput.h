@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,5 +36,13 @@ public:
 
 // Reads the file's text. False with `error` naming the line and what is wrong with it.
 bool ParseInputScript(std::string_view text, cInputScript& script, std::string& error);
+
+// The line walk the replay's text files share: `#` starts a comment, spaces, tabs and
+// carriage returns around a line do not count, and empty lines are skipped. `read` gets each
+// remaining line and returns false with the reason; the walk stops there with `error`
+// "line N: reason".
+using ScriptLineReader = std::function<bool(std::string_view line, std::string& why)>;
+bool ReadScriptLines(std::string_view text, const ScriptLineReader& read, std::string& error);
+bool IsScriptSpace(char c);
 
 }  // namespace replay
