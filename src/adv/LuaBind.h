@@ -359,7 +359,7 @@ std::string SignatureOf(const std::string& name, bool method) {
 }
 
 template <class F, class... A, size_t... I>
-decltype(auto) InvokeWith(lua_State* L, int first, F&& f, std::index_sequence<I...>) {
+decltype(auto) InvokeWith([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, F&& f, std::index_sequence<I...>) {
     return f(ArgTraits<Decay<A>>::Get(L, first + static_cast<int>(I))...);
 }
 

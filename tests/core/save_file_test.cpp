@@ -233,7 +233,7 @@ TEST_F(SaveFileWrite, ARefusedSaveIsMovedAsideBeforeItIsWrittenOver) {
         g_SaveData.m_Lives[0] = 77;
         g_SaveData.Load();
         // Ignored as always: nothing read, nothing reset (a missing save.dat does reset).
-        if (std::string(c.file) == "save.dat") EXPECT_EQ(g_SaveData.m_Lives[0], 77);
+        if (std::string(c.file) == "save.dat") { EXPECT_EQ(g_SaveData.m_Lives[0], 77); }
         EXPECT_FALSE(ReadGlobalSave());
         EXPECT_TRUE(dir.ReadFile(c.file) == c.bytes);
         const std::string log = dir.ReadFile("Log.txt");

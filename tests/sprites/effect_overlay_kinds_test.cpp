@@ -62,7 +62,7 @@ float Part(const stDrawRect& r, int i) {
 }
 
 void ExpectNear(float got, float want) {
-    if (!std::isnan(want)) EXPECT_FLOAT_EQ(got, want);
+    if (!std::isnan(want)) { EXPECT_FLOAT_EQ(got, want); }
 }
 
 // Every kind started at world (500, 300) with the camera at (200, 100), so a world kind sits
@@ -153,7 +153,7 @@ TEST_F(OverlayKinds, FirstDrawAndEndOfEachKind) {
             }
             EXPECT_EQ(r.m_Color, c.argb);
             EXPECT_EQ(r.m_Priority, c.priority);
-            if (c.angle != ANY_ANGLE) EXPECT_EQ(r.m_Angle & 0xFFFF, c.angle);
+            if (c.angle != ANY_ANGLE) { EXPECT_EQ(r.m_Angle & 0xFFFF, c.angle); }
             EXPECT_EQ(r.m_Flip, c.flip);
         }
         EXPECT_EQ(PassToEnd(e), c.ends);
@@ -212,7 +212,7 @@ TEST_F(OverlayKinds, DamageNumberShowsTenTimesItsValue) {
             EXPECT_EQ(r.m_Set, Set(c.angle == 1 ? SPR_DIGITS_3 : SPR_DIGITS_1));
             EXPECT_FLOAT_EQ(r.m_Y, e.m_Y - g_CamY);
         }
-        if (!c.frames.empty()) EXPECT_EQ(e.m_IntValue, c.frames.back());
+        if (!c.frames.empty()) { EXPECT_EQ(e.m_IntValue, c.frames.back()); }
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(OverlayKinds, TimeOverlayLastsAsLongAsTheStateItShows) {
     while (stop.m_Kind) {
         const auto draws = Step(stop);
         ASSERT_FALSE(stop.m_Kind && !stop.m_Persistent);
-        if (!draws.empty()) EXPECT_EQ(draws[0].m_Frame, 5);
+        if (!draws.empty()) { EXPECT_EQ(draws[0].m_Frame, 5); }
         alphas.push_back(draws.empty() ? 0 : stColor(draws[0].m_Color).Alpha());
         g_Freeze = std::max(0, g_Freeze - 1);
     }

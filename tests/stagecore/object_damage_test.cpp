@@ -244,7 +244,7 @@ TEST_F(DamageStage, StompComboAddsCoinsToAnOrdinaryDefeat) {
         o.Die();
         EXPECT_EQ(ActiveCoins(), c.coins) << c.combo;
         for (auto& coin : g_CharacterManager.m_Coins) {
-            if (coin->m_Active) EXPECT_EQ(coin->m_Y, 268.0f);  // 32 px above
+            if (coin->m_Active) { EXPECT_EQ(coin->m_Y, 268.0f); }  // 32 px above
         }
     }
 }

@@ -201,7 +201,7 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
                 if (talk.IsFinished()) break;
             }
             EXPECT_TRUE(talk.IsFinished());
-            if (skip) EXPECT_LE(frames, 10);
+            if (skip) { EXPECT_LE(frames, 10); }
             else EXPECT_GE(frames, 3);  // the last line waited for the first Decide at least
             talk.EndScene();
             EXPECT_EQ(g_BgmManager.m_CurrentId, StageMusicOf(n));
