@@ -214,8 +214,12 @@ TEST(PlayerSlope, FortyFiveDegreesBothWays) {
                 EXPECT_NEAR(p.m_Y + 30.0f, 160.0f + std::max(0.0f, (p.m_X - 15.0f) - 560.0f), 1e-3f) << i;
             }
             // Uphill her speed is held to the run top x 20 / 45.
-            if (wasUpRight && dir == BTN_RIGHT) EXPECT_NEAR(p.m_Vx, 6.5f * 20.0f / 45.0f, 1e-4f) << i;
-            if (wasUpLeft && dir == BTN_LEFT) EXPECT_NEAR(p.m_Vx, -6.5f * 20.0f / 45.0f, 1e-4f) << i;
+            if (wasUpRight && dir == BTN_RIGHT) {
+                EXPECT_NEAR(p.m_Vx, 6.5f * 20.0f / 45.0f, 1e-4f) << i;
+            }
+            if (wasUpLeft && dir == BTN_LEFT) {
+                EXPECT_NEAR(p.m_Vx, -6.5f * 20.0f / 45.0f, 1e-4f) << i;
+            }
             top = std::min(top, p.m_Y);
             // (A face covered by its neighbour may count as touched, but never pushes her.)
             EXPECT_FALSE(p.m_WallLeft || p.m_WallRight) << i;
@@ -246,7 +250,9 @@ TEST(PlayerSlope, ThirtyDegreesUpAndDown) {
     for (int i = 0; i < 120; ++i) {
         const bool wasUp = p.m_SlopeUpRight == 30;
         box.Frame({BTN_RIGHT});
-        if (wasUp) EXPECT_NEAR(p.m_Vx, 6.5f * 20.0f / 30.0f, 1e-4f) << i;
+        if (wasUp) {
+            EXPECT_NEAR(p.m_Vx, 6.5f * 20.0f / 30.0f, 1e-4f) << i;
+        }
         if (p.m_SlopeUpRight == 30) {
             up = true;
             EXPECT_NEAR(p.m_Y + 30.0f, 160.0f + std::max(0.0f, 400.0f - (p.m_X + 15.0f)) * 0.5f, 1e-3f);
