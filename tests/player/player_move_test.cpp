@@ -544,4 +544,42 @@ TEST(PlayerBall, LandingAtSixBouncesFiveFourAndSettles) {
     EXPECT_FALSE(b.m_Airborne);
 }
 
+// The return flight: 20 px a frame toward a far safe point (14 when near), invincible, and the
+// view nudged by 1 px a frame toward her on each axis (within 21 px of the middle line
+// vertically, onto the middle column horizontally).
+TEST(PlayerReturnFlight, FliesTowardTheSafePointAndNudgesTheView) {
+    struct Case {
+        float x, y;        // where she is, relative to the view's top-left
+        float safeDx;      // the safe point's offset from her, along x
+        float camDx, camDy;
+        float speed;
+    };
+    const Case cases[] = {
+        {600.0f, 400.0f, 1000.0f, -1.0f, 1.0f, 20.0f},  // left of the middle, below the line
+        {700.0f, 330.0f, -300.0f, 1.0f, -1.0f, 14.0f},  // right of it, above
+        {640.0f, 360.0f, 100.0f, 0.0f, 0.0f, 14.0f},    // on the middle: held
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        cPlayerSandbox box;
+        Settle(box, kFlat);
+        cRecordingPlayer& p = box.Heroine();
+        g_Camera.m_X = 100.0f;
+        g_Camera.m_Y = 0.0f;
+        p.m_X = p.m_PrevX = 100.0f + c.x;
+        p.m_Y = p.m_PrevY = c.y;
+        p.m_SafeX = p.m_X + c.safeDx;
+        p.m_SafeY = p.m_Y;
+        p.m_Returning = 1;
+        p.m_OnGround = 0;
+        p.Move();
+        EXPECT_EQ(g_Camera.m_X, 100.0f + c.camDx);
+        EXPECT_EQ(g_Camera.m_Y, c.camDy);
+        EXPECT_EQ(p.m_InvincibleFrames, 29);  // 30, then the counters' step
+        // The flight's speed, less half the friction the air takes off it.
+        EXPECT_NEAR(std::fabs(p.m_X - p.m_PrevX), c.speed - 0.35f, 1e-3f);
+        EXPECT_EQ(p.m_ReturnDistance, std::fabs(c.safeDx));
+    }
+}
+
 }  // namespace
