@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/sound/BgmManager.h"
 #include "framework/sound/SeCooldown.h"
 #include "framework/sound/SoundGlobals.h"
 #include "player/Player.h"
