@@ -269,3 +269,68 @@ TEST_F(PlayerCollide, BossTouchAndStompWhileItFights) {
 }
 
 }  // namespace
+
+namespace {
+
+// Just out of the water: seven sprays and a splash on the side she left by; the per-frame
+// contacts are cleared.
+TEST(PlayerContacts, LeavingWaterSplashesAndClearsTheContacts) {
+    cPlayerSandbox box;
+    ASSERT_TRUE(box.Load(Room()));
+    cRecordingPlayer& p = box.Heroine();
+    g_CharacterManager.ResetEffects();
+    p.m_WaterFrames = 12;
+    p.m_InWater = 0;
+    p.m_WaterAngle = 32768;
+    p.m_OnGround = p.m_OnSlip = p.m_WallContact = p.m_Crushed = 1;
+    p.m_SlopeUpLeft = 45;
+    p.m_Friction = 0.04f;
+    p.m_ReturnDistance = 3.0f;
+    p.ClearContacts();
+    EXPECT_EQ(CountEffects(152), 7);
+    ASSERT_EQ(CountEffects(155), 1);
+    for (const auto& e : g_CharacterManager.m_Effects)
+        if (e->m_Active && e->m_Kind == 155) EXPECT_EQ(e->m_Y, p.m_Y - 35.0f);
+    EXPECT_EQ(p.m_WaterFrames, 0);
+    EXPECT_FALSE(p.m_OnGround || p.m_OnSlip || p.m_WallContact || p.m_Crushed);
+    EXPECT_EQ(p.m_SlopeUpLeft, 0);
+    EXPECT_EQ(p.m_Friction, 0.7f);
+    EXPECT_EQ(p.m_ReturnDistance, 9999.0f);
+    // Still in the water, or dry all along: no splash.
+    g_CharacterManager.ResetEffects();
+    p.m_WaterFrames = 12;
+    p.m_InWater = 1;
+    p.ClearContacts();
+    EXPECT_EQ(CountEffects(155), 0);
+}
+
+// Air control: toward the top speed by 0.3, twice that when braking from beyond it.
+TEST(PlayerAir, ControlBrakesTwiceAsHardFromBeyondTheTop) {
+    struct Case {
+        int button;
+        float vx, expected;
+    };
+    // (Speeds between 6.5 and 9 are first clamped to 6.5 on land.)
+    const Case cases[] = {
+        {BTN_RIGHT, 0.0f, 0.3f},
+        {BTN_RIGHT, 6.3f, 6.5f},     // within 0.3 of the top: held at it
+        {BTN_RIGHT, -10.0f, -9.4f},  // from beyond the top the other way: two steps
+        {BTN_LEFT, 0.0f, -0.3f},
+        {BTN_LEFT, 10.0f, 9.4f},
+        {BTN_LEFT, -6.4f, -6.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + " " + std::to_string(c.vx));
+        cPlayerSandbox box;
+        ASSERT_TRUE(box.Load(Room()));
+        cRecordingPlayer& p = box.Heroine();
+        p.m_OnGround = 0;
+        p.m_Vx = c.vx;
+        g_ButtonHold[c.button] = 1;
+        p.Control();
+        EXPECT_NEAR(p.m_Vx, c.expected, 1e-4f);
+        g_ButtonHold[c.button] = 0;
+    }
+}
+
+}  // namespace
