@@ -583,3 +583,39 @@ TEST(PlayerReturnFlight, FliesTowardTheSafePointAndNudgesTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Into water: a run speed of 6.5 drops to the water's 5 at the next control; beyond 9 it stays.
+TEST(PlayerWater, SpeedClampsToTheWaterTop) {
+    const float cases[][2] = {{6.5f, 5.0f}, {9.5f, 9.5f}, {-7.0f, -5.0f}};
+    for (const auto& c : cases) {
+        cPlayerSandbox box;
+        Settle(box, kFlat);
+        cRecordingPlayer& p = box.Heroine();
+        p.m_InWater = 1;
+        p.m_Vx = c[0];
+        p.Control();
+        EXPECT_EQ(p.m_Vx, c[1]) << c[0];
+        EXPECT_EQ(p.m_CurRunTop, 5.0f);
+        EXPECT_EQ(p.m_JumpSpeed, 9.0f);
+    }
+}
+
+// In ball form a held jump bounces her off again at every landing.
+TEST(PlayerBall, HoldingJumpKeepsBouncing) {
+    cPlayerSandbox box;
+    Settle(box, kFlat);
+    cRecordingPlayer& p = box.Heroine();
+    p.m_MagicKind[0] = MAGIC_BALL;
+    int takeOffs = 0;
+    for (int i = 0; i < 300; ++i) {
+        const bool wasUp = p.m_Vy < -11.0f;
+        box.Frame({BTN_JUMP});
+        if (p.m_Vy < -11.0f && !wasUp) ++takeOffs;
+        EXPECT_EQ(p.m_AnimState, POSE_BALL);
+    }
+    EXPECT_GE(takeOffs, 3);
+}
+
+}  // namespace
