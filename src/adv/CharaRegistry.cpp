@@ -4,7 +4,10 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstring>
+#include <exception>
 #include <cstdlib>
 #include <limits>
 
@@ -68,6 +71,51 @@ bool ReadDataFile(const std::string& path, std::vector<char>& text) {
     return true;
 }
 
+// The parser goes one call deeper for every element it enters, so a file nested a few hundred
+// thousand levels deep overflowed the stack. This follows the parser's view of the text (text,
+// tags with quoted values, self-closing tags, comments, CDATA, processing instructions and the
+// document type with its bracketed part) far enough to find the deepest element nesting.
+bool NestsDeeperThan(const char* text, int limit) {
+    auto skipPast = [](const char*& p, const char* end) {
+        const char* found = std::strstr(p, end);
+        p = found ? found + std::strlen(end) : p + std::strlen(p);
+    };
+    int depth = 0;
+    const char* p = text;
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        if (std::strncmp(p, "<!--", 4) == 0) {
+            skipPast(p, "-->");
+        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+            skipPast(p, "]]>");
+        } else if (p[1] == '?') {
+            skipPast(p, "?>");
+        } else if (std::strncmp(p, "<!DOCTYPE", 9) == 0 && std::isspace(static_cast<unsigned char>(p[9]))) {
+            // The document type skips its bracketed part whole.
+            int brackets = 0;
+            for (p += 9; *p && (*p != '>' || brackets > 0); ++p) {
+                if (*p == '[') ++brackets;
+                else if (*p == ']' && brackets > 0) --brackets;
+            }
+        } else if (p[1] == '!') {
+            skipPast(p, ">");
+        } else if (p[1] == '/') {
+            if (depth > 0) --depth;
+            skipPast(p, ">");
+        } else {
+            char quote = 0;
+            const char* q = p + 1;
+            for (; *q && (quote || *q != '>'); ++q) {
+                if (quote && *q == quote) quote = 0;
+                else if (!quote && (*q == '"' || *q == '\'')) quote = *q;
+            }
+            if (!*q) return false;
+            if (q[-1] != '/' && ++depth > limit) return true;
+            p = q + 1;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ICharaGraphicData::Covers(int face) const {
@@ -91,6 +139,8 @@ bool IsSafeTalkPath(const std::string& path) {
 }
 
 bool ReadCharaSettingText(char* text, eCharaFormat format, stCharaReading& reading, const CharaPictureLoader& load) {
+    // Setting files are two levels deep; far deeper nesting is refused as malformed.
+    if (NestsDeeperThan(text, 64)) return false;
     rapidxml::xml_document<char> doc;
     try {
         doc.parse<0>(text);
@@ -173,8 +223,10 @@ bool ReadCharaSettingText(char* text, eCharaFormat format, stCharaReading& readi
     return true;
 }
 
-bool RegisterCharaFromFolder(CharaRegistry& registry, const std::string& name, const std::string& folder,
-                             const std::string& displayName, const CharaPictureLoader& load) {
+namespace {
+
+bool RegisterFromFolder(CharaRegistry& registry, const std::string& name, const std::string& folder,
+                        const std::string& displayName, const CharaPictureLoader& load) {
     if (!IsSafeTalkPath(folder)) {
         KitLog("talk character " + name + ": the folder \"" + folder + "\" is outside the data; not registered");
         return false;
@@ -194,11 +246,27 @@ bool RegisterCharaFromFolder(CharaRegistry& registry, const std::string& name, c
         opened = true;
         // A file that is not well-formed stops the registration, and the files after it are
         // not read.
-        if (!ReadCharaSettingText(text.data(), format, reading, load)) return false;
+        if (!ReadCharaSettingText(text.data(), format, reading, load)) {
+            KitLog("talk character " + name + ": " + reading.m_Folder + file + " is not well-formed; not registered");
+            return false;
+        }
     }
     if (!opened) return false;
     registry[name] = std::move(reading.m_Entry);
     return true;
+}
+
+}  // namespace
+
+bool RegisterCharaFromFolder(CharaRegistry& registry, const std::string& name, const std::string& folder,
+                             const std::string& displayName, const CharaPictureLoader& load) {
+    // Any other failure stops the registration the same way; none reaches the script.
+    try {
+        return RegisterFromFolder(registry, name, folder, displayName, load);
+    } catch (const std::exception& e) {
+        KitLog("talk character " + name + " is not registered: " + e.what());
+        return false;
+    }
 }
 
 stCharaLayout LayoutCharaPicture(const stCharaEntry& entry, int face, int position, float footX, float footY,

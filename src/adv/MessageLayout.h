@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "adv/PhysicalLayer.h"
@@ -14,8 +15,12 @@ struct stMessageLayout {
     uint16_t m_RubyStyle = 0;
     uint32_t m_TextColour = 0xFFFFFFFF;
     uint32_t m_RubyColour = 0xFFFFFFFF;
-    // The meaning of an option tag of the markup.
-    std::function<void(const std::string& option, stMessageLayout& layout)> m_TextOption;
+    // The meaning of an option tag of the markup: (tag name, argument, current style, colour
+    // and size) fills the optional style, colour and size the tag sets.
+    std::function<void(const std::string& name, const std::string& argument, uint16_t style, uint32_t colour,
+                       int size, std::optional<uint16_t>& outStyle, std::optional<uint32_t>& outColour,
+                       std::optional<int>& outSize)>
+        m_TextOption;
     // An icon name to its picture, source rectangle and colour.
     std::function<TalkImage(const std::string& name, CADVRect& src, uint32_t& colour)> m_IconResolver;
     int m_RubyLetterSpacing = 0;

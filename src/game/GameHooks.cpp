@@ -98,10 +98,15 @@ void EffectHeroine(stEffectHeroine& heroine) {
     heroine.m_Vx = p.m_Vx;
     heroine.m_Vy = p.m_Vy;
     heroine.m_FacingBit = p.m_AnimState & 1;
+    heroine.m_Hp = p.m_Hp;
+    heroine.m_ActiveMagic = p.m_MagicKind[p.m_ActiveSlot & 1];
+    heroine.m_Attacking = p.m_Attacking;
+    heroine.m_SpeedUpFrames = p.m_SpeedUpFrames;
 }
 
 int EffectGravitySign() { return g_GravitySign; }
 int EffectFreezeFrames() { return g_FreezeFrames; }
+int EffectSlowFrames() { return g_SlowFrames; }
 
 bool EffectInWater(float x, float y, bool wholeStage) {
     constexpr int kWaterKind = 12;
@@ -117,7 +122,7 @@ bool EffectInWater(float x, float y, bool wholeStage) {
 
 void InstallGameHooks() {
     g_EffectHost = {CreateEffectInRing, EffectCamera, EffectViewTopLeft, EffectHeroine, EffectGravitySign,
-                    EffectFreezeFrames, EffectInWater};
+                    EffectFreezeFrames, EffectInWater, EffectSlowFrames};
     g_SaveHooks.m_ClearPlace = ClearPlace;
     g_SaveHooks.m_ResetSlotPlace = ResetSlotPlace;
     g_SaveHooks.m_Restore = RestoreSlot;

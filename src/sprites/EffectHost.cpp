@@ -9,6 +9,8 @@ int NoFreeze() { return 0; }
 bool Dry(float, float, bool) { return false; }
 }  // namespace
 
-stEffectHost g_EffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry};
+int NoSlowFrames() { return 0; }
 
-void ResetEffectHost() { g_EffectHost = stEffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry}; }
+stEffectHost g_EffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry, NoSlowFrames};
+
+void ResetEffectHost() { g_EffectHost = stEffectHost{NoEffect, Origin, Origin, Still, Down, NoFreeze, Dry, NoSlowFrames}; }

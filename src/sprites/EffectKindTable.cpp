@@ -10,10 +10,11 @@
 namespace {
 
 constexpr eEffectMotion STILL = EFFECT_STILL, MOVE = EFFECT_MOVE, HALF = EFFECT_MOVE_HALF, MOVE_X = EFFECT_MOVE_X;
-constexpr eEffectDest AT = EFFECT_DEST_AT;
+constexpr eEffectDest AT = EFFECT_DEST_AT, SCREEN = EFFECT_DEST_SCREEN;
 constexpr eEffectAlpha CLAMPED = EFFECT_ALPHA_CLAMPED;
 constexpr eEffectAngle ZERO = EFFECT_ANGLE_ZERO, A = EFFECT_ANGLE_A, SPIN = EFFECT_ANGLE_SPIN,
-                       A_TURNED = EFFECT_ANGLE_A_TURNED, A_QUARTER = EFFECT_ANGLE_A_QUARTER;
+                       A_TURNED = EFFECT_ANGLE_A_TURNED, A_QUARTER = EFFECT_ANGLE_A_QUARTER,
+                       FIXED_ANGLE = EFFECT_ANGLE_FIXED;
 
 // Ascending by kind. Each row names only what differs from the defaults of stEffectRow.
 #pragma GCC diagnostic push
@@ -86,6 +87,12 @@ const stEffectRow ROWS[] = {
      .m_Rect = {{50, 2}}, .m_Alpha = {245, -4}, .m_DrawAngle = SPIN, .m_Life = 60},
     {.m_Kind = EFF_PILLAR_GROW, .m_Source = {932, 408, 91, 210}, .m_Dest = AT,
      .m_Rect = {{-10, -2}, {-10, -4}, {9, 4}, {21, 8}}, .m_Alpha = {240, -14}, .m_DrawAngle = A, .m_Life = 15},
+    {.m_Kind = EFF_PLATE_UP, .m_Motion = MOVE, .m_Speed = 4, .m_Source = {293, 262, 127, 91}, .m_Dest = AT,
+     .m_Rect = {{-63}, {-45}, {127}, {91}}, .m_Alpha = {0, 10}, .m_Knee = 15, .m_AlphaAfter = {300, -10},
+     .m_DrawAngle = FIXED_ANGLE, .m_FixedAngle = 16384, .m_Life = 30},
+    {.m_Kind = EFF_SCREEN_FLASH, .m_Motion = MOVE, .m_Source = {928, 0, 12, 12}, .m_Dest = SCREEN,
+     .m_Rect = {{0}, {0}, {1930}, {980}}, .m_AlphaRule = CLAMPED, .m_Alpha = {0, 30}, .m_Knee = 2,
+     .m_AlphaAfter = {76, -8}, .m_DrawAngle = ZERO, .m_Priority = 33267, .m_Life = 30},
 };
 
 constexpr eEffectStartScale FIXED = EFFECT_SCALE_FIXED, RANDOM = EFFECT_SCALE_RANDOM, VARIANT = EFFECT_SCALE_VARIANT;
@@ -133,24 +140,32 @@ const stEffectSpriteRow SPRITE_ROWS[] = {
     {.m_Kind = EFF_SHOCKWAVE_TALL, .m_Set = SPR_SHOCKWAVE, .m_Frame = 1, .m_StartAlpha = 240, .m_StartScale = FIXED,
      .m_ScaleBase = 0.2f, .m_Motion = MOVE, .m_ScaleStep = 0.12, .m_DrawAngle = ZERO, .m_ScaleY = 2.0f,
      .m_Rgb = {64, 50, 30}, .m_Life = 11},
+    {.m_Kind = EFF_SCREEN_SPRITE, .m_Set = SPR_SYSTEM_COMMON, .m_Motion = MOVE, .m_ScaleByValue2 = true,
+     .m_Fade = SPAWN_LIFE, .m_AlphaStep = -5, .m_AlphaFrom = 21, .m_AlphaLate = -10, .m_OnScreen = true,
+     .m_Rgb = {200, 200, 200}, .m_Priority = 33267, .m_End = EFFECT_END_L, .m_Life = 40},
+    {.m_Kind = EFF_SCREEN_SPRITE_2, .m_Set = SPR_DOT_91, .m_StartPersistent = true, .m_Motion = MOVE,
+     .m_ScaleByValue2 = true, .m_Fade = SPAWN_LIFE, .m_AlphaStep = -5, .m_AlphaFrom = 21, .m_AlphaLate = -10,
+     .m_OnScreen = true, .m_DrawAngle = ZERO, .m_Priority = 33267, .m_End = EFFECT_END_L, .m_Life = 40},
 };
 #pragma GCC diagnostic pop
 
-int DrawAngle(eEffectAngle rule, const cEffectObject& e) {
+int DrawAngle(eEffectAngle rule, const cEffectObject& e, int fixed = 0) {
     switch (rule) {
         case EFFECT_ANGLE_ZERO: break;
         case EFFECT_ANGLE_A: return effect::A(e);
         case EFFECT_ANGLE_SPIN: return e.m_Spin;
         case EFFECT_ANGLE_A_TURNED: return effect::A(e) + 32768;
         case EFFECT_ANGLE_A_QUARTER: return effect::A(e) + 16384;
+        case EFFECT_ANGLE_FIXED: return fixed;
     }
     return 0;
 }
 
-void Motion(eEffectMotion motion, cEffectObject& e) {
+// A speed other than 0 moves by it instead of m_Value.
+void Motion(eEffectMotion motion, cEffectObject& e, float speed = 0.0f) {
     switch (motion) {
         case EFFECT_STILL: break;
-        case EFFECT_MOVE: effect::Move(e); break;
+        case EFFECT_MOVE: effect::Move(e, speed != 0.0f ? speed : e.m_Value); break;
         case EFFECT_MOVE_HALF: effect::Move(e, e.m_Value * 0.5f); break;
         case EFFECT_MOVE_X: e.m_X += effect::Cos(effect::A(e)) * e.m_Value; break;
     }
@@ -163,21 +178,20 @@ void RunRow(cEffectObject& e) {
     if (f <= 1 && row->m_TintLow >= 0) effect::RandomColour(e, row->m_TintLow, row->m_TintHigh);
     e.m_Angle += static_cast<float>(row->m_AngleStep);
     e.m_Spin += row->m_SpinStep;
-    Motion(row->m_Motion, e);
+    Motion(row->m_Motion, e, row->m_Speed);
     int s[4];
     EffectRowSource(*row, f, s);
     const stDrawRect source(s[0], s[1], s[2], s[3]);
-    const stDrawRect dest =
-        row->m_Dest == EFFECT_DEST_CENTRED
-            ? effect::Centred(e, static_cast<int>(row->m_Rect[0].At(f)))
-            : effect::At(e, row->m_Rect[0].At(f), row->m_Rect[1].At(f), row->m_Rect[2].At(f), row->m_Rect[3].At(f));
+    stDrawRect dest(row->m_Rect[0].At(f), row->m_Rect[1].At(f), row->m_Rect[2].At(f), row->m_Rect[3].At(f));
+    if (row->m_Dest == EFFECT_DEST_CENTRED) dest = effect::Centred(e, static_cast<int>(dest.x));
+    if (row->m_Dest == EFFECT_DEST_AT) dest = effect::At(e, dest.x, dest.y, dest.w, dest.h);
     const stEffectTerm& term = row->m_Knee > 0 && f > row->m_Knee ? row->m_AlphaAfter : row->m_Alpha;
     int alpha = static_cast<int>(term.At(f));
     if (row->m_AlphaRule == EFFECT_ALPHA_CLAMPED) alpha = e.m_Alpha = std::max(0, alpha);
     stColor colour = effect::White(alpha);
     if (row->m_Colour == EFFECT_FIXED) colour = stColor(alpha, row->m_Rgb[0], row->m_Rgb[1], row->m_Rgb[2]);
     if (row->m_Colour == EFFECT_TINT) colour = effect::Tint(alpha, e);
-    const int angle = DrawAngle(row->m_DrawAngle, e);
+    const int angle = DrawAngle(row->m_DrawAngle, e, row->m_FixedAngle);
     effect::DrawImage(source, dest, row->m_Priority, angle, colour);
     effect::Life(e, row->m_Life);
 }
@@ -199,6 +213,7 @@ void StartSpriteRow(const stEffectSpriteRow& row, cEffectObject& e) {
         case EFFECT_SCALE_VARIANT: e.m_Scale = e.m_Work[2] != 0.0f ? e.m_Work[2] : 1.0f; break;
     }
     if (row.m_StartFrame >= 0) e.m_IntValue = static_cast<int16_t>(row.m_StartFrame);
+    if (row.m_StartPersistent) e.m_Persistent = 1;
 }
 
 void RunSpriteRow(cEffectObject& e) {
@@ -239,6 +254,9 @@ void RunSpriteRow(cEffectObject& e) {
         g_EffectHost.m_Camera(cx, cy);
         x = heroine.m_PrevX - cx;
         y = heroine.m_PrevY - cy;
+    } else if (row->m_OnScreen) {
+        x = e.m_X;
+        y = e.m_Y;
     } else {
         effect::ScreenPos(e, x, y);
     }

@@ -24,6 +24,8 @@ std::span<const stEffectKindStep> DriftEffectKinds();
 std::span<const stEffectKindStep> WeatherEffectKinds();
 // Particles from the dot-art sheets.
 std::span<const stEffectKindStep> SpriteEffectKinds();
+// Screen overlays, banners, labels, numbers, stage-clear and heroine-sheet effects.
+std::span<const stEffectKindStep> OverlayEffectKinds();
 
 // One linear term of the frame count f: c + k f + h (f / 2), the last with integer division.
 struct stEffectTerm {
@@ -33,12 +35,20 @@ struct stEffectTerm {
 };
 
 enum eEffectMotion : uint8_t { EFFECT_STILL, EFFECT_MOVE, EFFECT_MOVE_HALF, EFFECT_MOVE_X };
-enum eEffectDest : uint8_t { EFFECT_DEST_CENTRED, EFFECT_DEST_AT };
+// SCREEN: the rectangle is in screen pixels, whatever the effect's position.
+enum eEffectDest : uint8_t { EFFECT_DEST_CENTRED, EFFECT_DEST_AT, EFFECT_DEST_SCREEN };
 // FORMULA draws the term as it stands; CLAMPED stores max(0, term) in m_Alpha first.
 enum eEffectAlpha : uint8_t { EFFECT_ALPHA_FORMULA, EFFECT_ALPHA_CLAMPED };
 enum eEffectColour : uint8_t { EFFECT_WHITE, EFFECT_FIXED, EFFECT_TINT };
-// A_TURNED is a + 32768, A_QUARTER a + 16384.
-enum eEffectAngle : uint8_t { EFFECT_ANGLE_ZERO, EFFECT_ANGLE_A, EFFECT_ANGLE_SPIN, EFFECT_ANGLE_A_TURNED, EFFECT_ANGLE_A_QUARTER };
+// A_TURNED is a + 32768, A_QUARTER a + 16384; FIXED the row's own angle.
+enum eEffectAngle : uint8_t {
+    EFFECT_ANGLE_ZERO,
+    EFFECT_ANGLE_A,
+    EFFECT_ANGLE_SPIN,
+    EFFECT_ANGLE_A_TURNED,
+    EFFECT_ANGLE_A_QUARTER,
+    EFFECT_ANGLE_FIXED
+};
 
 // A kind that draws one rectangle of the additive sheet: first-frame tint, turn, spin,
 // motion, source and destination, opacity, draw, end after `m_Life` frames.
@@ -48,6 +58,7 @@ struct stEffectRow {
     int m_AngleStep = 0;                   // added to m_Angle before the motion
     int m_SpinStep = 0;
     eEffectMotion m_Motion = EFFECT_STILL;
+    float m_Speed = 0.0f;  // when set, the motion's speed instead of m_Value
     int m_Source[4] = {};
     int m_SourceEvery = 0, m_SourceStep = 0;  // source x += (f / every) * step
     eEffectDest m_Dest = EFFECT_DEST_CENTRED;
@@ -59,6 +70,7 @@ struct stEffectRow {
     eEffectColour m_Colour = EFFECT_WHITE;
     int m_Rgb[3] = {255, 255, 255};
     eEffectAngle m_DrawAngle = EFFECT_ANGLE_ZERO;
+    int m_FixedAngle = 0;  // drawn with EFFECT_ANGLE_FIXED
     uint16_t m_Priority = 38767;
     int m_Life = 0;
 };
@@ -89,7 +101,8 @@ struct stEffectSpriteRow {
     int m_StartAlpha = -1, m_StartAlphaHigh = -1;  // rand[alpha, high] when high is set
     eEffectStartScale m_StartScale = EFFECT_SCALE_KEEP;
     float m_ScaleBase = 0.0f, m_ScaleRandom = 0.0f;
-    bool m_StartGrey = false;  // m_Color = grey
+    bool m_StartGrey = false;        // m_Color = grey
+    bool m_StartPersistent = false;  // the activation pass no longer releases it
     // Every frame.
     eEffectMotion m_Motion = EFFECT_STILL;
     int m_SpinStep = 0;
@@ -103,6 +116,7 @@ struct stEffectSpriteRow {
     int m_FrameWrap = -1;                    // past this frame comes 0
     // The draw.
     bool m_AtHeroine = false;  // at the heroine's position instead of its own
+    bool m_OnScreen = false;   // its m_X, m_Y are screen pixels
     float m_Dy = 0.0f;
     eEffectAngle m_DrawAngle = EFFECT_ANGLE_A;
     bool m_UnitScale = false;  // scale (1, 1) rather than multiples of m_Scale

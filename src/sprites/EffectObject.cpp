@@ -179,7 +179,7 @@ struct stKindTable {
     std::array<EffectKindStep, MAX_KIND + 1> steps{};
     stKindTable() {
         for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds(),
-                        SpriteEffectKinds()}) {
+                        SpriteEffectKinds(), OverlayEffectKinds()}) {
             for (const stEffectKindStep& s : family) steps[s.m_Kind] = s.m_Step;
         }
     }

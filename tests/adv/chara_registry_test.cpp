@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,17 @@ TEST_F(CharaTest, NothingRegisteredWithoutFilesOrWithMalformedXml) {
     EXPECT_EQ(Faces("OldOnly"), (Pairs{{0, 2}}));
 }
 
+// A failure inside the reading (here a picture loader that throws) registers nothing and never
+// reaches the script.
+TEST_F(CharaTest, AFailureWhileReadingRegistersNothing) {
+    Mount({{"c/setting.xml", Talk(NewImage("a", 2))}});
+    const bool registered = RegisterCharaFromFolder(m_Registry, "C", "c", "C", [](const std::string&) -> TalkPicture {
+        throw std::runtime_error("out of pictures");
+    });
+    EXPECT_FALSE(registered);
+    EXPECT_EQ(m_Registry.count("C"), 0u);
+}
+
 TEST_F(CharaTest, SecondRegistrationReplacesTheFirst) {
     Mount({{"one/setting.xml", Talk(NewImage("a", 2))}, {"two/old_setting.xml", Talk(OldImage("b", 5))}});
     ASSERT_TRUE(Register("Ame", "one", "Ame"));
@@ -270,6 +282,86 @@ TEST(CharaGlobalTest, SetsTheNameButNeverOverAnotherGlobal) {
     EXPECT_EQ(lua_tointeger(L, -1), 5);
     EXPECT_EQ(lua_gettop(L), 3);
     lua_close(L);
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers read like C's atoi, held inside int: the running face counter and a face's place
+// in its picture never overflow.
+TEST(CharaSettingTextTest, NumbersReadLikeAtoiAndStayInsideInt) {
+    struct Case {
+        const char* faceNum;
+        const char* start;  // null: not written
+        int first, count, counterAfter;
+    };
+    const Case cases[] = {
+        {"3abc", nullptr, 0, 3, 3},
+        {" 12", nullptr, 0, 12, 12},
+        {"+4", "5", 5, 4, 9},
+        {"x", nullptr, 0, 0, 0},
+        {"-2", "10", 10, -2, 8},
+        {"99999999999", nullptr, 0, INT32_MAX, INT32_MAX},
+        {"5", "2147483647", INT32_MAX, 5, INT32_MAX},
+        {"5", "-99999999999", INT32_MIN, 5, INT32_MIN + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faceNum);
+        std::string xml = std::string("<talk><image name=\"a\" ext=\"png\" width=\"10\" height=\"10\" center_x=\"0\" "
+                                      "side_face_num=\"2\" face_num=\"") + c.faceNum + "\"" +
+                          (c.start ? std::string(" face_start_num=\"") + c.start + "\"" : "") + "/></talk>";
+        stCharaReading reading;
+        ASSERT_TRUE(ReadCharaSettingText(xml.data(), CHARA_FORMAT_OLD, reading, [](const std::string&) { return nullptr; }));
+        ASSERT_EQ(reading.m_Entry.m_Pictures.size(), 1u);
+        EXPECT_EQ(reading.m_Entry.m_Pictures[0]->GetFirstFace(), c.first);
+        EXPECT_EQ(reading.m_Entry.m_Pictures[0]->GetFaceCount(), c.count);
+        EXPECT_EQ(reading.m_FaceCounter, c.counterAfter);
+        // The last face laid out, when the picture covers any.
+        if (c.count > 0) {
+            const int last = static_cast<int>(std::min<long long>(static_cast<long long>(c.first) + c.count - 1, INT32_MAX));
+            EXPECT_EQ(LayoutCharaPicture(reading.m_Entry, last, 0, 0, 0, false).m_Kind, stCharaLayout::SINGLE);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every element the parser enters took a level of the stack, so a file nested some hundred
+// thousand levels deep overflowed it; such files are refused before parsing.
+TEST(CharaSettingTextTest, DeepNestingIsRefusedWhileOrdinaryMarkupReads) {
+    const std::string image = "<image name=\"a\" ext=\"png\" width=\"1\" height=\"1\" center_x=\"0\" side_face_num=\"1\" face_num=\"2\"/>";
+    auto nested = [](int levels, const std::string& open) {
+        std::string s = "<talk>";
+        for (int i = 0; i < levels; ++i) s += open;
+        for (int i = 0; i < levels; ++i) s += "</a>";
+        return s + "</talk>";
+    };
+    struct Case {
+        std::string what, text;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"flat", "<?xml version=\"1.0\"?><!-- <a><a> --><talk>" + image + "</talk>", true},
+        {"markup inside values, comments and CDATA",
+         "<!DOCTYPE talk [ <!ELEMENT talk ANY> ]><talk><![CDATA[<a><a>]]>" + image +
+             "<note text=\"a > b /> <c>\" other='<d>'/></talk>",
+         true},
+        {"63 levels", nested(63, "<a>"), true},
+        {"64 levels", nested(64, "<a>"), false},
+        {"200000 levels", nested(200000, "<a>"), false},
+        {"levels behind unknown <! forms", nested(200, "<a><!x[>"), false},
+        {"levels between closing tags of a document type", nested(200, "<a><!DOCTYPE x [ </a> ]>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.text;
+        stCharaReading reading;
+        EXPECT_EQ(ReadCharaSettingText(text.data(), CHARA_FORMAT_OLD, reading, [](const std::string&) { return nullptr; }),
+                  c.read);
+    }
 }
 
 }  // namespace

@@ -32,25 +32,28 @@ struct stWorld {
     std::vector<stSpawn> spawns;
     float camX = 0, camY = 0, viewLeft = 0, viewTop = 0;
     int gravity = 1;
+    int freeze = 0, slow = 0;  // time stop and slow motion frames left
     stEffectHeroine heroine;
 };
 inline stWorld g_World;
 
-// The additive sheet is one 16 x 16 pattern; every dot-art set named is sixteen 4 x 4 frames
-// of it.
+// The additive sheet is one 16 x 16 pattern, and so is every other whole-image set named; every
+// dot-art set named is `frameCount` (at most sixteen) 4 x 4 frames of it.
 class EffectKitTest : public ::testing::Test {
 protected:
-    void LoadSets(std::initializer_list<int> dotSets) {
+    void LoadSets(std::initializer_list<int> dotSets, std::initializer_list<int> imageSets = {},
+                  int frameCount = 16) {
         headless::Reset();
         CreateSpriteSets(SPRITE_SET_COUNT);
         dir.WriteFile("add.png", testsupport::EncodePng(testsupport::PatternImage(16, 16)));
-        LoadSpriteSet((dir / "add.png").u16string(), g_SpriteSets[SPR_ADD_EFFECT].get(), 1, 2);
         sheetPath = (dir / "add.png").u16string();
+        LoadSpriteSet(sheetPath, g_SpriteSets[SPR_ADD_EFFECT].get(), 1, 2);
+        for (int slot : imageSets) LoadSpriteSet(sheetPath, g_SpriteSets[slot].get(), 1, 2);
         images[0] = sheetPath.c_str();
         for (int i = 0; i < 16; ++i) {
             frames[i] = {static_cast<int16_t>(i % 4 * 4), static_cast<int16_t>(i / 4 * 4), 4, 4, 0, 0, 4, 4, 0, 0};
         }
-        sheet = {"dots", frames, images};
+        sheet = {"dots", std::span<const stSpriteFrame>(frames, frameCount), images};
         for (int slot : dotSets) QueueSpriteSetSheets(list, sheet, g_SpriteSets[slot].get(), 1, 2);
         list.IsLoaded();
         g_World = {};
@@ -62,6 +65,8 @@ protected:
         g_EffectHost.m_ViewTopLeft = [](float& l, float& t) { l = g_World.viewLeft, t = g_World.viewTop; };
         g_EffectHost.m_Heroine = [](stEffectHeroine& h) { h = g_World.heroine; };
         g_EffectHost.m_GravitySign = [] { return g_World.gravity; };
+        g_EffectHost.m_FreezeFrames = [] { return g_World.freeze; };
+        g_EffectHost.m_SlowFrames = [] { return g_World.slow; };
         g_DrawQueue.clear();
     }
     void TearDown() override {
@@ -117,6 +122,28 @@ inline int RunToEnd(cEffectObject& e, int limit = 1000) {
     return e.m_Kind == 0 ? e.m_Frames : 0;
 }
 
+inline cEffectObject Start(int kind, float x, float y, float value = 0, int angle = 0, int intValue = 0,
+                           int alpha = 255) {
+    return Start(kind, {.x = x, .y = y, .value = value, .angle = angle, .intValue = intValue, .alpha = alpha});
+}
+
 inline int AlphaOf(const stDrawRequest& r) { return stColor(r.m_Color).Alpha(); }
+
+// The alpha of each frame's first draw until the effect ends (0 for a frame that drew nothing).
+inline std::vector<int> DrawnAlphas(cEffectObject& e) {
+    std::vector<int> alphas;
+    while (e.m_Kind) {
+        const auto draws = Step(e);
+        alphas.push_back(draws.empty() ? 0 : AlphaOf(draws[0]));
+    }
+    return alphas;
+}
+
+inline void ExpectRect(const stDrawRect& r, float x, float y, float w, float h) {
+    EXPECT_FLOAT_EQ(r.x, x);
+    EXPECT_FLOAT_EQ(r.y, y);
+    EXPECT_FLOAT_EQ(r.w, w);
+    EXPECT_FLOAT_EQ(r.h, h);
+}
 
 }  // namespace effecttest

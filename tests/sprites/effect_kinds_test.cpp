@@ -25,27 +25,6 @@ struct EffectKinds : EffectKitTest {
     void SetUp() override { LoadSets({SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}); }
 };
 
-cEffectObject Start(int kind, float x, float y, float value = 0, int angle = 0, int intValue = 0, int alpha = 255) {
-    return effecttest::Start(kind, {.x = x, .y = y, .value = value, .angle = angle, .intValue = intValue, .alpha = alpha});
-}
-
-// The alpha of each frame's first draw until the effect ends (0 for a frame that drew nothing).
-std::vector<int> DrawnAlphas(cEffectObject& e) {
-    std::vector<int> alphas;
-    while (e.m_Kind) {
-        const auto draws = Step(e);
-        alphas.push_back(draws.empty() ? 0 : stColor(draws[0].m_Color).Alpha());
-    }
-    return alphas;
-}
-
-void ExpectRect(const stDrawRect& r, float x, float y, float w, float h) {
-    EXPECT_FLOAT_EQ(r.x, x);
-    EXPECT_FLOAT_EQ(r.y, y);
-    EXPECT_FLOAT_EQ(r.w, w);
-    EXPECT_FLOAT_EQ(r.h, h);
-}
-
 TEST(EffectVocabulary, CRandFollowsItsReferenceSequenceFromSeedOne) {
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
     for (int want : expected) EXPECT_EQ(crand(), want);
@@ -67,7 +46,7 @@ TEST(EffectVocabulary, EveryKindHasItsNameAndOneBehaviour) {
     // A kind is run by exactly one family.
     std::vector<int> seen(301, 0);
     for (auto family : {TableEffectKinds(), EmitterEffectKinds(), AdditiveEffectKinds(), DriftEffectKinds(), WeatherEffectKinds(),
-                        SpriteEffectKinds()}) {
+                        SpriteEffectKinds(), OverlayEffectKinds()}) {
         for (const stEffectKindStep& s : family) ++seen[s.m_Kind];
     }
     for (int k = 0; k <= 300; ++k) EXPECT_LE(seen[k], 1) << k;

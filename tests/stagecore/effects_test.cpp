@@ -5,6 +5,7 @@
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "stagecore/Camera.h"
+#include "stagecore/PlayerBase.h"
 
 namespace {
 
@@ -228,6 +229,30 @@ TEST_F(Effects, FollowersOfStartedKindsFillTheRing) {
     for (int f = 2; f <= 5; ++f) Manager().UpdateEffects();
     EXPECT_EQ(Manager().m_EffectCursor, afterFirst + 1);
     EXPECT_EQ(Manager().m_Effects[40]->m_Kind, 0);
+    ResetEffectHost();
+}
+
+// Through the game's hooks the overlays read the heroine and the time state.
+TEST_F(Effects, OverlaysReadTheHeroineAndTheTimeState) {
+    InstallGameHooks();
+    PlayerBase().m_Hp = 1;
+    PlayerBase().m_AnimState = 1;  // facing left
+    g_SlowFrames = 30;
+    Spawn(EFF_HURT_OVERLAY);
+    Spawn(EFF_TIME_OVERLAY);
+    Spawn(EFF_PLAYER_POSE);
+    Manager().UpdateEffects();
+    EXPECT_EQ(Manager().m_Effects[0]->m_Alpha, 104);   // at 1 HP it starts at 100
+    EXPECT_EQ(Manager().m_Effects[1]->m_IntValue, 3);  // the slow-motion picture
+    EXPECT_EQ(Manager().m_Effects[2]->m_Work[1], 1.0f);
+
+    PlayerBase().m_ActiveSlot = 1;
+    PlayerBase().m_MagicKind[1] = 20;
+    PlayerBase().m_Attacking = 1;
+    Spawn(EFF_TIME_OVERLAY);
+    Manager().UpdateEffects();
+    EXPECT_EQ(Manager().m_Effects[3]->m_IntValue, 4);  // the speed-up magic wins
+    g_SlowFrames = 0;
     ResetEffectHost();
 }
 

@@ -11,7 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "adv/ADVManager.h"
 #include "adv/CharaRegistry.h"
+#include "adv/ScenarioTable.h"
+#include "adv/ScriptLoader.h"
+#include "core/App.h"
+#include "framework/input/Input.h"
+#include "framework/sound/BgmManager.h"
+#include "frontend/KeyMap.h"
+#include "platform/KitSystem.h"
+#include "platform/headless/HeadlessKit.h"
 #include "demodata/DemoData.h"
 #include "framework/file/SyncReadFile.h"
 #include "platform/common/ImageDecode.h"
@@ -22,13 +31,14 @@ namespace {
 
 const std::filesystem::path kBuiltArchive = std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin";
 
-// The scenario scripts the game starts (the table's rows without the empty stem).
-const std::vector<std::string> kScenes = {
-    "talk_00_opening", "talk_01",        "talk_01_stage",   "talk_01_clear",   "talk_02",         "talk_02_stage",
-    "talk_02_clear",   "talk_03",        "talk_03_clear",   "talk_04_start",   "talk_04_start02", "talk_04_clear",
-    "talk_04_clear02", "talk_05",        "talk_05_clear",   "talk_06_start",   "talk_06_event",   "talk_06_event02",
-    "talk_06_event03", "talk_06",        "talk_06_clear",   "talk_exflag01",   "talk_exflag02",   "talk_01_02_event",
-};
+// The scenario scripts the game starts, each once (the table's rows without the empty stem).
+std::vector<std::string> SceneScripts() {
+    std::set<std::string> paths;
+    for (int n = -1; n <= 40; ++n)
+        if (const char* script = ScenarioScript(n); script && std::string(script) != "talk/script/scenario/.lua")
+            paths.insert(script);
+    return {paths.begin(), paths.end()};
+}
 
 class DemoTalkTest : public ::testing::Test {
 protected:
@@ -46,7 +56,7 @@ protected:
     }
     static std::vector<std::string> Scripts() {
         std::vector<std::string> paths = {"talk/script/lib.lua", "talk/script/regData.lua"};
-        for (const std::string& s : kScenes) paths.push_back("talk/script/scenario/" + s + ".lua");
+        for (const std::string& s : SceneScripts()) paths.push_back(s);
         return paths;
     }
 
@@ -65,6 +75,15 @@ TEST_F(DemoTalkTest, EveryScriptIsThereWithItsMarkAndCompiles) {
         lua_settop(L, 0);
     }
     lua_close(L);
+    // Together the scenes call every method of the scene API.
+    std::string all;
+    for (const std::string& path : Scripts()) all += Read(path);
+    for (const char* method : {"message", "messageMulti", "messageWithVoice", "messageWithVoiceMulti", "messageNoName",
+                               "active", "inactive", "deleteChara", "deleteAllChara", "regChara", "drawBG", "wait",
+                               "waitMust", "stopFast", "drawImage", "setSelectMessage", "getSelectResult",
+                               "clearSelectMessage", "changeBGM", "playSE", "CreateImage", "ReleaseImage", "createCache",
+                               "getCharDrawObjByPos", "setMirror", "setAutoMode"})
+        EXPECT_NE(all.find(std::string(":") + method + "("), std::string::npos) << method;
     // The rows with an empty stem are left missing on purpose.
     EXPECT_TRUE(Read("talk/script/scenario/.lua").empty());
 }
@@ -112,6 +131,85 @@ TEST_F(DemoTalkTest, EveryVoicedLineHasItsVoice) {
         lines += static_cast<int>(voices.size());
     }
     EXPECT_GT(lines, 10);
+}
+
+// The music of the stage each scene starts on: a boss scene's is its world's boss stage
+// music, which the scene plays over and gives back; the others leave the music alone.
+int StageMusicOf(int scenario) {
+    switch (scenario) {
+        case 1: case 3: return 21;
+        case 4: case 6: return 22;
+        case 7: case 8: return 23;
+        case 14: return 25;
+        case 19: case 20: return 26;
+        default: return 4;
+    }
+}
+
+// Every scene the game starts runs to its end on the engine made as at start-up (reading the
+// key map builds it, lib.lua and regData.lua included), once played through with Decide (and
+// Down to pick a choice) and once skipped with Escape, without a script error, and ends on the
+// music its stage had. The stand-in drawing keeps no message busy, so a played scene moves on
+// at every press.
+TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
+    headless::Reset();
+    g_FrameworkReady = 1;
+    EnableAsyncLoading(0);
+    InitInput();
+    g_ScriptReportSink = SCRIPT_REPORT_STDERR_AND_LOG;
+    const std::string folder = m_Dir.Path().string();
+    SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
+    EnableKitLogFile(1);
+    SetDefaultKeyMap();
+    ASSERT_NE(g_ADVManager, nullptr);
+    ADVManager& talk = *g_ADVManager;
+    ASSERT_NE(talk.m_Layer->m_Lua, nullptr);  // lib.lua and regData.lua ran
+    // Script errors are error lines of the log that name a talk script (the music cannot
+    // stream here, which logs errors of its own).
+    auto scriptErrors = [&] {
+        const std::string log = m_Dir.Exists("Log.txt") ? m_Dir.ReadFile("Log.txt") : "";
+        int count = 0;
+        for (size_t at = log.find("error: talk script"); at != std::string::npos; at = log.find("error: talk script", at + 1))
+            ++count;
+        return count;
+    };
+    auto frame = [&](std::initializer_list<int> keys) {
+        auto& in = headless::CurrentInput();
+        for (auto& k : in.keys) k = 0;
+        for (int k : keys) in.keys[k] = 1;
+        PollInput();
+        talk.Update();
+    };
+    constexpr int kKeyZ = 44, kKeyDown = 208, kKeyEscape = 1;
+    std::set<std::string> seen;
+    for (int n = -1; n <= 33; ++n) {
+        const char* script = ScenarioScript(n);
+        if (!script || std::string(script) == "talk/script/scenario/.lua") continue;
+        seen.insert(script);
+        for (const bool skip : {false, true}) {
+            SCOPED_TRACE(std::string(script) + (skip ? " skipped" : " played"));
+            g_BgmManager.Play(StageMusicOf(n));
+            talk.StartScenario(n);
+            int frames = 0;
+            while (frames < 4000) {
+                ++frames;
+                // Escape skips from the message state; a stretch of forced auto mode takes no input.
+                if (skip) frame(frames % 2 == 0 ? std::initializer_list<int>{kKeyEscape} : std::initializer_list<int>{});
+                else if (frames % 4 == 1) frame({kKeyDown});
+                else if (frames % 4 == 3) frame({kKeyZ});
+                else frame({});
+                if (talk.IsFinished()) break;
+            }
+            EXPECT_TRUE(talk.IsFinished());
+            if (skip) EXPECT_LE(frames, 10);
+            else EXPECT_GE(frames, 3);  // the last line waited for the first Decide at least
+            talk.EndScene();
+            EXPECT_EQ(g_BgmManager.m_CurrentId, StageMusicOf(n));
+            EXPECT_EQ(scriptErrors(), 0);
+        }
+    }
+    EXPECT_EQ(seen.size(), 24u);
+    if (scriptErrors()) std::printf("%s", m_Dir.ReadFile("Log.txt").c_str());
 }
 
 }  // namespace

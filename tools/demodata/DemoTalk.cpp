@@ -142,7 +142,7 @@ std::filesystem::path DefaultTalkDir() { return KALISO_DEMO_TALK_DIR; }
 std::vector<stTalkVoice> TalkVoicesOf(const std::string& script) {
     // messageWithVoice(Name, "text", n ...) and messageWithVoiceMulti("A;B", "text", n, ...):
     // the voice is the first speaker's.
-    static const std::regex call(R"re(messageWithVoice(Multi)?\(\s*"?([A-Za-z_][A-Za-z0-9_]*)[^,]*,\s*"[^"]*"\s*,\s*(\d+))re");
+    static const std::regex call(R"re(messageWithVoice(Multi)?\(\s*"?([A-Za-z_][A-Za-z0-9_]*)[^,]*,\s*"[^"]*"\s*,\s*(\d{1,6}))re");
     std::vector<stTalkVoice> voices;
     for (auto it = std::sregex_iterator(script.begin(), script.end(), call); it != std::sregex_iterator(); ++it)
         voices.push_back({(*it)[2].str(), std::stoi((*it)[3].str())});
