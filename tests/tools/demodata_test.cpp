@@ -4,6 +4,7 @@
 // one test runs the generator in-process and expects the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/common/OggDecode.h"
 #include "platform/common/Utf.h"
 #include "platform/common/WavReader.h"
+#include "player/Player.h"
 #include "sprites/SpriteFrameFile.h"
 #include "stagecore/StageInfo.h"
 #include "sprites/EffectCuts.h"
@@ -358,6 +360,25 @@ TEST_F(DemoDataTest, FontsHaveTheirHeaderGlyphsAndPages) {
             EXPECT_TRUE(codes.count(c)) << "U+" << std::hex << uint32_t(c);
         // Characters of the game's own texts, found in the sources.
         EXPECT_TRUE(codes.count(U'対'));
+    }
+}
+
+// The heroine's two tables: 70 lines each with CR LF ends, damage 1.0 and stun 50.
+TEST_F(DemoDataTest, PlayerTablesHoldSeventyCrLfLines) {
+    struct Case {
+        const char* path;
+        float value;
+    };
+    for (const Case& c : {Case{"txt/playermagicdamage.txt", 1.0f}, Case{"txt/playermagicpiyori.txt", 50.0f}}) {
+        SCOPED_TRACE(c.path);
+        const std::string text = m_Archive->Read(c.path);
+        size_t lines = 0;
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+        EXPECT_EQ(lines, static_cast<size_t>(PLAYER_TABLE_SIZE));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), PLAYER_TABLE_SIZE);
+        float table[PLAYER_TABLE_SIZE] = {};
+        cPlayer::ParseTable(text, table);
+        for (float v : table) EXPECT_EQ(v, c.value);
     }
 }
 

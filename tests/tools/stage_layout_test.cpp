@@ -235,6 +235,23 @@ TEST(StageLayoutTest, EveryDemoLayoutRoundTripsThroughItsStageFile) {
     }
 }
 
+// The heroine appears with her feet 10 px inside the cell below her start, where she cannot
+// land: every demo start has that cell free, so she drops onto the ground.
+TEST(StageLayoutTest, EveryDemoStartHasAFreeCellBelow) {
+    for (const auto& [name, text] : DemoLayouts()) {
+        SCOPED_TRACE(name);
+        const CStageModel stage = Parse(text, name);
+        for (const CMapModel& m : stage.m_Maps)
+            for (const CObjectChip& o : m.m_Objects) {
+                if (o.m_Id != PLAYER_START_ID || o.m_Row + 1 >= m.m_Height) continue;
+                const size_t below = static_cast<size_t>(o.m_Row + 1) * m.m_Width + o.m_Col;
+                ASSERT_LT(below, m.m_Chips.size());
+                const int chip = m.m_Chips[below].m_Id;
+                EXPECT_TRUE(chip <= 0 || chip >= NO_TILE_CHIP) << o.m_Col << "," << o.m_Row << ": " << chip;
+            }
+    }
+}
+
 // What the demo set must show: every world's stages, every background, every camera mode.
 TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
     std::set<std::string> names;

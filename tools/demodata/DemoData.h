@@ -86,6 +86,8 @@ std::vector<stTalkVoice> TalkVoicesOf(const std::string& script);
 std::string MakeVoice(int speaker, int number);
 // The characters the fonts cover: the built-in list plus those found in the sources.
 std::set<char32_t> FontCharacters(const std::filesystem::path& sourceDir);
+// The heroine's damage and stun tables.
+void AddPlayerTables(FileMap& files);
 // The .nfq files and their TGA pages.
 bool AddFonts(cFontFace& face, const std::set<char32_t>& characters, FileMap& files, stDemoDataReport& report);
 

@@ -1,0 +1,4 @@
+// The heroine's voice lines.
+#include "player/Player.h"
+
+void cPlayer::PlayVoice(int) {}
