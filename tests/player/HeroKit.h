@@ -111,6 +111,7 @@ protected:
         DestroySpriteSets();
     }
 
+public:
     // Active effects of a kind.
     static std::vector<const cEffectObject*> Effects(int kind) {
         std::vector<const cEffectObject*> found;
@@ -131,6 +132,7 @@ protected:
         g_Player.Draw();
     }
 
+protected:
     cSoundLog m_Sounds;
 };
 

@@ -117,7 +117,9 @@ TEST_F(HeroTest, TakeDamageCases) {
         ASSERT_EQ(played.size(), c.sounds.size());
         for (size_t i = 0; i < played.size(); ++i)
             EXPECT_TRUE(SoundMatches(c.sounds[i], played[i])) << c.sounds[i] << " vs " << played[i];
-        if (!c.sounds.empty()) EXPECT_EQ(p.m_MouthFrames, c.missAfter || c.stateAfter == STAGE_GAME_OVER ? 70 : 20);
+        if (!c.sounds.empty()) {
+            EXPECT_EQ(p.m_MouthFrames, c.missAfter || c.stateAfter == STAGE_GAME_OVER ? 70 : 20);
+        }
     }
 }
 
@@ -230,8 +232,9 @@ TEST_F(HeroTest, HealCases) {
         const Strings& played = m_Sounds.Played();
         ASSERT_EQ(played.size(), c.voice ? 2u : 1u);
         EXPECT_EQ(played[0], "hpkaihuku");
-        if (c.voice)
+        if (c.voice) {
             EXPECT_TRUE(OneOf(played[1], {"t_ac_abunakatta01", "t_ac_yosi01", "t_ac_tasukatta01", "t_ac_ho01"}));
+        }
     }
 }
 

@@ -74,7 +74,9 @@ TEST(PlayerPoseTable, RowsReadBack) {
         EXPECT_EQ(row->m_EndTick, e.endTick);
         EXPECT_EQ(row->m_Target, e.target);
         // A left-facing code shares the row, from the clear poses on each code has its own.
-        if (e.code < POSE_STAGE_CLEAR) EXPECT_EQ(FindPoseRow(e.code + 1), row);
+        if (e.code < POSE_STAGE_CLEAR) {
+            EXPECT_EQ(FindPoseRow(e.code + 1), row);
+        }
     }
     for (int code : {20, 21, 24, 84, 114, -1}) EXPECT_EQ(FindPoseRow(code), nullptr) << code;
 }
@@ -134,7 +136,10 @@ TEST(PlayerPoseTable, CellsFitTheSheetWithoutOverlap) {
         EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= PLAYER_SHEET_W && a.y + a.h <= PLAYER_SHEET_H) << a.code;
         for (size_t j = i + 1; j < rects.size(); ++j) {
             const Rect& b = rects[j];
+            // A pose may show one of its cells again (the clear pose holds its fourth).
+            const bool same = a.code == b.code && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
             const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+            if (same) continue;
             EXPECT_FALSE(overlap) << a.code << " and " << b.code << " at " << a.x << "," << a.y;
         }
     }
