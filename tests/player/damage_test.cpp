@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "HeroKit.h"
+#include "game/GameHooks.h"
 
 namespace {
 
@@ -206,6 +207,20 @@ TEST_F(HeroTest, HurtBurstLayout) {
     ASSERT_EQ(Effects(110).size(), 1u);
     EXPECT_EQ(Effects(110)[0]->m_X, 0.0f);
     EXPECT_EQ(Effects(70)[0]->m_X, 100.0f);
+}
+
+// An enemy shot that reaches her bursts at her position before it hurts her.
+TEST_F(HeroTest, TheSceneHurtBurstIsHers) {
+    InstallGameHooks();
+    ASSERT_NE(g_StageHooks.m_PlayerHurtEffect, nullptr);
+    g_Player.m_X = 410.0f;
+    g_Player.m_Y = 305.0f;
+    g_StageHooks.m_PlayerHurtEffect();
+    const auto burst = Effects(70);
+    ASSERT_EQ(burst.size(), 1u);
+    EXPECT_EQ(burst[0]->m_X, 410.0f);
+    EXPECT_EQ(burst[0]->m_Y, 305.0f);
+    EXPECT_EQ(Effects(52).size(), 12u);
 }
 
 TEST_F(HeroTest, HealCases) {
