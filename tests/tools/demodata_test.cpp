@@ -19,6 +19,7 @@
 #include "platform/common/OggDecode.h"
 #include "platform/common/Utf.h"
 #include "platform/common/WavReader.h"
+#include "player/PlayerPoses.h"
 #include "sprites/SpriteFrameFile.h"
 #include "stagecore/StageInfo.h"
 #include "sprites/SpriteSlotLoad.h"
@@ -176,6 +177,34 @@ TEST_F(DemoDataTest, HoldsEverySingleImageSoundAndTrack) {
         }
     EXPECT_GT(looped, 0);
     EXPECT_LT(looped, tracks);
+}
+
+// Her placeholder sheet has a box wherever her pose table cuts a cell, in a colour per pose.
+TEST_F(DemoDataTest, HerSheetShowsEveryCellOfHerPoseTable) {
+    stImagePixels sheet;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/dot/kaliso.png", sheet));
+    ASSERT_EQ(sheet.width, PLAYER_SHEET_W);
+    ASSERT_EQ(sheet.height, PLAYER_SHEET_H);
+    auto pixel = [&sheet](int x, int y) {
+        const size_t at = (size_t(y) * sheet.width + x) * 4;
+        return std::vector<int>{sheet.rgba[at], sheet.rgba[at + 1], sheet.rgba[at + 2], sheet.rgba[at + 3]};
+    };
+    std::map<int, std::vector<int>> colourOf;
+    for (int i = 0; i < PLAYER_POSE_COUNT; ++i) {
+        const stPoseRow& row = PLAYER_POSES[i];
+        for (const stPoseSegment& s : row.m_Segments) {
+            if (s.m_Frames == 0) break;
+            for (int k = 0; k < s.m_Frames; ++k) {
+                // Just inside the outline, clear of the label.
+                const auto p = pixel(s.m_X + k * s.m_W + 2, s.m_Y + 2);
+                EXPECT_EQ(p[3], 255) << row.m_Code;
+                colourOf.emplace(row.m_Code, p);
+            }
+        }
+    }
+    EXPECT_NE(colourOf[0], colourOf[2]);
+    EXPECT_NE(colourOf[10], colourOf[12]);
+    EXPECT_EQ(pixel(PLAYER_SHEET_W - 2, 2000)[3], 0);  // no cell there
 }
 
 TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {
