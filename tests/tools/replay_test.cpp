@@ -228,6 +228,20 @@ TEST_F(ReplayRun, TheSameInputTwiceGivesTheSameOutput) {
     EXPECT_NE(lines[0].find("\"draws\":"), std::string::npos);
 }
 
+// With --trace each frame shows her sprite as drawn: the cell of her sheet (her pose), where it
+// went, its flip and alpha.
+TEST_F(ReplayRun, TheTraceShowsHerSprite) {
+    const auto lines = Lines(Run("--stage 1-1 --frames 30 --trace --every 29"));
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        const size_t at = lines[i].find("\"hero\":{\"src\":[");
+        ASSERT_NE(at, std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("\"alpha\":255}", at), std::string::npos) << lines[i].substr(at);
+    }
+    // Without --trace there is none.
+    EXPECT_EQ(Run("--stage 1-1 --frames 1").find("\"hero\""), std::string::npos);
+}
+
 TEST_F(ReplayRun, EveryKPrintsFramesZeroKTwoK) {
     const auto lines = Lines(Run("--frames 10 --every 4"));
     ASSERT_EQ(lines.size(), 4u);
