@@ -409,6 +409,72 @@ TEST_F(HeroTest, OverlaysOfPosesAndStates) {
     EXPECT_EQ(stColor(bubble[0].m_Color).Alpha(), 160);
 }
 
+TEST_F(HeroTest, ParasolWaterHoverAndTheClearShow) {
+    cPlayer& p = g_Player;
+    // The parasol turns a frame on every tenth attack frame above 2, wrapping after 3.
+    p.m_MagicKind[0] = MAGIC_AQUA_PARASOL;
+    const struct {
+        int attackFrame, parasolFrame;
+    } steps[] = {{0, 0}, {10, 1}, {10, 2}, {11, 2}, {20, 3}, {30, 0}, {2, 0}};
+    for (const auto& step : steps) {
+        p.m_AttackFrame = step.attackFrame;
+        DrawOnce();
+        EXPECT_EQ(p.m_ParasolFrame, step.parasolFrame) << step.attackFrame;
+    }
+    auto parasol = Requests(SPR_DOT_66);
+    ASSERT_EQ(parasol.size(), 1u);
+    EXPECT_EQ(parasol[0].m_Y, 230.0f);
+    EXPECT_EQ(parasol[0].m_ScaleX, 1.5f);
+    EXPECT_EQ(parasol[0].m_Flip, 0);
+    g_GravitySign = -1;
+    DrawOnce();
+    parasol = Requests(SPR_DOT_66);
+    ASSERT_EQ(parasol.size(), 1u);
+    EXPECT_EQ(parasol[0].m_Y, 370.0f);
+    EXPECT_EQ(parasol[0].m_Flip, 2);
+    g_GravitySign = 1;
+    p.m_MagicKind[0] = MAGIC_NONE;
+
+    // Standing on water: the flat shadow 30 px below and the splash.
+    p.m_OnWaterSurface = 1;
+    p.m_OnGround = 1;
+    DrawOnce();
+    const auto shadow = Requests(SPR_DOT_75_B7);
+    ASSERT_EQ(shadow.size(), 1u);
+    EXPECT_EQ(shadow[0].m_Y, 330.0f);
+    EXPECT_EQ(shadow[0].m_ScaleX, 0.6f);
+    EXPECT_EQ(shadow[0].m_ScaleY, 0.2f);
+    EXPECT_EQ(Requests(SPR_ADD_EFFECT).size(), 1u);
+    p.m_OnGround = 0;
+    DrawOnce();
+    EXPECT_TRUE(Requests(SPR_ADD_EFFECT).empty());
+    p.m_OnWaterSurface = 0;
+
+    // The clear pose: a puff ring at tick 84, bursts and twenty sparks at 132.
+    SetPose(POSE_STAGE_CLEAR, 83);
+    DrawOnce();
+    ASSERT_EQ(Effects(45).size(), 1u);
+    EXPECT_EQ(Effects(45)[0]->m_X, 490.0f);
+    EXPECT_EQ(Effects(45)[0]->m_Y, 220.0f);
+    SetPose(POSE_STAGE_CLEAR, 131);
+    DrawOnce();
+    EXPECT_EQ(Effects(48).size(), 1u);
+    EXPECT_EQ(Effects(65).size(), 1u);
+    const auto sparks = Effects(40);
+    ASSERT_EQ(sparks.size(), 20u);
+    for (const cEffectObject* e : sparks) {
+        EXPECT_GE(e->m_X, 420.0f);
+        EXPECT_LE(e->m_X, 440.0f);
+        EXPECT_GE(e->m_Y, 290.0f);
+        EXPECT_LE(e->m_Y, 310.0f);
+        EXPECT_GE(e->m_Value, 2.0f);
+        EXPECT_LE(e->m_Value, 6.0f);
+        EXPECT_EQ(e->m_AlphaStep, -1);
+    }
+    DrawOnce();
+    EXPECT_EQ(Effects(40).size(), 20u);
+}
+
 TEST_F(HeroTest, SetAnimStateRequests) {
     struct Case {
         const char* name;
