@@ -226,6 +226,8 @@ public:
     // Control and movement.
     void Control() override;
     void Jump();
+    // One frame of the ground acceleration toward dir (+1 right, -1 left).
+    void AccelerateOnGround(int dir);
     void Move() override;
     void AfterMove() override;
 
@@ -237,6 +239,9 @@ public:
     void Land();
     void HitCeiling(float y);
     void UpdateHitBox() override;
+    // The bounce off a stomped head, with n sparks.
+    void StompBounce();
+    void StompSparks(int n);
 
     // Damage, lives and experience.
     void TakeDamage(int n) override;

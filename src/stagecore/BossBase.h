@@ -13,6 +13,8 @@ public:
     ~cBossBase() override;
     // The boss's own per-frame action.
     virtual void Update();
+    // A hit by the heroine (her stomp or her invincible touch): damage and stun.
+    virtual void TakeHit(float damage, float piyori);
     void Step() override;
     void HitByPlayerShot() override;
     void DrawBossBar() override;

@@ -47,12 +47,6 @@ int& Lives() { return g_SaveData.m_Lives[g_SaveData.m_Slot]; }
 
 bool IsColourObject(int kind) { return kind == 131 || kind == 151 || kind == 174; }
 
-void FadeMusicToFirstLayer() {
-    if (!g_BgmManager.m_Layers.empty()) g_BgmManager.FadeToLayer(0, 0.005f, 0.0f);
-    g_BgmManager.m_ActiveLayer = 0;
-    g_BgmManager.m_SelectedLayer = 0;
-}
-
 void StartOpeningWipe() {
     switch (g_WipeManager.m_Pattern) {
         case 7: case 8: case 10: case 12: case 14: case 15: case 17: g_WipeManager.WipeSet(1); break;
@@ -90,6 +84,12 @@ void CallHook(void (*hook)()) {
 }
 
 }  // namespace
+
+void FadeMusicToFirstLayer() {
+    if (!g_BgmManager.m_Layers.empty()) g_BgmManager.FadeToLayer(0, 0.005f, 0.0f);
+    g_BgmManager.m_ActiveLayer = 0;
+    g_BgmManager.m_SelectedLayer = 0;
+}
 
 cStageScene::cStageScene() {
     g_OccupancyGrid.Clear();

@@ -61,6 +61,9 @@ struct stStageHooks {
 };
 extern stStageHooks g_StageHooks;
 
+// Back to the first layer of layered music (a fade when it has layers).
+void FadeMusicToFirstLayer();
+
 // The entry cell the next Restart puts the heroine on; -1 none.
 extern int g_EntryCol, g_EntryRow;
 extern int g_MapPhaseCheckpoint;
