@@ -236,7 +236,7 @@ TEST_F(ReplayRun, TheTraceShowsHerSprite) {
     for (int i = 0; i < 2; ++i) {
         const size_t at = lines[i].find("\"hero\":{\"src\":[");
         ASSERT_NE(at, std::string::npos) << lines[i];
-        EXPECT_NE(lines[i].find("\"alpha\":255}", at), std::string::npos) << lines[i].substr(at);
+        EXPECT_NE(lines[i].find("\"flip\":", at), std::string::npos) << lines[i].substr(at);
     }
     // Without --trace there is none.
     EXPECT_EQ(Run("--stage 1-1 --frames 1").find("\"hero\""), std::string::npos);
