@@ -1,5 +1,6 @@
 // Damage, lives and experience.
 #include <algorithm>
+#include <limits>
 
 #include "core/SaveData.h"
 #include "framework/sound/SeCooldown.h"
@@ -44,6 +45,17 @@ int* SlotLives() {
 void SettleLives(int& lives) {
     if (lives < 1) g_StageScene.m_State = STAGE_GAME_OVER;
     if (lives > kLivesCap - 1) lives = kLivesCap;
+}
+
+// Truncation toward zero into T; a value beyond T's range (a saved record near the limits)
+// stays at its end instead of converting out of range, which was undefined.
+template <typename T>
+T TruncClamped(double v) {
+    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+    if (!(v > lo)) return std::numeric_limits<T>::min();
+    if (!(v < hi)) return std::numeric_limits<T>::max();
+    return static_cast<T>(v);
 }
 
 // The last stage's final map: she can be hit there but never loses HP.
@@ -124,11 +136,11 @@ void cPlayer::AddExp(int n) {
     Play(g_Se_secretmoon);
     m_Level += 1;
     const double d = 1.0 + 0.02 * m_Hp;
-    m_MaxHp = static_cast<int>(m_MaxHp + d);
-    m_Hp = static_cast<int>(m_Hp + d);
+    m_MaxHp = TruncClamped<int>(m_MaxHp + d);
+    m_Hp = TruncClamped<int>(m_Hp + d);
     m_Attack += 1.0f + 0.02f * m_Attack;
     if (m_Level >= 20) m_Attack += 0.4f;
-    m_NextExp = static_cast<unsigned>(m_NextExp + 0.5 * (0.2 * m_NextExp + 10.0 * m_Level));
+    m_NextExp = TruncClamped<unsigned>(m_NextExp + 0.5 * (0.2 * m_NextExp + 10.0 * m_Level));
 }
 
 void SpawnPlayerHurtEffect(float x, float y) {

@@ -378,6 +378,22 @@ TEST_F(HeroTest, TheNextCallRaisesTheNextLevelEvenWithNothingAdded) {
     EXPECT_EQ(p.m_NextExp, 131u);
 }
 
+// A saved record near the limits: the next mark and the HP stay at the ends of their ranges
+// rather than converting out of range.
+TEST_F(HeroTest, LevelUpNearTheLimitsStaysInRange) {
+    cPlayer& p = g_Player;
+    p.m_Level = 50;
+    p.m_Exp = 4000000000u;
+    p.m_NextExp = 4000000000u;
+    p.m_MaxHp = 2147483600;
+    p.m_Hp = 2147483600;
+    p.AddExp(0);
+    EXPECT_EQ(p.m_Level, 51);
+    EXPECT_EQ(p.m_NextExp, 4294967295u);
+    EXPECT_EQ(p.m_MaxHp, 2147483647);
+    EXPECT_EQ(p.m_Hp, 2147483647);
+}
+
 TEST_F(HeroTest, ExperiencePopupRing) {
     cPlayer& p = g_Player;
     p.m_NextExp = 100000;
