@@ -148,12 +148,17 @@ bool cPlayer::ReadTable(const char16_t* path, float (&table)[PLAYER_TABLE_SIZE])
     }
     text.resize(got);
 
+    ParseTable(text, table);
+    return true;
+}
+
+void cPlayer::ParseTable(std::string_view text, float (&table)[PLAYER_TABLE_SIZE]) {
     int entry = 0;
     size_t at = 0;
     while (at < text.size() && entry < PLAYER_TABLE_SIZE) {
         size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(at, end - at));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         float value = 0.0f;
         // A line that does not parse leaves its entry; the next line still goes to the next.
@@ -161,7 +166,6 @@ bool cPlayer::ReadTable(const char16_t* path, float (&table)[PLAYER_TABLE_SIZE])
         ++entry;
         at = end + 1;
     }
-    return true;
 }
 
 void cPlayer::EndFrame() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "player/MagicKind.h"
 #include "stagecore/PlayerBase.h"
@@ -222,6 +223,9 @@ public:
     // Reads one table file of one number per line into table; false (table unchanged, one log
     // line) when the file is missing or cannot be read.
     static bool ReadTable(const char16_t* path, float (&table)[PLAYER_TABLE_SIZE]);
+    // Line k (from 0) is entry k: "%f" of the line without its CR; a line that does not parse
+    // leaves its entry; lines after the 70th are ignored.
+    static void ParseTable(std::string_view text, float (&table)[PLAYER_TABLE_SIZE]);
 
     // Control and movement.
     void Control() override;

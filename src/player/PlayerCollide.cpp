@@ -405,8 +405,8 @@ void cPlayer::Land() {
             default: break;
         }
         if (m_Vy >= 3.0f) {
-            g_CharacterManager.CreateEffect(m_PrevX - 5.0f, m_PrevY + 30.0f, 4, 5.0f, 0, 0, 255, 0, 1.0f, 0.0f, 0);
-            g_CharacterManager.CreateEffect(m_PrevX + 5.0f, m_PrevY + 30.0f, 4, 5.0f, 32768, 0, 255, 0, 1.0f, 0.0f, 0);
+            g_CharacterManager.CreateEffect(m_PrevX + 5.0f, m_PrevY + 30.0f, 4, 5.0f, 0, 0, 255, 0, 1.0f, 0.0f, 0);
+            g_CharacterManager.CreateEffect(m_PrevX - 5.0f, m_PrevY + 30.0f, 4, 5.0f, 32768, 0, 255, 0, 1.0f, 0.0f, 0);
             PlaySe(g_Se_chakuti);
         }
     }

@@ -95,7 +95,8 @@ void cPlayer::Control() {
         m_HitRadius = m_NormalHitRadius;
         m_HalfH = m_NormalHalfSizeY;
         if (m_SmallBox) {
-            // So the grown box does not reach into the floor.
+            // So the grown box does not reach into the floor. (Upward whatever the gravity,
+            // so under reversed gravity toward her floor: kept as the game has it.)
             m_SmallBox = 0;
             m_Y -= static_cast<float>(m_NormalHalfSizeY - oldHalfH) + m_Vy + 2.0f;
         }

@@ -2,6 +2,7 @@
 // of the real program on the demo data.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -263,6 +264,61 @@ TEST_F(ReplayRun, EveryDemoStageLoadsWithoutLogErrors) {
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":3,\"log_errors\":0}");
     }
+}
+
+// A number of the heroine's record in a frame's line.
+double PlayerField(const std::string& line, const std::string& name) {
+    const size_t player = line.find("\"player\":{");
+    if (player == std::string::npos) return NAN;
+    const size_t at = line.find("\"" + name + "\":", player);
+    if (at == std::string::npos) return NAN;
+    return std::strtod(line.c_str() + at + name.size() + 3, nullptr);
+}
+
+// The training stage with RIGHT held and one jump: her run's steps, the jump, the pit, one
+// life and the restart.
+TEST_F(ReplayRun, TheHeroineRunsJumpsAndFallsIntoThePit) {
+    TempDir dir;
+    dir.WriteFile("run.txt", "20 RIGHT\n40 RIGHT,X\n42 RIGHT\n");
+    const auto lines = Lines(Run("--stage 1-1 --frames 320 --input " + (dir / "run.txt").string()));
+    ASSERT_EQ(lines.size(), 321u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":320,\"log_errors\":0}");
+    std::vector<double> x, y, vx, vy, lives;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        x.push_back(PlayerField(lines[i], "x"));
+        y.push_back(PlayerField(lines[i], "y"));
+        vx.push_back(PlayerField(lines[i], "vx"));
+        vy.push_back(PlayerField(lines[i], "vy"));
+        lives.push_back(PlayerField(lines[i], "lives"));
+    }
+    // She starts at (100, 540) and lands on the ground (top at 600).
+    EXPECT_EQ(y[19], 570.0);
+    EXPECT_EQ(x[19], 100.0);
+    // The run: 0.8 more each frame up to 6.5.
+    size_t start = 20;
+    while (start < 40 && vx[start] == 0.0) ++start;
+    ASSERT_LT(start, 40u);
+    for (int k = 1; k <= 8; ++k) EXPECT_NEAR(vx[start + k - 1], 0.8 * k, 1e-3) << k;
+    EXPECT_NEAR(vx[start + 8], 6.5, 1e-3);
+    for (size_t f = start; f < start + 9; ++f) EXPECT_NEAR(x[f] - x[f - 1], vx[f], 1e-3) << f;
+    // The jump's first frame.
+    size_t jump = start;
+    while (jump < 60 && !(vy[jump] < -9.0)) ++jump;
+    ASSERT_LT(jump, 60u);
+    EXPECT_NEAR(vy[jump], -9.35, 1e-3);
+    // Into the pit (x 520-760): one life, then the stage starts again at the start cell.
+    size_t lost = jump;
+    while (lost < lives.size() && lives[lost] == 999.0) ++lost;
+    ASSERT_LT(lost, lives.size());
+    EXPECT_EQ(lives[lost], 998.0);
+    EXPECT_GT(x[lost], 520.0 - 15.0);
+    EXPECT_LT(x[lost], 760.0 + 15.0);
+    EXPECT_GT(y[lost], 720.0);
+    size_t restart = lost;
+    while (restart < x.size() && x[restart] != 100.0) ++restart;
+    ASSERT_LT(restart, x.size());
+    EXPECT_EQ(lives[restart], 998.0);
+    EXPECT_EQ(lives.back(), 998.0);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report
     AddSingleImages(face, files, report);
     AddChipSets(face, files, report);
     AddSounds(files, report);
+    AddPlayerTables(files);
     if (!AddStages(options.m_StageDir, files, report)) return false;
     if (!AddFonts(face, FontCharacters(options.m_SourceDir), files, report)) return false;
 

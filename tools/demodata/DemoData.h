@@ -73,6 +73,8 @@ bool AddStages(const std::filesystem::path& folder, FileMap& files, stDemoDataRe
 std::filesystem::path DefaultStageDir();
 // The characters the fonts cover: the built-in list plus those found in the sources.
 std::set<char32_t> FontCharacters(const std::filesystem::path& sourceDir);
+// The heroine's damage and stun tables.
+void AddPlayerTables(FileMap& files);
 // The .nfq files and their TGA pages.
 bool AddFonts(cFontFace& face, const std::set<char32_t>& characters, FileMap& files, stDemoDataReport& report);
 
