@@ -20,6 +20,9 @@ cPlayerSandbox::cPlayerSandbox() {
     SetPlayerBase(&m_Heroine);
     g_StageScene.m_State = g_StageScene.m_PrevState = STAGE_PLAY;
     g_StageScene.m_StateFrames = 5;
+    // A life lost in an earlier sandbox of the same test leaves its miss pending.
+    g_StageScene.m_MissPending = 0;
+    g_StageScene.m_MissFrames = 0;
     std::fill(std::begin(g_ButtonHold), std::end(g_ButtonHold), 0);
 }
 
