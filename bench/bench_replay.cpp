@@ -1,37 +1,16 @@
 // A minute of stage 1-1 through the replay tool, as the later checks run it: 3600 frames of
 // the whole game on the headless kit, printed as JSON lines (goal: under 10 s).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "DemoDataFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The demo data in a folder of its own, made once per run of the benchmark program.
-class DataFolder {
-public:
-    DataFolder() {
-        m_Path = fs::temp_directory_path() / ("kaliso-replay-" + std::to_string(::getpid()));
-        std::error_code error;
-        fs::create_directories(m_Path, error);
-        const std::string make = std::string("'") + KALISO_DEMODATA + "' '" + m_Path.string() + "' '" +
-                                 KALISO_SOURCE_DIR + "' > /dev/null";
-        m_Ready = !error && std::system(make.c_str()) == 0;
-    }
-    ~DataFolder() {
-        std::error_code error;
-        fs::remove_all(m_Path, error);
-    }
-    bool m_Ready = false;
-    fs::path m_Path;
-};
-
 void BM_ReplayStageMinute(benchmark::State& state) {
-    static DataFolder folder;
+    static bench::DemoDataFolder folder("kaliso-replay");
     if (!folder.m_Ready) {
         state.SkipWithError("the demo data could not be made");
         return;

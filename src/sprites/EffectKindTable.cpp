@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <array>
 
+#include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
 #include "sprites/EffectScript.h"
+#include "sprites/SpriteSetId.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ constexpr eEffectMotion STILL = EFFECT_STILL, MOVE = EFFECT_MOVE, HALF = EFFECT_
 constexpr eEffectDest AT = EFFECT_DEST_AT;
 constexpr eEffectAlpha CLAMPED = EFFECT_ALPHA_CLAMPED;
 constexpr eEffectAngle ZERO = EFFECT_ANGLE_ZERO, A = EFFECT_ANGLE_A, SPIN = EFFECT_ANGLE_SPIN,
-                       A_TURNED = EFFECT_ANGLE_A_TURNED;
+                       A_TURNED = EFFECT_ANGLE_A_TURNED, A_QUARTER = EFFECT_ANGLE_A_QUARTER;
 
 // Ascending by kind. Each row names only what differs from the defaults of stEffectRow.
 #pragma GCC diagnostic push
@@ -85,7 +87,74 @@ const stEffectRow ROWS[] = {
     {.m_Kind = EFF_PILLAR_GROW, .m_Source = {932, 408, 91, 210}, .m_Dest = AT,
      .m_Rect = {{-10, -2}, {-10, -4}, {9, 4}, {21, 8}}, .m_Alpha = {240, -14}, .m_DrawAngle = A, .m_Life = 15},
 };
+
+constexpr eEffectStartScale FIXED = EFFECT_SCALE_FIXED, RANDOM = EFFECT_SCALE_RANDOM, VARIANT = EFFECT_SCALE_VARIANT;
+constexpr eEffectFade SPAWN = EFFECT_FADE_SPAWN, SPAWN_LIFE = EFFECT_FADE_SPAWN_LIFE;
+
+// Ascending by kind; the dot-art particles. Colour defaults to grey, angle to a, priority P0.
+const stEffectSpriteRow SPRITE_ROWS[] = {
+    {.m_Kind = EFF_SMOKE_SPIN, .m_Set = SPR_DOT_75_B7, .m_Frame = 2, .m_SpinStep = -3000, .m_Dy = -10,
+     .m_DrawAngle = SPIN, .m_UnitScale = true, .m_DrawAlpha = 120, .m_Life = 30},  // persistent: the spawn marks it
+    {.m_Kind = EFF_DEBRIS_ANIM, .m_Set = SPR_DOT_72, .m_StartScale = RANDOM, .m_ScaleBase = 0.3f, .m_ScaleRandom = 0.6f,
+     .m_Motion = MOVE, .m_FrameEvery = 7, .m_DrawAngle = A_QUARTER, .m_DrawAlpha = 255, .m_Life = 27},
+    {.m_Kind = EFF_DUST_FLAT, .m_Set = SPR_DOT_75_B7, .m_Frame = 1, .m_StartAlpha = 120, .m_ScaleStep = 0.05,
+     .m_AlphaStep = -7, .m_DrawAngle = ZERO, .m_ScaleY = 0.4f, .m_Life = 20},
+    {.m_Kind = EFF_DUST_RING, .m_Set = SPR_DOT_79, .m_Frame = 0, .m_StartAlpha = 240, .m_StartScale = FIXED,
+     .m_ScaleBase = 0.3f, .m_Motion = MOVE, .m_ScaleStep = 0.03, .m_AlphaStep = -10, .m_DrawAngle = ZERO, .m_Life = 30},
+    {.m_Kind = EFF_SMOKE_GROW, .m_Set = SPR_DOT_77, .m_Frame = 0, .m_StartAlpha = 140, .m_StartScale = FIXED,
+     .m_ScaleBase = 0.1f, .m_StartGrey = true, .m_ScaleStep = 0.08, .m_ScaleFloor = true, .m_AlphaStep = -8,
+     .m_Colour = EFFECT_TINT, .m_Life = 15},
+    {.m_Kind = EFF_SMOKE_BURST, .m_Set = SPR_DOT_77_B6, .m_Frame = 4, .m_StartAlpha = 240, .m_StartScale = FIXED,
+     .m_ScaleBase = 0.1f, .m_StartGrey = true, .m_ScaleStep = 0.1, .m_ScaleMax = 1.5f, .m_AlphaStep = -20,
+     .m_AlphaFrom = 10, .m_Colour = EFFECT_TINT, .m_Life = 20},
+    {.m_Kind = EFF_ANIM_SPORE, .m_Set = SPR_DOT_82, .m_StartFrame = 0, .m_StartAlpha = 120, .m_StartAlphaHigh = 240,
+     .m_StartScale = RANDOM, .m_ScaleBase = 0.3f, .m_ScaleRandom = 0.7f, .m_Motion = MOVE, .m_AlphaStep = -7,
+     .m_FrameEvery = 10, .m_Rgb = {74, 74, 24}, .m_Life = 40},
+    {.m_Kind = EFF_LIGHTNING, .m_Set = SPR_THUNDER, .m_StartFrame = 1, .m_StartAlpha = 200, .m_StartScale = FIXED,
+     .m_ScaleBase = 1.0f, .m_Motion = MOVE, .m_FrameEvery = 4, .m_FrameAfter = 2, .m_Rgb = {104, 104, 168},
+     .m_Life = 16},
+    {.m_Kind = EFF_SPLASH_ANIM, .m_Set = SPR_DOT_85, .m_StartFrame = 0, .m_StartAlpha = 255, .m_StartScale = VARIANT,
+     .m_Motion = MOVE, .m_FrameEvery = 4, .m_FrameAfter = 2, .m_Life = 16},
+    {.m_Kind = EFF_SPLASH_ANIM_SLOW, .m_Set = SPR_DOT_85, .m_StartFrame = 0, .m_StartAlpha = 120, .m_Motion = MOVE,
+     .m_FrameEvery = 6, .m_FrameAfter = 2, .m_Life = 24},
+    {.m_Kind = EFF_DUST_TALL, .m_Set = SPR_DOT_75_B7, .m_Frame = 1, .m_StartAlpha = 120, .m_StartScale = FIXED,
+     .m_ScaleBase = 0.6f, .m_ScaleStep = 0.05, .m_AlphaStep = -7, .m_DrawAngle = ZERO, .m_ScaleX = 0.4f, .m_Life = 15},
+    {.m_Kind = EFF_SPRITE_FADE_A, .m_Set = SPR_DOT_83, .m_Motion = MOVE, .m_ScaleByValue2 = true, .m_Fade = SPAWN,
+     .m_AlphaStep = -5, .m_AlphaFrom = 21, .m_DrawAngle = A_QUARTER, .m_End = EFFECT_END_L, .m_Life = 40},
+    {.m_Kind = EFF_SPRITE_FADE_B, .m_Set = SPR_DOT_77, .m_Motion = MOVE, .m_ScaleByValue2 = true, .m_Fade = SPAWN_LIFE,
+     .m_AlphaStep = -5, .m_AlphaFrom = 21, .m_AlphaLate = -10, .m_End = EFFECT_END_L, .m_Life = 40},
+    {.m_Kind = EFF_PLAYER_SPRITE_FADE, .m_Set = SPR_DOT_77, .m_Motion = MOVE, .m_ScaleByValue2 = true,
+     .m_Fade = SPAWN_LIFE, .m_AlphaStep = -10, .m_AlphaFrom = 21, .m_AlphaLate = -10, .m_AtHeroine = true,
+     .m_DrawAngle = A_QUARTER, .m_End = EFFECT_END_L, .m_Life = 40},
+    {.m_Kind = EFF_SPRITE_FADE_C, .m_Set = SPR_DOT_86, .m_Motion = MOVE, .m_ScaleByValue2 = true, .m_Fade = SPAWN,
+     .m_AlphaStep = -5, .m_AlphaFrom = 21, .m_Rgb = {128, 128, 128}, .m_End = EFFECT_END_L, .m_Life = 40},
+    {.m_Kind = EFF_LOOP_ANIM, .m_Set = SPR_DOT_87, .m_StartFrame = 1, .m_StartAlpha = 200, .m_StartScale = FIXED,
+     .m_ScaleBase = 1.0f, .m_Motion = MOVE, .m_FrameEvery = 8, .m_FrameAfter = 2, .m_FrameWrap = 3, .m_Life = 16},
+    {.m_Kind = EFF_SHOCKWAVE_TALL, .m_Set = SPR_SHOCKWAVE, .m_Frame = 1, .m_StartAlpha = 240, .m_StartScale = FIXED,
+     .m_ScaleBase = 0.2f, .m_Motion = MOVE, .m_ScaleStep = 0.12, .m_DrawAngle = ZERO, .m_ScaleY = 2.0f,
+     .m_Rgb = {64, 50, 30}, .m_Life = 11},
+};
 #pragma GCC diagnostic pop
+
+int DrawAngle(eEffectAngle rule, const cEffectObject& e) {
+    switch (rule) {
+        case EFFECT_ANGLE_ZERO: break;
+        case EFFECT_ANGLE_A: return effect::A(e);
+        case EFFECT_ANGLE_SPIN: return e.m_Spin;
+        case EFFECT_ANGLE_A_TURNED: return effect::A(e) + 32768;
+        case EFFECT_ANGLE_A_QUARTER: return effect::A(e) + 16384;
+    }
+    return 0;
+}
+
+void Motion(eEffectMotion motion, cEffectObject& e) {
+    switch (motion) {
+        case EFFECT_STILL: break;
+        case EFFECT_MOVE: effect::Move(e); break;
+        case EFFECT_MOVE_HALF: effect::Move(e, e.m_Value * 0.5f); break;
+        case EFFECT_MOVE_X: e.m_X += effect::Cos(effect::A(e)) * e.m_Value; break;
+    }
+}
 
 void RunRow(cEffectObject& e) {
     const stEffectRow* row = FindEffectRow(e.m_Kind);
@@ -94,12 +163,7 @@ void RunRow(cEffectObject& e) {
     if (f <= 1 && row->m_TintLow >= 0) effect::RandomColour(e, row->m_TintLow, row->m_TintHigh);
     e.m_Angle += static_cast<float>(row->m_AngleStep);
     e.m_Spin += row->m_SpinStep;
-    switch (row->m_Motion) {
-        case EFFECT_STILL: break;
-        case EFFECT_MOVE: effect::Move(e); break;
-        case EFFECT_MOVE_HALF: effect::Move(e, e.m_Value * 0.5f); break;
-        case EFFECT_MOVE_X: e.m_X += effect::Cos(effect::A(e)) * e.m_Value; break;
-    }
+    Motion(row->m_Motion, e);
     int s[4];
     EffectRowSource(*row, f, s);
     const stDrawRect source(s[0], s[1], s[2], s[3]);
@@ -113,27 +177,98 @@ void RunRow(cEffectObject& e) {
     stColor colour = effect::White(alpha);
     if (row->m_Colour == EFFECT_FIXED) colour = stColor(alpha, row->m_Rgb[0], row->m_Rgb[1], row->m_Rgb[2]);
     if (row->m_Colour == EFFECT_TINT) colour = effect::Tint(alpha, e);
-    int angle = 0;
-    switch (row->m_DrawAngle) {
-        case EFFECT_ANGLE_ZERO: break;
-        case EFFECT_ANGLE_A: angle = effect::A(e); break;
-        case EFFECT_ANGLE_SPIN: angle = e.m_Spin; break;
-        case EFFECT_ANGLE_A_TURNED: angle = effect::A(e) + 32768; break;
-    }
+    const int angle = DrawAngle(row->m_DrawAngle, e);
     effect::DrawImage(source, dest, row->m_Priority, angle, colour);
     effect::Life(e, row->m_Life);
 }
 
+const stEffectSpriteRow* FindSpriteRow(int kind) {
+    const auto it = std::lower_bound(std::begin(SPRITE_ROWS), std::end(SPRITE_ROWS), kind,
+                                     [](const stEffectSpriteRow& r, int k) { return r.m_Kind < k; });
+    return it != std::end(SPRITE_ROWS) && it->m_Kind == kind ? &*it : nullptr;
+}
+
+void StartSpriteRow(const stEffectSpriteRow& row, cEffectObject& e) {
+    if (row.m_StartGrey) e.m_Color[0] = e.m_Color[1] = e.m_Color[2] = 64;
+    if (row.m_StartAlpha >= 0)
+        e.m_Alpha = row.m_StartAlphaHigh >= 0 ? effect::Rand(row.m_StartAlpha, row.m_StartAlphaHigh) : row.m_StartAlpha;
+    switch (row.m_StartScale) {
+        case EFFECT_SCALE_KEEP: break;
+        case EFFECT_SCALE_FIXED: e.m_Scale = row.m_ScaleBase; break;
+        case EFFECT_SCALE_RANDOM: e.m_Scale = effect::Unit() * row.m_ScaleRandom + row.m_ScaleBase; break;
+        case EFFECT_SCALE_VARIANT: e.m_Scale = e.m_Work[2] != 0.0f ? e.m_Work[2] : 1.0f; break;
+    }
+    if (row.m_StartFrame >= 0) e.m_IntValue = static_cast<int16_t>(row.m_StartFrame);
+}
+
+void RunSpriteRow(cEffectObject& e) {
+    const stEffectSpriteRow* row = FindSpriteRow(e.m_Kind);
+    if (!row) return;
+    const int f = e.m_Frames;
+    if (f <= 1) StartSpriteRow(*row, e);
+    Motion(row->m_Motion, e);
+    e.m_Spin += row->m_SpinStep;
+    if (row->m_ScaleByValue2) e.m_Scale += e.m_Value2;
+    if (row->m_ScaleStep != 0.0) {
+        e.m_Scale = static_cast<float>(static_cast<double>(e.m_Scale) + row->m_ScaleStep);
+        if (row->m_ScaleMax > 0.0f) e.m_Scale = std::min(e.m_Scale, row->m_ScaleMax);
+        if (row->m_ScaleFloor) e.m_Scale = std::max(e.m_Scale, 0.0f);
+    }
+    switch (row->m_Fade) {
+        case EFFECT_FADE_OWN:
+            if (f >= row->m_AlphaFrom) e.AddAlpha(row->m_AlphaStep);
+            break;
+        case EFFECT_FADE_SPAWN:
+            if (e.m_AlphaStep != 0) {
+                e.AddAlpha(e.m_AlphaStep);
+            } else if (f >= row->m_AlphaFrom) {
+                e.AddAlpha(row->m_AlphaStep);
+            }
+            break;
+        case EFFECT_FADE_SPAWN_LIFE: effect::FadeBySpawn(e, row->m_AlphaStep, row->m_AlphaFrom, row->m_AlphaLate); break;
+    }
+    if (row->m_FrameEvery > 0 && f > row->m_FrameAfter && f % row->m_FrameEvery == 0) {
+        ++e.m_IntValue;
+        if (row->m_FrameWrap >= 0 && e.m_IntValue > row->m_FrameWrap) e.m_IntValue = 0;
+    }
+    float x, y;
+    if (row->m_AtHeroine) {
+        stEffectHeroine heroine;
+        g_EffectHost.m_Heroine(heroine);
+        float cx = 0.0f, cy = 0.0f;
+        g_EffectHost.m_Camera(cx, cy);
+        x = heroine.m_PrevX - cx;
+        y = heroine.m_PrevY - cy;
+    } else {
+        effect::ScreenPos(e, x, y);
+    }
+    const int alpha = row->m_DrawAlpha >= 0 ? row->m_DrawAlpha : e.m_Alpha;
+    const stColor colour = row->m_Colour == EFFECT_TINT ? effect::Tint(alpha, e)
+                                                        : stColor(alpha, row->m_Rgb[0], row->m_Rgb[1], row->m_Rgb[2]);
+    const float sx = row->m_UnitScale ? 1.0f : row->m_ScaleX * e.m_Scale;
+    const float sy = row->m_UnitScale ? 1.0f : row->m_ScaleY * e.m_Scale;
+    effect::DrawSprite(row->m_Set, row->m_Frame >= 0 ? row->m_Frame : e.m_IntValue, x, y + row->m_Dy,
+                       row->m_Priority, DrawAngle(row->m_DrawAngle, e), 0, sx, sy, colour, 1);
+    if (row->m_End == EFFECT_END_L) {
+        effect::LifeL(e, row->m_Life);
+    } else {
+        effect::Life(e, row->m_Life);
+    }
+}
+
 struct stRowSteps {
-    std::array<stEffectKindStep, std::size(ROWS)> steps{};
+    std::array<stEffectKindStep, std::size(ROWS) + std::size(SPRITE_ROWS)> steps{};
     stRowSteps() {
-        for (size_t i = 0; i < std::size(ROWS); ++i) steps[i] = {ROWS[i].m_Kind, RunRow};
+        size_t n = 0;
+        for (const stEffectRow& row : ROWS) steps[n++] = {row.m_Kind, RunRow};
+        for (const stEffectSpriteRow& row : SPRITE_ROWS) steps[n++] = {row.m_Kind, RunSpriteRow};
     }
 };
 
 }  // namespace
 
 std::span<const stEffectRow> EffectRows() { return ROWS; }
+std::span<const stEffectSpriteRow> EffectSpriteRows() { return SPRITE_ROWS; }
 
 const stEffectRow* FindEffectRow(int kind) {
     const auto it =

@@ -63,6 +63,13 @@ void DrawSprite(int slot, int frame, float x, float y, uint16_t priority, int an
                      0.0f, 1.0f, 1.0f);
 }
 
+void DrawFrame(const cEffectObject& e, int slot, int frame, int angle, float scaleX, float scaleY, stColor colour,
+               float dy, uint16_t priority) {
+    float x, y;
+    ScreenPos(e, x, y);
+    DrawSprite(slot, frame, x, y + dy, priority, angle, 0, scaleX, scaleY, colour, 1);
+}
+
 void LifeL(cEffectObject& e, int n) {
     if (e.m_Life < 0) return;
     if (e.m_Frames >= (e.m_Life == 0 ? n : e.m_Life)) e.Kill();
@@ -73,13 +80,13 @@ void LifeLPlus(cEffectObject& e, int n) {
     if (e.m_Life == 0 ? e.m_Frames >= n : e.m_Frames > e.m_Life) e.Kill();
 }
 
-void Opacity(cEffectObject& e, int n) {
+void FadeBySpawn(cEffectObject& e, int early, int from, int late) {
     if (e.m_AlphaStep != 0) {
         e.AddAlpha(e.m_AlphaStep);
     } else if (e.m_Life < 1) {
-        if (e.m_Frames >= 21) e.AddAlpha(-5);
+        if (e.m_Frames >= from) e.AddAlpha(early);
     } else if (e.m_Frames > e.m_Life - 20) {
-        e.AddAlpha(-n);
+        e.AddAlpha(late);
     }
 }
 

@@ -36,6 +36,7 @@ stDrawRect At(const cEffectObject& e, float dx, float dy, float w, float h);
 
 inline stColor White(int alpha) { return stColor(alpha, 255, 255, 255); }
 inline stColor Tint(int alpha, const cEffectObject& e) { return stColor(alpha, e.m_Color[0], e.m_Color[1], e.m_Color[2]); }
+inline stColor Grey(int alpha) { return stColor(alpha, 64, 64, 64); }
 
 // An image rectangle of a set (the additive sheet unless named), turned about the
 // destination's centre, flip 0.
@@ -44,6 +45,9 @@ void DrawImage(const stDrawRect& source, const stDrawRect& destination, uint16_t
 // A sprite frame at a screen position with clip (0, 0, 1, 1).
 void DrawSprite(int slot, int frame, float x, float y, uint16_t priority, int angle, int flip, float scaleX,
                 float scaleY, stColor colour, int centred);
+// The usual sprite draw of a kind: at its screen position (dy lower), centred, flip 0.
+void DrawFrame(const cEffectObject& e, int slot, int frame, int angle, float scaleX, float scaleY, stColor colour,
+               float dy = 0.0f, uint16_t priority = EFFECT_P0);
 
 // Ends after drawing when f >= n.
 inline void Life(cEffectObject& e, int n) {
@@ -53,8 +57,11 @@ inline void Life(cEffectObject& e, int n) {
 void LifeL(cEffectObject& e, int n);
 // L+(n): a positive m_Life ends one frame later (f > m_Life).
 void LifeLPlus(cEffectObject& e, int n);
+// The configurable kinds' fades: the spawn's step when it is not 0; else `early` from f = from
+// when m_Life < 1, and `late` in the last 20 frames of a positive m_Life.
+void FadeBySpawn(cEffectObject& e, int early, int from, int late);
 // O(n): the opacity rule of the configurable kinds.
-void Opacity(cEffectObject& e, int n);
+inline void Opacity(cEffectObject& e, int n) { FadeBySpawn(e, -5, 21, -n); }
 
 // rand[a, b], inclusive; u in [0, 1].
 int Rand(int a, int b);

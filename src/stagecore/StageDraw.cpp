@@ -73,7 +73,9 @@ void cStageScene::Draw() { EndFrame(0xFF000000u, QueueStageFrame); }
 void cStageScene::QueueFrame() {
     CharacterManager& cm = g_CharacterManager;
     if (!m_ImageLoadList.IsLoaded()) {
-        DrawSpriteSlot(SPR_SYSTEM_COMMON, 0, 0, 0, kCoverPriority, 1.0f, 1.0f, Tinted(255), 0);
+        // Frame 0 stretched over the screen, as the title and the transitions draw it: at
+        // scale 1 the cover was only the frame's own size and the half-loaded stage showed.
+        DrawSpriteSlot(SPR_SYSTEM_COMMON, 0, 0, 0, kCoverPriority, 1280.0f, 800.0f, Tinted(255), 0);
         return;
     }
     DrawStageBackground();
@@ -199,7 +201,8 @@ void cStageScene::DrawSwitchGauges() {
 void cStageScene::DrawGameOver() {
     static constexpr float kStopY[GAME_OVER_LETTERS] = {440, 475, 458, 471, 447, 496, 475, 490, 552};
     m_GameOverFade = std::min(m_GameOverFade + 2, 100);
-    DrawSpriteSlot(SPR_SYSTEM_COMMON, 0, 0, 0, 33257, 1.0f, 1.0f, stColor(m_GameOverFade, 0, 0, 0), 0);
+    // Stretched over the screen, as the loading cover: at scale 1 it darkened only the frame's size.
+    DrawSpriteSlot(SPR_SYSTEM_COMMON, 0, 0, 0, 33257, 1280.0f, 720.0f, stColor(m_GameOverFade, 0, 0, 0), 0);
     for (int i = 0; i < GAME_OVER_LETTERS; ++i) {
         if (m_GameOverFrames == (i == 0 ? 1 : 15 * i)) m_GameOverLetterVy[i] = -11.0f;
         if (m_GameOverLetterY[i] <= kStopY[i]) {

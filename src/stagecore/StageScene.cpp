@@ -10,6 +10,7 @@
 #include "framework/sound/SeCooldown.h"
 #include "framework/sound/SoundGlobals.h"
 #include "framework/util/Random.h"
+#include "stagecore/Achievements.h"
 #include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
@@ -212,6 +213,7 @@ void cStageScene::Update() {
 void cStageScene::PlayFrame() {
     CharacterManager& cm = g_CharacterManager;
     cPlayerBase& p = PlayerBase();
+    // A map that places no object at all starts the stage again on every play frame (kept).
     if (cm.m_StageObjects.empty()) Start();
     StepSeCooldowns();
     if (m_StateFrames < 0) return;
@@ -305,13 +307,11 @@ void cStageScene::MissSequence() {
     if (m_MissFrames < 110) return;
     cSaveData& d = g_SaveData;
     ++d.m_Misses[d.m_Slot];
-    const bool unlocked = g_AchievementFlags[28] == 0 && d.m_Misses[d.m_Slot] >= 100;
-    if (unlocked) g_AchievementFlags[28] = 1;
     m_RestoreCheckpoint = 1;
     Start();
-    // Posted after the start, which hides any banner: posted before it, the achievement's
+    // Unlocked after the start, which hides any banner: unlocked before it, the achievement's
     // banner was never seen.
-    if (unlocked) ShowNotice(NOTICE_ACHIEVEMENT);
+    if (d.m_Misses[d.m_Slot] >= 100) UnlockAchievement(ACH_MISS_100);
     if (m_StartCount == 2 || m_StartCount == 6 || (m_StartCount + 1) % 10 == 0) SpawnShortMessage(100);
 }
 

@@ -176,9 +176,10 @@ public:
     // Empties what the last stage left: tiles, stage objects, the boss, effect states, the
     // occupancy grid and the pools of shots and coins.
     void ClearStage();
+    // The play sub-state's steps of one frame (what Update runs in STAGE_PLAY).
+    void PlayFrame();
 
 private:
-    void PlayFrame();
     void EnemyShotsHitPlayer();
     void MissSequence();
     void ResetClearLetters();

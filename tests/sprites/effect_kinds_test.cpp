@@ -6,102 +6,27 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/draw/DrawQueue.h"
-#include "framework/draw/SpriteSet.h"
-#include "framework/resource/LoadList.h"
+#include "EffectKindFixture.h"
 #include "framework/util/Angle.h"
-#include "platform/headless/HeadlessKit.h"
-#include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
 #include "sprites/EffectScript.h"
-#include "sprites/SpriteSetId.h"
-#include "support/ImageBuilder.h"
-#include "support/TempDir.h"
+
+using namespace effecttest;
 
 namespace {
 
-struct stSpawn {
-    float x, y;
-    int kind;
-    float value;
-    int angle, intValue, alpha;
+// Short names for the fixture's world.
+std::vector<stSpawn>& g_Spawns = g_World.spawns;
+float &g_CamX = g_World.camX, &g_CamY = g_World.camY, &g_ViewLeft = g_World.viewLeft, &g_ViewTop = g_World.viewTop;
+stEffectHeroine& g_Heroine = g_World.heroine;
+
+struct EffectKinds : EffectKitTest {
+    void SetUp() override { LoadSets({SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}); }
 };
 
-std::vector<stSpawn> g_Spawns;
-float g_CamX = 0, g_CamY = 0, g_ViewLeft = 0, g_ViewTop = 0;
-stEffectHeroine g_Heroine;
-
-struct EffectKinds : ::testing::Test {
-    void SetUp() override {
-        headless::Reset();
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        dir.WriteFile("add.png", testsupport::EncodePng(testsupport::PatternImage(16, 16)));
-        LoadSpriteSet((dir / "add.png").u16string(), g_SpriteSets[SPR_ADD_EFFECT].get(), 1, 2);
-        // The dot sheets: sixteen 4 x 4 frames each.
-        sheetPath = (dir / "add.png").u16string();
-        images[0] = sheetPath.c_str();
-        for (int i = 0; i < 16; ++i) {
-            frames[i] = {static_cast<int16_t>(i % 4 * 4), static_cast<int16_t>(i / 4 * 4), 4, 4, 0, 0, 4, 4, 0, 0};
-        }
-        sheet = {"dots", frames, images};
-        for (int slot : {SPR_DOT_77, SPR_SHOCKWAVE, SPR_WATER_BALL}) {
-            QueueSpriteSetSheets(list, sheet, g_SpriteSets[slot].get(), 1, 2);
-        }
-        list.IsLoaded();
-        g_Spawns.clear();
-        g_CamX = g_CamY = g_ViewLeft = g_ViewTop = 0;
-        g_Heroine = {};
-        g_EffectHost.m_CreateEffect = [](float x, float y, int kind, float value, int angle, int intValue, int alpha,
-                                         int, float, float, int) {
-            g_Spawns.push_back({x, y, kind, value, angle, intValue, alpha});
-        };
-        g_EffectHost.m_Camera = [](float& x, float& y) { x = g_CamX, y = g_CamY; };
-        g_EffectHost.m_ViewTopLeft = [](float& l, float& t) { l = g_ViewLeft, t = g_ViewTop; };
-        g_EffectHost.m_Heroine = [](stEffectHeroine& h) { h = g_Heroine; };
-        g_DrawQueue.clear();
-    }
-    void TearDown() override {
-        list.Finish();
-        ResetEffectHost();
-        DestroySpriteSets();
-    }
-
-    testsupport::TempDir dir;
-    std::u16string sheetPath;
-    const char16_t* images[1] = {};
-    stSpriteFrame frames[16];
-    stSpriteSheetDef sheet{};
-    Dorvik::Resource::AsyncLoadResourceList list;
-};
-
-// As a spawn leaves a slot: clean, running, cull size 40.
 cEffectObject Start(int kind, float x, float y, float value = 0, int angle = 0, int intValue = 0, int alpha = 255) {
-    cEffectObject e;
-    e.m_Kind = kind;
-    e.m_Active = 1;
-    e.m_X = x;
-    e.m_Y = y;
-    e.m_Value = value;
-    e.m_Angle = static_cast<float>(angle);
-    e.m_IntValue = static_cast<int16_t>(intValue);
-    e.m_Work[2] = static_cast<float>(intValue);
-    e.m_Alpha = alpha;
-    e.m_CullSize[0] = e.m_CullSize[1] = 40;
-    return e;
-}
-
-// One frame; what it queued.
-std::vector<stDrawRequest> Step(cEffectObject& e) {
-    g_DrawQueue.clear();
-    e.UpdateAndDraw();
-    return g_DrawQueue;
-}
-
-// Frames until the effect frees its slot (0 when it is still running after `limit`).
-int RunToEnd(cEffectObject& e, int limit = 1000) {
-    while (e.m_Kind != 0 && e.m_Frames < limit) Step(e);
-    return e.m_Kind == 0 ? e.m_Frames : 0;
+    return effecttest::Start(kind, {.x = x, .y = y, .value = value, .angle = angle, .intValue = intValue, .alpha = alpha});
 }
 
 // The alpha of each frame's first draw until the effect ends (0 for a frame that drew nothing).
@@ -280,7 +205,9 @@ TEST_F(EffectKinds, FirstDrawAndEndOfEachAdditiveKind) {
             EXPECT_EQ(colour.Green(), c.rgb[1]);
             EXPECT_EQ(colour.Blue(), c.rgb[2]);
         }
-        if (c.angle != ANY) EXPECT_EQ(r.m_Angle & 0xFFFF, c.angle);
+        if (c.angle != ANY) {
+            EXPECT_EQ(r.m_Angle & 0xFFFF, c.angle);
+        }
         EXPECT_EQ(r.m_Priority, c.priority);
         EXPECT_EQ(r.m_Flip, 0);
         EXPECT_EQ(RunToEnd(e), c.ends);

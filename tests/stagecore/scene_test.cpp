@@ -11,6 +11,8 @@
 #include "framework/draw/SpriteSet.h"
 #include "framework/input/Input.h"
 #include "sprites/SpriteSetId.h"
+#include "sprites/SpriteSheetTables.h"
+#include "stagecore/Camera.h"
 #include "stagecore/OccupancyGrid.h"
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageScene.h"
@@ -21,26 +23,52 @@ namespace {
 
 std::vector<std::string> g_Trace;
 
+// What the play frame does without a virtual call to record: the route step, the camera step
+// and the switch timers. While watched, each is noted once, before the next recorded call.
+struct stWatch {
+    bool m_On = false;
+    float m_CameraX = 0.0f;
+    const cEnemyObjectBase* m_AppearBlock = nullptr;
+    bool m_Route = false, m_Camera = false, m_Switch = false;
+} g_Watch;
+
+void Note(const std::string& what) {
+    stWatch& w = g_Watch;
+    if (w.m_On) {
+        if (!w.m_Route && g_ScrollRoute.m_Speed == 0.0f) g_Trace.push_back("route"), w.m_Route = true;
+        if (!w.m_Camera && g_Camera.m_X != w.m_CameraX) g_Trace.push_back("camera"), w.m_Camera = true;
+        if (!w.m_Switch && w.m_AppearBlock && w.m_AppearBlock->m_Mode == 0) g_Trace.push_back("switch"), w.m_Switch = true;
+    }
+    g_Trace.push_back(what);
+}
+
 class cHeroineProbe : public cPlayerBase {
 public:
-    void Control() override { g_Trace.push_back("control"); }
-    void Move() override { g_Trace.push_back("move"); }
-    void ClearContacts() override { g_Trace.push_back("clear"); }
-    void AfterMove() override { g_Trace.push_back("after"); }
-    void EndFrame() override { g_Trace.push_back("end"); }
-    void TakeDamage(int damage) override { m_Damage += damage; }
+    void Control() override { Note("control"); }
+    void Move() override {
+        Note("move");
+        m_X += m_Step;
+    }
+    void ClearContacts() override { Note("clear"); }
+    void AfterMove() override { Note("after"); }
+    void EndFrame() override { Note("end"); }
+    void TakeDamage(int damage) override {
+        if (g_Watch.m_On) Note("hurt");
+        m_Damage += damage;
+    }
     void SetPosition(int& x, int& y) override {
         m_X = m_PrevX = float(x);
         m_Y = m_PrevY = float(y);
     }
     int m_Damage = 0;
+    float m_Step = 0.0f;  // how far Move takes her
 };
 
 class cObjectProbe : public cEnemyObjectBase {
 public:
     explicit cObjectProbe(std::string name) : m_Name(std::move(name)) {}
-    void Move() override { g_Trace.push_back(m_Name + ":move"); }
-    void Step() override { g_Trace.push_back(m_Name + ":step"); }
+    void Move() override { Note(m_Name + ":move"); }
+    void Step() override { Note(m_Name + ":step"); }
     std::string m_Name;
 };
 
@@ -86,6 +114,122 @@ TEST_F(Scene, FirstUpdateInANewStateOnlyTicksTheCooldowns) {
 TEST_F(Scene, PlayStepsRunInTheirOrder) {
     Frame();
     EXPECT_EQ(g_Trace, (std::vector<std::string>{"control", "move", "obj:move", "clear", "after", "end", "obj:step"}));
+}
+
+// Every pass present: an object in view, an enemy shot on the heroine, a coin, a player
+// shot, a fighting boss, a route with no next node, the heroine leaving the camera's dead zone
+// and an appear-block timer running out.
+class cFullProbe : public cObjectProbe {
+public:
+    using cObjectProbe::cObjectProbe;
+    void MoveWithScroll() override { Note(m_Name + ":scroll"); }
+    void ClearContacts() override { Note(m_Name + ":clear"); }
+    void Hit() override { Note(m_Name + ":hit"); }
+    void Draw() override { Note(m_Name + ":draw"); }
+};
+class cShotProbe : public EnemyBullet {
+public:
+    void Move() override { Note("bullet:move"); }
+    void Hit() override { Note("bullet:hit"); }
+};
+class cCoinProbe : public Coin {
+public:
+    void Move() override { Note("coin:move"); }
+    void ClearContacts() override { Note("coin:clear"); }
+    void Hit() override { Note("coin:hit"); }
+    void Step() override { Note("coin:step"); }
+};
+class cPlayerShotProbe : public cPlayerBullet {
+public:
+    void Update() override { Note("shot:update"); }
+    void HitWalls() override { Note("shot:walls"); }
+};
+class cBossProbe : public cBossBase {
+public:
+    void Update() override { Note("boss:update"); }
+    void Hit() override { Note("boss:hit"); }
+    void Step() override { Note("boss:step"); }
+};
+
+TEST_F(Scene, PlayFrameRunsEveryStepInOrderWithEverythingPresent) {
+    CharacterManager& cm = Manager();
+    cm.m_StageObjects.clear();
+    g_MapWidthPx = 20000;
+    g_MapHeightPx = 2000;
+    auto& obj = AddStageObject(std::make_unique<cFullProbe>("obj"));
+    obj.SetPosition(600, 300);
+    obj.m_Hp = 10;
+    obj.m_MovesWithScroll = 1;
+    // Far away and never active: the route's only point and an appear block.
+    auto& point = AddStageObject(std::make_unique<cEnemyObjectBase>());
+    point.m_Kind = 225;
+    point.SetPosition(50000, 300);
+    auto& block = AddStageObject(std::make_unique<cEnemyObjectBase>());
+    block.m_Kind = 129;
+    block.m_Mode = 1;
+    block.SetPosition(50000, 400);
+    g_StageScene.m_AppearBlockFrames = 1;
+    g_ScrollRoute.m_Speed = 5.0f;
+
+    m_Heroine.m_X = m_Heroine.m_PrevX = 700;
+    m_Heroine.m_Y = m_Heroine.m_PrevY = 400;
+    m_Heroine.m_Step = 4;
+    m_Heroine.m_HitRadius = 10;
+    cm.m_EnemyBullets[0] = std::make_unique<cShotProbe>();
+    EnemyBullet& shot = *cm.m_EnemyBullets[0];
+    shot.SetPosition(704, 400);
+    shot.m_Active = 1;
+    shot.m_Hp = 1;
+    shot.m_Strength = 1;
+    shot.m_Radius = 10;
+    cm.m_Coins[0] = std::make_unique<cCoinProbe>();
+    cm.m_Coins[0]->SetPosition(650, 300);
+    cm.m_Coins[0]->m_Active = 1;
+    cm.m_PlayerBullets[0] = std::make_unique<cPlayerShotProbe>();
+    cm.m_PlayerBullets[0]->m_Active = 1;
+    g_Boss = std::make_unique<cBossProbe>();
+    g_Boss->m_BossState = 2;
+    g_Boss->SetPosition(900, 300);
+
+    g_Watch = {};
+    g_Watch.m_On = true;
+    g_Watch.m_CameraX = g_Camera.m_X;
+    g_Watch.m_AppearBlock = &block;
+    Frame();
+    g_Watch = {};
+    g_Boss.reset();
+
+    const std::vector<std::string> expected = {
+        "control",      // 8
+        "obj:scroll",   // 9, the activation pass
+        "move",         // 10
+        "route",        // 11
+        "boss:update",  // 12
+        "obj:move",     // 13
+        "bullet:move",
+        "coin:move",    // 14
+        "shot:update",  // 15
+        "clear",        // 16
+        "after",
+        "obj:clear",    // 17
+        "obj:hit",
+        "bullet:hit",   // 18
+        "shot:walls",   // 19
+        "hurt",         // 20
+        "coin:clear",   // 21
+        "coin:hit",
+        "boss:hit",     // 22
+        "camera",       // 23
+        "end",          // 24
+        "obj:step",     // 25
+        "coin:step",
+        "boss:step",
+        "switch",       // 27
+        "obj:draw",     // then the frame end draws
+    };
+    ASSERT_GE(g_Trace.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(g_Trace.begin(), g_Trace.begin() + expected.size()), expected);
+    EXPECT_EQ(m_Heroine.m_Damage, 20);
 }
 
 TEST_F(Scene, OpeningThePauseMenuLetsTheFrameFinish) {
@@ -290,13 +434,124 @@ TEST_F(Scene, MissAtAHundredPostsTheAchievementOnce) {
         for (int f = 0; f < 110 && g_StageScene.m_MissPending; ++f) {
             if (Manager().m_StageObjects.empty()) AddStageObject(std::make_unique<cObjectProbe>("again"));
             Frame();
-            if (f == 49) EXPECT_EQ(g_WipeManager.m_Pattern, 14);
+            if (f == 49) {
+                EXPECT_EQ(g_WipeManager.m_Pattern, 14);
+            }
         }
         EXPECT_FALSE(g_StageScene.m_MissPending);
         EXPECT_EQ(g_SaveData.m_Misses[slot], 99 + miss);
         EXPECT_EQ(g_StageScene.m_Notice.m_Active, miss == 1 ? 1 : 0) << miss;
     }
     EXPECT_EQ(g_AchievementFlags[28], 1);
+}
+
+TEST_F(Scene, AMapWithoutObjectsStartsTheStageOnEveryPlayFrame) {
+    Manager().m_StageObjects.clear();
+    g_WorldNo = 2;
+    g_StageNo = 3;
+    const int starts = g_StageScene.m_StartCount;
+    for (int f = 1; f <= 3; ++f) {
+        Frame();
+        EXPECT_EQ(g_StageScene.m_StartCount, starts + f);
+        EXPECT_EQ(*StageCell(g_SaveData.m_StageTries[g_SaveData.m_Slot], 2, 3), f);
+        EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
+    }
+}
+
+TEST_F(Scene, ClearWalkOutStopsAtTheEdges) {
+    g_MapWidthPx = 4000;
+    g_MapHeightPx = 1000;
+    struct Case {
+        float x, y;
+        int gravity;
+        bool onGround;
+        int updates;  // until the pose
+    } cases[] = {
+        {1000, 500, 1, true, 100},   // nothing in the way: the full walk
+        {3850, 500, 1, true, 1},     // at the right edge area, standing
+        {3850, 500, 1, false, 61},   // at the right edge area, in the air: at 160 anyway
+        {1000, 975, 1, false, 1},    // falling out at the bottom
+        {1000, 25, -1, false, 1},    // falling out at the top under reversed gravity
+        {1000, 975, -1, true, 100},  // the bottom is no edge under reversed gravity
+    };
+    for (const Case& c : cases) {
+        g_GravitySign = c.gravity;
+        m_Heroine.m_X = c.x;
+        m_Heroine.m_Y = c.y;
+        m_Heroine.m_OnGround = c.onGround;
+        g_StageScene.m_ClearPhase = 1;
+        g_StageScene.m_ClearFrames = 0;
+        int updates = 0;
+        while (g_StageScene.m_ClearPhase == 1 && updates < 200) {
+            g_StageScene.UpdateClear();
+            ++updates;
+        }
+        EXPECT_EQ(updates, c.updates) << c.x << "," << c.y << " gravity " << c.gravity;
+        EXPECT_EQ(m_Heroine.m_AnimState, 104);
+        EXPECT_EQ(m_Heroine.m_X, c.x + 2.0f * updates);
+    }
+}
+
+// Runs a stage clear from its first frame to the return to the hub, pressing Decide in the
+// wait; returns the phases it went through.
+std::vector<int> RunClear(int& frames) {
+    std::vector<int> phases;
+    auto note = [&phases] {
+        if (phases.empty() || phases.back() != g_StageScene.m_ClearPhase) phases.push_back(g_StageScene.m_ClearPhase);
+    };
+    g_StageScene.m_State = STAGE_CLEAR;
+    for (frames = 0; g_StageScene.m_State == STAGE_CLEAR && frames < 1000; ++frames) {
+        note();
+        std::fill(std::begin(g_ButtonHold), std::end(g_ButtonHold), 0);
+        if (g_StageScene.m_ClearPhase == 4 && g_StageScene.m_ClearFrames >= 120) g_ButtonHold[BTN_DECIDE] = 1;
+        g_StageScene.Update();
+    }
+    note();
+    return phases;
+}
+
+// Runs frames until play runs again (the hub's or the new map's Restart).
+void RunUntilPlay() {
+    for (int f = 0; f < 200 && g_StageScene.m_State != STAGE_PLAY; ++f) {
+        std::fill(std::begin(g_ButtonHold), std::end(g_ButtonHold), 0);
+        g_StageScene.Update();
+    }
+}
+
+TEST_F(Scene, ASecondClearAfterTheHubAndAMapChangeRunsInFull) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    g_SaveFolder.assign(folder.begin(), folder.end());
+    const int slot = g_SaveData.m_Slot;
+    g_MapWidthPx = 4000;
+    g_MapHeightPx = 1000;
+    m_Heroine.m_OnGround = 1;
+    g_WorldNo = 1;
+    g_StageNo = 1;
+    for (int stage : {1, 2}) {
+        SCOPED_TRACE(stage);
+        m_Heroine.m_X = 1000;
+        m_Heroine.m_Y = 500;
+        const int money = g_SaveData.m_CurrentMoney, lives = g_SaveData.m_Lives[slot];
+        int frames = 0;
+        EXPECT_EQ(RunClear(frames), (std::vector<int>{0, 1, 2, 3, 4, 6}));
+        // Walk 100, pose 136, box 111, wait 120 and the press, the step to the hub.
+        EXPECT_GE(frames, 100 + 136 + 111 + 120);
+        EXPECT_EQ(g_StageScene.m_State, STAGE_TO_HUB);
+        EXPECT_EQ(*StageCell(g_SaveData.m_StageClears[slot], 1, stage), 1);
+        EXPECT_TRUE(g_SaveData.m_CurrentMoney > money || g_SaveData.m_Lives[slot] > lives);
+
+        RunUntilPlay();
+        EXPECT_EQ(g_StageNo, 0);
+        EXPECT_EQ(g_StageScene.m_ClearPhase, 0);
+        // A door of the hub to the next stage: no full stage start in between.
+        g_StageNo = 2;
+        g_StageScene.m_State = STAGE_MAP_CHANGE;
+        RunUntilPlay();
+        EXPECT_EQ(g_StageNo, 2);
+    }
+    EXPECT_EQ(g_StageScene.m_StartCount, 0);
+    g_SaveFolder.clear();
 }
 
 TEST_F(Scene, StartCountsTheTryInTheCurrentSlot) {
@@ -460,16 +715,29 @@ protected:
         CreateSpriteSets(SPRITE_SET_COUNT);
         // A handle stands in for the image; the cache holds none, so giving it back does nothing.
         for (int slot : kSlots)
-            for (int f = 0; f < 8; ++f) SpriteSetAt(slot)->m_Frames.push_back(cSetImage::Cached(1));
+            for (int f = 0; f < 9; ++f) SpriteSetAt(slot)->m_Frames.push_back(cSetImage::Cached(1));
+        // Frames drawn as sheet frames need their table.
+        SpriteSetAt(SPR_SYSTEM_COMMON)->m_SheetDef = &SHEET_SYSTEM_COMMON;
+        SpriteSetAt(SPR_SYS_226)->m_SheetDef = &SHEET_SYS_226;
         ClearDrawQueue();
     }
     void TearDown() override {
         ClearDrawQueue();
-        for (int slot : kSlots) SpriteSetAt(slot)->m_Frames.clear();
+        for (int slot : kSlots) {
+            SpriteSetAt(slot)->m_Frames.clear();
+            SpriteSetAt(slot)->m_SheetDef = nullptr;
+        }
         DestroySpriteSets();
         Scene::TearDown();
     }
-    static constexpr int kSlots[2] = {SPR_MAIN_SET, SPR_NOTICE};
+    static constexpr int kSlots[4] = {SPR_MAIN_SET, SPR_NOTICE, SPR_SYSTEM_COMMON, SPR_SYS_226};
+
+    std::vector<const stDrawRequest*> From(int slot) {
+        std::vector<const stDrawRequest*> out;
+        for (const stDrawRequest& r : g_DrawQueue)
+            if (r.m_Set == SpriteSetAt(slot)) out.push_back(&r);
+        return out;
+    }
 
     // The x of each small digit queued at row y, with its digit.
     std::vector<std::pair<float, int>> Digits(float y) {
@@ -517,6 +785,97 @@ TEST_F(Hud, PauseMenuShowsTheAttack) {
     g_StageScene.DrawPauseMenu();
     const float x = g_StageScene.m_PauseX, y = g_StageScene.m_PauseY;
     EXPECT_EQ(Digits(y + 153), (std::vector<std::pair<float, int>>{{x + 580, 1}, {x + 592, 2}, {x + 604, 3}, {x + 616, 4}}));
+}
+
+// A stage image list that never finishes.
+class cNeverLoads : public Dorvik::Resource::IAsyncLoader {
+public:
+    void SetCompletion(std::function<void()>) override {}
+    std::function<void()> GetCompletion() const override { return {}; }
+    void Step() override {}
+    int State() const override { return 1; }
+};
+
+TEST_F(Hud, OnlyTheLoadingCoverWhileTheStageImagesLoad) {
+    g_StageScene.m_ImageLoadList.AddLoader(std::make_shared<cNeverLoads>(), nullptr, nullptr);
+    g_StageScene.m_State = STAGE_PAUSE;  // a sub-state that draws a screen of its own
+    g_StageScene.QueueFrame();
+    ASSERT_EQ(g_DrawQueue.size(), 1u);
+    const stDrawRequest& cover = g_DrawQueue[0];
+    EXPECT_EQ(cover.m_Set, SpriteSetAt(SPR_SYSTEM_COMMON));
+    EXPECT_EQ(cover.m_Frame, 0);
+    EXPECT_EQ(cover.m_Priority, 42767);
+    EXPECT_EQ(cover.m_Color, 0xFF404040u);
+    EXPECT_EQ(cover.m_X, 0.0f);
+    EXPECT_EQ(cover.m_Y, 0.0f);
+    EXPECT_EQ(cover.m_ScaleX, 1280.0f);  // the dot stretched over the screen
+    EXPECT_EQ(cover.m_ScaleY, 800.0f);
+
+    g_StageScene.m_ImageLoadList.Finish();
+    ClearDrawQueue();
+    g_StageScene.QueueFrame();
+    EXPECT_GT(g_DrawQueue.size(), 1u);
+    EXPECT_FALSE(From(SPR_MAIN_SET).empty());
+}
+
+TEST_F(Hud, GameOverLettersRiseInTurnAndRestAboveTheirLines) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    g_SaveFolder.assign(folder.begin(), folder.end());
+    static constexpr float kStopY[GAME_OVER_LETTERS] = {440, 475, 458, 471, 447, 496, 475, 490, 552};
+    g_StageScene.Start();
+    AddStageObject(std::make_unique<cObjectProbe>("again"));
+    g_StageScene.m_State = STAGE_GAME_OVER;
+    g_LevelOffset = 4;
+    std::vector<int> firstMove(GAME_OVER_LETTERS, -1);
+    for (int f = 1; f <= 200; ++f) {
+        ClearDrawQueue();
+        Frame();
+        ASSERT_EQ(g_StageScene.m_GameOverFrames, f);
+        for (int i = 0; i < GAME_OVER_LETTERS; ++i)
+            if (firstMove[i] < 0 && g_StageScene.m_GameOverLetterY[i] != 730.0f) firstMove[i] = f;
+    }
+    for (int i = 0; i < GAME_OVER_LETTERS; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(firstMove[i], i == 0 ? 1 : 15 * i);
+        EXPECT_EQ(g_StageScene.m_GameOverLetterVy[i], 0.0f);
+        EXPECT_LT(g_StageScene.m_GameOverLetterY[i], kStopY[i]);
+        EXPECT_GT(g_StageScene.m_GameOverLetterY[i], kStopY[i] - 300.0f);
+    }
+    // Drawn as the set's frames at their places, behind the black cover.
+    ClearDrawQueue();
+    g_StageScene.DrawGameOver();
+    const auto letters = From(SPR_SYS_226);
+    ASSERT_EQ(letters.size(), size_t(GAME_OVER_LETTERS));
+    for (int i = 0; i < GAME_OVER_LETTERS; ++i) {
+        EXPECT_EQ(letters[i]->m_Frame, i);
+        EXPECT_EQ(letters[i]->m_X, g_StageScene.m_GameOverLetterX[i]);
+        EXPECT_EQ(letters[i]->m_Y, g_StageScene.m_GameOverLetterY[i]);
+        EXPECT_EQ(letters[i]->m_Priority, 33252);
+    }
+    const auto cover = From(SPR_SYSTEM_COMMON);
+    ASSERT_EQ(cover.size(), 1u);
+    EXPECT_EQ(cover[0]->m_ScaleX, 1280.0f);
+    EXPECT_EQ(cover[0]->m_ScaleY, 720.0f);
+    EXPECT_EQ(cover[0]->m_Color >> 24, 100u);
+
+    // A press ends the screen: the letters hold still through the closing wipe, then the hub.
+    Frame(BTN_DECIDE);
+    EXPECT_EQ(g_StageScene.m_GameOverPhase, 3);
+    EXPECT_EQ(g_WipeManager.m_Pattern, 13);
+    g_StageScene.m_GameOverLetterVy[0] = -5.0f;
+    const float held = g_StageScene.m_GameOverLetterY[0];
+    for (int f = 0; f < 61 && g_StageScene.m_State == STAGE_GAME_OVER; ++f) {
+        EXPECT_EQ(g_StageScene.m_GameOverLetterY[0], held);
+        Frame();
+    }
+    EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
+    EXPECT_EQ(g_WorldNo, 1);
+    EXPECT_EQ(g_StageNo, 0);
+    EXPECT_EQ(g_LevelOffset, 0);
+    EXPECT_EQ(g_SaveData.m_Lives[g_SaveData.m_Slot], 999);
+    EXPECT_TRUE(dir.Exists("save.dat"));
+    g_SaveFolder.clear();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "demodata/DemoData.h"
@@ -205,6 +206,55 @@ TEST_F(DemoDataTest, HerSheetShowsEveryCellOfHerPoseTable) {
     EXPECT_NE(colourOf[0], colourOf[2]);
     EXPECT_NE(colourOf[10], colourOf[12]);
     EXPECT_EQ(pixel(PLAYER_SHEET_W - 2, 2000)[3], 0);  // no cell there
+}
+
+// The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the
+// strip line their pieces up by fixed offsets: each piece is painted where it is cut, at the
+// size the offsets assume.
+TEST_F(DemoDataTest, StageScreenPiecesLieWhereTheSceneCutsThem) {
+    auto opaqueIn = [](const stImagePixels& image, int x, int y, int w, int h) {
+        int opaque = 0;
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) opaque += image.rgba[(size_t(yy) * image.width + xx) * 4 + 3] != 0;
+        return opaque;
+    };
+    stImagePixels letters, prizes;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/stageclear_effect.png", letters));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/stageclear.png", prizes));
+    const int widths[10] = {100, 111, 98, 101, 71, 102, 87, 73, 101, 96};
+    int x = 0;
+    for (int w : widths) {
+        ASSERT_LE(x + w, letters.width);
+        ASSERT_LE(203, letters.height);
+        // A letter, not an empty or full box: some of the cut is clear ground.
+        const int opaque = opaqueIn(letters, x + 2, 2, w - 4, 199);
+        EXPECT_GT(opaque, 0) << x;
+        EXPECT_LT(opaque, (w - 4) * 199) << x;
+        x += w;
+    }
+    for (int p = 0; p < 8; ++p) {
+        ASSERT_LE(66 * p + 5 + 61, prizes.width) << p;
+        EXPECT_EQ(opaqueIn(prizes, 66 * p + 5, 5, 61, 60), 61 * 60) << p;
+    }
+    for (int b = 0; b < 3; ++b) {
+        ASSERT_LE(82 * b + 82, prizes.width);
+        ASSERT_LE(67 + 93, prizes.height);
+        EXPECT_EQ(opaqueIn(prizes, 82 * b, 67, 82, 93), 82 * 93) << b;
+    }
+
+    std::vector<stSpriteFrameRow> rows;
+    ParseSpriteFrameText(m_Archive->Read(kit::ToUtf8(SPRITE_FRAME_FILE)), rows);
+    std::map<std::pair<std::string, int>, stSpriteFrame> frames;
+    for (const stSpriteFrameRow& row : rows) frames[{row.m_Table->name, row.m_Index}] = row.m_Frame;
+    struct Case {
+        int index, w, h;
+    } notice[] = {{0, 15, 44}, {1, 10, 44}, {2, 24, 44}, {4, 29, 40}, {5, 10, 40}, {6, 29, 40}, {7, 1280, 80}};
+    for (const Case& c : notice) {
+        const stSpriteFrame& f = frames.at({"SHEET_NOTICE", c.index});
+        EXPECT_EQ(f.srcW, c.w) << c.index;
+        EXPECT_EQ(f.srcH, c.h) << c.index;
+    }
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(frames.at({"SHEET_SYS_221", i}).srcW, 60) << i;
 }
 
 TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {

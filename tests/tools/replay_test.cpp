@@ -178,16 +178,15 @@ TEST(ReplayInput, EveryKeyNameReachesTheKeyboardTable) {
     }
 }
 
-// The real program on the demo data, made once for the suite.
+// The real program on the demo data the build made, copied into a folder of the test's own
+// (the program writes its save folder beside the data).
 class ReplayRun : public ::testing::Test {
 protected:
     static TempDir* s_Data;
 
     static void SetUpTestSuite() {
         s_Data = new TempDir;
-        const std::string cmd = std::string(KALISO_DEMODATA) + " " + s_Data->Path().string() + " " +
-                                KALISO_SOURCE_DIR "/src > /dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", *s_Data / "data.bin");
     }
     static void TearDownTestSuite() {
         delete s_Data;
@@ -195,11 +194,11 @@ protected:
     }
 
     // The program's output, or "exit N" when it failed.
-    static std::string Run(const std::string& args) {
+    static std::string Run(const std::string& args) { return RunIn(s_Data->Path(), args); }
+    static std::string RunIn(const std::filesystem::path& folder, const std::string& args) {
         TempDir out;
         const std::string file = (out / "out.jsonl").string();
-        const std::string cmd =
-            std::string(KALISO_REPLAY) + " --folder " + s_Data->Path().string() + " " + args + " > " + file;
+        const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + folder.string() + " " + args + " > " + file;
         const int status = std::system(cmd.c_str());
         if (status != 0) return "exit " + std::to_string(status);
         return out.ReadFile("out.jsonl");
@@ -243,6 +242,20 @@ TEST_F(ReplayRun, TheTraceShowsHerSprite) {
     EXPECT_EQ(Run("--stage 1-1 --frames 1").find("\"hero\""), std::string::npos);
 }
 
+// The kit's log of executed draws is for tests; a replay of any length must not keep it.
+TEST_F(ReplayRun, TheKitsDrawLogDoesNotGrowWithTheFrames) {
+    const stRunResult r =
+        RunInProcess({"--folder", s_Data->Path().string(), "--stage", "1-1", "--frames", "60", "--trace"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 61u);
+    const size_t at = lines[59].find("\"draws\":");
+    ASSERT_NE(at, std::string::npos);
+    const long draws = std::strtol(lines[59].c_str() + at + 8, nullptr, 10);
+    ASSERT_GT(draws, 0);
+    EXPECT_LE(headless::DrawLog().size(), size_t(2 * draws + 16));
+}
+
 TEST_F(ReplayRun, EveryKPrintsFramesZeroKTwoK) {
     const auto lines = Lines(Run("--frames 10 --every 4"));
     ASSERT_EQ(lines.size(), 4u);
@@ -253,17 +266,85 @@ TEST_F(ReplayRun, EveryKPrintsFramesZeroKTwoK) {
     EXPECT_EQ(Lines(Run("--frames 0")), std::vector<std::string>{"{\"end\":true,\"frames\":0,\"log_errors\":0}"});
 }
 
-TEST_F(ReplayRun, EveryDemoStageLoadsWithoutLogErrors) {
+// One world's demo stages per test, so that each stays well inside its time under the sanitizers.
+class ReplayWorld : public ReplayRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplayWorld, EveryDemoStageLoadsWithoutLogErrors) {
+    const std::string prefix = std::to_string(GetParam()) + "_";
+    int stages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(KALISO_SOURCE_DIR "/tools/demodata/stages")) {
         std::string stem = entry.path().stem().string();
-        const size_t us = stem.find('_');
-        if (entry.path().extension() != ".txt" || us == std::string::npos) continue;
-        stem[us] = '-';
+        if (entry.path().extension() != ".txt" || stem.rfind(prefix, 0) != 0) continue;
+        stem[prefix.size() - 1] = '-';
         SCOPED_TRACE(stem);
+        ++stages;
         const auto lines = Lines(Run("--stage " + stem + " --frames 3"));
         ASSERT_EQ(lines.size(), 4u);
+        // The images were all in: the load lists only report complete once every entry ended.
+        EXPECT_NE(lines[2].find("\"ready\":true"), std::string::npos) << lines[2];
         EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":3,\"log_errors\":0}");
     }
+    EXPECT_GT(stages, 0);
+}
+INSTANTIATE_TEST_SUITE_P(Worlds, ReplayWorld, ::testing::Range(0, 7));
+
+// The integer after `"key":` in a JSON line (the first one, or the one after `within`).
+long long Field(const std::string& line, const std::string& key, const std::string& within = "") {
+    size_t from = 0;
+    if (!within.empty()) from = line.find("\"" + within + "\":");
+    const size_t at = line.find("\"" + key + "\":", from == std::string::npos ? 0 : from);
+    if (at == std::string::npos) return -999999;
+    return std::strtoll(line.c_str() + at + key.size() + 3, nullptr, 10);
+}
+
+// As a new player tries it: the pause menu, a retry, and the way back to the hub, by keys.
+TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    // A key counts as pressed on the second frame it is held.
+    folder.WriteFile("keys.txt",
+                     "# the pause menu, the retry row, yes\n"
+                     "60 ESCAPE\n62 -\n64 DOWN\n66 -\n68 Z\n70 -\n72 DOWN\n74 -\n76 Z\n78 -\n"
+                     "# the pause menu again, the hub row, yes\n"
+                     "120 ESCAPE\n122 -\n124 DOWN\n126 -\n128 DOWN\n130 -\n132 Z\n134 -\n136 DOWN\n138 -\n140 Z\n142 -\n");
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-1 --frames 260 --input " + (folder / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
+    auto at = [&](int frame) { return lines.at(size_t(frame)); };
+    ASSERT_NE(at(59).find("\"ready\":true"), std::string::npos) << at(59);
+    const long long lives = Field(at(59), "lives");
+    ASSERT_GE(lives, 2);
+    EXPECT_EQ(Field(at(59), "scene"), 1);
+
+    EXPECT_EQ(Field(at(60), "scene"), 1);
+    EXPECT_EQ(Field(at(61), "scene"), 2) << "the pause menu opens";
+    EXPECT_EQ(Field(at(76), "scene"), 2);
+    EXPECT_EQ(Field(at(76), "lives"), lives);
+    // The retry: a life less, play again, and the opening fade starts over.
+    EXPECT_EQ(Field(at(77), "scene"), 1);
+    EXPECT_EQ(Field(at(77), "lives"), lives - 1);
+    EXPECT_EQ(Field(at(77), "pattern", "wipe"), 0);
+    EXPECT_LT(Field(at(77), "frame", "wipe"), Field(at(76), "frame", "wipe"));
+    EXPECT_EQ(Field(at(90), "pattern", "wipe"), 0);
+    EXPECT_GT(Field(at(90), "frame", "wipe"), Field(at(77), "frame", "wipe"));
+    EXPECT_EQ(Field(at(90), "world"), 1);
+    EXPECT_EQ(Field(at(90), "stage"), 1);
+
+    EXPECT_EQ(Field(at(121), "scene"), 2);
+    // Yes on the hub row: the closing wipe, and after a second the hub.
+    EXPECT_EQ(Field(at(140), "scene"), 2);
+    EXPECT_EQ(Field(at(141), "scene"), 7);
+    EXPECT_EQ(Field(at(141), "pattern", "wipe"), 14);
+    int landed = -1;
+    for (int f = 142; f < 260 && landed < 0; ++f)
+        if (Field(at(f), "scene") == 1) landed = f;
+    ASSERT_GT(landed, 201) << "more than 60 frames in the return";
+    EXPECT_EQ(Field(at(landed), "world"), 1);
+    EXPECT_EQ(Field(at(landed), "stage"), 0);
+    EXPECT_EQ(Field(at(landed), "lives"), 999);
+    // The shutdown writes it as well; that the return itself writes it first is the scene
+    // test's to show.
+    EXPECT_TRUE(folder.Exists("save/save.dat"));
 }
 
 // A number of the heroine's record in a frame's line.

@@ -7,6 +7,7 @@
 
 #include "demodata/DemoData.h"
 #include "demodata/DemoPlayer.h"
+#include "demodata/DemoStageScreen.h"
 #include "demodata/Paint.h"
 #include "platform/common/Utf.h"
 #include "sprites/SpriteFrameFile.h"
@@ -114,8 +115,9 @@ bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report) 
     // Frames grouped by the sheet image they lie on; tables share images.
     std::vector<stPlacedFrame> placed;
     for (const stSpriteSheetDef* table : AllSpriteSheetDefs()) {
-        const stSize size = FrameSize(*table);
         for (int i = 0; i < table->FrameCount(); ++i) {
+            stSize size = FrameSize(*table);
+            StageScreenFrameSize(*table, i, size.w, size.h);
             stSpriteFrame f{};
             f.srcW = static_cast<int16_t>(size.w);
             f.srcH = static_cast<int16_t>(size.h);
@@ -273,11 +275,13 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
     for (const stStageBackgroundSource& bg : StageBackgroundSources())
         if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
     for (const std::string& path : paths) {
-        encode::stRgbaImage image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
-                                    : path == "img/system/main_set.png" ? PaintMainSet(face)
-                                    : path == "img/system/magic.png"    ? PaintMagicSheet(face)
-                                    : path == "img/dot/kaliso.png"      ? PaintPlayerSheet(face)
-                                                                        : PaintSingleImage(face, path);
+        encode::stRgbaImage image;
+        if (!PaintStageScreenImage(face, path, image))
+            image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
+                    : path == "img/system/main_set.png" ? PaintMainSet(face)
+                    : path == "img/system/magic.png"    ? PaintMagicSheet(face)
+                    : path == "img/dot/kaliso.png"      ? PaintPlayerSheet(face)
+                                                        : PaintSingleImage(face, path);
         files[path] = encode::EncodePng(image);
         ++report.m_SingleImages;
     }

@@ -347,6 +347,9 @@ void DriveFrames() {
         // The queue keeps the last executed frame's requests; emptied here, it counts this one's.
         if (o.m_Trace) g_DrawQueue.clear();
         RunFrameBody();
+        // The headless kit logs every executed draw for tests to read; nothing here reads it,
+        // and kept it grew with every frame (hundreds of megabytes over a minute of play).
+        headless::ClearDrawLog();
         ++run.m_FramesRun;
         if (run.m_Frame % o.m_Every == 0) PrintFrame(run);
     }
