@@ -18,11 +18,19 @@ cPlayerSandbox::cPlayerSandbox() {
     g_SaveData.m_Slot = 0;
     g_SaveData.m_Lives[0] = 5;
     SetPlayerBase(&m_Heroine);
-    g_StageScene.m_State = g_StageScene.m_PrevState = STAGE_PLAY;
-    g_StageScene.m_StateFrames = 5;
-    // A life lost in an earlier sandbox of the same test leaves its miss pending.
-    g_StageScene.m_MissPending = 0;
-    g_StageScene.m_MissFrames = 0;
+    // What a sandbox before this one may have left: a miss, stopped time, a route, gravity.
+    cStageScene& scene = g_StageScene;
+    scene.m_State = scene.m_PrevState = STAGE_PLAY;
+    scene.m_StateFrames = 5;
+    scene.m_MissPending = 0;
+    scene.m_MissFrames = 0;
+    g_HitStopFrames = g_FreezeFrames = g_SlowFrames = 0;
+    g_GravitySign = 1;
+    g_LevelOffset = 0;
+    g_Camera.m_ScrollMode = SCROLL_FOLLOW;
+    g_Camera.m_Locked = 0;
+    g_ScrollRoute.m_Speed = 0.0f;
+    g_ScrollRoute.m_Angle = 0;
     std::fill(std::begin(g_ButtonHold), std::end(g_ButtonHold), 0);
 }
 

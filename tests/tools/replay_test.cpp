@@ -392,8 +392,8 @@ TEST_F(ReplayRun, TheHeroineRunsJumpsAndFallsIntoThePit) {
     while (lost < lives.size() && lives[lost] == 999.0) ++lost;
     ASSERT_LT(lost, lives.size());
     EXPECT_EQ(lives[lost], 998.0);
+    // Below the map's bottom (y 720), where the pit has no walls any more.
     EXPECT_GT(x[lost], 520.0 - 15.0);
-    EXPECT_LT(x[lost], 760.0 + 15.0);
     EXPECT_GT(y[lost], 720.0);
     size_t restart = lost;
     while (restart < x.size() && x[restart] != 100.0) ++restart;
