@@ -1,5 +1,7 @@
 // Her poses and drawing.
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 #include "core/FrameLoop.h"
 #include "framework/draw/SpriteSet.h"
