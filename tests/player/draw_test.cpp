@@ -311,13 +311,13 @@ TEST_F(HeroTest, ExperiencePopupsRiseAndGoAfterNinetyFrames) {
     g_Camera.m_Y = 50.0f;
     p.AddExp(7);
     p.AddExp(123);
-    struct Piece {
+    struct Cut {
         float srcX, srcY, x;
         uint16_t priority;
     };
     // Her previous x 400 - 20 - camera 100: the first place at 280, 13 px per digit, the label 14 px on.
-    const std::vector<Piece> seven = {{1756, 43, 280, 33265}, {1628, 61, 294, 33267}};
-    const std::vector<Piece> hundredTwentyThree = {
+    const std::vector<Cut> seven = {{1756, 43, 280, 33265}, {1628, 61, 294, 33267}};
+    const std::vector<Cut> hundredTwentyThree = {
         {1672, 43, 280, 33265}, {1686, 43, 293, 33265}, {1700, 43, 306, 33265}, {1628, 61, 320, 33267}};
     for (int frame = 1; frame <= 91; ++frame) {
         DrawOnce();
@@ -327,7 +327,7 @@ TEST_F(HeroTest, ExperiencePopupsRiseAndGoAfterNinetyFrames) {
             break;
         }
         ASSERT_EQ(r.size(), 6u) << frame;
-        std::vector<Piece> expected = seven;
+        std::vector<Cut> expected = seven;
         expected.insert(expected.end(), hundredTwentyThree.begin(), hundredTwentyThree.end());
         for (size_t i = 0; i < r.size(); ++i) {
             EXPECT_EQ(r[i].m_Source.x, expected[i].srcX);
