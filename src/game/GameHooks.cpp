@@ -70,6 +70,7 @@ int MusicVolume() { return g_GlobalSave.m_BgmVolume; }
 bool InStage() { return g_GameMode == kStageMode; }
 
 // The talk engine is made on first use, whichever of its entries comes first.
+void TalkStart(int scenario) { GetADVManager()->StartScenario(scenario); }
 void TalkUpdate() { GetADVManager()->Update(); }
 bool TalkFinished() { return GetADVManager()->IsFinished(); }
 void TalkEnd() { GetADVManager()->EndScene(); }
@@ -128,6 +129,7 @@ void InstallGameHooks() {
                                     int alphaStep, float scale, float value2, int life) {
         g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
     };
+    g_StageHooks.m_TalkStart = TalkStart;
     g_StageHooks.m_TalkUpdate = TalkUpdate;
     g_StageHooks.m_TalkFinished = TalkFinished;
     g_StageHooks.m_TalkEnd = TalkEnd;

@@ -321,6 +321,11 @@ void cStageScene::UpdateMapChange() {
     if (m_MapChangeFrames >= 60) Restart();
 }
 
+void cStageScene::StartTalk(int scenario) {
+    m_State = STAGE_TALK;
+    if (g_StageHooks.m_TalkStart) g_StageHooks.m_TalkStart(scenario);
+}
+
 void cStageScene::UpdateTalk() {
     CallHook(g_StageHooks.m_TalkUpdate);
     if (!g_StageHooks.m_TalkFinished || g_StageHooks.m_TalkFinished()) {

@@ -40,6 +40,7 @@ struct stStageNotice {
 // defaults are the least forms: a talk reports finished, the options go back to the pause menu
 // at once, an unbound shop returns to play.
 struct stStageHooks {
+    void (*m_TalkStart)(int scenario) = nullptr;
     void (*m_TalkUpdate)() = nullptr;
     bool (*m_TalkFinished)() = nullptr;  // null: finished
     void (*m_TalkEnd)() = nullptr;
@@ -155,6 +156,8 @@ public:
     void SetGravity(int sign);
     void UpdateSwitchTimers();
     void UpdateTalk();
+    // What a talk spot does: the talk sub-state with scenario n started.
+    void StartTalk(int scenario);
     void UpdateMapChange();
     void UpdateClear();
     void UpdateGameOver();

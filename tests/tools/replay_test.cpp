@@ -65,6 +65,8 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--stage", "-1-1"},
         {"--stage", "1-1", "--slot", "3"},
         {"--slot", "1"},
+        {"--talk", "1"},
+        {"--stage", "1-1", "--talk", "-1"},
         {"--folder", (dir / "missing").string()},
         {"--input", (dir / "missing.txt").string()},
         {"--input", badInput},
@@ -100,6 +102,9 @@ TEST(ReplayArguments, DefaultsAndValues) {
     EXPECT_EQ(o.m_Seed, 4294967295u);
     EXPECT_EQ(o.m_Every, 7);
     EXPECT_TRUE(o.m_Trace);
+    EXPECT_EQ(o.m_Talk, -1);
+    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-1", "--talk", "32"}, o, error)) << error;
+    EXPECT_EQ(o.m_Talk, 32);
 }
 
 TEST(ReplayInput, BadLinesNameTheLine) {
@@ -400,6 +405,22 @@ TEST_F(ReplayRun, TheHeroineRunsJumpsAndFallsIntoThePit) {
     ASSERT_LT(restart, x.size());
     EXPECT_EQ(lives[restart], 998.0);
     EXPECT_EQ(lives.back(), 998.0);
+}
+
+// A talk scene started through the talk-spot path runs in the stage's talk sub-state, its
+// state in each line, until Escape skips it and play resumes.
+TEST_F(ReplayRun, TalkSceneRunsUntilSkipped) {
+    TempDir dir;
+    dir.WriteFile("skip.txt", "20 ESCAPE\n22 -\n");
+    const auto lines = Lines(Run("--stage 1-1 --talk 1 --frames 30 --input " + (dir / "skip.txt").string()));
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_NE(lines[5].find("\"scene\":12"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[5].find("\"adv\":{\"state\":0,"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[25].find("\"scene\":1,"), std::string::npos) << lines[25];
+    EXPECT_NE(lines[25].find("\"adv\":null"), std::string::npos) << lines[25];
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":30,\"log_errors\":0}");
+    // Without --talk there is no scene.
+    EXPECT_NE(Lines(Run("--stage 1-1 --frames 1"))[0].find("\"adv\":null"), std::string::npos);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report
     AddSounds(files, report);
     AddPlayerTables(files);
     if (!AddStages(options.m_StageDir, files, report)) return false;
+    if (!AddTalkData(face, files, report)) return false;
     if (!AddFonts(face, FontCharacters(options.m_SourceDir), files, report)) return false;
 
     Dorvik::File::CPackWriter pack;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace demodata {
 
@@ -71,6 +72,18 @@ void AddSounds(FileMap& files, stDemoDataReport& report);
 bool AddStages(const std::filesystem::path& folder, FileMap& files, stDemoDataReport& report);
 // The source tree's layout folder.
 std::filesystem::path DefaultStageDir();
+// The talk scripts of tools/demodata/talk (with the byte-order mark), the talk characters'
+// setting files and pictures, and the voices the scripts use.
+bool AddTalkData(cFontFace& face, FileMap& files, stDemoDataReport& report);
+std::filesystem::path DefaultTalkDir();
+// A voiced line of a talk script: the speaker's registered name and the voice number.
+struct stTalkVoice {
+    std::string m_Speaker;
+    int m_Number = 0;
+};
+std::vector<stTalkVoice> TalkVoicesOf(const std::string& script);
+// A generated voice line: a register per speaker, a pitch and syllables per number.
+std::string MakeVoice(int speaker, int number);
 // The characters the fonts cover: the built-in list plus those found in the sources.
 std::set<char32_t> FontCharacters(const std::filesystem::path& sourceDir);
 // The heroine's damage and stun tables.

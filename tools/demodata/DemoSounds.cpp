@@ -40,6 +40,8 @@ std::string MakeEffect(int serial) {
     });
 }
 
+}  // namespace
+
 // Voices: each speaker a register and a vibrato of their own, each line a pitch and a count
 // of syllables from its number, and past those a longer tail.
 std::string MakeVoice(int speaker, int number) {
@@ -60,6 +62,8 @@ std::string MakeVoice(int speaker, int number) {
         return static_cast<float>(0.4 * envelope * (std::sin(phase) + 0.3 * std::sin(3.0 * phase)));
     });
 }
+
+namespace {
 
 // Music: four seconds of an arpeggio in a key of its own; the second layer of a layered
 // track plays the same notes an octave up with a brighter tone, so a switch of layers is

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "adv/ADVManager.h"
+#include "adv/ScriptLoader.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/Wipe.h"
@@ -67,7 +69,7 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
             continue;
         }
         const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--stage" ||
-                           name == "--slot" || name == "--seed" || name == "--every";
+                           name == "--slot" || name == "--seed" || name == "--every" || name == "--talk";
         if (!known) {
             error = "unknown argument \"" + name + "\"";
             return false;
@@ -92,6 +94,8 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
         } else if (name == "--slot") {
             ok = ParseNumber(value, o.m_Slot) && o.m_Slot <= 2;
             slotGiven = true;
+        } else if (name == "--talk") {
+            ok = ParseNumber(value, o.m_Talk);
         } else if (name == "--seed") {
             ok = ParseNumber(value, o.m_Seed);
         } else {
@@ -104,6 +108,10 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
     }
     if (slotGiven && !o.m_Stage) {
         error = "--slot needs --stage";
+        return false;
+    }
+    if (o.m_Talk >= 0 && !o.m_Stage) {
+        error = "--talk needs --stage";
         return false;
     }
     return true;
@@ -300,6 +308,17 @@ void PrintFrame(stRun& run) {
         j.Raw("boss", "null");
     }
     j.Bool("talk", g_GameMode == 5 && g_StageScene.m_State == 12);
+    const BasicADVLayer* adv = g_ADVManager ? g_ADVManager->m_Layer.get() : nullptr;
+    if (adv && !adv->IsFinished()) {
+        j.Open("adv");
+        j.Int("state", adv->m_State);
+        j.Bool("busy", adv->m_Busy);
+        j.Bool("hidden", adv->m_WindowHidden);
+        j.Bool("auto", adv->m_Layout.m_Auto);
+        j.Close();
+    } else {
+        j.Raw("adv", "null");
+    }
     j.Int("bgm", g_BgmPlayer ? g_BgmManager.m_CurrentId : -1);
     j.Bool("ready", g_StageScene.m_ResourcesReady != 0);
     j.Open("wipe");
@@ -342,8 +361,13 @@ void DriveFrames() {
     const stReplayOptions& o = run.m_Options;
     SeedRandom(o.m_Seed);
     if (o.m_Stage) StartStage(o);
+    bool talkStarted = o.m_Talk < 0;
     for (run.m_Frame = 0; run.m_Frame < o.m_Frames; ++run.m_Frame) {
         if (!ProcessFrame()) break;
+        if (!talkStarted && g_GameMode == 5 && g_StageScene.m_State == STAGE_PLAY) {
+            g_StageScene.StartTalk(o.m_Talk);
+            talkStarted = true;
+        }
         // The queue keeps the last executed frame's requests; emptied here, it counts this one's.
         if (o.m_Trace) g_DrawQueue.clear();
         RunFrameBody();
@@ -400,6 +424,8 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
     }
 
     headless::Reset();
+    // Standard output is the record: talk script reports go to standard error and the log.
+    g_ScriptReportSink = SCRIPT_REPORT_STDERR_AND_LOG;
     headless::SetInputScript([&run](int, headless::stInputFrame& input) { run.m_Script.Apply(run.m_Frame, input.keys); });
     const char* argv[] = {program.c_str()};
     os::SetArguments(1, argv);

@@ -19,6 +19,7 @@ struct stReplayOptions {
     uint32_t m_Seed = 1;
     int m_Every = 1;
     bool m_Trace = false;
+    int m_Talk = -1;  // a scenario started through the talk-spot path once the stage plays
 };
 
 // The arguments after the program name. False with a one-line `error`.

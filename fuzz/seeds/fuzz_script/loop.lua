@@ -1,0 +1,1 @@
+while true do g_ADVObject:wait(1) end

@@ -1,0 +1,172 @@
+#include "adv/ScriptHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "adv/ScriptLoader.h"
+
+ADVLayer::ADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
+                   std::shared_ptr<InputFunctionLayer> input)
+    : m_DrawList(std::make_shared<DrawFunctionLayer>(std::move(draw), std::move(font))), m_Input(std::move(input)) {}
+
+void ADVLayer::Draw() { m_DrawList->DrawAll(); }
+
+void ADVLayer::AddBacklog(stBacklogRecord record) {
+    m_Backlog.push_front(std::move(record));
+    if (m_Backlog.size() > kBacklogSize) m_Backlog.pop_back();
+}
+
+BasicADVLayer::BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
+                             std::shared_ptr<InputFunctionLayer> input)
+    : ADVLayer(draw, std::move(font), std::move(input)), m_Pictures(std::move(draw)) {}
+
+BasicADVLayer::~BasicADVLayer() { CloseLua(); }
+
+bool BasicADVLayer::LateSetUp() {
+    m_DrawLayer = GetDrawLayer();
+    if (m_DrawLayer) m_DrawLayer->LoadResources();
+    const int maxPosition = m_DrawLayer ? m_DrawLayer->GetMaxPosition() : 3;
+    m_Slots.assign(static_cast<size_t>(maxPosition + 1), {});
+    for (int i = 0; i <= maxPosition; ++i) m_Slots[static_cast<size_t>(i)].m_Position = i;
+    return SetupLua();
+}
+
+void BasicADVLayer::DropThread() {
+    if (m_Lua && m_ThreadRef != LUA_NOREF) luaL_unref(m_Lua, LUA_REGISTRYINDEX, m_ThreadRef);
+    m_ThreadRef = LUA_NOREF;
+    m_Thread = nullptr;
+}
+
+void BasicADVLayer::CloseLua() {
+    DropThread();
+    if (m_Lua) lua_close(m_Lua);
+    m_Lua = nullptr;
+}
+
+namespace {
+
+void* LimitedAlloc(void* ud, void* ptr, size_t old, size_t size) {
+    auto* layer = static_cast<BasicADVLayer*>(ud);
+    const size_t was = ptr ? old : 0;
+    if (size == 0) {
+        std::free(ptr);
+        layer->m_MemoryUsed -= was;
+        return nullptr;
+    }
+    if (layer->m_MemoryLimit && size > was && layer->m_MemoryUsed + (size - was) > layer->m_MemoryLimit) return nullptr;
+    void* p = std::realloc(ptr, size);
+    if (p) layer->m_MemoryUsed = layer->m_MemoryUsed - was + size;
+    return p;
+}
+
+// "load" for scripts: always text, whatever mode the script asks for.
+int TextOnlyLoad(lua_State* L) {
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// "print" under the replay tool, whose standard output is its record.
+int PrintToStderr(lua_State* L) {
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        size_t len = 0;
+        const char* s = luaL_tolstring(L, i, &len);
+        if (i > 1) std::fputc('\t', stderr);
+        std::fwrite(s, 1, len, stderr);
+        lua_pop(L, 1);
+    }
+    std::fputc('\n', stderr);
+    return 0;
+}
+
+void OpenSandbox(lua_State* L) {
+    luaL_requiref(L, "_G", luaopen_base, 1);
+    luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+    luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+    lua_pop(L, 3);
+    // Mended: scripts reach files only through the engine's loader (the data folders and
+    // archives), never by a path of the machine.
+    lua_pushnil(L);
+    lua_setglobal(L, "dofile");
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, TextOnlyLoad, 1);
+    lua_setglobal(L, "load");
+    lua_pushcfunction(L, LuaEngineLoadfile);
+    lua_setglobal(L, "loadfile");
+    if (g_ScriptReportSink == SCRIPT_REPORT_STDERR_AND_LOG) {
+        lua_pushcfunction(L, PrintToStderr);
+        lua_setglobal(L, "print");
+    }
+}
+
+// Loads and runs one script of the set-up; false with the message on the stack.
+bool RunSetupScript(lua_State* L, const char* path) {
+    const int top = lua_gettop(L);
+    if (LoadScriptFile(L, path) != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) return false;
+    lua_settop(L, top);
+    return true;
+}
+
+}  // namespace
+
+bool BasicADVLayer::SetupLua() {
+    CloseLua();
+    m_MemoryUsed = 0;
+    lua_State* L = m_MemoryLimit ? lua_newstate(LimitedAlloc, this) : luaL_newstate();
+    if (!L) return false;
+    OpenSandbox(L);
+    m_Lua = L;
+    RegisterLuaClasses();
+    LuaSetGlobal(L, "g_ADVObject", this);
+    if (RunSetupScript(L, "talk/script/lib.lua") && RunSetupScript(L, "talk/script/regData.lua")) {
+        RegisterLuaExtensions();
+        return true;
+    }
+    PrintLuaError(L);
+    CloseLua();
+    return false;
+}
+
+void BasicADVLayer::RequestScript(const std::string& path) {
+    m_ScenarioPath = path;
+    m_Finished = false;
+    m_StartRequested = true;
+}
+
+void BasicADVLayer::FreeLoadedData() {
+    m_Charas.clear();
+    for (auto& [path, image] : m_PictureCache)
+        if (image && m_Pictures) m_Pictures->FreeImage(image);
+    m_PictureCache.clear();
+}
+
+std::shared_ptr<IDrawObject> BasicADVLayer::GetCharaDrawObject(int position, const CADVPoint& foot, bool mirror) {
+    if (position < 0 || static_cast<size_t>(position) >= m_Slots.size()) return nullptr;
+    const stCharaSlot& slot = m_Slots[static_cast<size_t>(position)];
+    if (!slot.m_InUse) return nullptr;
+    auto it = m_Charas.find(slot.m_Name);
+    if (it == m_Charas.end()) return std::make_shared<NullDrawObject>();
+    const stCharaLayout layout = LayoutCharaPicture(it->second, slot.m_Face, position, foot.m_X, foot.m_Y, mirror);
+    auto image = [&](const stCharaPart& part) {
+        return std::make_shared<ImageDrawObject>(CADVPoint(part.m_X, part.m_Y), part.m_Picture,
+                                                 CADVRect(part.m_SrcX, part.m_SrcY, part.m_SrcW, part.m_SrcH),
+                                                 0xFFFFFFFFu, layout.m_Mirror);
+    };
+    switch (layout.m_Kind) {
+        case stCharaLayout::SINGLE:
+            if (!layout.m_Parts.empty()) return image(layout.m_Parts[0]);
+            break;
+        case stCharaLayout::GROUP: {
+            auto group = std::make_shared<MultiDrawObject>(CADVPoint(layout.m_X, layout.m_Y));
+            for (const auto& part : layout.m_Parts) group->AddChild(image(part));
+            return group;
+        }
+        case stCharaLayout::NONE: break;
+    }
+    return std::make_shared<NullDrawObject>();
+}

@@ -1,0 +1,27 @@
+// Reading talk scripts: the loader every script goes through, the engine's "loadfile", and
+// the report every Lua failure produces.
+#pragma once
+
+#include <lua.hpp>
+
+#include <string>
+
+// Loads the script at a data path as a function on the state's stack (Lua's status; on
+// failure the message is on the stack instead). A precompiled twin (the path with ".bin" in
+// place of its extension) is taken from the game's archives only; the source must begin with
+// the UTF-8 byte-order mark. Paths that leave the data folders are refused (IsSafeTalkPath).
+int LoadScriptFile(lua_State* L, const char* path);
+
+// The global "loadfile" scripts get: loadfile(path) -> function, or nil and the message.
+int LuaEngineLoadfile(lua_State* L);
+
+// Replaces the message on top of the stack by the full report (message and backtrace) and
+// writes it out.
+void PrintLuaError(lua_State* L);
+
+// Where reports go: the standard output stream (the game), or the standard error stream
+// plus one error line of the kit log (the replay tool, whose standard output is its record).
+enum eScriptReportSink { SCRIPT_REPORT_STDOUT = 0, SCRIPT_REPORT_STDERR_AND_LOG = 1 };
+extern int g_ScriptReportSink;
+// Writes one report or loader message (a line end is added).
+void WriteScriptReport(const std::string& text);

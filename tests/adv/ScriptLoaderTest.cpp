@@ -1,0 +1,282 @@
+// The script loader, the sandboxed host state, the error report and the 32-bit chunk converter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adv/ScriptChunk32.h"
+#include "adv/ScriptLoader.h"
+#include "platform/KitSystem.h"
+#include "support/TalkFixture.h"
+
+using testsupport::TalkData;
+
+namespace {
+
+const char kScene[] = "talk/script/scenario/t.lua";
+
+// Dumps a chunk compiled from source (debug information kept unless strip).
+std::vector<uint8_t> Dump(const std::string& source, bool strip = false) {
+    lua_State* L = luaL_newstate();
+    EXPECT_EQ(luaL_loadbufferx(L, source.data(), source.size(), "=dumped", "t"), LUA_OK) << lua_tostring(L, -1);
+    std::vector<uint8_t> out;
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t n, void* ud) {
+            auto* v = static_cast<std::vector<uint8_t>*>(ud);
+            v->insert(v->end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+            return 0;
+        },
+        &out, strip);
+    lua_close(L);
+    return out;
+}
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// Loads a path on a fresh state and runs it; the first result as text, or the error.
+std::string LoadAndRun(const char* path) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    std::string out;
+    if (LoadScriptFile(L, path) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK)
+        out = std::string("error: ") + lua_tostring(L, -1);
+    else
+        out = luaL_tolstring(L, -1, nullptr);
+    lua_close(L);
+    return out;
+}
+
+// A chunk with nested functions, a long string and locals, and what it returns.
+const std::string kRich =
+    "local long = '" + std::string(300, 'x') + "' .. 'end'\n"
+    "local function outer(a)\n"
+    "  local function inner(b) return b * 2 end\n"
+    "  return inner(a) + #long\n"
+    "end\n"
+    "local t = {'short', 1.5, 7, true, nil}\n"
+    "return outer(4) .. t[1] .. t[2] .. t[3]\n";
+
+}  // namespace
+
+TEST(TalkLoader, SourceRulesAndMessages) {
+    TalkData data;
+    data.Archive("talk/script/nobom.lua", "return 1", true)
+        .Archive("talk/script/short.lua", "\xEF\xBB", true)
+        .Archive("talk/script/syntax.lua", "return +")
+        .Archive("talk/script/ok.lua", "return 'ok'")
+        .Archive("talk/script/dot.d/plain", testsupport::LuaSource("return 'no extension'"), true);
+    data.Mount();
+    EXPECT_EQ(LoadAndRun("talk/script/ok.lua"), "ok");
+    EXPECT_EQ(LoadAndRun("talk/script/nobom.lua"), "error: Error: talk/script/nobom.lua is not UTF-8(BOM)");
+    EXPECT_EQ(LoadAndRun("talk/script/short.lua"), "error: Error: talk/script/short.lua is not UTF-8(BOM)");
+    EXPECT_EQ(LoadAndRun("talk/script/missing.lua"),
+              "error: Error: cannot fopen talk/script/missing.lua: No such file or directory");
+    EXPECT_NE(LoadAndRun("talk/script/syntax.lua").find("talk/script/syntax.lua:1:"), std::string::npos);
+    EXPECT_EQ(LoadAndRun("talk/script/dot.d/plain"), "no extension");
+    for (const char* bad : {"../talk/script/ok.lua", "/etc/passwd", "C:talk/script/ok.lua", "talk\\..\\x.lua"})
+        EXPECT_NE(LoadAndRun(bad).find("leaves the data folders"), std::string::npos) << bad;
+}
+
+TEST(TalkLoader, PrecompiledTwinOnlyFromArchives) {
+    TalkData data;
+    // The archive's twin wins over its source, in its 64-bit and its 32-bit form.
+    std::vector<uint8_t> twin32;
+    std::string why;
+    const auto twin = Dump("return 'twin'");
+    ASSERT_TRUE(ConvertLuaChunk(twin.data(), twin.size(), 4, twin32, why)) << why;
+    data.Archive("talk/script/a.lua", "return 'source a'")
+        .Archive("talk/script/a.bin", Bytes(twin))
+        .Archive("talk/script/b.lua", "return 'source b'")
+        .Archive("talk/script/b.bin", Bytes(twin32))
+        // A loose twin beside the game is never taken.
+        .Archive("talk/script/c.lua", "return 'source c'")
+        .Loose("talk/script/c.bin", Bytes(twin))
+        // A source that holds bytecode is refused.
+        .Archive("talk/script/d.lua", Bytes(twin))
+        // A damaged twin is a load error.
+        .Archive("talk/script/e.lua", "return 'source e'")
+        .Archive("talk/script/e.bin", Bytes(twin).substr(0, 30));
+    data.Mount();
+    EXPECT_EQ(LoadAndRun("talk/script/a.lua"), "twin");
+    EXPECT_EQ(LoadAndRun("talk/script/b.lua"), "twin");
+    EXPECT_EQ(LoadAndRun("talk/script/c.lua"), "source c");
+    EXPECT_NE(LoadAndRun("talk/script/d.lua").find("binary chunk"), std::string::npos);
+    EXPECT_NE(LoadAndRun("talk/script/e.lua").find("truncated"), std::string::npos);
+}
+
+TEST(TalkHost, SandboxHasOnlyBaseMathAndTable) {
+    TalkData data;
+    data.Archive("talk/script/other.lua", "return 'other'");
+    data.Mount();
+    auto layer = data.MakeLayer();
+    lua_State* L = layer->m_Lua;
+    ASSERT_NE(L, nullptr);
+    const auto bin = Dump("return 1");
+    lua_pushlstring(L, reinterpret_cast<const char*>(bin.data()), bin.size());
+    lua_setglobal(L, "bin");
+    // The sandbox has no string library: a helper for the checks.
+    lua_pushcfunction(L, [](lua_State* L) {
+        const char* s = lua_tostring(L, 1);
+        const char* part = lua_tostring(L, 2);
+        lua_pushboolean(L, s && part && std::strstr(s, part));
+        return 1;
+    });
+    lua_setglobal(L, "has");
+    const char* checks =
+        "assert(io == nil and os == nil and string == nil and debug == nil and package == nil)\n"
+        "assert(coroutine == nil and require == nil and dofile == nil and utf8 == nil)\n"
+        "assert(math.floor(2.5) == 2 and table.concat({1, 2}) == '12' and type(print) == 'function')\n"
+        "local f, e = load(bin) assert(f == nil and has(e, 'binary chunk'), e)\n"
+        "f, e = load(bin, 'x', 'b') assert(f == nil and has(e, 'binary chunk'), e)\n"
+        "assert(load('return 5')() == 5)\n"
+        "assert(load('return ...', 'c', 'bt', {})(7) == 7)\n"
+        "f, e = loadfile('talk/script/none.lua') assert(f == nil and has(e, 'cannot fopen'), e)\n"
+        "f, e = loadfile('../secret.lua') assert(f == nil and has(e, 'leaves'), e)\n"
+        "assert(loadfile('talk/script/other.lua')() == 'other')\n"
+        "local ok, m = pcall(loadfile) assert(not ok and has(m, 'bad argument #1'), m)\n"
+        "ok, m = pcall(function() return os.time() end) assert(not ok and has(m, \"global 'os'\"), m)\n";
+    ASSERT_EQ(luaL_loadstring(L, checks), LUA_OK);
+    EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK) << lua_tostring(L, -1);
+}
+
+TEST(TalkHost, ErrorReportTwoFunctionsDeep) {
+    TalkData data;
+    data.Archive(kScene,
+                 "local function inner()\n"
+                 "  error('boom')\n"
+                 "end\n"
+                 "function outer()\n"
+                 "  inner()\n"
+                 "end\n"
+                 "outer()\n");
+    data.Mount();
+    auto layer = data.MakeLayer();
+    layer->RequestScript(kScene);
+    testing::internal::CaptureStdout();
+    layer->Update();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(out,
+              "ERROR: talk/script/scenario/t.lua:2: boom\n\nBacktrace:\n"
+              "#1 <upvalue> \"inner\" (called at line 2 in function block between line 1..3 of talk/script/scenario/t.lua)\n"
+              "#2 <global> \"outer\" (called at line 5 in function block between line 4..6 of talk/script/scenario/t.lua)\n"
+              "#3 -- (called at line 7 in talk/script/scenario/t.lua)\n\n");
+}
+
+TEST(TalkHost, BrokenLibraryReportedAndEveryScenceFinishes) {
+    TalkData data;
+    data.Archive("talk/script/lib.lua", "x = 1", true).Archive(kScene, "g_ADVObject:wait(10)");
+    data.Mount();
+    testing::internal::CaptureStdout();
+    auto layer = data.MakeLayer();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(layer->m_Lua, nullptr);
+    EXPECT_EQ(out.rfind("ERROR: Error: talk/script/lib.lua is not UTF-8(BOM)\n\nBacktrace:\n", 0), 0u) << out;
+    layer->RequestScript(kScene);
+    layer->Update();
+    EXPECT_TRUE(layer->IsFinished());
+}
+
+TEST(TalkHost, FailingRegistrationDataNamesItsChunkAndLine) {
+    TalkData data2;
+    data2.Archive("talk/script/regData.lua", "\nnope()");
+    data2.Mount();
+    testing::internal::CaptureStdout();
+    auto layer2 = data2.MakeLayer();
+    const std::string out2 = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(layer2->m_Lua, nullptr);
+    EXPECT_NE(out2.find("ERROR: talk/script/regData.lua:2:"), std::string::npos) << out2;
+}
+
+TEST(TalkHost, ReportUnderReplayGoesToStderrAndTheLog) {
+    g_ScriptReportSink = SCRIPT_REPORT_STDERR_AND_LOG;
+    const int before = KitLogErrorCount();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    WriteScriptReport("ERROR: x\n\nBacktrace:\n");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("ERROR: x\n\nBacktrace:\n"), std::string::npos);
+    EXPECT_EQ(KitLogErrorCount(), before + 1);
+}
+
+TEST(TalkChunk32, RoundTripThroughThe32BitLayout) {
+    for (bool strip : {false, true}) {
+        const auto native = Dump(kRich, strip);
+        ASSERT_EQ(native[13], sizeof(size_t));
+        std::vector<uint8_t> narrow, back;
+        std::string why;
+        ASSERT_TRUE(ConvertLuaChunk(native.data(), native.size(), 4, narrow, why)) << why;
+        EXPECT_EQ(narrow[13], 4);
+        // One long string: its length field is four bytes shorter.
+        EXPECT_EQ(narrow.size(), native.size() - 4);
+        ASSERT_TRUE(ConvertLuaChunk(narrow.data(), narrow.size(), 8, back, why)) << why;
+        EXPECT_EQ(back, native);
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        ASSERT_EQ(luaL_loadbufferx(L, reinterpret_cast<const char*>(back.data()), back.size(), "=c", "b"), LUA_OK);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), LUA_OK) << lua_tostring(L, -1);
+        EXPECT_STREQ(lua_tostring(L, -1), "311short1.57");
+        lua_close(L);
+    }
+}
+
+TEST(TalkChunk32, TruncatedAndForeignChunksRefused) {
+    const auto native = Dump(kRich);
+    std::vector<uint8_t> narrow, out;
+    std::string why;
+    ASSERT_TRUE(ConvertLuaChunk(native.data(), native.size(), 4, narrow, why));
+    for (size_t n = 0; n < narrow.size(); ++n)
+        EXPECT_FALSE(ConvertLuaChunk(narrow.data(), n, 8, out, why)) << n;
+    auto damaged = [&](size_t at, uint8_t value) {
+        auto copy = narrow;
+        copy[at] = value;
+        return copy;
+    };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {damaged(0, 'X'), "not a precompiled"},
+        {damaged(4, 0x52), "5.3"},
+        {damaged(7, 0), "corrupted"},
+        {damaged(12, 8), "foreign layout"},
+        {damaged(13, 2), "foreign layout"},
+        {damaged(17, 0x79), "byte order"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ConvertLuaChunk(c.bytes.data(), c.bytes.size(), 8, out, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    // Counts Lua's loader would trust: upvalue names past the upvalues, line info that does
+    // not match the code, a header that disagrees with the main function. A stripped chunk of
+    // "return 1": header (17 + 16 bytes), upvalue count 1 at 33, then the main function.
+    const auto plain = Dump("return 1", true);
+    std::vector<uint8_t> stripped;
+    ASSERT_TRUE(ConvertLuaChunk(plain.data(), plain.size(), 8, stripped, why)) << why;
+    auto withUpvalueCount = stripped;
+    withUpvalueCount[33] = 2;
+    EXPECT_FALSE(ConvertLuaChunk(withUpvalueCount.data(), withUpvalueCount.size(), 8, out, why));
+    EXPECT_NE(why.find("upvalue count"), std::string::npos) << why;
+    // The last three counts of the stripped main function: line info, locals, upvalue names.
+    auto names = stripped;
+    names.resize(names.size() - 4);
+    for (uint8_t b : {2, 0, 0, 0}) names.push_back(b);
+    names.push_back(0);  // two empty names for one upvalue
+    names.push_back(0);
+    EXPECT_FALSE(ConvertLuaChunk(names.data(), names.size(), 8, out, why));
+    EXPECT_NE(why.find("upvalue names"), std::string::npos) << why;
+    auto lines = stripped;
+    lines.resize(lines.size() - 12);
+    for (uint8_t b : {1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) lines.push_back(b);
+    EXPECT_FALSE(ConvertLuaChunk(lines.data(), lines.size(), 8, out, why));
+    EXPECT_NE(why.find("line info"), std::string::npos) << why;
+
+    auto trailing = narrow;
+    trailing.push_back(0);
+    EXPECT_FALSE(ConvertLuaChunk(trailing.data(), trailing.size(), 8, out, why));
+}
