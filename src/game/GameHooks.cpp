@@ -142,4 +142,5 @@ void InstallGameHooks() {
     g_StageHooks.m_ResetTitle = ResetTitle;
     g_StageHooks.m_CheckWorldClearAchievements = CheckWorldClearAchievements;
     g_StageHooks.m_CheckStarFragmentAchievements = CheckStarFragmentAchievements;
+    g_StageHooks.m_PlayerHurtEffect = [] { SpawnPlayerHurtEffect(g_Player.m_X, g_Player.m_Y); };
 }

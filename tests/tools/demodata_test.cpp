@@ -24,6 +24,7 @@
 #include "platform/common/Utf.h"
 #include "platform/common/WavReader.h"
 #include "player/Player.h"
+#include "player/PlayerPoses.h"
 #include "sprites/SpriteFrameFile.h"
 #include "stagecore/StageInfo.h"
 #include "sprites/EffectCuts.h"
@@ -240,6 +241,34 @@ TEST_F(DemoDataTest, EffectSheetsGlowWhereTheKindsCut) {
     // Outside every cut the additive sheet adds nothing.
     const stImagePixels& add = sheets.at("img/addeffect.png");
     EXPECT_EQ(add.rgba[(static_cast<size_t>(850) * add.width + 1500) * 4 + 3], 0);
+}
+
+// Her placeholder sheet has a box wherever her pose table cuts a cell, in a colour per pose.
+TEST_F(DemoDataTest, HerSheetShowsEveryCellOfHerPoseTable) {
+    stImagePixels sheet;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/dot/kaliso.png", sheet));
+    ASSERT_EQ(sheet.width, PLAYER_SHEET_W);
+    ASSERT_EQ(sheet.height, PLAYER_SHEET_H);
+    auto pixel = [&sheet](int x, int y) {
+        const size_t at = (size_t(y) * sheet.width + x) * 4;
+        return std::vector<int>{sheet.rgba[at], sheet.rgba[at + 1], sheet.rgba[at + 2], sheet.rgba[at + 3]};
+    };
+    std::map<int, std::vector<int>> colourOf;
+    for (int i = 0; i < PLAYER_POSE_COUNT; ++i) {
+        const stPoseRow& row = PLAYER_POSES[i];
+        for (const stPoseSegment& s : row.m_Segments) {
+            if (s.m_Frames == 0) break;
+            for (int k = 0; k < s.m_Frames; ++k) {
+                // Just inside the outline, clear of the label.
+                const auto p = pixel(s.m_X + k * s.m_W + 2, s.m_Y + 2);
+                EXPECT_EQ(p[3], 255) << row.m_Code;
+                colourOf.emplace(row.m_Code, p);
+            }
+        }
+    }
+    EXPECT_NE(colourOf[0], colourOf[2]);
+    EXPECT_NE(colourOf[10], colourOf[12]);
+    EXPECT_EQ(pixel(PLAYER_SHEET_W - 2, 2000)[3], 0);  // no cell there
 }
 
 // The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the

@@ -319,6 +319,20 @@ TEST_F(ReplayRun, AStartedBurstShowsItsFollowersAndFreesTheirSlots) {
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":45,\"log_errors\":0}");
 }
 
+// With --trace each frame shows her sprite as drawn: the cell of her sheet (her pose), where it
+// went, its flip and alpha.
+TEST_F(ReplayRun, TheTraceShowsHerSprite) {
+    const auto lines = Lines(Run("--stage 1-1 --frames 30 --trace --every 29"));
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        const size_t at = lines[i].find("\"hero\":{\"src\":[");
+        ASSERT_NE(at, std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("\"flip\":", at), std::string::npos) << lines[i].substr(at);
+    }
+    // Without --trace there is none.
+    EXPECT_EQ(Run("--stage 1-1 --frames 1").find("\"hero\""), std::string::npos);
+}
+
 // The kit's log of executed draws is for tests; a replay of any length must not keep it.
 TEST_F(ReplayRun, TheKitsDrawLogDoesNotGrowWithTheFrames) {
     const stRunResult r =

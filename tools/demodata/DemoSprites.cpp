@@ -7,6 +7,7 @@
 
 #include "demodata/DemoData.h"
 #include "demodata/DemoEffectSheets.h"
+#include "demodata/DemoPlayer.h"
 #include "demodata/DemoStageScreen.h"
 #include "demodata/DemoTitleScreen.h"
 #include "demodata/Paint.h"
@@ -171,7 +172,6 @@ stSize SingleImageSize(std::string_view path) {
     if (Contains(name, "bg") || Contains(name, "BG")) return {1280, 720};
     if (StartsWith(name, "stand_")) return {480, 720};
     if (StartsWith(name, "cutin")) return {1280, 320};
-    if (name == "kaliso.png") return {1024, 1024};
     if (name == "loading.png") return {256, 128};
     // The HUD and the object overlays cut rectangles up to x 1800 from it.
     if (name == "main_set.png") return {2048, 512};
@@ -246,6 +246,9 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
     PaintCut(face, image, 613, 747, 330, 46, "Yes");
     PaintCut(face, image, 613, 793, 330, 46, "No");
     PaintCut(face, image, 0, 945, 235, 21, "Costs one life");
+    // The level tags over objects and the experience numbers over the heroine.
+    PaintLevelTag(face, image);
+    PaintCut(face, image, 1628, 61, 27, 14, "EXP");
     return image;
 }
 
@@ -271,6 +274,7 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
                     : path == "img/system/main_set.png" ? PaintMainSet(face)
                     : path == "img/system/magic.png"    ? PaintMagicSheet(face)
                     : IsEffectSheet(path)               ? encode::stRgbaImage{}
+                    : path == "img/dot/kaliso.png"      ? PaintPlayerSheet(face)
                                                         : PaintSingleImage(face, path);
         PaintEffectCuts(face, path, image);
         files[path] = encode::EncodePng(image);

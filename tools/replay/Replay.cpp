@@ -13,6 +13,7 @@
 #include "core/SaveData.h"
 #include "core/Wipe.h"
 #include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "framework/sound/BgmManager.h"
 #include "framework/util/Random.h"
 #include "frontend/Title.h"
@@ -25,6 +26,7 @@
 #include "platform/os/Os.h"
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
+#include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/PlayerBase.h"
@@ -194,6 +196,28 @@ void HashObject(cFnv1a& h, const cEnemyObjectBase& o) {
     h.Add(o.m_Mode);
 }
 
+// Her sprite's priority; the speed-up copies of it lie further back.
+constexpr uint16_t kHeroSpritePriority = 39767;
+
+// Her sprite as drawn this frame: the cell of her sheet (which shows her pose), where it went,
+// its flip and alpha; null when she was not drawn.
+void TraceHeroSprite(cJson& j) {
+    const CSpriteSet* sheet = SpriteSetAt(SPR_PLAYER);
+    for (const stDrawRequest& r : g_DrawQueue) {
+        if (!sheet || r.m_Set != sheet || r.m_Priority != kHeroSpritePriority) continue;
+        j.Open("hero");
+        j.Raw("src", "[" + std::to_string(int(r.m_Source.x)) + "," + std::to_string(int(r.m_Source.y)) + "," +
+                         std::to_string(int(r.m_Source.w)) + "," + std::to_string(int(r.m_Source.h)) + "]");
+        j.Float("x", r.m_Destination.x);
+        j.Float("y", r.m_Destination.y);
+        j.Int("flip", r.m_Flip);
+        j.Int("alpha", stColor(r.m_Color).Alpha());
+        j.Close();
+        return;
+    }
+    j.Raw("hero", "null");
+}
+
 void PrintFrame(stRun& run) {
     const CharacterManager& cm = g_CharacterManager;
     const cPlayerBase& p = PlayerBase();
@@ -327,6 +351,7 @@ void PrintFrame(stRun& run) {
         j.Open("kinds");
         for (const auto& [kind, count] : kinds) j.Int(std::to_string(kind).c_str(), count);
         j.Close();
+        TraceHeroSprite(j);
     }
     j.m_Text += "}\n";
     std::fputs(j.m_Text.c_str(), run.m_Out);
