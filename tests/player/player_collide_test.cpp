@@ -290,7 +290,7 @@ TEST(PlayerContacts, LeavingWaterSplashesAndClearsTheContacts) {
     EXPECT_EQ(CountEffects(152), 7);
     ASSERT_EQ(CountEffects(155), 1);
     for (const auto& e : g_CharacterManager.m_Effects)
-        if (e->m_Active && e->m_Kind == 155) EXPECT_EQ(e->m_Y, p.m_Y - 35.0f);
+        if (e->m_Active && e->m_Kind == 155) { EXPECT_EQ(e->m_Y, p.m_Y - 35.0f); }
     EXPECT_EQ(p.m_WaterFrames, 0);
     EXPECT_FALSE(p.m_OnGround || p.m_OnSlip || p.m_WallContact || p.m_Crushed);
     EXPECT_EQ(p.m_SlopeUpLeft, 0);
