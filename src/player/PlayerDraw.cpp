@@ -146,6 +146,8 @@ const stPoseRow PLAYER_POSES[] = {
 };
 const int PLAYER_POSE_COUNT = static_cast<int>(std::size(PLAYER_POSES));
 
+const stPoseSegment PLAYER_CLEAR_STAR = S(0, 80, 2240, 48, 48, 24, 1, 0, 0);
+
 const stPoseRequest PLAYER_POSE_REQUESTS[] = {
     {POSE_STAND, POSE_RULE_FACING, -1},          {POSE_FALL, POSE_RULE_FACING, POSE_SMALL_FALL},
     {POSE_JUMP, POSE_RULE_FACING, -1},           {POSE_CROUCH, POSE_RULE_FACING, -1},
@@ -192,6 +194,7 @@ int PoseCellAt(const stPoseRow& row, int tick) {
 namespace {
 
 constexpr uint16_t kPrioritySprite = 39767;
+constexpr uint16_t kPriorityClearStar = kPrioritySprite - 1;  // just in front of her
 constexpr uint16_t kPrioritySpeedUp = 39777;
 constexpr uint16_t kPriorityShadow = 39772;
 constexpr uint16_t kPriorityAura = 38767;
@@ -227,6 +230,29 @@ void ClearShow(float x, float y, int tick) {
         const float speed = static_cast<float>(GetRandomRange(2, 6));
         cm.CreateEffect(px, py, 40, speed, GetRandomRange(0, 65535), 0, 180, -1, 1.0f, 0.0f, 180);
     }
+}
+
+// The star of the clear pose: from tick 84 it grows to 72 px and rises, speeding up, until tick
+// 108; from tick 138 its frames run to the last. Drawn square, centred over her.
+void ClearStar(float sx, float sy, int tick, bool step) {
+    cStageScene& s = g_StageScene;
+    if (tick < 84) return;
+    if (step) {
+        s.m_ClearStarSize = std::min(72, s.m_ClearStarSize + 9);
+        if (tick <= 108) {
+            s.m_ClearStarSpeed = std::min(6.0f, s.m_ClearStarSpeed + 0.4f);
+            s.m_ClearStarHeight += s.m_ClearStarSpeed * static_cast<float>(g_GravitySign);
+        }
+        if (tick >= 138) s.m_ClearStarFrame = std::min(PLAYER_CLEAR_STAR.m_Frames - 1, s.m_ClearStarFrame + 1);
+    }
+    if (s.m_ClearStarSize == 0) return;
+    const stPoseSegment& c = PLAYER_CLEAR_STAR;
+    const float size = static_cast<float>(s.m_ClearStarSize);
+    const stDrawRect src(static_cast<float>(c.m_X + s.m_ClearStarFrame * c.m_W), c.m_Y, c.m_W, c.m_H);
+    const stDrawRect dst(static_cast<float>(static_cast<int>(sx - size / 2.0f)),
+                         static_cast<float>(static_cast<int>(sy - s.m_ClearStarHeight - size / 2.0f)), size, size);
+    DrawImageSlotEx(SPR_PLAYER, src, dst, kPriorityClearStar, 0, 0.5f, 0.5f, stColor(255, 64, 64, 64),
+                    g_GravitySign == -1 ? 2 : 0);
 }
 
 }  // namespace
@@ -348,7 +374,10 @@ void cPlayer::Draw() {
         Sprite(SPR_DOT_75_B7, 1, sx, sy - 10.0f * g, kPriorityAura, m_BallAngle, 0, scale, scale,
                stColor(spark ? 70 : 120, 64, 64, 64));
     }
-    if (m_AnimState == POSE_STAGE_CLEAR) ClearShow(m_PrevX, m_PrevY, m_AnimCounter);
+    if (m_AnimState == POSE_STAGE_CLEAR) {
+        ClearShow(m_PrevX, m_PrevY, m_AnimCounter);
+        ClearStar(sx, sy, m_AnimCounter, !paused);
+    }
 
     m_DrawAlpha = m_InvincibleFrames > 0 && m_AnimCounter % 2 == 0 ? kAlphaBlink : 255;
 

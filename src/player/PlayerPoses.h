@@ -49,6 +49,10 @@ const stPoseRow* FindPoseRow(int code);
 const stPoseSegment& PoseSegmentAt(const stPoseRow& row, int tick);
 int PoseCellAt(const stPoseRow& row, int tick);
 
+// The star that rises over her in the stage-clear pose: one cell per frame, 0-23, side by side.
+// It shares her sheet; the image is our own choice.
+extern const stPoseSegment PLAYER_CLEAR_STAR;
+
 // The sheet the table is laid out on.
 constexpr int PLAYER_SHEET_W = 1360;
 constexpr int PLAYER_SHEET_H = 2320;

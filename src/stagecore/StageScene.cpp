@@ -637,6 +637,8 @@ void cStageScene::UpdateClear() {
                 m_ClearLetterAlpha[i] = 0;
                 m_ClearLetterTint[i] = 64;
             }
+            m_ClearStarSize = m_ClearStarFrame = 0;
+            m_ClearStarHeight = m_ClearStarSpeed = 0.0f;
             break;
         }
         case 1: {

@@ -127,6 +127,11 @@ public:
     int m_ClearLetterWidth[CLEAR_LETTERS] = {};
     int m_ClearLetterAlpha[CLEAR_LETTERS] = {};
     int m_ClearLetterTint[CLEAR_LETTERS] = {};
+    // The star over the heroine's head in her stage-clear pose, stepped by her draw. The image
+    // and these fields are our own choice. The height is upward, negative under reversed gravity.
+    int m_ClearStarSize = 0;
+    float m_ClearStarHeight = 0.0f, m_ClearStarSpeed = 0.0f;
+    int m_ClearStarFrame = 0;
 
     float m_PauseX = 360.0f, m_PauseY = 44.0f;
     int m_PauseCursor = 0;

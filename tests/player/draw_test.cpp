@@ -131,6 +131,10 @@ TEST(PlayerPoseTable, CellsFitTheSheetWithoutOverlap) {
             for (int k = 0; k < s.m_Frames; ++k) rects.push_back({s.m_X + k * s.m_W, s.m_Y, s.m_W, s.m_H, row.m_Code});
         }
     }
+    // The clear pose's star shares the sheet.
+    const stPoseSegment& star = PLAYER_CLEAR_STAR;
+    ASSERT_EQ(star.m_Frames, 24);
+    for (int k = 0; k < star.m_Frames; ++k) rects.push_back({star.m_X + k * star.m_W, star.m_Y, star.m_W, star.m_H, -1});
     for (size_t i = 0; i < rects.size(); ++i) {
         const Rect& a = rects[i];
         EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= PLAYER_SHEET_W && a.y + a.h <= PLAYER_SHEET_H) << a.code;
@@ -473,6 +477,103 @@ TEST_F(HeroTest, ParasolWaterHoverAndTheClearShow) {
     }
     DrawOnce();
     EXPECT_EQ(Effects(40).size(), 20u);
+}
+
+// The star's draw among hers: the one request just in front of her sprite.
+std::vector<stDrawRequest> StarDraws() {
+    std::vector<stDrawRequest> found;
+    for (const stDrawRequest& r : HeroTest::Requests(SPR_PLAYER))
+        if (r.m_Priority == 39766) found.push_back(r);
+    return found;
+}
+
+void StartClearPose(int counter) {
+    cStageScene& s = g_StageScene;
+    s.m_ClearStarSize = s.m_ClearStarFrame = 0;
+    s.m_ClearStarHeight = s.m_ClearStarSpeed = 0.0f;
+    SetPose(POSE_STAGE_CLEAR, counter);
+}
+
+TEST_F(HeroTest, ClearStarGrowsRisesThenTurnsItsFrames) {
+    const cStageScene& s = g_StageScene;
+    g_Camera.m_X = 100.0f;
+    g_Camera.m_Y = 50.0f;
+    StartClearPose(82);
+    DrawOnce();  // tick 83
+    EXPECT_TRUE(StarDraws().empty());
+    EXPECT_EQ(s.m_ClearStarSize, 0);
+
+    struct Step {
+        int tick, size;
+        float speed, height;
+        int frame;
+    };
+    // The speed reaches 6 at tick 98 (48 px up); the rise stops after tick 108 at 108 px.
+    const Step steps[] = {
+        {84, 9, 0.4f, 0.4f, 0},    {85, 18, 0.8f, 1.2f, 0},   {90, 63, 2.8f, 11.2f, 0},
+        {91, 72, 3.2f, 14.4f, 0},  {92, 72, 3.6f, 18.0f, 0},  {98, 72, 6.0f, 48.0f, 0},
+        {99, 72, 6.0f, 54.0f, 0},  {108, 72, 6.0f, 108.0f, 0}, {109, 72, 6.0f, 108.0f, 0},
+        {137, 72, 6.0f, 108.0f, 0}, {138, 72, 6.0f, 108.0f, 1}, {139, 72, 6.0f, 108.0f, 2},
+        {160, 72, 6.0f, 108.0f, 23}, {161, 72, 6.0f, 108.0f, 23}, {172, 72, 6.0f, 108.0f, 23},
+    };
+    int tick = 83;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.tick);
+        while (tick < step.tick) {
+            DrawOnce();
+            ++tick;
+        }
+        ASSERT_EQ(g_Player.m_AnimCounter, step.tick);
+        EXPECT_EQ(s.m_ClearStarSize, step.size);
+        EXPECT_NEAR(s.m_ClearStarSpeed, step.speed, 1e-4f);
+        EXPECT_NEAR(s.m_ClearStarHeight, step.height, 1e-3f);
+        EXPECT_EQ(s.m_ClearStarFrame, step.frame);
+
+        const auto star = StarDraws();
+        ASSERT_EQ(star.size(), 1u);
+        EXPECT_EQ(star[0].m_Kind, DRAW_IMAGE_RECT);
+        EXPECT_EQ(star[0].m_Source.x, 80.0f + 48.0f * step.frame);
+        EXPECT_EQ(star[0].m_Source.y, 2240.0f);
+        EXPECT_EQ(star[0].m_Source.w, 48.0f);
+        EXPECT_EQ(star[0].m_Source.h, 48.0f);
+        // Square and centred on her previous x (400 - camera 100), raised by the height over y.
+        const float size = static_cast<float>(step.size);
+        EXPECT_EQ(star[0].m_Destination.w, size);
+        EXPECT_EQ(star[0].m_Destination.h, size);
+        EXPECT_EQ(star[0].m_Destination.x, static_cast<float>(static_cast<int>(300.0f - size / 2.0f)));
+        EXPECT_EQ(star[0].m_Destination.y, static_cast<float>(static_cast<int>(250.0f - step.height - size / 2.0f)));
+        EXPECT_EQ(star[0].m_Flip, 0);
+        // Her own sprite is still drawn, behind the star.
+        EXPECT_EQ(Requests(SPR_PLAYER).size(), 2u);
+    }
+
+    // Across the pose's loop (172 back to 162) the star stays as it is.
+    DrawOnce();
+    EXPECT_EQ(g_Player.m_AnimCounter, 162);
+    EXPECT_NEAR(s.m_ClearStarHeight, 108.0f, 1e-3f);
+    EXPECT_EQ(s.m_ClearStarFrame, 23);
+
+    // Paused, nothing moves.
+    StartClearPose(90);
+    g_StageScene.m_State = STAGE_PAUSE;
+    for (int k = 0; k < 5; ++k) DrawOnce();
+    EXPECT_EQ(s.m_ClearStarSize, 0);
+    EXPECT_EQ(s.m_ClearStarHeight, 0.0f);
+}
+
+TEST_F(HeroTest, ClearStarSinksAndTurnsOverUnderReversedGravity) {
+    const cStageScene& s = g_StageScene;
+    g_GravitySign = -1;
+    StartClearPose(83);
+    for (int tick = 84; tick <= 120; ++tick) DrawOnce();
+    EXPECT_NEAR(s.m_ClearStarHeight, -108.0f, 1e-3f);
+    EXPECT_NEAR(s.m_ClearStarSpeed, 6.0f, 1e-4f);
+    const auto star = StarDraws();
+    ASSERT_EQ(star.size(), 1u);
+    // Below her previous y 300: 300 + 108 - 72 / 2.
+    EXPECT_EQ(star[0].m_Destination.y, 372.0f);
+    EXPECT_EQ(star[0].m_Destination.x, 364.0f);
+    EXPECT_EQ(star[0].m_Flip, 2);
 }
 
 TEST_F(HeroTest, SetAnimStateRequests) {

@@ -388,6 +388,22 @@ TEST_F(Scene, ClearWaitEndsOnlyFromItsHundredTwentiethFrame) {
     EXPECT_EQ(g_StageScene.m_ClearPhase, 6);
 }
 
+TEST_F(Scene, AClearStartsWithANewStar) {
+    cStageScene& s = g_StageScene;
+    s.m_State = STAGE_CLEAR;
+    s.m_ClearPhase = 0;
+    s.m_ClearStarSize = 72;
+    s.m_ClearStarHeight = -108.0f;
+    s.m_ClearStarSpeed = 6.0f;
+    s.m_ClearStarFrame = 23;
+    s.UpdateClear();
+    EXPECT_EQ(s.m_ClearPhase, 1);
+    EXPECT_EQ(s.m_ClearStarSize, 0);
+    EXPECT_EQ(s.m_ClearStarHeight, 0.0f);
+    EXPECT_EQ(s.m_ClearStarSpeed, 0.0f);
+    EXPECT_EQ(s.m_ClearStarFrame, 0);
+}
+
 TEST_F(Scene, NoticeRestartsAndRisesAboveTheStrip) {
     g_StageScene.ShowNotice(NOTICE_CHECKPOINT);
     for (int i = 0; i < 50; ++i) g_StageScene.DrawNotice();

@@ -1,5 +1,6 @@
 // Her placeholder sheet: every cell of her pose table a box labelled with its pose code and
-// cell, a darker edge on the side she faces, so a mirrored or wrong cell shows on screen.
+// cell, a darker edge on the side she faces, so a mirrored or wrong cell shows on screen; the
+// clear pose's star cells labelled with their frame.
 #include <set>
 #include <string>
 #include <utility>
@@ -9,14 +10,26 @@
 
 namespace demodata {
 
+namespace {
+
+void PaintCell(cFontFace& face, encode::stRgbaImage& sheet, int x, int y, int w, int h, const std::string& key,
+               const std::string& label, const std::string& fallback) {
+    const stColour fill = KeyColour(key);
+    const stColour edge{static_cast<uint8_t>(fill.r / 2), static_cast<uint8_t>(fill.g / 2),
+                        static_cast<uint8_t>(fill.b / 2), 255};
+    FillRect(sheet, x, y, w, h, fill);
+    FillRect(sheet, x + w - 4, y, 4, h, edge);
+    OutlineRect(sheet, x, y, w, h, {0, 0, 0, 255});
+    DrawLabel(face, sheet, x + 1, y + 1, w - 6, h - 2, label, fallback, TextColourOn(fill), 16);
+}
+
+}  // namespace
+
 encode::stRgbaImage PaintPlayerSheet(cFontFace& face) {
     encode::stRgbaImage sheet = MakeCanvas(PLAYER_SHEET_W, PLAYER_SHEET_H, {0, 0, 0, 0});
     for (int i = 0; i < PLAYER_POSE_COUNT; ++i) {
         const stPoseRow& row = PLAYER_POSES[i];
         const std::string code = std::to_string(row.m_Code);
-        const stColour fill = KeyColour("pose " + code);
-        const stColour edge{static_cast<uint8_t>(fill.r / 2), static_cast<uint8_t>(fill.g / 2),
-                            static_cast<uint8_t>(fill.b / 2), 255};
         std::set<std::pair<int, int>> painted;  // a pose may show one of its cells again
         int cell = 0;
         for (const stPoseSegment& s : row.m_Segments) {
@@ -24,14 +37,15 @@ encode::stRgbaImage PaintPlayerSheet(cFontFace& face) {
             for (int k = 0; k < s.m_Frames; ++k) {
                 const int x = s.m_X + k * s.m_W, y = s.m_Y;
                 if (!painted.insert({x, y}).second) continue;
-                FillRect(sheet, x, y, s.m_W, s.m_H, fill);
-                FillRect(sheet, x + s.m_W - 4, y, 4, s.m_H, edge);
-                OutlineRect(sheet, x, y, s.m_W, s.m_H, {0, 0, 0, 255});
-                DrawLabel(face, sheet, x + 1, y + 1, s.m_W - 6, s.m_H - 2, code + " #" + std::to_string(cell++), code,
-                          TextColourOn(fill), 16);
+                PaintCell(face, sheet, x, y, s.m_W, s.m_H, "pose " + code, code + " #" + std::to_string(cell++),
+                          code);
             }
         }
     }
+    const stPoseSegment& star = PLAYER_CLEAR_STAR;
+    for (int k = 0; k < star.m_Frames; ++k)
+        PaintCell(face, sheet, star.m_X + k * star.m_W, star.m_Y, star.m_W, star.m_H, "clear star", std::to_string(k),
+                  std::to_string(k));
     return sheet;
 }
 
