@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "framework/draw/SpriteSet.h"
+#include "sprites/EffectCuts.h"
 #include "sprites/EffectHost.h"
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
@@ -132,7 +133,7 @@ void ScreenRay(cEffectObject& e) {
     }
     if (f > 0 && f < 50) e.AddAlpha(1);
     if (f >= 100 && f <= 199) e.AddAlpha(-1);
-    DrawImage(stDrawRect(836, 9, 10, 14), stDrawRect(e.m_X, e.m_Y, 1200, 42), 42367, A(e),
+    DrawImage(EffectCutRect(CUT_SCREEN_RAY), stDrawRect(e.m_X, e.m_Y, 1200, 42), 42367, A(e),
               stColor(e.m_Alpha, 255, 40, 0));
     if (f > 200) e.Kill();
 }
@@ -149,7 +150,7 @@ void ScreenFlashTint(cEffectObject& e) {
         e.m_Value = e.m_X;
         e.m_Work[0] = e.m_Y;
     }
-    const stDrawRect source(static_cast<float>((f / 6) * 80 + 96), 735, 80, 80);
+    const stDrawRect source = EffectCutRect(CUT_FLASH_TINT, f / 6);
     if (f <= 20) e.AddAlpha(-10);
     DrawImage(source, stDrawRect(e.m_Value, e.m_Work[0], 80, 80), EFFECT_P0, e.m_Spin, Tint(e.m_Alpha, e),
               SPR_ADD_EFFECT_2);
@@ -268,9 +269,13 @@ void LabelPop(cEffectObject& e) {
     if (f <= 30) e.AddAlpha(20);
     if (f >= 31 && f <= 60) e.AddAlpha(-10);
     // An unset variant (0) is the first label.
-    static const int LABELS[7][2] = {{528, 0}, {628, 0}, {528, 28}, {628, 28}, {728, 0}, {728, 28}, {828, 0}};
-    const int* at = LABELS[Variant(e.m_Work[1], 7)];
-    DrawImage(stDrawRect(at[0], at[1], 100, 28), At(e, -50, -14, 100, 28), EFFECT_P0, e.m_Spin,
+    static const struct {
+        eEffectCut m_Cut;
+        int m_Frame;
+    } LABELS[7] = {{CUT_LABEL_TOP, 0},    {CUT_LABEL_TOP, 1},    {CUT_LABEL_BOTTOM, 0}, {CUT_LABEL_BOTTOM, 1},
+                   {CUT_LABEL_TOP, 2},    {CUT_LABEL_BOTTOM, 2}, {CUT_LABEL_TOP, 3}};
+    const auto& label = LABELS[Variant(e.m_Work[1], 7)];
+    DrawImage(EffectCutRect(label.m_Cut, label.m_Frame), At(e, -50, -14, 100, 28), EFFECT_P0, e.m_Spin,
               stColor(e.m_Alpha, 255, 255, 205));
     Life(e, 60);
 }
@@ -281,8 +286,11 @@ void PlateSlide(cEffectObject& e) {
     e.m_Spin = e.m_Angle == 16384.0f ? 32768 : 0;
     if (f <= 1) e.m_Alpha = 0;
     e.AddAlpha(f < 16 ? 10 : -10);
-    const stDrawRect source =
-        e.m_Value == 2.0f ? stDrawRect(0, 628, 102, 54) : stDrawRect(102 * e.m_Value, 574, 102, 54);
+    // The plate is chosen by the spawn value itself, so a fractional value cuts between plates.
+    const stEffectCut& plates = EffectCut(CUT_PLATE_SLIDE);
+    const stDrawRect source = e.m_Value == 2.0f ? EffectCutRect(CUT_PLATE_SLIDE_2)
+                                                : stDrawRect(plates.m_X + plates.m_Step * e.m_Value, plates.m_Y,
+                                                             plates.m_W, plates.m_H);
     DrawImage(source, At(e, -51, -27, 102, 54), EFFECT_P0, e.m_Spin, White(e.m_Alpha));
     Life(e, 30);
 }
@@ -371,19 +379,18 @@ void ClearSpinRing(cEffectObject& e) {
     Move(e);
     e.m_Spin += 200;
     e.m_CullSize[0] = 208;
-    DrawImage(stDrawRect(289, 203, 208, 208), Centred(e, 208), CLEAR_PRIORITY, e.m_Spin, White(255),
+    DrawImage(EffectCutRect(CUT_CLEAR_RING), Centred(e, 208), CLEAR_PRIORITY, e.m_Spin, White(255),
               SPR_STAGE_CLEAR_EFFECT);
     Life(e, 400);
 }
 
 void ClearOrb(cEffectObject& e) {
     static const int SIZES[4][2] = {{110, 130}, {70, 90}, {2, 21}, {3, 14}};
-    static const int SOURCES[4][4] = {{0, 203, 123, 123}, {123, 203, 83, 83}, {206, 203, 56, 56}, {262, 203, 27, 27}};
     const int v = Variant(e.m_Work[2], 4);
     int& s = e.m_CullSize[0];
     if (e.m_Frames <= 1) s = Rand(SIZES[v][0], SIZES[v][1]);
     Move(e);
-    DrawImage(Rect(SOURCES[v]), Centred(e, s), CLEAR_PRIORITY, 0, White(e.m_Alpha), SPR_STAGE_CLEAR_EFFECT);
+    DrawImage(EffectCutRect(static_cast<eEffectCut>(CUT_CLEAR_ORB_0 + v)), Centred(e, s), CLEAR_PRIORITY, 0, White(e.m_Alpha), SPR_STAGE_CLEAR_EFFECT);
     if (e.m_Frames % 2 == 0) ++s;
     e.AddAlpha(-3);
     Life(e, 80);
