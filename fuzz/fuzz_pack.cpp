@@ -15,25 +15,11 @@
 #include "framework/file/OpenFile.h"
 #include "platform/common/Paths.h"
 #include "platform/common/Utf.h"
+#include "FuzzFolder.h"
 
 namespace {
 
-// One folder per fuzzing process, holding the archive under test.
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kaliso-fuzz-pack-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
-        // Entry names also reach loose files through the raw-path fallback; working inside
-        // this folder keeps that to the archive under test, whatever folder we were run from.
-        if (::chdir(tmpl.c_str()) != 0) std::abort();
-        return std::filesystem::path(tmpl);
-    }();
-    return folder;
-}
+const std::filesystem::path& Folder() { return FuzzFolder("pack"); }
 
 void Exercise(Dorvik::File::IReadFile& reader) {
     const int64_t size = reader.GetSize();

@@ -17,22 +17,11 @@
 #include "framework/input/KeyMap.h"
 #include "frontend/KeyMap.h"
 #include "platform/common/Utf.h"
+#include "FuzzFolder.h"
 
 namespace {
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kaliso-fuzz-script-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
-        if (::chdir(tmpl.c_str()) != 0) std::abort();
-        return std::filesystem::path(tmpl);
-    }();
-    return folder;
-}
+const std::filesystem::path& Folder() { return FuzzFolder("script"); }
 
 class FuzzLayer : public BasicADVLayer {
 public:
