@@ -1,6 +1,7 @@
 #include "adv/ADVManager.h"
 
 #include "adv/ScenarioTable.h"
+#include "adv/TextLayout.h"
 #include "adv/zemzemADV.h"
 #include "framework/input/KeyMap.h"
 
@@ -34,24 +35,7 @@ bool ADVManager::Init() {
     m_Input->SetRepeat(TALK_FAST, 5, 5);
     m_Layer = std::make_unique<zemzemADV>(m_Pictures, m_Font, m_Input);
     ApplyKeyConfig();
-    stMessageLayout& layout = m_Layer->m_Layout;
-    layout.m_FontSize = 24;
-    layout.m_RubySize = 12;
-    layout.m_BodyStyle = 0;
-    layout.m_RubyStyle = 0;
-    layout.m_RubyLetterSpacing = 0;
-    layout.m_LetterSpacing = 0;
-    layout.m_LineGap = 10;
-    layout.m_LetterWait = 1;
-    layout.m_PauseWait = 12;
-    layout.m_AfterMessageWait = 120;
-    layout.m_VoiceExtraWait = 15;
-    // This game has no icons: every name resolves to no picture.
-    layout.m_IconResolver = [](const std::string&, CADVRect& src, uint32_t& colour) -> TalkImage {
-        src = CADVRect(0, 0, 30, 30);
-        colour = 0xFFFFFFFF;
-        return nullptr;
-    };
+    SetGameMessageLayout(m_Layer->m_Layout);
     return m_Layer->LateSetUp();
 }
 
