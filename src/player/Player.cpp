@@ -180,6 +180,3 @@ void cPlayer::EndFrame() {
     for (int& c : m_Tint) c = c > 64 ? (c - 5 > 64 ? c - 5 : 64) : 64;
 }
 
-// Stand-ins until the magic slots are written: no cool-downs, no actions.
-void cPlayer::UpdateMagic() {}
-void cPlayer::MagicShot() {}

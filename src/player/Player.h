@@ -260,9 +260,57 @@ public:
     void Draw() override;
     void DrawExpPopups();
 
-    // Magic: the per-frame update and the plain shot (stand-ins until the magics are written).
+    // Magic slots (PlayerMagic.cpp).
     void UpdateMagic();
+    void SetMagic(int kind);
+    void SwapMagic();
+    void EndAttack();
+    void SetCastPose();
+    // Whether the small form may grow back to the normal box here.
+    bool HeadRoomClear() const;
+    // Bound for the kinds whose effect lives elsewhere (movement, collision, drawing).
+    void MagicNothing();
+
+    // Shot magics (PlayerMagicShots.cpp).
     void MagicShot();
+    void MagicPowerShot();
+    void MagicFire();
+    void MagicIce();
+    void MagicSpark();
+    void MagicBeachBall();
+    void MagicGroundSpark();
+    void MagicThunder();
+    void MagicAquaBubble();
+    void MagicPetitStar();
+    void MagicForceRing();
+    void MagicWindCutter();
+
+    // Aimed and charged shots (PlayerMagicAimed.cpp).
+    void MagicArrow();
+    void MagicChargeWater();
+    void MagicControlBubble();
+    void MagicSplash();
+
+    // Melee and body magics (PlayerMagicMelee.cpp).
+    void MagicSword();
+    void MagicAxe();
+    void MagicBroom();
+    void MagicBall();
+    void MagicAirBound();
+    void MagicWind();
+    void MagicSwim();
+    void MagicAquaParasol();
+
+    // Time, support and object magics (PlayerMagicSupport.cpp).
+    void MagicStop();
+    void MagicSlow();
+    void MagicSpeedUp();
+    void MagicTeaTime();
+    void MagicInvincible();
+    void MagicWarp();
+    void MagicBomb();
+    void MagicDecoy();
+    void MagicRollingNeedle();
 
     // The facing bit of the pose: 1 facing left.
     int Facing() const { return m_AnimState & 1; }
