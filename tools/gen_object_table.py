@@ -103,7 +103,11 @@ def main():
         write(os.path.join(src, folder, "ObjectCreators.h"), "\n".join(h) + "\n")
 
         standins = [r for r in mine if r["made"] == "standin"]
+        standin_path = os.path.join(src, folder, "StandInObjects.cpp")
         if not standins:
+            # Once a folder's last stand-in is written by hand, its old file would define it twice.
+            if os.path.exists(standin_path):
+                os.remove(standin_path)
             continue
         c = [HEADER, "// Stand-ins: the base defaults and the kind code, until each class is written.",
              '#include "%s/ObjectCreators.h"' % folder, ""]
@@ -111,7 +115,7 @@ def main():
             c += ["class %s : public %s {" % (r["cls"], base_of(r)), "public:",
                   "    %s() { m_Kind = %d; }" % (r["cls"], r["kind"]), "};", "",
                   "%s { return std::make_unique<%s>(); }" % (creator_decl(r), r["cls"]), ""]
-        write(os.path.join(src, folder, "StandInObjects.cpp"), "\n".join(c))
+        write(standin_path, "\n".join(c))
 
     g = [HEADER, '#include "game/ObjectCreators.h"', ""]
     g += ['#include "%s/ObjectCreators.h"' % f for f in FOLDERS]
