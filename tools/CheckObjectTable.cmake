@@ -8,9 +8,19 @@ if(NOT rc EQUAL 0)
 endif()
 file(GLOB_RECURSE generated RELATIVE ${WORK} ${WORK}/*)
 list(LENGTH generated count)
-if(count LESS 12)
+# At least one header per folder and the factory's table; a folder whose classes are all
+# written by hand has no stand-in file.
+if(count LESS 7)
   message(FATAL_ERROR "only ${count} files generated")
 endif()
+# A stand-in file left behind after its folder's last stand-in was written would define a
+# class twice.
+file(GLOB committed_standins RELATIVE ${SRC} ${SRC}/*/StandInObjects.cpp)
+foreach(f ${committed_standins})
+  if(NOT EXISTS ${WORK}/${f})
+    message(FATAL_ERROR "${f} is no longer generated from tools/object_table.txt")
+  endif()
+endforeach()
 foreach(f ${generated})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${f} ${SRC}/${f} RESULT_VARIABLE diff)
   if(NOT diff EQUAL 0)
