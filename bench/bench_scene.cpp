@@ -121,11 +121,18 @@ void BenchLoop() {
     g_GameMode = 5;
     g_StageScene.Start();
     g_CharacterManager.ResetEffects();
-    for (int f = 0; f < 600 && !g_StageScene.m_ResourcesReady; ++f) {
+    // And until play has begun: before its first update the play state's frame count is -1
+    // and the play steps return at once, so the play steps benchmark run on its own timed
+    // only the drawing.
+    auto ready = [] {
+        return g_StageScene.m_ResourcesReady && g_StageScene.m_ImageLoadList.IsLoaded() &&
+               g_StageScene.m_State == STAGE_PLAY && g_StageScene.m_StateFrames >= 0;
+    };
+    for (int f = 0; f < 600 && !ready(); ++f) {
         if (!ProcessFrame()) return;
         RunFrameBody();
     }
-    g_StageReady = g_StageScene.m_ResourcesReady && g_GameMode == 5;
+    g_StageReady = ready() && g_GameMode == 5;
     benchmark::RunSpecifiedBenchmarks();
     g_BenchResult = 0;
 }

@@ -1,5 +1,8 @@
 #include "game/GameHooks.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "adv/ADVManager.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
@@ -108,13 +111,34 @@ int EffectGravitySign() { return g_GravitySign; }
 int EffectFreezeFrames() { return g_FreezeFrames; }
 int EffectSlowFrames() { return g_SlowFrames; }
 
+constexpr int kWaterKind = 12;
+
+bool IsLiveWater(const cEnemyObjectBase* o) { return o && o->m_Active == 1 && o->m_Kind == kWaterKind; }
+
+bool InWater(const cEnemyObjectBase& o, float x, float y, bool wholeStage) {
+    if (wholeStage && o.m_ParamA == 1.0f) return true;
+    return o.m_BoxLeft < x && x < o.m_BoxRight && o.m_BoxTop < y && y < o.m_BoxBottom;
+}
+
 bool EffectInWater(float x, float y, bool wholeStage) {
-    constexpr int kWaterKind = 12;
-    for (const auto& o : g_CharacterManager.m_StageObjects) {
-        if (!o || o->m_Active != 1 || o->m_Kind != kWaterKind) continue;
-        if (wholeStage && o->m_ParamA == 1.0f) return true;
-        if (o->m_BoxLeft < x && x < o->m_BoxRight && o->m_BoxTop < y && y < o->m_BoxBottom) return true;
+    const CharacterManager& cm = g_CharacterManager;
+    if (!cm.m_RunningEffects) {
+        for (const auto& o : cm.m_StageObjects)
+            if (IsLiveWater(o.get()) && InWater(*o, x, y, wholeStage)) return true;
+        return false;
     }
+    // Many effects ask in one pass, and the stage list holds hundreds of objects: the live
+    // water objects, in list order, are found once per pass.
+    static std::vector<const cEnemyObjectBase*> water;
+    static uint64_t waterPass = 0;
+    if (waterPass != cm.m_EffectPass) {
+        water.clear();
+        for (const auto& o : cm.m_StageObjects)
+            if (IsLiveWater(o.get())) water.push_back(o.get());
+        waterPass = cm.m_EffectPass;
+    }
+    for (const cEnemyObjectBase* o : water)
+        if (InWater(*o, x, y, wholeStage)) return true;
     return false;
 }
 

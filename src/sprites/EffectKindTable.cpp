@@ -196,10 +196,33 @@ void RunRow(cEffectObject& e) {
     effect::Life(e, row->m_Life);
 }
 
+// The row of a kind, looked up once per effect and frame: a table by kind number, since a
+// search over the large rows touched several of them for each of thousands of effects.
+// Kinds past the table are searched for.
+template <typename Row, size_t N>
+class cRowIndex {
+public:
+    explicit cRowIndex(const Row (&rows)[N]) : m_Rows(rows) {
+        m_ByKind.fill(nullptr);
+        for (const Row& r : rows)
+            if (r.m_Kind >= 0 && r.m_Kind < LIMIT) m_ByKind[static_cast<size_t>(r.m_Kind)] = &r;
+    }
+    const Row* Find(int kind) const {
+        if (kind >= 0 && kind < LIMIT) return m_ByKind[static_cast<size_t>(kind)];
+        const auto it = std::lower_bound(std::begin(m_Rows), std::end(m_Rows), kind,
+                                         [](const Row& r, int k) { return r.m_Kind < k; });
+        return it != std::end(m_Rows) && it->m_Kind == kind ? &*it : nullptr;
+    }
+
+private:
+    static constexpr int LIMIT = 512;
+    const Row (&m_Rows)[N];
+    std::array<const Row*, LIMIT> m_ByKind;
+};
+
 const stEffectSpriteRow* FindSpriteRow(int kind) {
-    const auto it = std::lower_bound(std::begin(SPRITE_ROWS), std::end(SPRITE_ROWS), kind,
-                                     [](const stEffectSpriteRow& r, int k) { return r.m_Kind < k; });
-    return it != std::end(SPRITE_ROWS) && it->m_Kind == kind ? &*it : nullptr;
+    static const cRowIndex index(SPRITE_ROWS);
+    return index.Find(kind);
 }
 
 void StartSpriteRow(const stEffectSpriteRow& row, cEffectObject& e) {
@@ -289,9 +312,8 @@ std::span<const stEffectRow> EffectRows() { return ROWS; }
 std::span<const stEffectSpriteRow> EffectSpriteRows() { return SPRITE_ROWS; }
 
 const stEffectRow* FindEffectRow(int kind) {
-    const auto it =
-        std::lower_bound(std::begin(ROWS), std::end(ROWS), kind, [](const stEffectRow& r, int k) { return r.m_Kind < k; });
-    return it != std::end(ROWS) && it->m_Kind == kind ? &*it : nullptr;
+    static const cRowIndex index(ROWS);
+    return index.Find(kind);
 }
 
 void EffectRowSource(const stEffectRow& row, int f, int out[4]) {

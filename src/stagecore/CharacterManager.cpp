@@ -179,8 +179,11 @@ void CharacterManager::ResetEffects() {
 }
 
 void CharacterManager::UpdateEffects() {
+    ++m_EffectPass;
+    m_RunningEffects = 1;
     RunEffectRing(m_Effects, true);
     RunEffectRing(m_BackEffects, false);
+    m_RunningEffects = 0;
 }
 
 void CharacterManager::SpawnEnemyBullet(float x, float y, int state, int look, float speed, float angle,

@@ -71,6 +71,11 @@ public:
     cTileColumnIndex m_TileColumns;
     uint8_t m_UseTileColumns = 1;
     std::vector<uint32_t> m_TileCandidates;  // reused by the walks
+    // Counts the effect passes and marks one running. While it runs the stage list does not
+    // change (effects make only effects), so what its effects look up there can be kept for
+    // the pass.
+    uint64_t m_EffectPass = 0;
+    uint8_t m_RunningEffects = 0;
 
     // Every ring and pool with one record more than its size, in the order effects, back
     // effects, player shots, enemy shots, coins. Defined here but compiled where it is called

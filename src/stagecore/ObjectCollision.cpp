@@ -129,6 +129,10 @@ void cEnemyObjectBase::CollideObjects() {
     auto& objects = g_CharacterManager.m_StageObjects;
     for (size_t i = 0; i < objects.size(); ++i) {
         const cEnemyObjectBase& o = *objects[i];
+        // Every test below needs the boxes within 5 px sideways (the touch and the landing
+        // overlap, the solid push through NearSideways), so a farther object is passed over
+        // on its box alone: most of the list is, and its other fields are not read at all.
+        if (!NearSideways(o.m_BoxLeft, o.m_BoxRight)) continue;
         if (o.m_Active && o.m_Id != m_Id) {
             const bool touchX = o.m_BoxRight >= m_BoxLeft && m_BoxRight >= o.m_BoxLeft;
             const bool touchY = g == 1 ? (o.m_BoxBottom >= m_BoxTop && m_BoxBottom >= o.m_BoxTop)

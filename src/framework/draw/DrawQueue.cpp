@@ -161,6 +161,17 @@ const std::vector<uint32_t>& SortedOrder(const std::vector<stDrawRequest>& queue
 
 void PushDrawRequest(const stDrawRequest& request) { g_DrawQueue.push_back(request); }
 
+stDrawRequest& AddDrawRequest(int kind, CSpriteSet* set, uint16_t priority, uint32_t colour) {
+    // Copied from a blank request: a few wide stores instead of one per field.
+    static const stDrawRequest kBlank;
+    stDrawRequest& r = g_DrawQueue.emplace_back(kBlank);
+    r.m_Kind = kind;
+    r.m_Set = set;
+    r.m_Priority = priority;
+    r.m_Color = colour;
+    return r;
+}
+
 void DrawCircleGauge(CSpriteSet* set, float x, float y, const stDrawRect& source, stColor colour, double endPercent,
                      double startPercent) {
     if (!set || set->m_Frames.empty() || colour.Alpha() == 0) return;

@@ -77,6 +77,9 @@ extern std::vector<stDrawRequest> g_DrawQueue;
 constexpr uint16_t CIRCLE_GAUGE_PRIORITY = 33267;
 
 void PushDrawRequest(const stDrawRequest& request);
+// A new request at the queue's end, with the fields every kind shares filled in, for the
+// caller to complete: built in place rather than copied in.
+stDrawRequest& AddDrawRequest(int kind, CSpriteSet* set, uint16_t priority, uint32_t colour);
 // A circular sweep of a rectangle of the set's first image centred on (x, y), from
 // startPercent to endPercent of a turn; offset by the letterbox, not scaled. The HUD's form,
 // which draws from its main set, is in sprites/CircleGauge.h.

@@ -162,12 +162,11 @@ void DrawImage(CSpriteSet* set, const stDrawRect& source, const stDrawRect& dest
     if (!set || set->m_Frames.empty() || colour.Alpha() == 0) return;
     // A destination width of 0 (or below) is still queued; only its height is checked.
     if (source.w <= 0 || source.h <= 0 || destination.h <= 0) return;
-    stDrawRequest r = MakeDrawRequest(DRAW_IMAGE_RECT, set, priority, colour.m_Argb);
+    stDrawRequest& r = AddDrawRequest(DRAW_IMAGE_RECT, set, priority, colour.m_Argb);
     r.m_Source = source;
     r.m_Destination = destination;
     r.m_Angle = angle;
     r.m_Flip = flip;
-    PushDrawRequest(r);
 }
 
 void DrawSprite(CSpriteSet* set, int frame, float x, float y, uint16_t priority, int angle, int flip, float centreX,
@@ -185,7 +184,7 @@ void DrawSprite(CSpriteSet* set, int frame, float x, float y, uint16_t priority,
         return;
     }
     if (frame >= set->m_SheetDef->FrameCount()) return;
-    stDrawRequest r = MakeDrawRequest(DRAW_SPRITE_FRAME, set, priority, colour.m_Argb);
+    stDrawRequest& r = AddDrawRequest(DRAW_SPRITE_FRAME, set, priority, colour.m_Argb);
     r.m_Frame = frame;
     r.m_X = x;
     r.m_Y = y;
@@ -198,7 +197,6 @@ void DrawSprite(CSpriteSet* set, int frame, float x, float y, uint16_t priority,
     r.m_ClipTop = clipTop;
     r.m_ClipRight = clipRight;
     r.m_ClipBottom = clipBottom;
-    PushDrawRequest(r);
 }
 
 void DrawImageSlot(int slot, const stDrawRect& source, const stDrawRect& destination, uint16_t priority,

@@ -18,11 +18,18 @@ uint32_t g_RandomState[kStateWords];
 // 625 marks a generator that was never seeded.
 int g_RandomIndex = kStateWords + 1;
 
+uint32_t Twist(uint32_t k, uint32_t next, uint32_t middle) {
+    const uint32_t y = (k & kUpperMask) | (next & kLowerMask);
+    return middle ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
+}
+
+// The recurrence over the state in place, in three runs so that no index needs wrapping.
 void Regenerate() {
-    for (int k = 0; k < kStateWords; ++k) {
-        uint32_t y = (g_RandomState[k] & kUpperMask) | (g_RandomState[(k + 1) % kStateWords] & kLowerMask);
-        g_RandomState[k] = g_RandomState[(k + kMiddle) % kStateWords] ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
-    }
+    uint32_t* s = g_RandomState;
+    int k = 0;
+    for (; k < kStateWords - kMiddle; ++k) s[k] = Twist(s[k], s[k + 1], s[k + kMiddle]);
+    for (; k < kStateWords - 1; ++k) s[k] = Twist(s[k], s[k + 1], s[k + kMiddle - kStateWords]);
+    s[k] = Twist(s[k], s[0], s[kMiddle - 1]);
     g_RandomIndex = 0;
 }
 
