@@ -284,12 +284,17 @@ public:
     void MagicPetitStar();
     void MagicForceRing();
     void MagicWindCutter();
+    // The swim magic's stroke, which the power shot shares.
+    void SwimStroke();
 
     // Aimed and charged shots (PlayerMagicAimed.cpp).
     void MagicArrow();
     void MagicChargeWater();
     void MagicControlBubble();
     void MagicSplash();
+    // Removes the charge water's cursors once that action is no longer bound: SetMagic calls it
+    // after every binding, so a cursor never outlives the aiming that moves it.
+    void DropChargeCursors();
 
     // Melee and body magics (PlayerMagicMelee.cpp).
     void MagicSword();
