@@ -65,8 +65,12 @@ enum eCostRule : int {
 
 // False while the power is below the cost the rule tests.
 inline bool PayCost(cPlayer& p, eCostRule rule, int cost) {
-    if (rule == COST_STORE_TEST || rule == COST_STORE) p.m_MagicPower[3] = cost;
-    if (rule == COST_STORE_TEST || rule == COST_TEST) return p.m_MagicPower[2] >= p.m_MagicPower[3];
+    switch (rule) {
+        case COST_STORE_TEST: return p.PayMagicCost(cost);
+        case COST_STORE: p.StoreMagicCost(cost); return true;
+        case COST_TEST: return p.MagicPowerCovers(p.m_MagicPower[MAGIC_POWER_COST]);
+        case COST_NONE: break;
+    }
     return true;
 }
 

@@ -56,26 +56,25 @@ protected:
         HeroTest::TearDown();
     }
 
-    // Slot 0 (active) holds kind, slot 1 holds kind too when doubled; action is bound.
+    // Slot 0 (active) holds kind, slot 1 holds kind too when doubled; the kind is bound, and
+    // its action must be the one named.
     static void Equip(int kind, void (cPlayer::*action)(), bool doubled = false) {
         cPlayer& p = g_Player;
         p.m_MagicKind[0] = kind;
         p.m_MagicKind[1] = doubled ? kind : MAGIC_NONE;
-        p.m_MagicAction = action;
+        p.SetMagic(kind);
+        EXPECT_TRUE(p.m_MagicAction == action) << "kind " << kind;
     }
     static void Face(int f) { g_Player.m_AnimState = POSE_STAND + f; }
 
-    // One frame: the buttons' hold counts, the slots' cool-downs, the bound action; the shots it
-    // spawned are recorded with the frame number.
+    // One frame: the buttons' hold counts, then her magic update (the slots' cool-downs, the
+    // bound action); the shots spawned are recorded with the frame number.
     void Frame(std::initializer_list<int> down = {}) { Frame(std::vector<int>(down)); }
     void Frame(const std::vector<int>& down) {
         ++m_Frame;
         const std::set<int> held(down.begin(), down.end());
         for (int b = 0; b < 12; ++b) g_ButtonHold[b] = held.count(b) ? g_ButtonHold[b] + 1 : 0;
-        cPlayer& p = g_Player;
-        for (int& c : p.m_MagicCooldown)
-            if (c > 0) --c;
-        (p.*p.m_MagicAction)();
+        g_Player.UpdateMagic();
         for (const auto& b : g_CharacterManager.m_PlayerBullets) {
             if (!b->m_Active || b->m_Age != 0) continue;
             m_Spawns.push_back({m_Frame, b->m_Kind, b->m_X, b->m_Y, b->m_Speed, b->m_Angle, b->m_Variant, b->m_Damage});
