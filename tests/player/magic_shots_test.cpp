@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "MagicDriver.h"
+#include "support/PlayerSandbox.h"
 
 using namespace magictest;
 
@@ -425,6 +426,39 @@ TEST_F(ShotMagicTest, SparkHeldFiresEvery6FramesAndEndsOnRelease) {
     Frame();
     EXPECT_EQ(g_Player.m_AnimState, POSE_STAND);
     EXPECT_EQ(g_Player.m_AttackFrame, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole stage frame: her control runs the magic update, which runs the bound action.
+TEST(ShotMagicInStage, APressSwingsTwoShotsAndTheSwingEnds) {
+    testsupport::cPlayerSandbox box;
+    ASSERT_TRUE(box.Load(
+        "name=t\nmusic=1\nbackground=20\nchipset=0\nlegend # chip 1\ngrid\n"
+        "#..............................#\n"
+        "#..@...........................#\n"
+        "#..............................#\n"
+        "################################\n"));
+    box.Frames(20);
+    testsupport::cRecordingPlayer& p = box.Heroine();
+    ASSERT_TRUE(p.m_OnGround);
+    auto plainShots = [] {
+        int n = 0;
+        for (const auto& b : g_CharacterManager.m_PlayerBullets) n += b->m_Active && b->m_Kind == 0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(plainShots(), 0);
+    box.Frame({BTN_MAGIC});
+    EXPECT_EQ(plainShots(), 2);
+    EXPECT_EQ(p.m_Attacking, 1);
+    EXPECT_EQ(p.m_AnimState & ~1, POSE_SHOT);
+    box.Frames(25);
+    EXPECT_EQ(p.m_Attacking, 1);
+    box.Frame();
+    EXPECT_EQ(p.m_Attacking, 0);
+    EXPECT_EQ(p.m_AnimState & ~1, POSE_STAND);
 }
 
 }  // namespace
