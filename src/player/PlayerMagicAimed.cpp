@@ -68,6 +68,15 @@ struct stChargedShot {
     int m_Hold;
 };
 
+// After a charged shot: the lock and cool-down of its charge, and a new charge may begin.
+void FinishCharge(cPlayer& p, int hold) {
+    p.m_ActionLock = hold;
+    ActiveCooldown(p) = hold;
+    p.m_AttackFrame = 0;
+    p.m_Attacking = 0;
+    p.m_ChargeBurstShown = 0;
+}
+
 stChargedShot ArrowShot(int c, float t13, bool doubled) {
     stChargedShot s{};
     if (c <= 4) {
@@ -171,11 +180,7 @@ void cPlayer::MagicArrow() {
     const float angle = 32768.0f * static_cast<float>(f);
     Spawn(m_PrevX, y, MAGIC_ARROW, s.m_Speed, angle, s.m_Variant);
     if (s.m_SecondSpeed > 0.0f) Spawn(m_PrevX, y, MAGIC_ARROW, s.m_SecondSpeed, angle, s.m_SecondVariant);
-    m_ActionLock = s.m_Hold;
-    ActiveCooldown(*this) = s.m_Hold;
-    m_AttackFrame = 0;
-    m_Attacking = 0;
-    m_ChargeBurstShown = 0;
+    FinishCharge(*this, s.m_Hold);
 }
 
 void cPlayer::MagicChargeWater() {
@@ -223,17 +228,11 @@ void cPlayer::MagicChargeWater() {
         const stChargedShot s = ChargeWaterShot(c, m_DamageTable[MAGIC_CHARGE_WATER], BothSlotsHold(MAGIC_CHARGE_WATER));
         Spawn(m_PrevX, m_PrevY - 19.0f * GravityF(), MAGIC_CHARGE_WATER, s.m_Speed, static_cast<float>(m_AimAngle),
               s.m_Variant);
-        m_ActionLock = s.m_Hold;
-        ActiveCooldown(*this) = s.m_Hold;
+        FinishCharge(*this, s.m_Hold);
     } else {
-        // A tap: no shot.
-        m_AnimState &= 1;
-        m_GravityScale = 1.0f;
-        m_AnimCounter = 0;
+        // A tap: no shot, and the pose keeps only its facing.
+        EndAttack();
     }
-    m_ChargeBurstShown = 0;
-    m_AttackFrame = 0;
-    m_Attacking = 0;
 }
 
 void cPlayer::MagicControlBubble() {

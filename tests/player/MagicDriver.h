@@ -115,6 +115,15 @@ protected:
         return n;
     }
 
+    // A recorded spawn's kind, start, speed and angle.
+    static void ExpectSpawn(const stSpawn& s, int kind, float x, float y, float speed, int angle) {
+        EXPECT_EQ(s.kind, kind);
+        EXPECT_FLOAT_EQ(s.x, x);
+        EXPECT_FLOAT_EQ(s.y, y);
+        EXPECT_FLOAT_EQ(s.speed, speed);
+        EXPECT_EQ(s.angle, angle);
+    }
+
     stObjectCreators m_Creators;
     std::vector<stSpawn> m_Spawns;
     int m_Frame = 0;

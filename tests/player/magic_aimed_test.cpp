@@ -53,11 +53,7 @@ TEST_F(AimedMagicTest, ArrowChargeTable) {
         ChargeAndRelease(c.charge + 1);
         ASSERT_EQ(m_Spawns.size(), c.secondSpeed > 0 ? 2u : 1u);
         const stSpawn& a = m_Spawns[0];
-        EXPECT_EQ(a.kind, MAGIC_ARROW);
-        EXPECT_FLOAT_EQ(a.x, 400.0f);
-        EXPECT_FLOAT_EQ(a.y, 281.0f);
-        EXPECT_EQ(a.angle, 0);
-        EXPECT_FLOAT_EQ(a.speed, c.speed);
+        ExpectSpawn(a, MAGIC_ARROW, 400.0f, 281.0f, c.speed, 0);
         EXPECT_FLOAT_EQ(a.value, c.value);
         EXPECT_EQ(a.variant, static_cast<int>(c.value));
         if (c.secondSpeed > 0) {
@@ -133,11 +129,7 @@ TEST_F(AimedMagicTest, ChargeWaterChargeTable) {
         ChargeAndRelease(c.charge);
         ASSERT_EQ(m_Spawns.size(), 1u);
         const stSpawn& s = m_Spawns[0];
-        EXPECT_EQ(s.kind, MAGIC_CHARGE_WATER);
-        EXPECT_FLOAT_EQ(s.x, 400.0f);
-        EXPECT_FLOAT_EQ(s.y, 281.0f);
-        EXPECT_EQ(s.angle, 0);
-        EXPECT_FLOAT_EQ(s.speed, c.speed);
+        ExpectSpawn(s, MAGIC_CHARGE_WATER, 400.0f, 281.0f, c.speed, 0);
         EXPECT_FLOAT_EQ(s.value, c.value);
         EXPECT_EQ(g_Player.m_ActionLock, c.hold);
         EXPECT_EQ(g_Player.m_MagicCooldown[0], c.hold);
@@ -296,13 +288,8 @@ TEST_F(AimedMagicTest, ControlBubbleLaunchesAndHoldsHerStillWhileSteering) {
     Face(1);
     Frame({MAGIC});
     ASSERT_EQ(m_Spawns.size(), 1u);
-    const stSpawn& b = m_Spawns[0];
-    EXPECT_EQ(b.kind, MAGIC_CONTROL_BUBBLE);
-    EXPECT_FLOAT_EQ(b.x, 400.0f);
-    EXPECT_FLOAT_EQ(b.y, 270.0f);
-    EXPECT_FLOAT_EQ(b.speed, 0.0f);
-    EXPECT_EQ(b.angle, 0);
-    EXPECT_EQ(b.variant, 3);
+    ExpectSpawn(m_Spawns[0], MAGIC_CONTROL_BUBBLE, 400.0f, 270.0f, 0.0f, 0);
+    EXPECT_EQ(m_Spawns[0].variant, 3);
     EXPECT_EQ(g_Player.m_AnimState, POSE_BUBBLE_CAST + 1);
     EXPECT_EQ(g_Player.m_ActionLock, 10);
     EXPECT_EQ(VoicesPlayed(), 1);
@@ -379,13 +366,8 @@ TEST_F(AimedMagicTest, SplashAimsWithTheButtonsAndPushesHerAgainstTheJet) {
         EXPECT_EQ(g_Player.m_MagicCooldown[0], 3);
         EXPECT_EQ(g_Player.m_MagicPower[3], 1);
         ASSERT_EQ(m_Spawns.size(), 1u);
-        const stSpawn& b = m_Spawns[0];
-        EXPECT_EQ(b.kind, MAGIC_SPLASH);
-        EXPECT_FLOAT_EQ(b.x, 400.0f);
-        EXPECT_FLOAT_EQ(b.y, 300.0f);
-        EXPECT_FLOAT_EQ(b.speed, c.doubled ? 10.0f : 7.0f);
-        EXPECT_EQ(b.angle, c.aim);
-        EXPECT_EQ(b.variant, 80);
+        ExpectSpawn(m_Spawns[0], MAGIC_SPLASH, 400.0f, 300.0f, c.doubled ? 10.0f : 7.0f, c.aim);
+        EXPECT_EQ(m_Spawns[0].variant, 80);
         Frame();
     }
 }

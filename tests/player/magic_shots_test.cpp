@@ -47,11 +47,7 @@ TEST_F(ShotMagicTest, PlainShotSpawnsTwoBackwardShotsOnThePressAndEndsAfter27Fra
         const float yWant[2] = {c.yUpper, c.yLower};
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(m_Spawns[i].frame, 1);
-            EXPECT_EQ(m_Spawns[i].kind, 0);
-            EXPECT_FLOAT_EQ(m_Spawns[i].x, c.x);
-            EXPECT_FLOAT_EQ(m_Spawns[i].y, yWant[i]);
-            EXPECT_FLOAT_EQ(m_Spawns[i].speed, 0.0f);
-            EXPECT_EQ(m_Spawns[i].angle, c.angle);
+            ExpectSpawn(m_Spawns[i], 0, c.x, yWant[i], 0.0f, c.angle);
             EXPECT_EQ(m_Spawns[i].variant, i);
         }
         // Holding and pressing again during the swing add nothing; frame 27 ends it.
@@ -91,13 +87,8 @@ TEST_F(ShotMagicTest, PowerShotTurnsToTheHeldDirectionAndFiresTheLargeShotOnFram
     EXPECT_EQ(m_Spawns.size(), 2u);
     Frame({MAGIC});
     ASSERT_EQ(m_Spawns.size(), 3u);
-    const stSpawn& big = m_Spawns[2];
-    EXPECT_EQ(big.frame, 10);
-    EXPECT_EQ(big.kind, 101);
-    EXPECT_FLOAT_EQ(big.x, 410.0f);
-    EXPECT_FLOAT_EQ(big.y, 290.0f);
-    EXPECT_FLOAT_EQ(big.speed, 14.0f);
-    EXPECT_EQ(big.angle, -32768);
+    EXPECT_EQ(m_Spawns[2].frame, 10);
+    ExpectSpawn(m_Spawns[2], 101, 410.0f, 290.0f, 14.0f, -32768);
     Frames(17);
     EXPECT_EQ(g_Player.m_Attacking, 0);
     EXPECT_EQ(g_Player.m_AnimState, POSE_STAND + 1);
@@ -140,11 +131,7 @@ TEST_F(ShotMagicTest, FireHeldFiresAtCounts1_15_30) {
     Frames(31, {MAGIC});
     EXPECT_EQ(SpawnFrames(), (std::vector<int>{1, 15, 30}));
     for (const stSpawn& s : m_Spawns) {
-        EXPECT_EQ(s.kind, MAGIC_FIRE);
-        EXPECT_FLOAT_EQ(s.x, 415.0f);
-        EXPECT_FLOAT_EQ(s.y, 300.0f);
-        EXPECT_FLOAT_EQ(s.speed, 10.0f);
-        EXPECT_EQ(s.angle, 0);
+        ExpectSpawn(s, MAGIC_FIRE, 415.0f, 300.0f, 10.0f, 0);
         EXPECT_EQ(s.variant, 25);
     }
     EXPECT_EQ(g_Player.m_MagicPower[3], 1);
