@@ -53,8 +53,9 @@ void ForEachCursor(Action action) {
         if (o->m_Active && !o->m_Dead && o->m_Kind == kCursorId) action(*o);
 }
 
-void KillCursors() {
+void KillCursors(cPlayer& p) {
     ForEachCursor([](cEnemyObjectBase& o) { o.m_Dead = 1; });
+    p.m_ChargeCursorOut = 0;
 }
 
 float CursorX(const cPlayer& p) { return p.m_PrevX + objmath::Cos(p.m_AimAngle) * kCursorDistance; }
@@ -139,8 +140,8 @@ void SteerAim(int& aim) {
 }  // namespace
 
 void cPlayer::DropChargeCursors() {
-    if (m_MagicAction == &cPlayer::MagicChargeWater) return;
-    KillCursors();
+    if (m_MagicAction == &cPlayer::MagicChargeWater || !m_ChargeCursorOut) return;
+    KillCursors(*this);
 }
 
 void cPlayer::MagicArrow() {
@@ -185,6 +186,8 @@ void cPlayer::MagicArrow() {
 
 void cPlayer::MagicChargeWater() {
     const int hold = MagicHold();
+    // An aiming ended from outside (a pick-up ends the attack) leaves no cursor behind.
+    if (!m_Attacking && m_ChargeCursorOut) KillCursors(*this);
     if (hold == 1 && !m_Attacking && ActiveCooldown(*this) < 1) {
         SetCastPose();
         m_Attacking = 1;
@@ -195,6 +198,7 @@ void cPlayer::MagicChargeWater() {
         g_CharacterManager.SpawnObject(kCursorId, CursorX(*this), CursorY(*this), 0, 0.0f,
                                        static_cast<float>(m_FlightAngle), 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
                                        0.0f, 1.0f);
+        m_ChargeCursorOut = 1;
     }
     if (!m_Attacking) return;
 
@@ -216,7 +220,7 @@ void cPlayer::MagicChargeWater() {
     }
 
     const int c = m_AttackFrame;
-    KillCursors();
+    KillCursors(*this);
     if (c >= 3) {
         const int f = Facing();
         SetCastPose();

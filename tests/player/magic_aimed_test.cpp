@@ -281,6 +281,22 @@ TEST_F(AimedMagicTest, ChargeCursorGoesWhenTheChargeWaterIsUnbound) {
     }
 }
 
+// A pick-up of another charge water medal mid-charge ends the attack and binds the same action:
+// the cursor goes on the next frame, before a new press can make another.
+TEST_F(AimedMagicTest, ChargeCursorGoesWhenAPickUpEndsTheAiming) {
+    Equip(MAGIC_CHARGE_WATER, &cPlayer::MagicChargeWater);
+    Frames(10, {MAGIC});
+    ASSERT_EQ(Objects(kCursor).size(), 1u);
+    g_Player.EndAttack();
+    g_Player.SetMagic(MAGIC_CHARGE_WATER);
+    Frame({MAGIC});
+    EXPECT_TRUE(Objects(kCursor).empty());
+    EXPECT_TRUE(m_Spawns.empty());
+    Frame();
+    Frame({MAGIC});
+    EXPECT_EQ(Objects(kCursor).size(), 1u);
+}
+
 // ---- Control bubble ----
 
 TEST_F(AimedMagicTest, ControlBubbleLaunchesAndHoldsHerStillWhileSteering) {
