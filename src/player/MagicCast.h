@@ -2,6 +2,7 @@
 // of a cast, its flash and the ids of their throttled sounds.
 #pragma once
 
+#include "framework/sound/SoundPlayer.h"
 #include "framework/util/Random.h"
 #include "player/Player.h"
 #include "player/PlayerInternal.h"
@@ -43,6 +44,16 @@ inline float RandomFraction() { return static_cast<float>(objmath::RandomUnit())
 
 inline float FacingF(const cPlayer& p) { return static_cast<float>(p.Facing()); }
 inline float GravityF() { return static_cast<float>(g_GravitySign); }
+
+// SpawnPlayerBullet(x, y, kind, speed, angle, variant).
+inline void Spawn(float x, float y, int kind, float speed, float angle, float variant) {
+    g_CharacterManager.SpawnPlayerBullet(x, y, kind, speed, angle, variant);
+}
+
+// A sound played at once, without a cool-down counter; a player not loaded yet is empty.
+inline void PlayUnthrottled(SoundPlayer::CSoundPlayer* player) {
+    if (player) static_cast<SoundPlayer::ISound*>(player)->Play();
+}
 
 // An effect with the fields the casts leave at rest.
 inline void CastEffect(float x, float y, int kind, float value = 0.0f, int angle = 0, int intValue = 0,

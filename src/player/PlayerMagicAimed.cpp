@@ -17,14 +17,6 @@ constexpr float kCursorDistance = 200.0f;
 constexpr int kArrowFullCharge = 210;
 constexpr int kWaterFullCharge = 182;
 
-void Spawn(float x, float y, int kind, float speed, float angle, float variant) {
-    g_CharacterManager.SpawnPlayerBullet(x, y, kind, speed, angle, variant);
-}
-
-void PlayUnthrottled(SoundPlayer::CSoundPlayer* player) {
-    if (player) player->Play();
-}
-
 // A particle drawn in toward her from 90 px away; larger once the charge passes the action's
 // threshold.
 void GatheringParticle(const cPlayer& p, bool pastThreshold) {

@@ -10,10 +10,6 @@ using namespace player_detail;
 
 namespace {
 
-void Spawn(float x, float y, int kind, float speed, float angle, float variant) {
-    g_CharacterManager.SpawnPlayerBullet(x, y, kind, speed, angle, variant);
-}
-
 constexpr int kSwingFrames = 27;
 constexpr int kPowerShotFrame = 10;
 
