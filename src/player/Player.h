@@ -300,8 +300,6 @@ public:
     void MagicPetitStar();
     void MagicForceRing();
     void MagicWindCutter();
-    // The swim magic's stroke, which the power shot shares.
-    void SwimStroke();
 
     // Aimed and charged shots (PlayerMagicAimed.cpp).
     void MagicArrow();

@@ -166,7 +166,7 @@ void cPlayer::MagicArrow() {
     CastEffect(m_PrevX + 10.0f - 90.0f * f, m_PrevY - 90.0f, 103, static_cast<float>(f));
     CastFlash(*this);
     PlayVoice(2);
-    PlayUnthrottled(g_Se_arrow);
+    PlayNow(g_Se_arrow);
     const bool doubled = BothSlotsHold(MAGIC_ARROW);
     const stChargedShot s = ArrowShot(c, m_DamageTable[MAGIC_ARROW], doubled);
     const float y = m_PrevY - 19.0f * GravityF();
@@ -220,7 +220,7 @@ void cPlayer::MagicChargeWater() {
         CastFlash(*this);
         for (int i = 0; i < c / 5 + 2; ++i)
             CastEffect(m_PrevX + 20.0f - 40.0f * static_cast<float>(f), m_PrevY - 10.0f, 151, 6.0f, m_AimAngle);
-        PlayUnthrottled(g_Se_arrow);
+        PlayNow(g_Se_arrow);
         const stChargedShot s = ChargeWaterShot(c, m_DamageTable[MAGIC_CHARGE_WATER], BothSlotsHold(MAGIC_CHARGE_WATER));
         Spawn(m_PrevX, m_PrevY - 19.0f * GravityF(), MAGIC_CHARGE_WATER, s.m_Speed, static_cast<float>(m_AimAngle),
               s.m_Variant);

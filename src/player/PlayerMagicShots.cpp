@@ -168,22 +168,6 @@ void cPlayer::MagicPowerShot() {
         SwimStroke();
 }
 
-void cPlayer::SwimStroke() {
-    const float g = GravityF();
-    SetAnimState(POSE_STROKE);
-    m_Vy = -7.0f * g;
-    g_CharacterManager.CreateEffect(m_PrevX, m_PrevY + 5.0f, 45, 0.0f, 0, 0, 255, 0, 0.2f, 0.0f, 0);
-    g_CharacterManager.CreateEffect(m_PrevX, m_PrevY + 15.0f, 45, 0.0f, 0, 0, 255, 0, 0.3f, 0.0f, 0);
-    for (int i = 0; i < 4; ++i) {
-        const float x = m_PrevX + static_cast<float>(RandomIn(-30, 30));
-        const float y = m_Box.m_Bottom + static_cast<float>(RandomIn(-5, 5));
-        const float value = static_cast<float>(RandomIn(1, 5)) + m_Vy;
-        const int angle = objmath::TruncToInt(13384.0 - 1000.0 * m_Vx) + RandomIn(0, 6000);
-        CastEffect(x, y, 152, value, angle, 90);
-    }
-    PlaySeThrottled(SE_ID_SWIM_STROKE);
-}
-
 void cPlayer::MagicFire() { CastShotMagic(*this, MAGIC_FIRE); }
 void cPlayer::MagicBeachBall() { CastShotMagic(*this, MAGIC_BEACH_BALL); }
 void cPlayer::MagicGroundSpark() { CastShotMagic(*this, MAGIC_GROUND_SPARK); }
