@@ -392,27 +392,38 @@ TEST_F(ShotMagicTest, IceFlashesAgainOnANewHold) {
 }
 
 TEST_F(ShotMagicTest, SparkHeldFiresEvery6FramesAndEndsOnRelease) {
-    Equip(MAGIC_SPARK, &cPlayer::MagicSpark, true);
-    Frames(13, {MAGIC});
-    EXPECT_EQ(SpawnFrames(), (std::vector<int>{1, 7, 13}));
-    for (const stSpawn& s : m_Spawns) {
-        EXPECT_EQ(s.kind, MAGIC_SPARK);
-        EXPECT_FLOAT_EQ(s.speed, 7.0f);
-        EXPECT_GE(s.angle, 0);
-        EXPECT_LE(s.angle, 65536);
-    }
-    EXPECT_EQ(g_Player.m_AnimState, POSE_SPARK);
-    EXPECT_EQ(g_Player.m_ActionLock, 7);
-    EXPECT_EQ(g_Player.m_MagicPower[3], 4);
-    EXPECT_EQ(Effects(26).size(), 9u);
-    EXPECT_TRUE(Effects(109).empty());
-    // The sound on the third shot, the voice on the first.
-    EXPECT_EQ(Played("biribiri"), 1);
-    EXPECT_EQ(VoicesPlayed(), 1);
+    for (const bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled ? "doubled" : "single");
+        g_CharacterManager.ResetEffects();
+        m_Sounds.Played().clear();
+        m_Spawns.clear();
+        m_Frame = 0;
+        g_Player.m_MagicCooldown[0] = 0;
+        Equip(MAGIC_SPARK, &cPlayer::MagicSpark, doubled);
+        Face(1);
+        Frames(13, {MAGIC});
+        EXPECT_EQ(SpawnFrames(), (std::vector<int>{1, 7, 13}));
+        for (const stSpawn& s : m_Spawns) {
+            EXPECT_EQ(s.kind, MAGIC_SPARK);
+            EXPECT_FLOAT_EQ(s.speed, doubled ? 7.0f : 5.0f);
+            EXPECT_GE(s.angle, 0);
+            EXPECT_LE(s.angle, 65536);
+        }
+        EXPECT_EQ(g_Player.m_AnimState, POSE_SPARK);
+        EXPECT_EQ(g_Player.m_ActionLock, 7);
+        EXPECT_EQ(g_Player.m_MagicPower[3], doubled ? 4 : 3);
+        EXPECT_EQ(Effects(26).size(), 9u);
+        EXPECT_TRUE(Effects(109).empty());
+        // The sound on the third shot, the voice on the first.
+        EXPECT_EQ(Played("biribiri"), 1);
+        EXPECT_EQ(VoicesPlayed(), 1);
 
-    Frame();
-    EXPECT_EQ(g_Player.m_AnimState, POSE_STAND);
-    EXPECT_EQ(g_Player.m_AttackFrame, 0);
+        // The spark pose has no facing bit: she ends facing right.
+        Frame();
+        EXPECT_EQ(g_Player.m_AnimState, POSE_STAND);
+        EXPECT_EQ(g_Player.m_AttackFrame, 0);
+        g_SeCooldown[28] = 0;
+    }
 }
 
 }  // namespace
