@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "HeroKit.h"
@@ -120,6 +121,12 @@ protected:
             if (held(m_Frame)) Frame({BTN_MAGIC});
             else Frame();
         }
+    }
+
+    // How often a sound of this file stem has played.
+    int Played(const std::string& stem) {
+        const auto& log = m_Sounds.Played();
+        return static_cast<int>(std::count(log.begin(), log.end(), stem));
     }
 
     int m_Frame = 0;

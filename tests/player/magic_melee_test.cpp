@@ -17,10 +17,6 @@ namespace {
 using magickit::MagicTest;
 using magickit::stShot;
 
-int Count(const std::vector<std::string>& log, const std::string& name) {
-    return static_cast<int>(std::count(log.begin(), log.end(), name));
-}
-
 // ---- Sword ----
 
 struct stSwordCase {
@@ -72,7 +68,6 @@ TEST_F(MagicTest, SwordStagesPosesLocksSoundsAndTheRisingThirdCut) {
     p.m_InWater = 1;
     Equip(MAGIC_SWORD);
     const std::set<int> presses = {0, 10, 32};
-    auto& log = m_Sounds.Played();
     while (m_Frame < 74) {
         const int f = m_Frame;
         if (presses.count(f)) Frame({BTN_MAGIC});
@@ -106,10 +101,10 @@ TEST_F(MagicTest, SwordStagesPosesLocksSoundsAndTheRisingThirdCut) {
     EXPECT_FLOAT_EQ(p.m_X, 400.0f - 8.0f);
     EXPECT_EQ(Effects(120).size(), 13u);
     EXPECT_EQ(Effects(121).size(), 13u);
-    EXPECT_EQ(Count(log, "tueswing"), 1);
-    EXPECT_EQ(Count(log, "sword02"), 1);
-    EXPECT_EQ(Count(log, "sword03"), 1);
-    EXPECT_EQ(Count(log, "stardust"), 1);
+    EXPECT_EQ(Played("tueswing"), 1);
+    EXPECT_EQ(Played("sword02"), 1);
+    EXPECT_EQ(Played("sword03"), 1);
+    EXPECT_EQ(Played("stardust"), 1);
     EXPECT_EQ(p.m_Attacking, 0);
     EXPECT_EQ(p.m_AnimState, 1);
 }
@@ -207,7 +202,7 @@ TEST_F(MagicTest, AxeChargeAndSwings) {
             EXPECT_EQ(got.variant, want.variant) << i;
             EXPECT_EQ(got.look, want.look) << i;
         }
-        EXPECT_EQ(Count(m_Sounds.Played(), "aqua_groundpunch"), 1);
+        EXPECT_EQ(Played("aqua_groundpunch"), 1);
     }
 }
 
@@ -269,7 +264,7 @@ TEST_F(MagicTest, BroomDashesThirtyFiveFrames) {
         EXPECT_EQ(m_Shots[0].angle, 0x8000 * facing);
         EXPECT_EQ(Effects(106).size(), 3u);
         EXPECT_EQ(Effects(107).size(), 18u);
-        EXPECT_EQ(Count(m_Sounds.Played(), "houki"), 1);
+        EXPECT_EQ(Played("houki"), 1);
     }
 }
 
@@ -389,7 +384,7 @@ TEST_F(MagicTest, TwoAirBoundsJumpTwiceInARow) {
     EXPECT_EQ(p.m_Vy, -16.0f);
     EXPECT_EQ(p.m_MagicCooldown[0], 600);
     EXPECT_EQ(p.m_ActiveSlot, 1);  // the ready one took over
-    EXPECT_EQ(Count(m_Sounds.Played(), "menufocus"), 1);
+    EXPECT_EQ(Played("menufocus"), 1);
     p.m_Vy = 3.0f;
     Frame();
     Frame({BTN_JUMP});
@@ -454,7 +449,7 @@ TEST_F(MagicTest, ParasolStopsEnemyBulletsAboveHerHead) {
         Frame();
         EXPECT_EQ(b.m_Active == 0, c.stopped);
         EXPECT_EQ(Effects(9).size(), c.stopped ? 1u : 0u);
-        EXPECT_EQ(Count(m_Sounds.Played(), "enemybullethit_s"), c.stopped ? 1 : 0);
+        EXPECT_EQ(Played("enemybullethit_s"), c.stopped ? 1 : 0);
     }
 }
 
@@ -482,7 +477,7 @@ TEST_F(MagicTest, ParasolBouncesAFallingSpikeAndHurtsWhatItStrikes) {
     EXPECT_FLOAT_EQ(spike.m_Vx, 1.0f);  // pushed away from her centre by 15 / 15
     EXPECT_EQ(rising.m_Vy, -5.0f);
     EXPECT_EQ(Effects(69).size(), 1u);
-    EXPECT_EQ(Count(m_Sounds.Played(), "bane"), 1);
+    EXPECT_EQ(Played("bane"), 1);
     ASSERT_EQ(enemy.m_Taken.size(), 1u);
     EXPECT_FLOAT_EQ(enemy.m_Taken[0], 10.0f * 0.1f * 2.0f);
     EXPECT_EQ(enemy.m_InvincibleFrames, 15);
@@ -594,7 +589,7 @@ TEST_F(MagicTest, SwimStrokesOnEveryPressInWater) {
             EXPECT_EQ(p.m_AnimState, POSE_STROKE + 1);
             EXPECT_EQ(Effects(152).size(), 4u);
             EXPECT_EQ(Effects(45).size(), 2u);
-            EXPECT_EQ(Count(m_Sounds.Played(), "water01"), 1);
+            EXPECT_EQ(Played("water01"), 1);
         } else {
             EXPECT_EQ(p.m_Vy, 1.0f);
             EXPECT_TRUE(Effects(152).empty());

@@ -14,10 +14,6 @@ namespace {
 using magickit::MagicTest;
 using magickit::stPlaced;
 
-int Count(const std::vector<std::string>& log, const std::string& name) {
-    return static_cast<int>(std::count(log.begin(), log.end(), name));
-}
-
 // ---- Stop and slow ----
 
 struct stTimeCase {
@@ -64,15 +60,15 @@ TEST_F(MagicTest, TimeMagicsCastThenSetTheStageCounters) {
             EXPECT_EQ(p.m_ActionLock, 20);
         }
         EXPECT_EQ(Effects(140).size(), 1u);
-        EXPECT_EQ(Count(m_Sounds.Played(), "clock"), c.clock ? 1 : 0);
-        EXPECT_EQ(Count(m_Sounds.Played(), c.voice), 0);
+        EXPECT_EQ(Played("clock"), c.clock ? 1 : 0);
+        EXPECT_EQ(Played(c.voice), 0);
         Frame();
         EXPECT_EQ(*c.counter, c.frames);
         EXPECT_EQ(p.m_MagicCooldown[0], c.cooldown);
         EXPECT_EQ(p.m_MagicCooldown[1], c.otherCooldown);
         EXPECT_EQ(p.m_Attacking, 0);
         EXPECT_EQ(p.m_ActionLock, 0);
-        EXPECT_EQ(Count(m_Sounds.Played(), c.voice), 1);
+        EXPECT_EQ(Played(c.voice), 1);
         EXPECT_EQ(p.m_MouthFrames, 60);
         g_FreezeFrames = g_SlowFrames = 0;
     }
@@ -148,8 +144,8 @@ TEST_F(MagicTest, SpeedUpAtOnceOnAPress) {
         EXPECT_EQ(p.m_AnimState, 1);
         EXPECT_EQ(p.m_Attacking, 0);
         EXPECT_EQ(p.m_MagicPower[3], 30);
-        EXPECT_EQ(Count(m_Sounds.Played(), "t_use20"), c.voice ? 1 : 0);
-        EXPECT_EQ(Count(m_Sounds.Played(), "clock"), 1);
+        EXPECT_EQ(Played("t_use20"), c.voice ? 1 : 0);
+        EXPECT_EQ(Played("clock"), 1);
         const auto marks = Effects(140);
         ASSERT_EQ(marks.size(), 1u);
         EXPECT_EQ(marks[0]->m_IntValue, 4);
@@ -196,17 +192,17 @@ TEST_F(MagicTest, TeaTimeHealsHalfHerHpAtFrame240AndIsUsedUp) {
             }
             EXPECT_EQ(p.m_AnimState, POSE_TEA_TIME + 1) << f;
             if (f == 79 || f == 80) {
-                EXPECT_EQ(Count(m_Sounds.Played(), "t_ac_teatime01"), f == 80 ? 1 : 0);
+                EXPECT_EQ(Played("t_ac_teatime01"), f == 80 ? 1 : 0);
             }
         }
         EXPECT_EQ(usedUp, c.usedUpAt);
         EXPECT_EQ(p.m_Hp, c.healed);
-        EXPECT_EQ(Count(m_Sounds.Played(), "hpkaihuku"), c.hitAt < 0 ? 1 : 0);
+        EXPECT_EQ(Played("hpkaihuku"), c.hitAt < 0 ? 1 : 0);
         EXPECT_EQ(Effects(60).size(), c.hitAt < 0 ? 8u : 0u);
         // Event 8 draws one of four relief lines.
         int relief = 0;
         for (const char* line : {"t_ac_abunakatta01", "t_ac_yosi01", "t_ac_tasukatta01", "t_ac_ho01"})
-            relief += Count(m_Sounds.Played(), line);
+            relief += Played(line);
         EXPECT_EQ(relief, c.relief ? 1 : 0);
         EXPECT_TRUE(p.m_MagicAction == &cPlayer::MagicShot);
         EXPECT_EQ(p.m_Attacking, 0);
@@ -277,7 +273,7 @@ TEST_F(MagicTest, WarpPlacesAPointOnTheGroundAndWarpsBackToIt) {
     EXPECT_EQ(p.m_MagicCooldown[0], 25);
     EXPECT_EQ(p.m_ActionLock, 10);
     EXPECT_EQ(p.m_AnimState, POSE_ATTACK_RUN + 1);
-    EXPECT_EQ(Count(m_Sounds.Played(), "switch_counton"), 1);
+    EXPECT_EQ(Played("switch_counton"), 1);
 
     // Away and in the air, a press warps back after 31 frames of chanting.
     p.m_X = p.m_PrevX = 900.5f;
@@ -390,7 +386,7 @@ TEST_F(MagicTest, ObjectMagicsPlaceTheirObjects) {
         ASSERT_EQ(flash.size(), 1u);
         EXPECT_FLOAT_EQ(flash[0]->m_X, c.facing ? 370.0f : 430.0f);
         if (*c.sound) {
-            EXPECT_EQ(Count(m_Sounds.Played(), c.sound), 1);
+            EXPECT_EQ(Played(c.sound), 1);
         }
         // Cooling down: the next press places nothing.
         p.m_ActionLock = 0;
