@@ -490,6 +490,22 @@ TEST_F(MagicTest, ParasolBouncesAFallingSpikeAndHurtsWhatItStrikes) {
     EXPECT_EQ(enemy.m_Taken.size(), 1u);
 }
 
+TEST_F(MagicTest, ParasolStrikesUnderReversedGravity) {
+    g_GravitySign = -1;
+    Equip(MAGIC_AQUA_PARASOL);
+    // Her head is 30 px below her centre; the band 50-70 px below it (380..400). The stored box
+    // has its top and bottom exchanged, as objects keep them under reversed gravity.
+    cTarget& enemy = AddTarget(400.0f, 410.0f, 1);
+    enemy.m_Damageable = 1;
+    std::swap(enemy.m_BoxTop, enemy.m_BoxBottom);
+    cTarget& above = AddTarget(400.0f, 190.0f, 1);
+    above.m_Damageable = 1;
+    g_Player.m_AttackFrame = 1;
+    Frame();
+    EXPECT_EQ(enemy.m_Taken.size(), 1u);
+    EXPECT_TRUE(above.m_Taken.empty());
+}
+
 TEST_F(MagicTest, ParasolStrikesAFightingBoss) {
     struct Case {
         const char* name;
