@@ -96,8 +96,8 @@ void AxeShots(const cPlayer& p, float nearX, float farX, float variant) {
     cm.SpawnPlayerBullet(p.m_PrevX + farX - 2.0f * farX * f, p.m_PrevY - 20.0f * g, 100, 0.0f, 0.0f, variant);
 }
 
-// Whether a box (top and bottom in either order) overlaps x in (left, right) and y in
-// [top, bottom].
+// Whether a box overlaps x in (left, right) and y in [top, bottom]. A stored box has its top
+// and bottom exchanged under reversed gravity, so its smaller and larger edge are compared.
 bool BoxInBand(float boxLeft, float boxRight, float boxTop, float boxBottom, float left, float right, float top,
                float bottom) {
     const float lo = std::min(boxTop, boxBottom), hi = std::max(boxTop, boxBottom);
