@@ -45,20 +45,19 @@ TEST_F(AimedMagicTest, ArrowChargeTable) {
     for (const stArrowCase& c : cases) {
         LetGo();
         SCOPED_TRACE(testing::Message() << "charge " << c.charge << (c.doubled ? " doubled" : ""));
-        g_CharacterManager.ResetPlayerBullets();
-        m_Spawns.clear();
+                m_Shots.clear();
         g_Player.m_MagicCooldown[0] = 0;
         Equip(MAGIC_ARROW, &cPlayer::MagicArrow, c.doubled);
         Face(0);
         ChargeAndRelease(c.charge + 1);
-        ASSERT_EQ(m_Spawns.size(), c.secondSpeed > 0 ? 2u : 1u);
-        const stSpawn& a = m_Spawns[0];
-        ExpectSpawn(a, MAGIC_ARROW, 400.0f, 281.0f, c.speed, 0);
-        EXPECT_FLOAT_EQ(a.value, c.value);
+        ASSERT_EQ(m_Shots.size(), c.secondSpeed > 0 ? 2u : 1u);
+        const stShot& a = m_Shots[0];
+        ExpectShot(a, MAGIC_ARROW, 400.0f, 281.0f, c.speed, 0);
+        EXPECT_FLOAT_EQ(a.damage, c.value);
         EXPECT_EQ(a.variant, static_cast<int>(c.value));
         if (c.secondSpeed > 0) {
-            EXPECT_FLOAT_EQ(m_Spawns[1].speed, c.secondSpeed);
-            EXPECT_EQ(m_Spawns[1].variant, 1);
+            EXPECT_FLOAT_EQ(m_Shots[1].speed, c.secondSpeed);
+            EXPECT_EQ(m_Shots[1].variant, 1);
         }
         EXPECT_EQ(g_Player.m_ActionLock, c.hold);
         EXPECT_EQ(g_Player.m_MagicCooldown[0], c.hold);
@@ -75,7 +74,7 @@ TEST_F(AimedMagicTest, ArrowTappedFiresNothingAndEndsTheAttack) {
     EXPECT_EQ(g_Player.m_AnimState, POSE_ARROW_CHARGE + 1);
     EXPECT_EQ(g_SeCooldown[34], 4);
     Frame();
-    EXPECT_TRUE(m_Spawns.empty());
+    EXPECT_TRUE(m_Shots.empty());
     EXPECT_EQ(g_Player.m_Attacking, 0);
     EXPECT_EQ(g_Player.m_AnimState, POSE_STAND + 1);
 }
@@ -95,9 +94,9 @@ TEST_F(AimedMagicTest, ArrowWaitsForTheCooldownAndShowsTheBurstOnce) {
     EXPECT_EQ(g_Player.m_ChargeBurstShown, 1);
     g_GravitySign = -1;
     Frame();
-    ASSERT_EQ(m_Spawns.size(), 1u);
-    EXPECT_FLOAT_EQ(m_Spawns[0].y, 319.0f);  // below her centre under reversed gravity
-    EXPECT_EQ(m_Spawns[0].angle, 32768);
+    ASSERT_EQ(m_Shots.size(), 1u);
+    EXPECT_FLOAT_EQ(m_Shots[0].y, 319.0f);  // below her centre under reversed gravity
+    EXPECT_EQ(m_Shots[0].angle, 32768);
     EXPECT_EQ(g_Player.m_ChargeBurstShown, 0);
     EXPECT_EQ(Effects(103).size(), 1u);
 }
@@ -120,17 +119,16 @@ TEST_F(AimedMagicTest, ChargeWaterChargeTable) {
     for (const stWaterCase& c : cases) {
         LetGo();
         SCOPED_TRACE(testing::Message() << "charge " << c.charge << (c.doubled ? " doubled" : ""));
-        g_CharacterManager.ResetPlayerBullets();
-        g_CharacterManager.ResetEffects();
-        m_Spawns.clear();
+                g_CharacterManager.ResetEffects();
+        m_Shots.clear();
         g_Player.m_MagicCooldown[0] = 0;
         Equip(MAGIC_CHARGE_WATER, &cPlayer::MagicChargeWater, c.doubled);
         Face(0);
         ChargeAndRelease(c.charge);
-        ASSERT_EQ(m_Spawns.size(), 1u);
-        const stSpawn& s = m_Spawns[0];
-        ExpectSpawn(s, MAGIC_CHARGE_WATER, 400.0f, 281.0f, c.speed, 0);
-        EXPECT_FLOAT_EQ(s.value, c.value);
+        ASSERT_EQ(m_Shots.size(), 1u);
+        const stShot& s = m_Shots[0];
+        ExpectShot(s, MAGIC_CHARGE_WATER, 400.0f, 281.0f, c.speed, 0);
+        EXPECT_FLOAT_EQ(s.damage, c.value);
         EXPECT_EQ(g_Player.m_ActionLock, c.hold);
         EXPECT_EQ(g_Player.m_MagicCooldown[0], c.hold);
         EXPECT_EQ(Effects(151).size(), static_cast<size_t>(c.charge / 5 + 2));
@@ -155,7 +153,7 @@ TEST_F(AimedMagicTest, ChargeWaterTapRemovesTheCursorWithoutAShot) {
     g_Player.m_AnimState = POSE_ATTACK_STAND + 1;
     g_Player.m_GravityScale = 0.5f;
     Frame();
-    EXPECT_TRUE(m_Spawns.empty());
+    EXPECT_TRUE(m_Shots.empty());
     EXPECT_TRUE(Objects(kCursor).empty());
     EXPECT_EQ(g_Player.m_AnimState, POSE_STAND + 1);
     EXPECT_FLOAT_EQ(g_Player.m_GravityScale, 1.0f);
@@ -197,8 +195,8 @@ TEST_F(AimedMagicTest, ChargeWaterSwingsDownIn41FramesAndTheCursorFollows) {
     EXPECT_NEAR(cursors[0]->m_Y, 500.0f, 0.01f);
     // A shot along the aim.
     Frame();
-    ASSERT_EQ(m_Spawns.size(), 1u);
-    EXPECT_EQ(m_Spawns[0].angle, 0x4000);
+    ASSERT_EQ(m_Shots.size(), 1u);
+    EXPECT_EQ(m_Shots[0].angle, 0x4000);
 }
 
 TEST_F(AimedMagicTest, ChargeWaterSteeringKeepsItsCornerResults) {
@@ -249,8 +247,8 @@ TEST_F(AimedMagicTest, ChargeWaterShotStartsBelowHerUnderReversedGravity) {
     g_GravitySign = -1;
     Equip(MAGIC_CHARGE_WATER, &cPlayer::MagicChargeWater);
     ChargeAndRelease(5);
-    ASSERT_EQ(m_Spawns.size(), 1u);
-    EXPECT_FLOAT_EQ(m_Spawns[0].y, 319.0f);
+    ASSERT_EQ(m_Shots.size(), 1u);
+    EXPECT_FLOAT_EQ(m_Shots[0].y, 319.0f);
 }
 
 // Unbinding the charge water mid-charge (a pick-up, a change) must not leave its cursor behind.
@@ -291,7 +289,7 @@ TEST_F(AimedMagicTest, ChargeCursorGoesWhenAPickUpEndsTheAiming) {
     g_Player.SetMagic(MAGIC_CHARGE_WATER);
     Frame({MAGIC});
     EXPECT_TRUE(Objects(kCursor).empty());
-    EXPECT_TRUE(m_Spawns.empty());
+    EXPECT_TRUE(m_Shots.empty());
     Frame();
     Frame({MAGIC});
     EXPECT_EQ(Objects(kCursor).size(), 1u);
@@ -303,9 +301,9 @@ TEST_F(AimedMagicTest, ControlBubbleLaunchesAndHoldsHerStillWhileSteering) {
     Equip(MAGIC_CONTROL_BUBBLE, &cPlayer::MagicControlBubble);
     Face(1);
     Frame({MAGIC});
-    ASSERT_EQ(m_Spawns.size(), 1u);
-    ExpectSpawn(m_Spawns[0], MAGIC_CONTROL_BUBBLE, 400.0f, 270.0f, 0.0f, 0);
-    EXPECT_EQ(m_Spawns[0].variant, 3);
+    ASSERT_EQ(m_Shots.size(), 1u);
+    ExpectShot(m_Shots[0], MAGIC_CONTROL_BUBBLE, 400.0f, 270.0f, 0.0f, 0);
+    EXPECT_EQ(m_Shots[0].variant, 3);
     EXPECT_EQ(g_Player.m_AnimState, POSE_BUBBLE_CAST + 1);
     EXPECT_EQ(g_Player.m_ActionLock, 10);
     EXPECT_EQ(VoicesPlayed(), 1);
@@ -316,7 +314,7 @@ TEST_F(AimedMagicTest, ControlBubbleLaunchesAndHoldsHerStillWhileSteering) {
     EXPECT_EQ(g_Player.m_ActionLock, 10);
     EXPECT_EQ(g_Player.m_AnimState, POSE_BUBBLE_CAST + 1);
     EXPECT_EQ(Effects(57).size(), 5u);
-    EXPECT_EQ(m_Spawns.size(), 1u);
+    EXPECT_EQ(m_Shots.size(), 1u);
 
     Frame();
     EXPECT_EQ(g_Player.m_Attacking, 0);
@@ -324,15 +322,15 @@ TEST_F(AimedMagicTest, ControlBubbleLaunchesAndHoldsHerStillWhileSteering) {
     EXPECT_EQ(g_Player.m_MagicCooldown[0], 30);
     // Not again until the cool-down has run out.
     Frame({MAGIC});
-    EXPECT_EQ(m_Spawns.size(), 1u);
+    EXPECT_EQ(m_Shots.size(), 1u);
 }
 
 TEST_F(AimedMagicTest, ControlBubbleUnderReversedGravityRisesBelowHer) {
     g_GravitySign = -1;
     Equip(MAGIC_CONTROL_BUBBLE, &cPlayer::MagicControlBubble);
     Frame({MAGIC});
-    ASSERT_EQ(m_Spawns.size(), 1u);
-    EXPECT_FLOAT_EQ(m_Spawns[0].y, 330.0f);
+    ASSERT_EQ(m_Shots.size(), 1u);
+    EXPECT_FLOAT_EQ(m_Shots[0].y, 330.0f);
 }
 
 // ---- Splash ----
@@ -366,24 +364,21 @@ TEST_F(AimedMagicTest, SplashAimsWithTheButtonsAndPushesHerAgainstTheJet) {
     for (const stSplashCase& c : cases) {
         SCOPED_TRACE(c.name);
         LetGo();
-        g_CharacterManager.ResetPlayerBullets();
-        m_Spawns.clear();
+                m_Shots.clear();
         g_Player.m_MagicCooldown[0] = 0;
         g_Player.m_Vx = g_Player.m_Vy = 0.0f;
         Equip(MAGIC_SPLASH, &cPlayer::MagicSplash, c.doubled);
         Face(c.facing);
-        std::vector<int> down = c.buttons;
-        down.push_back(MAGIC);
-        Frame(down);
+        FrameWith(c.buttons);
         EXPECT_EQ(g_Player.m_AimAngle, c.aim);
         EXPECT_FLOAT_EQ(g_Player.m_Vx, c.vx);
         EXPECT_FLOAT_EQ(g_Player.m_Vy, c.vy);
         EXPECT_EQ(g_Player.m_ActionLock, 3);
         EXPECT_EQ(g_Player.m_MagicCooldown[0], 3);
         EXPECT_EQ(g_Player.m_MagicPower[3], 1);
-        ASSERT_EQ(m_Spawns.size(), 1u);
-        ExpectSpawn(m_Spawns[0], MAGIC_SPLASH, 400.0f, 300.0f, c.doubled ? 10.0f : 7.0f, c.aim);
-        EXPECT_EQ(m_Spawns[0].variant, 80);
+        ASSERT_EQ(m_Shots.size(), 1u);
+        ExpectShot(m_Shots[0], MAGIC_SPLASH, 400.0f, 300.0f, c.doubled ? 10.0f : 7.0f, c.aim);
+        EXPECT_EQ(m_Shots[0].variant, 80);
         Frame();
     }
 }
@@ -392,7 +387,7 @@ TEST_F(AimedMagicTest, SplashFiresEveryThirdFrameAndItsPushHasLimits) {
     Equip(MAGIC_SPLASH, &cPlayer::MagicSplash);
     Face(0);
     Frames(7, {MAGIC});
-    EXPECT_EQ(SpawnFrames(), (std::vector<int>{1, 4, 7}));
+    EXPECT_EQ(ShotCounts(), (std::vector<int>{1, 4, 7}));
     EXPECT_EQ(VoicesPlayed(), 1);
     EXPECT_EQ(Effects(151).size(), 3u);
     Frame();

@@ -30,8 +30,7 @@ TEST_F(ShotMagicTest, PlainShotSpawnsTwoBackwardShotsOnThePressAndEndsAfter27Fra
     for (const stSwingCase& c : cases) {
         SCOPED_TRACE(c.name);
         LetGo();
-        g_CharacterManager.ResetPlayerBullets();
-        m_Spawns.clear();
+                m_Shots.clear();
         m_Frame = 0;
         g_GravitySign = c.gravity;
         g_SeCooldown[8] = 0;
@@ -43,12 +42,12 @@ TEST_F(ShotMagicTest, PlainShotSpawnsTwoBackwardShotsOnThePressAndEndsAfter27Fra
         EXPECT_EQ(g_Player.m_AnimState, POSE_SHOT + c.facing);
         EXPECT_EQ(g_Player.m_ActionLock, 27);
         EXPECT_EQ(g_SeCooldown[8], 3);
-        ASSERT_EQ(m_Spawns.size(), 2u);
+        ASSERT_EQ(m_Shots.size(), 2u);
         const float yWant[2] = {c.yUpper, c.yLower};
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(m_Spawns[i].frame, 1);
-            ExpectSpawn(m_Spawns[i], 0, c.x, yWant[i], 0.0f, c.angle);
-            EXPECT_EQ(m_Spawns[i].variant, i);
+            EXPECT_EQ(m_Shots[i].frame, 0);
+            ExpectShot(m_Shots[i], 0, c.x, yWant[i], 0.0f, c.angle);
+            EXPECT_EQ(m_Shots[i].variant, i);
         }
         // Holding and pressing again during the swing add nothing; frame 27 ends it.
         Frames(20, {MAGIC});
@@ -59,7 +58,7 @@ TEST_F(ShotMagicTest, PlainShotSpawnsTwoBackwardShotsOnThePressAndEndsAfter27Fra
         EXPECT_EQ(g_Player.m_AttackFrame, 26);
         Frame();
         EXPECT_EQ(g_Player.m_Attacking, 0);
-        EXPECT_EQ(m_Spawns.size(), 2u);
+        EXPECT_EQ(m_Shots.size(), 2u);
         // The cool-down is neither tested nor set.
         EXPECT_EQ(g_Player.m_MagicCooldown[0], 0);
     }
@@ -69,7 +68,7 @@ TEST_F(ShotMagicTest, PlainShotIgnoresTheCooldown) {
     Equip(MAGIC_SHOT, &cPlayer::MagicShot);
     g_Player.m_MagicCooldown[0] = 50;
     Frame({MAGIC});
-    EXPECT_EQ(m_Spawns.size(), 2u);
+    EXPECT_EQ(m_Shots.size(), 2u);
 }
 
 TEST_F(ShotMagicTest, PowerShotTurnsToTheHeldDirectionAndFiresTheLargeShotOnFrame10) {
@@ -77,18 +76,18 @@ TEST_F(ShotMagicTest, PowerShotTurnsToTheHeldDirectionAndFiresTheLargeShotOnFram
     Face(0);
     Frame({MAGIC, BTN_LEFT});
     EXPECT_EQ(g_Player.m_AnimState, POSE_SHOT + 1);
-    ASSERT_EQ(m_Spawns.size(), 2u);
-    for (const stSpawn& s : m_Spawns) {
+    ASSERT_EQ(m_Shots.size(), 2u);
+    for (const stShot& s : m_Shots) {
         EXPECT_EQ(s.kind, MAGIC_POWER_SHOT);
         EXPECT_FLOAT_EQ(s.x, 410.0f);
         EXPECT_EQ(s.angle, 0);  // behind her, now that she faces left
     }
     Frames(8, {MAGIC});
-    EXPECT_EQ(m_Spawns.size(), 2u);
+    EXPECT_EQ(m_Shots.size(), 2u);
     Frame({MAGIC});
-    ASSERT_EQ(m_Spawns.size(), 3u);
-    EXPECT_EQ(m_Spawns[2].frame, 10);
-    ExpectSpawn(m_Spawns[2], 101, 410.0f, 290.0f, 14.0f, -32768);
+    ASSERT_EQ(m_Shots.size(), 3u);
+    EXPECT_EQ(ShotCounts()[2], 10);
+    ExpectShot(m_Shots[2], 101, 410.0f, 290.0f, 14.0f, -32768);
     Frames(17);
     EXPECT_EQ(g_Player.m_Attacking, 0);
     EXPECT_EQ(g_Player.m_AnimState, POSE_STAND + 1);
@@ -129,9 +128,9 @@ TEST_F(ShotMagicTest, FireHeldFiresAtCounts1_15_30) {
     Equip(MAGIC_FIRE, &cPlayer::MagicFire);
     Face(0);
     Frames(31, {MAGIC});
-    EXPECT_EQ(SpawnFrames(), (std::vector<int>{1, 15, 30}));
-    for (const stSpawn& s : m_Spawns) {
-        ExpectSpawn(s, MAGIC_FIRE, 415.0f, 300.0f, 10.0f, 0);
+    EXPECT_EQ(ShotCounts(), (std::vector<int>{1, 15, 30}));
+    for (const stShot& s : m_Shots) {
+        ExpectShot(s, MAGIC_FIRE, 415.0f, 300.0f, 10.0f, 0);
         EXPECT_EQ(s.variant, 25);
     }
     EXPECT_EQ(g_Player.m_MagicPower[3], 1);
@@ -142,10 +141,10 @@ TEST_F(ShotMagicTest, FireDoubledFiresTwoShots6000ApartWithA6FrameCooldown) {
     Equip(MAGIC_FIRE, &cPlayer::MagicFire, true);
     Face(1);
     Frame({MAGIC});
-    ASSERT_EQ(m_Spawns.size(), 2u);
-    EXPECT_FLOAT_EQ(m_Spawns[0].x, 385.0f);
-    EXPECT_EQ(m_Spawns[0].angle, 32768 - 3000);
-    EXPECT_EQ(m_Spawns[1].angle, 32768 + 3000);
+    ASSERT_EQ(m_Shots.size(), 2u);
+    EXPECT_FLOAT_EQ(m_Shots[0].x, 385.0f);
+    EXPECT_EQ(m_Shots[0].angle, 32768 - 3000);
+    EXPECT_EQ(m_Shots[1].angle, 32768 + 3000);
     EXPECT_EQ(g_Player.m_MagicCooldown[0], 6);
     EXPECT_EQ(g_Player.m_ActionLock, 1);
     EXPECT_EQ(g_Player.m_MagicPower[3], 2);
@@ -156,13 +155,13 @@ TEST_F(ShotMagicTest, FireWaitsForTheCooldownAndForThePower) {
     Equip(MAGIC_FIRE, &cPlayer::MagicFire);
     g_Player.m_MagicCooldown[0] = 20;  // 5 left at count 15
     Frames(31, {MAGIC});
-    EXPECT_EQ(SpawnFrames(), (std::vector<int>{30}));
+    EXPECT_EQ(ShotCounts(), (std::vector<int>{30}));
 
-    m_Spawns.clear();
+    m_Shots.clear();
     Frame();
     g_Player.m_MagicPower[2] = 0;
     Frame({MAGIC});
-    EXPECT_TRUE(m_Spawns.empty());
+    EXPECT_TRUE(m_Shots.empty());
 }
 
 // ---- The other press magics, one row each ----
@@ -214,8 +213,7 @@ TEST_F(ShotMagicTest, PressMagicsFireTheirShotsOnTheirRepeats) {
     for (const stPressCase& c : cases) {
         SCOPED_TRACE(c.name);
         LetGo();
-        g_CharacterManager.ResetPlayerBullets();
-        m_Spawns.clear();
+                m_Shots.clear();
         m_Frame = 0;
         for (int& s : g_SeCooldown) s = 0;
         g_Player.m_MagicCooldown[0] = 0;
@@ -233,8 +231,8 @@ TEST_F(ShotMagicTest, PressMagicsFireTheirShotsOnTheirRepeats) {
         std::vector<int> want;
         for (int f : c.frames)
             for (int i = 0; i < c.shotsPerFiring; ++i) want.push_back(f);
-        EXPECT_EQ(SpawnFrames(), want);
-        for (const stSpawn& s : m_Spawns) {
+        EXPECT_EQ(ShotCounts(), want);
+        for (const stShot& s : m_Shots) {
             EXPECT_EQ(s.kind, c.shotKind);
             EXPECT_GE(s.x, c.xMin);
             EXPECT_LE(s.x, c.xMax);
@@ -251,10 +249,10 @@ TEST_F(ShotMagicTest, DoubledForceRingFiresASlowThenAFastRing) {
     Equip(MAGIC_FORCE_RING, &cPlayer::MagicForceRing, true);
     Face(1);
     Frame({MAGIC});
-    ASSERT_EQ(m_Spawns.size(), 2u);
-    EXPECT_FLOAT_EQ(m_Spawns[0].speed, 7.0f);
-    EXPECT_FLOAT_EQ(m_Spawns[1].speed, 12.0f);
-    EXPECT_EQ(m_Spawns[0].angle, 32768);
+    ASSERT_EQ(m_Shots.size(), 2u);
+    EXPECT_FLOAT_EQ(m_Shots[0].speed, 7.0f);
+    EXPECT_FLOAT_EQ(m_Shots[1].speed, 12.0f);
+    EXPECT_EQ(m_Shots[0].angle, 32768);
     EXPECT_EQ(g_Player.m_MagicCooldown[0], 12);
 }
 
@@ -266,12 +264,12 @@ TEST_F(ShotMagicTest, DoubledPetitStarsComeFromTheirOwnBands) {
         Frame({MAGIC});
         Frame();
     }
-    ASSERT_EQ(m_Spawns.size(), 80u);
-    for (size_t i = 0; i < m_Spawns.size(); i += 2) {
-        EXPECT_GE(m_Spawns[i].x, 430.0f);
-        EXPECT_LE(m_Spawns[i].x, 830.0f);
-        EXPECT_GE(m_Spawns[i + 1].x, 330.0f);
-        EXPECT_LE(m_Spawns[i + 1].x, 730.0f);
+    ASSERT_EQ(m_Shots.size(), 80u);
+    for (size_t i = 0; i < m_Shots.size(); i += 2) {
+        EXPECT_GE(m_Shots[i].x, 430.0f);
+        EXPECT_LE(m_Shots[i].x, 830.0f);
+        EXPECT_GE(m_Shots[i + 1].x, 330.0f);
+        EXPECT_LE(m_Shots[i + 1].x, 730.0f);
     }
 }
 
@@ -279,7 +277,7 @@ TEST_F(ShotMagicTest, PetitStarSpeaksOnlyOnThePressAndStoresItsCostUntested) {
     Equip(MAGIC_PETIT_STAR, &cPlayer::MagicPetitStar);
     g_Player.m_MagicPower[2] = 0;
     Frames(25, {MAGIC});
-    EXPECT_EQ(m_Spawns.size(), 3u);
+    EXPECT_EQ(m_Shots.size(), 3u);
     EXPECT_EQ(VoicesPlayed(), 1);
     EXPECT_EQ(g_Player.m_MagicPower[3], 2);
 }
@@ -289,21 +287,21 @@ TEST_F(ShotMagicTest, FallingAndRisingFromBeyondTheViewUnderReversedGravity) {
     Equip(MAGIC_THUNDER, &cPlayer::MagicThunder, true);
     Face(1);
     Frame({MAGIC});
-    ASSERT_EQ(m_Spawns.size(), 2u);
-    EXPECT_FLOAT_EQ(m_Spawns[0].x, 280.0f);
-    EXPECT_FLOAT_EQ(m_Spawns[0].y, 980.0f);
-    EXPECT_FLOAT_EQ(m_Spawns[1].x, 220.0f);
-    EXPECT_FLOAT_EQ(m_Spawns[1].y, 960.0f);
-    for (const stSpawn& s : m_Spawns) EXPECT_EQ(s.angle, 0xC000);
+    ASSERT_EQ(m_Shots.size(), 2u);
+    EXPECT_FLOAT_EQ(m_Shots[0].x, 280.0f);
+    EXPECT_FLOAT_EQ(m_Shots[0].y, 980.0f);
+    EXPECT_FLOAT_EQ(m_Shots[1].x, 220.0f);
+    EXPECT_FLOAT_EQ(m_Shots[1].y, 960.0f);
+    for (const stShot& s : m_Shots) EXPECT_EQ(s.angle, 0xC000);
 
     Frame();
     Equip(MAGIC_PETIT_STAR, &cPlayer::MagicPetitStar);
     g_Player.m_MagicCooldown[0] = 0;
     Frame({MAGIC});
-    ASSERT_EQ(m_Spawns.size(), 3u);
-    EXPECT_FLOAT_EQ(m_Spawns[2].y, 860.0f);
-    EXPECT_GE(m_Spawns[2].angle, 47152);
-    EXPECT_LE(m_Spawns[2].angle, 51152);
+    ASSERT_EQ(m_Shots.size(), 3u);
+    EXPECT_FLOAT_EQ(m_Shots[2].y, 860.0f);
+    EXPECT_GE(m_Shots[2].angle, 47152);
+    EXPECT_LE(m_Shots[2].angle, 51152);
 }
 
 TEST_F(ShotMagicTest, BeachBallAddsHerRunningSpeed) {
@@ -312,15 +310,15 @@ TEST_F(ShotMagicTest, BeachBallAddsHerRunningSpeed) {
         float vx, speed;
     } const cases[] = {{0, 0.0f, 3.0f}, {0, 6.0f, 7.0f}, {0, -9.0f, -3.0f}, {1, -6.0f, -7.0f}};
     for (const auto& c : cases) {
-        m_Spawns.clear();
+        m_Shots.clear();
         g_Player.m_MagicCooldown[0] = 0;
         Equip(MAGIC_BEACH_BALL, &cPlayer::MagicBeachBall);
         Face(c.facing);
         g_Player.m_Vx = c.vx;
         Frame({MAGIC});
         Frame();
-        ASSERT_EQ(m_Spawns.size(), 1u);
-        EXPECT_FLOAT_EQ(m_Spawns[0].speed, c.speed) << "vx " << c.vx;
+        ASSERT_EQ(m_Shots.size(), 1u);
+        EXPECT_FLOAT_EQ(m_Shots[0].speed, c.speed) << "vx " << c.vx;
     }
 }
 
@@ -329,11 +327,11 @@ TEST_F(ShotMagicTest, WindCutterTestsTheLastStoredCostWithoutStoringItsOwn) {
     g_Player.m_MagicPower[3] = 7;
     g_Player.m_MagicPower[2] = 6;
     Frame({MAGIC});
-    EXPECT_TRUE(m_Spawns.empty());
+    EXPECT_TRUE(m_Shots.empty());
     Frame();
     g_Player.m_MagicPower[2] = 7;
     Frame({MAGIC});
-    EXPECT_EQ(m_Spawns.size(), 1u);
+    EXPECT_EQ(m_Shots.size(), 1u);
     EXPECT_EQ(g_Player.m_MagicPower[3], 7);
 }
 
@@ -355,9 +353,8 @@ TEST_F(ShotMagicTest, IceHeldFiresEvery8FramesOnLandAndEvery30InWater) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LetGo();
-        g_CharacterManager.ResetPlayerBullets();
-        g_CharacterManager.ResetEffects();
-        m_Spawns.clear();
+                g_CharacterManager.ResetEffects();
+        m_Shots.clear();
         m_Frame = 0;
         g_SeCooldown[33] = 0;
         g_Player.m_MagicCooldown[0] = 0;
@@ -367,8 +364,8 @@ TEST_F(ShotMagicTest, IceHeldFiresEvery8FramesOnLandAndEvery30InWater) {
         Frame({MAGIC});
         EXPECT_EQ(g_Player.m_ActionLock, c.lock);
         Frames(59, {MAGIC});
-        EXPECT_EQ(SpawnFrames(), c.frames);
-        for (const stSpawn& s : m_Spawns) {
+        EXPECT_EQ(ShotCounts(), c.frames);
+        for (const stShot& s : m_Shots) {
             EXPECT_EQ(s.kind, MAGIC_ICE);
             EXPECT_FLOAT_EQ(s.x, 400.0f);
             EXPECT_FLOAT_EQ(s.speed, c.speed);
@@ -387,7 +384,7 @@ TEST_F(ShotMagicTest, IceFlashesAgainOnANewHold) {
     Frame();
     g_Player.m_MagicCooldown[0] = 0;
     Frame({MAGIC});
-    EXPECT_EQ(m_Spawns.size(), 3u);
+    EXPECT_EQ(m_Shots.size(), 3u);
     EXPECT_EQ(Effects(109).size(), 2u);
 }
 
@@ -396,14 +393,14 @@ TEST_F(ShotMagicTest, SparkHeldFiresEvery6FramesAndEndsOnRelease) {
         SCOPED_TRACE(doubled ? "doubled" : "single");
         g_CharacterManager.ResetEffects();
         m_Sounds.Played().clear();
-        m_Spawns.clear();
+        m_Shots.clear();
         m_Frame = 0;
         g_Player.m_MagicCooldown[0] = 0;
         Equip(MAGIC_SPARK, &cPlayer::MagicSpark, doubled);
         Face(1);
         Frames(13, {MAGIC});
-        EXPECT_EQ(SpawnFrames(), (std::vector<int>{1, 7, 13}));
-        for (const stSpawn& s : m_Spawns) {
+        EXPECT_EQ(ShotCounts(), (std::vector<int>{1, 7, 13}));
+        for (const stShot& s : m_Shots) {
             EXPECT_EQ(s.kind, MAGIC_SPARK);
             EXPECT_FLOAT_EQ(s.speed, doubled ? 7.0f : 5.0f);
             EXPECT_GE(s.angle, 0);
