@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +76,12 @@ protected:
         SetPlayerBase(&m_Heroine);
         g_GameMode = 3;
         g_SaveData.m_Slot = 0;
+        // The tables the nodes read and write, empty whatever ran before in this process.
+        std::memset(g_SaveData.m_StageClears, 0, sizeof g_SaveData.m_StageClears);
+        std::memset(g_SaveData.m_StageClearsB, 0, sizeof g_SaveData.m_StageClearsB);
+        std::memset(g_SaveData.m_NodeOpened, 0, sizeof g_SaveData.m_NodeOpened);
+        std::memset(g_SaveData.m_RoadOpened, 0, sizeof g_SaveData.m_RoadOpened);
+        std::memset(g_SaveData.m_Fragments, 0, sizeof g_SaveData.m_Fragments);
         g_StageSelect.m_Loaded = 1;
         g_StageSelect.m_FrameCounter = 100;
     }
