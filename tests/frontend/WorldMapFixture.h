@@ -95,11 +95,13 @@ protected:
     // Writes "stage/0_<map>.dsm" from the grid (rows joined by '\n', legend lines of its own
     // before it) and loads it.
     void Load(const std::string& grid, const std::string& legend = "", int map = 1) {
+        LoadText(std::string(kLegend) + legend + "grid\n" + grid + "\n", map);
+    }
+    // The same from a whole layout.
+    void LoadText(const std::string& layout, int map) {
         CStageModel model;
         std::string error;
-        ASSERT_TRUE(stagelayout::ParseLayout(std::string(kLegend) + legend + "grid\n" + grid + "\n", "test", model,
-                                             error))
-            << error;
+        ASSERT_TRUE(stagelayout::ParseLayout(layout, "test", model, error)) << error;
         std::filesystem::create_directories(m_Dir.Path() / "data" / "stage");
         std::ofstream(m_Dir.Path() / "data" / "stage" / ("0_" + std::to_string(map) + ".dsm"), std::ios::binary)
             << stagelayout::EncodeStage(model);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WorldMapFixture.h"
+#include "support/ObjectSandbox.h"
 
 using namespace worldmaptest;
 
@@ -149,6 +150,41 @@ TEST_F(WorldMapTest, AFailedTraceLeavesNothingForTheNextWalk) {
     EXPECT_EQ(g_StageSelect.m_Walking, 0);
     EXPECT_EQ(m_Heroine.m_X, 40.0f);
     EXPECT_EQ(m_Heroine.m_Y, 200.0f);
+}
+
+// The demo's first world map, from the world-select node where a new game stands: every node
+// of its open roads is reached, and back; the closed road opens once 1-4 is cleared.
+TEST_F(WorldMapTest, TheDemoWorldMapIsWalkable) {
+    LoadText(testsupport::DemoStageLayout(0, 1), 1);
+    EXPECT_EQ(m_Heroine.m_Placed, 1);
+    StandOn(2, 4);
+    const auto walk = [&](int button) {
+        Walk(Buttons({button}));
+        for (int i = 0; i < 300 && g_StageSelect.m_Walking; ++i) Walk(0);
+        return std::pair(g_StageSelect.m_MapPosX, g_StageSelect.m_MapPosY);
+    };
+    using Cell = std::pair<int, int>;
+    const struct {
+        int button;
+        Cell cell;
+        int stage;
+    } route[] = {{BTN_RIGHT, {4, 4}, 1}, {BTN_RIGHT, {8, 4}, 2}, {BTN_RIGHT, {10, 5}, 11}, {BTN_LEFT, {8, 4}, 2},
+                 {BTN_UP, {8, 2}, 3},    {BTN_RIGHT, {10, 1}, 4}, {BTN_RIGHT, {10, 1}, 4}, {BTN_LEFT, {8, 2}, 3},
+                 {BTN_DOWN, {8, 4}, 2},  {BTN_LEFT, {4, 4}, 1},   {BTN_LEFT, {2, 4}, 0}};
+    for (const auto& r : route) {
+        EXPECT_EQ(walk(r.button), r.cell) << r.button;
+        EXPECT_EQ(g_StageNo, r.stage);
+        EXPECT_EQ(m_Heroine.m_X, r.cell.first * 80 + 40.0f);
+        EXPECT_EQ(m_Heroine.m_Y, r.cell.second * 80 + 40.0f);
+    }
+
+    g_SaveData.m_StageClears[0][1][4] = 1;
+    for (int i = 0; i < 70; ++i)
+        for (auto& o : g_CharacterManager.m_WorldMapObjects)
+            if (o->m_Active) o->Hit();
+    StandOn(10, 1);
+    EXPECT_EQ(walk(BTN_RIGHT), (Cell{13, 1}));
+    EXPECT_EQ(g_StageNo, 5);
 }
 
 TEST_F(WorldMapTest, MapObjectKindAtTakesTheFirstActiveObjectOfTheCell) {
