@@ -70,6 +70,7 @@ void DrawNodeName() {
     } else {
         s.m_NameWorld = g_WorldNo;
         s.m_NameStage = g_StageNo;
+        // Coming back in at the pace it went out: our choice, the fade-in is not recorded.
         s.m_NameAlpha = std::min(255, s.m_NameAlpha + 10);
     }
     const char16_t* name = WorldMapNodeName(s.m_NameWorld, s.m_NameStage);
