@@ -8,8 +8,8 @@ if(NOT rc EQUAL 0)
 endif()
 file(GLOB_RECURSE generated RELATIVE ${WORK} ${WORK}/*)
 list(LENGTH generated count)
-# At least one header per folder and the factory's table; a folder whose classes are all
-# written by hand has no stand-in file.
+# At the least a header per folder (six) and the game's table; the stand-in files go as the
+# folders write their classes.
 if(count LESS 7)
   message(FATAL_ERROR "only ${count} files generated")
 endif()

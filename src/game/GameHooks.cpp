@@ -11,11 +11,13 @@
 #include "framework/sound/BgmManager.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
+#include "frontend/WorldMap.h"
 #include "player/Player.h"
 #include "sprites/EffectHost.h"
 #include "stagecore/Achievements.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
+#include "stagecore/StageBackground.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
@@ -154,6 +156,10 @@ void InstallGameHooks() {
     g_SaveHooks.m_GlobalSaveRead = GlobalSaveRead;
     g_BgmHost.m_MusicVolume = MusicVolume;
     g_BgmHost.m_InStage = InStage;
+    g_BgmInvincibilityActive = [] {
+        const cPlayerBase& p = PlayerBase();
+        return p.m_MagicKind[p.m_ActiveSlot & 1] == MAGIC_INVINCIBLE;
+    };
     g_WipeHooks.m_CreateEffect = [](float x, float y, int kind, float value, int angle, int intValue, int alpha,
                                     int alphaStep, float scale, float value2, int life) {
         g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
@@ -167,4 +173,5 @@ void InstallGameHooks() {
     g_StageHooks.m_CheckWorldClearAchievements = CheckWorldClearAchievements;
     g_StageHooks.m_CheckStarFragmentAchievements = CheckStarFragmentAchievements;
     g_StageHooks.m_PlayerHurtEffect = [] { SpawnPlayerHurtEffect(g_Player.m_X, g_Player.m_Y); };
+    g_ClearWorldMapResourcesReady = ClearWorldMapLoaded;
 }
