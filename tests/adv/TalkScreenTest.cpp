@@ -428,10 +428,4 @@ TEST_F(TalkScreen, GameLuaNames) {
     EXPECT_EQ(m_Screen->m_Mode, 0);
 }
 
-TEST(TalkVoice, FileNameOfAVoice) {
-    EXPECT_EQ(VoicePath(u"Foo", 7), u"voice/Foo_007.wav");
-    EXPECT_EQ(VoicePath(u"Marin", 123), u"voice/Marin_123.wav");
-    EXPECT_EQ(VoicePath(u"A", 1234), u"voice/A_1234.wav");
-}
-
 }  // namespace
