@@ -28,7 +28,8 @@ show:loop(50, 3, pulse)
 board:SetDrawEffect(show)
 cCharacterManagerObj:CreateEffect(640, 300, 28, 3, 0xC000, 0, 255, 0, 1, 0, 0)
 adv:message(Aqua, "Here、 look: every <tume>world door</tume> on one map!", 1)
-board:SetSrcRect():set(0, 0, 200, 120, 2)
+-- While the scene is skipped the picture is a stand-in without a source rectangle.
+if board.SetSrcRect then board:SetSrcRect():set(0, 0, 200, 120, 2) end
 adv:active(Kaliso, nil, 2)
 adv:message(Kaliso, "Then I will fetch it back, <size:12>quietly</size>, <color:0x7F80FF80>surely</color>, <icon:star/> and before the lanterns go cold on every single island.", 2)
 local fade = DrawEffect()
