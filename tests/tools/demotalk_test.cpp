@@ -225,6 +225,9 @@ TEST_F(DemoTalkTest, TheOpeningDrawsItsScreenThroughTheGameQueue) {
     g_FrameworkReady = 1;
     EnableAsyncLoading(0);
     InitInput();
+    // An engine made by an earlier test of this process loaded its pictures without the hooks.
+    DeleteADVManager(g_ADVManager);
+    g_ADVManager = nullptr;
     SetDefaultKeyMap();
     ASSERT_NE(g_ADVManager, nullptr);
     ADVManager& talk = *g_ADVManager;
