@@ -1,7 +1,8 @@
-// A reference scene run frame by frame on the headless kit through the game's back-ends: a
-// picture with an effect chain (fade and slide in, a quarter turn, then a tint that pulses
-// twice in a loop), checked against draw records worked out by hand from the tween rules.
-// It changes only on purpose.
+// Reference scenes run frame by frame on the headless kit through the game's back-ends,
+// checked against draw records worked out by hand from the screen's places and the tween
+// rules: a picture with an effect chain (fade and slide in, a quarter turn, then a tint that
+// pulses twice in a loop), and a dialogue (a speaker placed, another dimmed, a line with ruby
+// and a voice). They change only on purpose.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +11,12 @@
 #include "adv/TextLayout.h"
 #include "adv/zemzemADV.h"
 #include "core/App.h"
+#include "core/SaveGlobal.h"
+#include "framework/sound/SoundFactory.h"
+#include "framework/sound/SoundGlobals.h"
+#include "platform/headless/HeadlessSound.h"
+#include "sdlaudio/SoundFixture.h"
+#include "support/FontBuilder.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/file/Mount.h"
 #include "platform/Kit.h"
@@ -109,6 +116,118 @@ TEST(TalkReference, APictureWithAnEffectChain) {
     }
     layer.EndScene();
     layer.FreeLoadedData();
+}
+
+// Talk priorities in the game's queue.
+constexpr uint16_t kQueueName = 32967, kQueueText = 32977, kQueueActive = 33017, kQueueDimmed = 33037;
+
+const std::string kChara =
+    "<talk><image name=\"sheet\" ext=\"png\" width=\"300\" height=\"500\" center_x=\"150\" side_face_num=\"1\" "
+    "face_num=\"1\"/></talk>";
+
+std::string FontSheet(int cell, uint32_t code, int width, int height, int advance) {
+    FontBuilder b;
+    b.CellSize(static_cast<uint8_t>(cell)).Pages(1);
+    b.Glyph(code, 0, 0, 0, width, height, advance);
+    if (cell == 26) b.Glyph('A', 0, 30, 0, 9, 24, 9);
+    return b.Build();
+}
+
+TEST(TalkReference, ADialogueWithPlacementDimmingRubyAndAVoice) {
+    headless::Reset();
+    InstallKitFileHooks();
+    g_FrameworkReady = 1;
+    EnableAsyncLoading(0);
+    g_VoiceGroupe = CreatePlayerGroupe();
+    g_VoiceVolume = 100;
+    TalkData data;
+    data.Archive("talk/script/regData.lua",
+                 "g_ADVObject:regChara('A', 'chara/a', 'A')\n"
+                 "g_ADVObject:regChara('B', 'chara/b', 'B')\n")
+        .Archive("chara/a/old_setting.xml", kChara)
+        .Archive("chara/b/old_setting.xml", kChara)
+        .Archive("chara/a/sheet.png", EncodePng(PatternImage(300, 500, true)))
+        .Archive("chara/b/sheet.png", EncodePng(PatternImage(300, 500, true)))
+        .Archive("font.nfq", FontSheet(26, 0x98A8, 20, 24, 21))  // 風
+        .Archive("font_00.tga", EncodeTga(PatternImage(64, 32), 32, false))
+        .Archive("font_rubi.nfq", FontSheet(12, 0x304B, 10, 12, 11))  // か
+        .Archive("font_rubi_00.tga", EncodeTga(PatternImage(64, 32), 32, false))
+        .Archive("voice/A_001.wav", soundfixture::MakeConstantWav(44100, 88200, 0.5f))  // 120 frames
+        .Archive("talk/script/scenario/ref.lua",
+                 "g_ADVObject:active(A, 0, 0)\n"
+                 "g_ADVObject:inactive(B, 2, 0)\n"
+                 "g_ADVObject:messageWithVoice(A, '<rubi:\xE3\x81\x8B>\xE9\xA2\xA8</rubi>', 1, 0)\n")
+        .Mount();
+    auto font = std::make_shared<FontPhysicalLayer>();
+    ASSERT_TRUE(font->LoadFont(u"font.nfq", 26));
+    ASSERT_TRUE(font->LoadFont(u"font_rubi.nfq", 12));
+    font->SelectFont(26, 0);
+    auto layer = std::make_unique<zemzemADV>(std::make_shared<DrawPhysicalLayer>(), font,
+                                             std::make_shared<InputFunctionLayer>());
+    SetGameMessageLayout(layer->m_Layout);
+    ASSERT_TRUE(layer->LateSetUp());
+    layer->RequestScript("talk/script/scenario/ref.lua");
+
+    auto frame = [&] {
+        layer->Update();
+        g_DrawQueue.clear();
+        layer->Draw();
+    };
+    auto at = [](uint16_t priority) {
+        std::vector<stDrawRequest> out;
+        for (const stDrawRequest& r : g_DrawQueue)
+            if (r.m_Priority == priority) out.push_back(r);
+        return out;
+    };
+    // Frame 0: everything is placed; the pictures are still transparent and no letter shows.
+    frame();
+    ASSERT_NE(layer->m_Voice, nullptr);
+    EXPECT_TRUE(at(kQueueActive).empty());
+    EXPECT_TRUE(at(kQueueDimmed).empty());
+    EXPECT_TRUE(at(kQueueText).empty());
+    // The name: "A" condensed, 9 wide, centred on 153: at 149, one ruby height below 513.
+    ASSERT_EQ(at(kQueueName).size(), 1u);
+    EXPECT_EQ(at(kQueueName)[0].m_Destination.x, 149);
+    EXPECT_EQ(at(kQueueName)[0].m_Destination.y, 525);
+    // Frame 1: the base letter; frame 2 its ruby.
+    frame();
+    ASSERT_EQ(at(kQueueText).size(), 1u);
+    EXPECT_EQ(at(kQueueText)[0].m_Destination.x, 318 + 3);  // 風 centred in its 26 cell
+    EXPECT_EQ(at(kQueueText)[0].m_Destination.y, 516);
+    EXPECT_EQ(at(kQueueText)[0].m_Destination.w, 20);
+    frame();
+    ASSERT_EQ(at(kQueueText).size(), 2u);
+    // か: 12 wide in the ruby font, over the middle of the base: 318 + (26 - 12) / 2, then
+    // centred in its 12 cell; one ruby height above the line.
+    EXPECT_EQ(at(kQueueText)[1].m_Destination.x, 318 + 7 + 1);
+    EXPECT_EQ(at(kQueueText)[1].m_Destination.y, 504);
+    EXPECT_EQ(at(kQueueText)[1].m_Destination.w, 10);
+    // Frames 3..5: the speaker slides in from the left, the other from the right, dimmed.
+    for (int f = 3; f <= 5; ++f) frame();
+    ASSERT_EQ(at(kQueueActive).size(), 1u);
+    EXPECT_EQ(at(kQueueActive)[0].m_Destination.x, 284 - 150 - 10);
+    EXPECT_EQ(at(kQueueActive)[0].m_Destination.y, 220);
+    EXPECT_EQ(at(kQueueActive)[0].m_Color, 0x7FFFFFFFu);
+    ASSERT_EQ(at(kQueueDimmed).size(), 1u);
+    EXPECT_EQ(at(kQueueDimmed)[0].m_Destination.x, 701 - 150 + 10);
+    EXPECT_EQ(at(kQueueDimmed)[0].m_Color, 0x7FAAAAAAu);
+    // The voice holds the message: 120 frames + 15 is 135 on the timer, which outside auto
+    // mode completes once it falls below 120, on the 16th step.
+    EXPECT_NE(layer->m_Screen->IsMessageBusy(), 0);
+    for (int f = 6; f <= 14; ++f) frame();
+    EXPECT_NE(layer->m_Screen->IsMessageBusy(), 0);
+    frame();
+    EXPECT_EQ(layer->m_Screen->IsMessageBusy(), 0);
+    for (int f = 16; f <= 20; ++f) frame();
+    EXPECT_EQ(at(kQueueActive)[0].m_Destination.x, 284 - 150);
+    EXPECT_EQ(at(kQueueActive)[0].m_Color, 0xFFFFFFFFu);
+    EXPECT_EQ(at(kQueueDimmed)[0].m_Color, 0xFFAAAAAAu);
+    layer->EndScene();
+    EXPECT_EQ(layer->m_Voice, nullptr);
+    layer->FreeLoadedData();
+    layer.reset();
+    ReleaseSounds();
+    while (!g_SoundPlayers.empty()) static_cast<SoundPlayer::ISound*>(g_SoundPlayers.back())->Release();
 }
 
 }  // namespace
