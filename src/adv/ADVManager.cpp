@@ -23,6 +23,8 @@ void DeleteADVManager(ADVManager* manager) {
 }
 
 ADVManager::~ADVManager() {
+    // The cached pictures are the picture back-end's to give back.
+    if (m_Layer) m_Layer->FreeLoadedData();
     m_Layer.reset();
     m_Input.reset();
     m_Pictures.reset();
