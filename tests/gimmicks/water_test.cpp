@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -11,9 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "framework/sound/BgmManager.h"
+#include "game/GameHooks.h"
 #include "framework/sound/SeCooldown.h"
 #include "gimmicks/Water.h"
+#include "sprites/EffectHost.h"
+#include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/MapTile.h"
@@ -492,6 +498,124 @@ TEST(WaterFrames, HoverLandsOnTheSurfaceAndPlainFallSinks) {
             EXPECT_GT(p.m_Y, 200.0f);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The effects' in-water test (a bubble ends outside water) reads the box the water's Hit sets.
+TEST_F(WaterTest, EffectsSeeTheBoxAndTheFloodedStage) {
+    InstallGameHooks();
+    AddWater(220, 220, 5, 3);
+    EXPECT_TRUE(g_EffectHost.m_InWater(300, 300, true));
+    EXPECT_TRUE(g_EffectHost.m_InWater(419, 339, false));
+    EXPECT_FALSE(g_EffectHost.m_InWater(420, 300, false));
+    EXPECT_FALSE(g_EffectHost.m_InWater(9000, 9000, true));
+    AddWater(5000, 5000, 1, 1, true);
+    EXPECT_TRUE(g_EffectHost.m_InWater(9000, 9000, true));
+    EXPECT_FALSE(g_EffectHost.m_InWater(9000, 9000, false));
+}
+
+std::array<stSpriteFrame, 4> g_Frames{};
+const char16_t* const g_Images[] = {u"sheet.png"};
+const stSpriteSheetDef g_Sheet{"test", g_Frames, g_Images};
+
+class WaterDrawTest : public WaterTest {
+protected:
+    void SetUp() override {
+        WaterTest::SetUp();
+        CreateSpriteSets(SPRITE_SET_COUNT);
+        for (int slot : {int(SPR_WATER), int(SPR_WATER_2)}) {
+            g_SpriteSets[slot]->m_Frames.push_back(cSetImage::Cached(1));
+            g_SpriteSets[slot]->m_SheetDef = &g_Sheet;
+        }
+        g_DrawQueue.clear();
+        g_Camera.m_X = g_Camera.m_Y = 0;
+    }
+    void TearDown() override {
+        for (auto& s : g_SpriteSets) s->m_Frames.clear();
+        DestroySpriteSets();
+        WaterTest::TearDown();
+    }
+    // The front layer's destination left edges, in order.
+    static std::vector<float> FrontLefts() {
+        std::vector<float> lefts;
+        for (const stDrawRequest& r : g_DrawQueue)
+            if (r.m_Set == g_SpriteSets[SPR_WATER].get()) lefts.push_back(r.m_Destination.x);
+        return lefts;
+    }
+};
+
+TEST_F(WaterDrawTest, BoxBodyTwiceWithItsTideAndAlpha) {
+    Water& w = AddWater(220, 220, 5, 3);
+    w.m_TideOffset = 10;
+    w.m_AnimTimer = 1;  // not a bubble frame
+    g_Camera.m_X = 100;
+    g_Camera.m_Y = 50;
+    w.Draw();
+    ASSERT_EQ(g_DrawQueue.size(), 2u);
+    const stDrawRequest& front = g_DrawQueue[0];
+    const stDrawRequest& back = g_DrawQueue[1];
+    EXPECT_EQ(front.m_Priority, 39762);
+    EXPECT_EQ(back.m_Priority, 42367);
+    EXPECT_EQ(stColor(front.m_Color).Alpha(), 100);  // 0 placed means 100
+    EXPECT_EQ(stColor(back.m_Color).Alpha(), 255);
+    for (const stDrawRequest* r : {&front, &back}) {
+        EXPECT_EQ(r->m_Destination.x, 100.0f);
+        EXPECT_EQ(r->m_Destination.y, 140.0f);
+        EXPECT_EQ(r->m_Destination.w, 200.0f);
+        EXPECT_EQ(r->m_Destination.h, 130.0f);
+        EXPECT_EQ(r->m_Source.h, 130.0f);
+    }
+}
+
+TEST_F(WaterDrawTest, WideBoxInStripsNearTheScreen) {
+    // 75 tiles: two strips of 1024 and the rest of 952.
+    struct Case {
+        float camera;
+        std::vector<float> lefts;
+    };
+    const Case cases[] = {
+        {0, {0, 1024, 2048}},
+        {2500, {-1476, -452}},   // the first strip more than 2000 px off: skipped
+        {3100, {}},              // both off, and the rest goes with the last
+    };
+    Water& w = AddWater(20, 220, 75, 3);
+    w.m_AnimTimer = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.camera);
+        g_DrawQueue.clear();
+        g_Camera.m_X = c.camera;
+        w.Draw();
+        EXPECT_EQ(FrontLefts(), c.lefts);
+        if (!c.lefts.empty()) EXPECT_EQ(g_DrawQueue.back().m_Destination.w, 952.0f);
+    }
+}
+
+TEST_F(WaterDrawTest, BubblesEvery14thFrame) {
+    Water& w = AddWater(220, 220, 5, 3);
+    w.m_MapInt[6] = 2;
+    w.m_MapInt[3] = 1000;
+    for (int frame = 1; frame <= 28; ++frame) {
+        w.m_AnimTimer = frame;
+        w.Draw();
+    }
+    EXPECT_EQ(CountEffects(117), 2);
+    EXPECT_EQ(CountEffects(153), 2);
+    for (auto& e : g_CharacterManager.m_Effects) {
+        if (!e->m_Active || e->m_Kind != 117) continue;
+        EXPECT_GE(e->m_X, 240.0f);
+        EXPECT_LE(e->m_X, 420.0f);
+        EXPECT_GE(e->m_Y, 220.0f);
+        EXPECT_LE(e->m_Y, 320.0f);
+    }
+    // With the air meter the first bubble is effect 20.
+    g_CharacterManager.ResetEffects();
+    w.m_MapFloat[0] = 1.0f;
+    w.m_AnimTimer = 14;
+    w.Draw();
+    EXPECT_EQ(CountEffects(20), 1);
 }
 
 }  // namespace
