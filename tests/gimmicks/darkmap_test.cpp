@@ -2,11 +2,10 @@
 // vignette with its side fills drawn around the heroine.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
+#include "GimmickKit.h"
 #include "framework/draw/DrawQueue.h"
-#include "framework/draw/SpriteSet.h"
 #include "gimmicks/DarkMap.h"
 #include "player/MagicKind.h"
 #include "sprites/SpriteSetId.h"
@@ -15,26 +14,16 @@
 
 namespace {
 
-std::array<stSpriteFrame, 8> g_Frames{};
-const char16_t* const g_Images[] = {u"sheet.png"};
-const stSpriteSheetDef g_Sheet{"test", g_Frames, g_Images};
-
 class DarkMapTest : public ::testing::Test {
 protected:
     cPlayerBase m_Heroine;
     void SetUp() override {
         SetPlayerBase(&m_Heroine);
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        for (int slot : {int(SPR_DOT_84), int(SPR_WIPE)}) {
-            CSpriteSet& s = *g_SpriteSets[slot];
-            for (size_t f = 0; f < g_Frames.size(); ++f) s.m_Frames.push_back(cSetImage::Cached(1));
-            if (slot == SPR_DOT_84) s.m_SheetDef = &g_Sheet;
-        }
+        gimmickkit::MakeSpriteSets({SPR_DOT_84, SPR_WIPE});
         g_DrawQueue.clear();
     }
     void TearDown() override {
-        for (auto& s : g_SpriteSets) s->m_Frames.clear();
-        DestroySpriteSets();
+        gimmickkit::DropSpriteSets();
         SetPlayerBase(nullptr);
     }
     void Hold(int first, int second, int active) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GimmickKit.h"
 #include "framework/sound/SeCooldown.h"
 #include "game/ObjectCreators.h"
 #include "gimmicks/LastStage.h"
@@ -48,11 +49,7 @@ cEnemyObjectBase* Find(int kind, int group) {
     return nullptr;
 }
 
-int CountEffects(int kind) {
-    int n = 0;
-    for (auto& e : g_CharacterManager.m_Effects) n += e->m_Active && e->m_Kind == kind;
-    return n;
-}
+using gimmickkit::CountEffects;
 
 class LastStageTest : public ::testing::Test {
 protected:

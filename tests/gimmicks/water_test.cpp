@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -12,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "GimmickKit.h"
 #include "framework/draw/DrawQueue.h"
-#include "framework/draw/SpriteSet.h"
 #include "framework/sound/BgmManager.h"
 #include "game/GameHooks.h"
 #include "framework/sound/SeCooldown.h"
@@ -33,11 +32,7 @@ namespace {
 using testsupport::cPlayerSandbox;
 using testsupport::cRecordingPlayer;
 
-int CountEffects(int kind) {
-    int n = 0;
-    for (auto& e : g_CharacterManager.m_Effects) n += e->m_Active && e->m_Kind == kind;
-    return n;
-}
+using gimmickkit::CountEffects;
 
 // The water, the heroine and the pools, driven one operation at a time.
 class WaterTest : public ::testing::Test {
@@ -517,25 +512,16 @@ TEST_F(WaterTest, EffectsSeeTheBoxAndTheFloodedStage) {
     EXPECT_FALSE(g_EffectHost.m_InWater(9000, 9000, false));
 }
 
-std::array<stSpriteFrame, 4> g_Frames{};
-const char16_t* const g_Images[] = {u"sheet.png"};
-const stSpriteSheetDef g_Sheet{"test", g_Frames, g_Images};
-
 class WaterDrawTest : public WaterTest {
 protected:
     void SetUp() override {
         WaterTest::SetUp();
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        for (int slot : {int(SPR_WATER), int(SPR_WATER_2)}) {
-            g_SpriteSets[slot]->m_Frames.push_back(cSetImage::Cached(1));
-            g_SpriteSets[slot]->m_SheetDef = &g_Sheet;
-        }
+        gimmickkit::MakeSpriteSets({SPR_WATER, SPR_WATER_2});
         g_DrawQueue.clear();
         g_Camera.m_X = g_Camera.m_Y = 0;
     }
     void TearDown() override {
-        for (auto& s : g_SpriteSets) s->m_Frames.clear();
-        DestroySpriteSets();
+        gimmickkit::DropSpriteSets();
         WaterTest::TearDown();
     }
     // The front layer's destination left edges, in order.
