@@ -605,3 +605,26 @@ TEST_F(WaterDrawTest, BubblesEvery14thFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object listed before the water still finds itself in water when its own Hit runs.
+TEST_F(WaterTest, ObjectsListedBeforeTheWaterSeeItsFlagInTheirHit) {
+    class cProbe : public cEnemyObjectBase {
+    public:
+        std::vector<int> m_Seen;
+        void Hit() override { m_Seen.push_back(m_InWater); }
+    };
+    auto probe = std::make_unique<cProbe>();
+    cProbe& p = *probe;
+    p.SetPosition(300, 300);
+    p.m_Active = 1;
+    g_CharacterManager.m_StageObjects.push_back(std::move(probe));
+    AddWater(220, 220, 5, 3);
+    p.m_Seen.clear();
+    g_CharacterManager.HitPass();
+    g_CharacterManager.HitPass();
+    EXPECT_EQ(p.m_Seen, (std::vector<int>{1, 1}));
+}
+
+}  // namespace
