@@ -15,11 +15,14 @@
 #include "stagecore/CharacterManager.h"
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageScene.h"
+#include "framework/input/Input.h"
 #include "support/ObjectSandbox.h"
+#include "support/PlayerSandbox.h"
 
 namespace {
 
 using testsupport::cObjectSandbox;
+using testsupport::cRecordingPlayer;
 
 // Group g's wall (A), two chains (C) and heart (H) in row 1; group h's in row 4.
 std::string Layout(int g, int h) {
@@ -180,6 +183,30 @@ TEST_F(LastStageTest, GroupOutsideTheFlagsBreaksItsHeartButWritesNoFlag) {
         EXPECT_EQ(Find(217, group)->m_SolidBlock, 1);
         EXPECT_EQ(Find(217, 0)->m_SolidBlock, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// She walks into a whole wall and stops; once its group is flagged she walks through.
+TEST(LastStageWall, StopsHerUntilItsGroupBreaks) {
+    testsupport::cPlayerSandbox box;
+    ASSERT_TRUE(box.Load("name=t\nmusic=1\nbackground=20\nchipset=0\nlegend # chip 1\nlegend A object 217 p10=5\n"
+                         "grid\n"
+                         "#.........A.........#\n"
+                         "#.........A.........#\n"
+                         "#..@......A.........#\n"
+                         "#.........A.........#\n"
+                         "#####################\n"));
+    box.Frames(20);
+    box.Frames(60, {BTN_RIGHT});
+    cRecordingPlayer& p = box.Heroine();
+    EXPECT_LE(p.m_X + 15.0f, 400.0f);  // the wall's left side
+    EXPECT_GT(p.m_X, 300.0f);
+    BreakHeartGroup(5);
+    box.Frames(40, {BTN_RIGHT});
+    EXPECT_GT(p.m_X, 500.0f);
 }
 
 }  // namespace
