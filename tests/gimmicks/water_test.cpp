@@ -13,6 +13,7 @@
 
 #include "GimmickKit.h"
 #include "framework/draw/DrawQueue.h"
+#include "framework/input/Input.h"
 #include "framework/sound/BgmManager.h"
 #include "game/GameHooks.h"
 #include "framework/sound/SeCooldown.h"
@@ -625,6 +626,43 @@ TEST_F(WaterTest, ObjectsListedBeforeTheWaterSeeItsFlagInTheirHit) {
     g_CharacterManager.HitPass();
     g_CharacterManager.HitPass();
     EXPECT_EQ(p.m_Seen, (std::vector<int>{1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Walking through a shallow pool: the underwater layer while she is in, the first layer again
+// once she is out, and her exit splash on the side she left by.
+TEST(WaterFrames, MusicLayerFollowsHerThroughAPool) {
+    cPlayerSandbox box;
+    ASSERT_TRUE(box.Load("name=t\nmusic=1\nbackground=20\nchipset=0\nlegend # chip 1\n"
+                         "legend W object 12 p10=6 p9=3\ngrid\n"
+                         "#..........................#\n"
+                         "#..........................#\n"
+                         "#..@.......................#\n"
+                         "#.......W..................#\n"
+                         "#..........................#\n"
+                         "#..........................#\n"
+                         "############################\n"));
+    cRecordingPlayer& p = box.Heroine();
+    g_BgmManager.m_SelectedLayer = 0;
+    box.Frames(20);
+    std::vector<std::pair<int, int>> changes;  // (frame, layer) whenever the layer changes
+    int layer = 0;
+    for (int f = 0; f < 120; ++f) {
+        box.Frame({BTN_RIGHT});
+        if (g_BgmManager.m_SelectedLayer != layer) {
+            layer = g_BgmManager.m_SelectedLayer;
+            changes.push_back({f, layer});
+            EXPECT_EQ(p.m_InWater, layer) << "frame " << f;
+        }
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].second, 1);
+    EXPECT_EQ(changes[1].second, 0);
+    EXPECT_EQ(p.m_WaterAngle, 16384);  // left by the right side
+    EXPECT_GT(p.m_X, 600.0f);
 }
 
 }  // namespace
