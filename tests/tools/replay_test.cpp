@@ -526,3 +526,76 @@ TEST_F(ReplayRun, TitleFieldsWhileTheTitleRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of one of the heroine's array fields in a frame's line, "[a,b]"; empty when missing.
+std::string PlayerArray(const std::string& line, const std::string& name) {
+    const size_t player = line.find("\"player\":{");
+    if (player == std::string::npos) return "";
+    const size_t at = line.find("\"" + name + "\":[", player);
+    if (at == std::string::npos) return "";
+    const size_t open = at + name.size() + 3;
+    return line.substr(open, line.find(']', open) - open + 1);
+}
+
+TEST(ReplayArguments, MagicKinds) {
+    replay::stReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(replay::ParseReplayArguments({}, o, error));
+    EXPECT_EQ(o.m_Magic[0], -1);
+    EXPECT_EQ(o.m_Magic[1], -1);
+    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-0", "--magic", "42,0"}, o, error)) << error;
+    EXPECT_EQ(o.m_Magic[0], 42);
+    EXPECT_EQ(o.m_Magic[1], 0);
+    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-0", "--magic", "6"}, o, error)) << error;
+    EXPECT_EQ(o.m_Magic[0], 6);
+    EXPECT_EQ(o.m_Magic[1], -1);
+    for (const char* bad : {"43", "-1", "1,", ",1", "1,2,3", "1,43", "x", ""}) {
+        SCOPED_TRACE(bad);
+        replay::stReplayOptions fresh;
+        EXPECT_FALSE(replay::ParseReplayArguments({"--stage", "1-0", "--magic", bad}, fresh, error));
+    }
+    replay::stReplayOptions fresh;
+    EXPECT_FALSE(replay::ParseReplayArguments({"--magic", "1"}, fresh, error));
+    EXPECT_EQ(error, "--magic needs --stage");
+}
+
+// Her slots as --magic gives them, then S changes the active slot and D releases its magic.
+TEST_F(ReplayRun, MagicOptionFillsTheSlotsAndTheKeysChangeAndRelease) {
+    TempDir dir;
+    dir.WriteFile("keys.txt", "60 S\n62 -\n70 D\n72 -\n");
+    const auto lines = Lines(Run("--stage 1-1 --frames 80 --magic 1,3 --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 81u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":80,\"log_errors\":0}");
+    EXPECT_EQ(PlayerArray(lines[59], "magic"), "[1,3]") << lines[59];
+    EXPECT_EQ(PlayerArray(lines[59], "cooldown"), "[0,0]");
+    EXPECT_EQ(PlayerField(lines[59], "slot"), 0.0);
+    EXPECT_EQ(PlayerField(lines[65], "slot"), 1.0);
+    EXPECT_EQ(PlayerArray(lines[65], "magic"), "[1,3]");
+    EXPECT_EQ(PlayerArray(lines[75], "magic"), "[1,0]") << lines[75];
+    EXPECT_EQ(PlayerField(lines[75], "slot"), 1.0);
+    // Without --magic the slots stay empty.
+    EXPECT_EQ(PlayerArray(Lines(Run("--stage 1-1 --frames 1"))[0], "magic"), "[0,0]");
+}
+
+// The plain shot: a magic press (Z) swings the staff, two shots appear, and they are gone once
+// the swing has ended.
+TEST_F(ReplayRun, APlainShotPressMakesTwoShotsThatEndWithTheSwing) {
+    TempDir dir;
+    dir.WriteFile("keys.txt", "60 Z\n62 -\n");
+    const auto lines = Lines(Run("--stage 1-1 --frames 120 --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 121u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":0}");
+    for (int f = 0; f < 60; ++f) ASSERT_EQ(Field(lines[f], "shots"), 0) << f;
+    int first = -1;
+    for (int f = 60; f < 66 && first < 0; ++f)
+        if (Field(lines[f], "shots") > 0) first = f;
+    ASSERT_GE(first, 0) << "no shot after the press";
+    EXPECT_EQ(Field(lines[first], "shots"), 2) << lines[first];
+    // The swing lasts 27 frames; the shots go with it.
+    EXPECT_EQ(Field(lines[first + 20], "shots"), 2) << lines[first + 20];
+    for (int f = first + 30; f < 120; ++f) EXPECT_EQ(Field(lines[f], "shots"), 0) << f;
+}
+
+}  // namespace
