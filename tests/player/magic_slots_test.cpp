@@ -420,10 +420,11 @@ TEST_F(MagicSlots, Release) {
         m_Sounds.Played().clear();
         g_GravitySign = c.gravity;
         Equip(c.kind, MAGIC_THUNDER, c.cd + 1, 7);  // the update takes one frame off first
+        // The release alone: no action of the kind runs after it.
+        p.m_MagicAction = &cPlayer::MagicNothing;
         p.m_AnimState = pose + c.facing;
         p.m_ActionLock = c.actionLock;
         if (c.ceiling) AddLowCeiling();
-        const MagicAction before = p.m_MagicAction;
         if (c.down)
             Update({{BTN_RELEASE, c.holdCount}, {BTN_DOWN, 3}});
         else
@@ -466,7 +467,7 @@ TEST_F(MagicSlots, Release) {
             EXPECT_TRUE(ring.empty());
             EXPECT_EQ(Played("puni"), 0);
             EXPECT_EQ(p.m_MagicKind[0], c.kind);
-            EXPECT_TRUE(p.m_MagicAction == before);
+            EXPECT_TRUE(p.m_MagicAction == &cPlayer::MagicNothing);
             EXPECT_EQ(p.m_AnimState, pose + c.facing);
         }
         // The other slot is never touched.
