@@ -2,6 +2,7 @@
 // of the real program on the demo data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "demodata/DemoData.h"
 #include "framework/input/Input.h"
 #include "platform/headless/HeadlessKit.h"
 #include "replay/Replay.h"
@@ -597,5 +599,64 @@ TEST_F(ReplayRun, APlainShotPressMakesTwoShotsThatEndWithTheSwing) {
     EXPECT_EQ(Field(lines[first + 20], "shots"), 2) << lines[first + 20];
     for (int f = first + 30; f < 120; ++f) EXPECT_EQ(Field(lines[f], "shots"), 0) << f;
 }
+
+}  // namespace
+
+namespace {
+
+// The magic gallery, one kind at a time (given by --magic): Z pressed and held for 90 frames,
+// then let go (the charged kinds fire on the release). What the kind makes shows in the
+// counts of each line: its shots, the objects it places, or at least its effects; the kinds
+// whose effect lives in her movement or drawing only have to run cleanly.
+enum eGalleryShows { SHOWS_SHOTS, SHOWS_OBJECTS, SHOWS_EFFECTS, SHOWS_NOTHING };
+struct stGalleryCase {
+    int kind;
+    eGalleryShows shows;
+};
+const stGalleryCase kGallery[] = {
+    {1, SHOWS_SHOTS},     {2, SHOWS_NOTHING},   {3, SHOWS_SHOTS},     {4, SHOWS_SHOTS},      {5, SHOWS_NOTHING},
+    {6, SHOWS_EFFECTS},   {8, SHOWS_NOTHING},   {9, SHOWS_NOTHING},   {10, SHOWS_EFFECTS},   {11, SHOWS_OBJECTS},
+    {12, SHOWS_SHOTS},    {13, SHOWS_SHOTS},    {14, SHOWS_SHOTS},    {15, SHOWS_SHOTS},     {16, SHOWS_SHOTS},
+    {18, SHOWS_SHOTS},    {19, SHOWS_EFFECTS},  {20, SHOWS_EFFECTS},  {21, SHOWS_EFFECTS},   {22, SHOWS_EFFECTS},
+    {24, SHOWS_SHOTS},    {25, SHOWS_EFFECTS},  {27, SHOWS_NOTHING},  {28, SHOWS_SHOTS},     {29, SHOWS_OBJECTS},
+    {31, SHOWS_SHOTS},    {32, SHOWS_NOTHING},  {33, SHOWS_NOTHING},  {34, SHOWS_OBJECTS},   {35, SHOWS_SHOTS},
+    {36, SHOWS_OBJECTS},  {37, SHOWS_NOTHING},  {38, SHOWS_SHOTS},    {39, SHOWS_SHOTS},     {40, SHOWS_SHOTS},
+    {41, SHOWS_SHOTS},    {42, SHOWS_SHOTS},
+};
+
+class ReplayGallery : public ReplayRun, public ::testing::WithParamInterface<stGalleryCase> {};
+
+TEST_P(ReplayGallery, AMagicPressShowsWhatTheKindMakes) {
+    const stGalleryCase c = GetParam();
+    TempDir dir;
+    dir.WriteFile("keys.txt", "60 Z\n150 -\n");
+    const auto lines = Lines(Run("--stage 1-9 --frames 220 --magic " + std::to_string(c.kind) + " --input " +
+                                 (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 221u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":220,\"log_errors\":0}");
+    EXPECT_EQ(PlayerArray(lines[59], "magic"), "[" + std::to_string(c.kind) + ",0]") << lines[59];
+    EXPECT_EQ(Field(lines[59], "shots"), 0);
+    long long shots = 0, objects = 0, effects = 0;
+    for (int f = 60; f < 220; ++f) {
+        shots = std::max(shots, Field(lines[f], "shots"));
+        objects = std::max(objects, Field(lines[f], "objects"));
+        effects = std::max(effects, Field(lines[f], "effects"));
+    }
+    switch (c.shows) {
+        case SHOWS_SHOTS: EXPECT_GT(shots, 0); break;
+        case SHOWS_OBJECTS: EXPECT_GT(objects, Field(lines[59], "objects")); break;
+        case SHOWS_EFFECTS: EXPECT_GT(effects, Field(lines[59], "effects")); break;
+        case SHOWS_NOTHING: break;
+    }
+}
+// One case per plinth of the gallery, in its order.
+TEST(ReplayGalleryCases, OnePerPlinth) {
+    std::vector<int> kinds;
+    for (const stGalleryCase& c : kGallery) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, demodata::GalleryKinds());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReplayGallery, ::testing::ValuesIn(kGallery),
+                         [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
 }  // namespace
