@@ -606,9 +606,10 @@ namespace {
 
 // The magic gallery, one kind at a time (given by --magic): Z pressed and held for 90 frames,
 // then let go (the charged kinds fire on the release). What the kind makes shows in the
-// counts of each line: its shots, the objects it places, or at least its effects; the kinds
-// whose effect lives in her movement or drawing only have to run cleanly.
-enum eGalleryShows { SHOWS_SHOTS, SHOWS_OBJECTS, SHOWS_EFFECTS, SHOWS_NOTHING };
+// counts of each line: its shots, the objects it places, or at least its effects; the two kinds
+// that start when bound show from the first frame of play (the tea pose, the invincibility's
+// music); the kinds whose effect lives in her movement or drawing only have to run cleanly.
+enum eGalleryShows { SHOWS_SHOTS, SHOWS_OBJECTS, SHOWS_EFFECTS, SHOWS_TEA_POSE, SHOWS_MUSIC_23, SHOWS_NOTHING };
 struct stGalleryCase {
     int kind;
     eGalleryShows shows;
@@ -617,8 +618,8 @@ const stGalleryCase kGallery[] = {
     {1, SHOWS_SHOTS},     {2, SHOWS_NOTHING},   {3, SHOWS_SHOTS},     {4, SHOWS_SHOTS},      {5, SHOWS_NOTHING},
     {6, SHOWS_EFFECTS},   {8, SHOWS_NOTHING},   {9, SHOWS_NOTHING},   {10, SHOWS_EFFECTS},   {11, SHOWS_OBJECTS},
     {12, SHOWS_SHOTS},    {13, SHOWS_SHOTS},    {14, SHOWS_SHOTS},    {15, SHOWS_SHOTS},     {16, SHOWS_SHOTS},
-    {18, SHOWS_SHOTS},    {19, SHOWS_EFFECTS},  {20, SHOWS_EFFECTS},  {21, SHOWS_EFFECTS},   {22, SHOWS_EFFECTS},
-    {24, SHOWS_SHOTS},    {25, SHOWS_EFFECTS},  {27, SHOWS_NOTHING},  {28, SHOWS_SHOTS},     {29, SHOWS_OBJECTS},
+    {18, SHOWS_SHOTS},    {19, SHOWS_EFFECTS},  {20, SHOWS_EFFECTS},  {21, SHOWS_EFFECTS},   {22, SHOWS_TEA_POSE},
+    {24, SHOWS_SHOTS},    {25, SHOWS_MUSIC_23},  {27, SHOWS_NOTHING},  {28, SHOWS_SHOTS},     {29, SHOWS_OBJECTS},
     {31, SHOWS_SHOTS},    {32, SHOWS_NOTHING},  {33, SHOWS_NOTHING},  {34, SHOWS_OBJECTS},   {35, SHOWS_SHOTS},
     {36, SHOWS_OBJECTS},  {37, SHOWS_NOTHING},  {38, SHOWS_SHOTS},    {39, SHOWS_SHOTS},     {40, SHOWS_SHOTS},
     {41, SHOWS_SHOTS},    {42, SHOWS_SHOTS},
@@ -646,6 +647,8 @@ TEST_P(ReplayGallery, AMagicPressShowsWhatTheKindMakes) {
         case SHOWS_SHOTS: EXPECT_GT(shots, 0); break;
         case SHOWS_OBJECTS: EXPECT_GT(objects, Field(lines[59], "objects")); break;
         case SHOWS_EFFECTS: EXPECT_GT(effects, Field(lines[59], "effects")); break;
+        case SHOWS_TEA_POSE: EXPECT_EQ(static_cast<int>(PlayerField(lines[59], "state")) & ~1, 58) << lines[59]; break;
+        case SHOWS_MUSIC_23: EXPECT_EQ(Field(lines[59], "bgm"), 23) << lines[59]; break;
         case SHOWS_NOTHING: break;
     }
 }
