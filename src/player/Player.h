@@ -316,6 +316,8 @@ public:
     void MagicWind();
     void MagicSwim();
     void MagicAquaParasol();
+    // One swim stroke upward, with its splash, bubbles and sound (the swim and the power shot).
+    void SwimStroke();
 
     // Time, support and object magics (PlayerMagicSupport.cpp).
     void MagicStop();
