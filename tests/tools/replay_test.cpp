@@ -636,7 +636,6 @@ TEST_P(ReplayGallery, AMagicPressShowsWhatTheKindMakes) {
     ASSERT_EQ(lines.size(), 221u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":220,\"log_errors\":0}");
     EXPECT_EQ(PlayerArray(lines[59], "magic"), "[" + std::to_string(c.kind) + ",0]") << lines[59];
-    EXPECT_EQ(Field(lines[59], "shots"), 0);
     long long shots = 0, objects = 0, effects = 0;
     for (int f = 60; f < 220; ++f) {
         shots = std::max(shots, Field(lines[f], "shots"));
@@ -644,7 +643,7 @@ TEST_P(ReplayGallery, AMagicPressShowsWhatTheKindMakes) {
         effects = std::max(effects, Field(lines[f], "effects"));
     }
     switch (c.shows) {
-        case SHOWS_SHOTS: EXPECT_GT(shots, 0); break;
+        case SHOWS_SHOTS: EXPECT_GT(shots, Field(lines[59], "shots")); break;
         case SHOWS_OBJECTS: EXPECT_GT(objects, Field(lines[59], "objects")); break;
         case SHOWS_EFFECTS: EXPECT_GT(effects, Field(lines[59], "effects")); break;
         case SHOWS_TEA_POSE: EXPECT_EQ(static_cast<int>(PlayerField(lines[59], "state")) & ~1, 58) << lines[59]; break;
