@@ -511,6 +511,21 @@ TEST_F(ReplayRun, TalkSceneRunsUntilSkipped) {
     EXPECT_NE(Lines(Run("--stage 1-1 --frames 1"))[0].find("\"adv\":null"), std::string::npos);
 }
 
+// The talk screen's draws count in the frame's draw requests: the opening's first line shows
+// a letter a frame, and each one that is not a space is one more request.
+TEST_F(ReplayRun, TalkScreenDrawsCountInTheTrace) {
+    auto draws = [](const std::string& line) {
+        const size_t at = line.find("\"draws\":");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + 8));
+    };
+    const auto talk = Lines(Run("--stage 1-1 --talk 0 --frames 12 --trace"));
+    ASSERT_EQ(talk.size(), 13u);
+    ASSERT_NE(talk[1].find("\"adv\":{"), std::string::npos) << talk[1];
+    // "A" on frame 1; "A quiet mo" (eight letters and two spaces) on frame 10.
+    EXPECT_EQ(draws(talk[2]), draws(talk[1]));
+    EXPECT_EQ(draws(talk[10]), draws(talk[1]) + 7);
+}
+
 }  // namespace
 
 namespace {
