@@ -21,21 +21,21 @@ inline void Effect(float x, float y, int kind, float value, int angle, int intVa
     g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);
 }
 
-// Calls visit(tile) for every tile whose horizontal extent may meet [lo, hi], in list order.
-// The manager's column index is rebuilt by each hit pass; when it describes another list (tiles
-// were purged since) it is rebuilt here, and without it every tile is visited.
+// Calls visit(tile) for every tile whose box may meet [lo, hi] x [top, bottom] on the screen, in
+// list order. The manager's column index is rebuilt by each hit pass; when it describes another
+// list (tiles were purged since) it is rebuilt here, and without it every tile is visited.
 template <typename Visit>
-void ForTilesAcross(float lo, float hi, Visit&& visit) {
+void ForTilesNear(float lo, float hi, float top, float bottom, Visit&& visit) {
     CharacterManager& cm = g_CharacterManager;
     // The manager's buffer, taken for the walk so a nested walk finds it empty and safe.
     std::vector<uint32_t> candidates;
     candidates.swap(cm.m_TileCandidates);
     bool indexed = false;
     if (cm.m_UseTileColumns) {
-        indexed = cm.m_TileColumns.Candidates(cm.m_Tiles, lo, hi, candidates);
+        indexed = cm.m_TileColumns.Candidates(cm.m_Tiles, lo, hi, top, bottom, candidates);
         if (!indexed) {
             cm.m_TileColumns.Build(cm.m_Tiles);
-            indexed = cm.m_TileColumns.Candidates(cm.m_Tiles, lo, hi, candidates);
+            indexed = cm.m_TileColumns.Candidates(cm.m_Tiles, lo, hi, top, bottom, candidates);
         }
     }
     if (indexed) {

@@ -9,7 +9,7 @@
 #include "stagecore/PlayerBullet.h"
 #include "stagecore/StageGlobals.h"
 
-using shot_detail::ForTilesAcross;
+using shot_detail::ForTilesNear;
 
 namespace {
 
@@ -21,7 +21,7 @@ struct stScreenBox {
 };
 
 stScreenBox ScreenBox(float top, float left, float right, float bottom) {
-    return {left, right, std::fmin(top, bottom), std::fmax(top, bottom)};
+    return top <= bottom ? stScreenBox{left, right, top, bottom} : stScreenBox{left, right, bottom, top};
 }
 
 // Crawl directions (screen): 0 falling, 2 down, 4 left, 6 right, 8 up. The next direction by
@@ -83,7 +83,7 @@ void cPlayerBullet::HitWalls() {
     }
     // Kept: the pass goes on after a kill, so a shot touching two tiles makes its wall effects
     // twice (the second time as a freed record).
-    ForTilesAcross(left, right, [&](const cMapHitObjectBase& t) {
+    ForTilesNear(left, right, top, bottom, [&](const cMapHitObjectBase& t) {
         if (!t.m_Collides) return;
         const stScreenBox s = ScreenBox(t.m_BoxTop, t.m_BoxLeft, t.m_BoxRight, t.m_BoxBottom);
         if (!(s.left < right && left < s.right && s.top < bottom && top < s.bottom)) return;
@@ -124,7 +124,7 @@ void cPlayerBullet::MoveAlongTiles() {
     m_CrawlBox[3] = g_GravitySign == -1 ? box.top : box.bottom;
 
     bool blocked = false, touching = false;
-    ForTilesAcross(box.left, box.right, [&](const cMapHitObjectBase& t) {
+    ForTilesNear(box.left, box.right, box.top, box.bottom, [&](const cMapHitObjectBase& t) {
         if (!(t.m_Collides || t.m_Platform)) return;
         TestSurface(c, box, ScreenBox(t.m_BoxTop, t.m_BoxLeft, t.m_BoxRight, t.m_BoxBottom), blocked, touching);
     });

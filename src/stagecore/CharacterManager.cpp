@@ -523,6 +523,32 @@ bool cTileColumnIndex::Candidates(const std::vector<std::unique_ptr<cMapHitObjec
     return true;
 }
 
+bool cTileColumnIndex::Candidates(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles, float lo, float hi,
+                                  float top, float bottom, std::vector<uint32_t>& out) const {
+    out.clear();
+    if (!Describes(tiles) || !(lo == lo) || !(hi == hi) || std::fabs(lo) > 1e9f || std::fabs(hi) > 1e9f ||
+        !(top == top) || !(bottom == bottom))
+        return false;
+    const int columns = static_cast<int>(m_Columns.size());
+    const int a = std::max(0, static_cast<int>(std::floor(lo / 40.0f)) - m_FirstColumn);
+    const int b = std::min(columns - 1, static_cast<int>(std::floor(hi / 40.0f)) - m_FirstColumn);
+    for (int c = a; c <= b; ++c) {
+        for (uint32_t i : m_Columns[c]) {
+            const cMapHitObjectBase& t = *tiles[i];
+            const bool upright = t.m_BoxTop <= t.m_BoxBottom;
+            const float tileTop = upright ? t.m_BoxTop : t.m_BoxBottom;
+            const float tileBottom = upright ? t.m_BoxBottom : t.m_BoxTop;
+            // Written so a box that is not a number stays a candidate.
+            if (!(tileBottom < top) && !(tileTop > bottom)) out.push_back(i);
+        }
+    }
+    if (b > a) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+    return true;
+}
+
 void CharacterManager::HitPass() {
     m_TileColumns.Build(m_Tiles);
     for (size_t i = 0; i < m_StageObjects.size(); ++i) {

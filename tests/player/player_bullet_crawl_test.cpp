@@ -228,4 +228,76 @@ TEST_F(Crawl, LeavingTheMapOnAFloorLeavesNoDirectionInTheRecord) {
     EXPECT_EQ(next.m_Extra, 0);
 }
 
+// The walks over the tiles near a shot go through the manager's column index; without it they
+// visit every tile. Both must give the same flights on a map of every tile shape, under both
+// gravities, with tiles purged mid-way (a stale index is rebuilt).
+TEST_F(Crawl, TheTileIndexChangesNothing) {
+    struct stState {
+        float x, y;
+        int extra;
+        uint8_t active;
+        bool operator==(const stState& o) const {
+            return x == o.x && y == o.y && extra == o.extra && active == o.active;
+        }
+    };
+    auto run = [this](bool useIndex, int gravity) {
+        CharacterManager& cm = g_CharacterManager;
+        cm.m_Tiles.clear();
+        cm.ResetPlayerBullets();
+        cm.m_PlayerBulletCursor = 0;
+        cm.m_UseTileColumns = useIndex ? 1 : 0;
+        g_GravitySign = gravity;
+        g_MapBase.m_ChipSet = 50;  // chips 1-7 are 80 x 80 with this set
+        const int chips[] = {1, 4, 5, 64, 84, 104, 200, 220, 30};
+        for (int r = 2; r < 40; ++r)
+            for (int c = 0; c < 60; ++c)
+                if ((c * 7 + r * 13) % 9 == 0 || r % 12 == 0) cm.AddTile(c, r, chips[(c + r) % 9]);
+        g_MapBase.m_ChipSet = 0;
+        for (int r = 0; r < 40; ++r) {
+            for (int c = 0; c < 60; c += 2) {
+                if (r % 12 == 0) continue;
+                cm.AddTile(c, r, (c + r) % 5 == 0 ? 1 : 0);
+            }
+        }
+        std::vector<cPlayerBullet*> shots;
+        for (int i = 0; i < 150; ++i) {
+            const float x = 100.0f + static_cast<float>((i * 173) % 2200);
+            const float y = 100.0f + static_cast<float>((i * 97) % 1400);
+            const int kind = i % 3 == 0 ? MAGIC_GROUND_SPARK : i % 3 == 1 ? MAGIC_ICE : MAGIC_AQUA_BUBBLE;
+            shots.push_back(&Spawn(x, y, kind, 3.0f + static_cast<float>(i % 7), static_cast<float>(
+                                       kind == MAGIC_GROUND_SPARK ? i % 2 : (i * 4000) % 65536), 0.0f));
+        }
+        std::vector<stState> trace;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (frame == 60) {
+                // Purge every fifth tile: the index describes another list now.
+                std::vector<std::unique_ptr<cMapHitObjectBase>> kept;
+                for (size_t i = 0; i < cm.m_Tiles.size(); ++i)
+                    if (i % 5) kept.push_back(std::move(cm.m_Tiles[i]));
+                cm.m_Tiles.swap(kept);
+            }
+            for (cPlayerBullet* b : shots) {
+                Frame(*b);
+                trace.push_back({b->m_X, b->m_Y, b->m_Extra, b->m_Active});
+            }
+        }
+        return trace;
+    };
+    for (int gravity : {1, -1}) {
+        SCOPED_TRACE(gravity);
+        const std::vector<stState> walked = run(false, gravity);
+        const std::vector<stState> indexed = run(true, gravity);
+        ASSERT_EQ(walked.size(), indexed.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < walked.size(); ++i)
+            if (!(walked[i] == indexed[i])) ++differ;
+        EXPECT_EQ(differ, 0u);
+        // Some shots lived through it all and some met walls: the map was not empty.
+        size_t live = 0;
+        for (size_t i = walked.size() - 150; i < walked.size(); ++i) live += walked[i].active;
+        EXPECT_GT(live, 10u);
+        EXPECT_LT(live, 140u);
+    }
+}
+
 }  // namespace
