@@ -19,6 +19,8 @@ using objmath::RandomMod;
 using objmath::Sin;
 using shot_detail::Effect;
 using shot_detail::Heroine;
+using shot_detail::RandomAngle;
+using shot_detail::Uniform;
 
 namespace {
 
@@ -30,10 +32,6 @@ constexpr int OBJECT_WATER_SPARK = 509;
 constexpr int ELEMENT_FIRE = 4;
 constexpr int ELEMENT_ICE = 5;
 constexpr int ELEMENT_THUNDER = 7;
-
-// U[a, b].
-int Uniform(int a, int b) { return a + RandomMod(b - a + 1); }
-int RandomAngle() { return RandomMod(65537); }
 
 // The shop rate (index into cSaveData::m_MagicRates) that scales each element class; -1 none.
 constexpr int RATE_OF_ELEMENT[] = {-1, 3, 3, 3, 0, 1, 1, 2, 4, -1, 2};
@@ -86,60 +84,51 @@ void ApplyFrameRow(cPlayerBullet& b) {
     }
 }
 
-// The sword's three cuts: where the cut sits, where its trail starts and how it drifts.
+// The sword's three cuts by stage (m_Extra): where the cut sits (from her x, or her previous x),
+// where its trail starts and how the trail drifts, mirrored in x when she faces left.
+struct stSwordStage {
+    float yBase, yPerAge;  // from her previous y
+    bool fromPrevX;
+    float xNear, xNearPerAge, xFar, xFarPerAge;  // up to age 12, then
+    float trailX, trailY;                        // the trail's start from the cut
+    int driftTurnAge;
+    float driftX, driftY, lateDriftX, lateDriftY;  // up to driftTurnAge, then
+    float effectValue;
+    int life, hitStun;
+};
+constexpr stSwordStage SWORD_STAGES[] = {
+    {-20.0f, 0.0f, false, 14.0f, 5.0f, 150.0f, -5.0f, 0.0f, -30.0f, 6, 6.0f, 3.0f, -8.0f, 5.0f, 6.0f, 20, 6},
+    {-50.0f, 4.0f, false, 8.0f, 4.0f, 126.0f, -4.0f, -50.0f, -38.0f, 14, 9.0f, 6.5f, -14.0f, 3.0f, 5.0f, 20, 9},
+    {-30.0f, -2.0f, true, 50.0f, 0.0f, 50.0f, 0.0f, -10.0f, -30.0f, 0, 0.0f, 0.0f, 0.0f, 0.0f, 8.0f, 24, 28},
+};
+constexpr int SWORD_FINISH = 2;  // its trail sprays upward
+
 void UpdateSwordCut(cPlayerBullet& b, const cPlayer& p) {
+    b.m_PassWalls = 1;
+    if (b.m_Extra < 0 || b.m_Extra >= static_cast<int>(std::size(SWORD_STAGES))) return;
+    const stSwordStage& s = SWORD_STAGES[b.m_Extra];
     const int f = p.Facing();
     const float m = f ? -1.0f : 1.0f;  // mirrors x when facing left
     const int age = b.m_Age;
     const float a = static_cast<float>(age);
-    float startX = 0.0f, startY = 0.0f, driftX = 0.0f, driftY = 0.0f, value = 0.0f;
-    b.m_PassWalls = 1;
-    switch (b.m_Extra) {
-        case 0:
-            b.m_Y = p.m_PrevY - 20.0f;
-            b.m_X = p.m_X + m * (age <= 12 ? 14.0f + 5.0f * a : 150.0f - 5.0f * a);
-            startX = b.m_X;
-            startY = b.m_Y - 30.0f;
-            driftX = age <= 6 ? 6.0f : -8.0f;
-            driftY = age <= 6 ? 3.0f : 5.0f;
-            value = 6.0f;
-            b.m_Life = 20;
-            b.m_HitStun = 6;
-            break;
-        case 1:
-            b.m_Y = p.m_PrevY - 50.0f + 4.0f * a;
-            b.m_X = p.m_X + m * (age <= 12 ? 8.0f + 4.0f * a : 126.0f - 4.0f * a);
-            startX = b.m_X - 50.0f * m;
-            startY = b.m_Y - 38.0f;
-            driftX = age <= 14 ? 9.0f : -14.0f;
-            driftY = age <= 14 ? 6.5f : 3.0f;
-            value = 5.0f;
-            b.m_Life = 20;
-            b.m_HitStun = 9;
-            break;
-        case 2:
-            b.m_Y = p.m_PrevY - 30.0f - 2.0f * a;
-            b.m_X = p.m_PrevX + 50.0f * m;
-            startX = b.m_X - 10.0f * m;
-            startY = b.m_Y - 30.0f;
-            b.m_Life = 24;
-            b.m_HitStun = 28;
-            break;
-        default:
-            return;  // the sword makes stages 0-2 only
-    }
+    b.m_Y = p.m_PrevY + s.yBase + s.yPerAge * a;
+    b.m_X = (s.fromPrevX ? p.m_PrevX : p.m_X) +
+            m * (age <= 12 ? s.xNear + s.xNearPerAge * a : s.xFar + s.xFarPerAge * a);
+    b.m_Life = s.life;
+    b.m_HitStun = s.hitStun;
     if (age == 1) {
-        b.m_TrailX = startX;
-        b.m_TrailY = startY;
+        b.m_TrailX = b.m_X + m * s.trailX;
+        b.m_TrailY = b.m_Y + s.trailY;
         return;
     }
-    b.m_TrailX += p.m_Vx + m * driftX;
-    b.m_TrailY += p.m_Vy + driftY;
-    if (b.m_Extra == 2) {
-        Effect(b.m_TrailX + static_cast<float>(Uniform(-40, 40)), b.m_TrailY, 150, 8.0f, 49152 + Uniform(-3000, 3000),
-               180);
+    const bool early = age <= s.driftTurnAge;
+    b.m_TrailX += p.m_Vx + m * (early ? s.driftX : s.lateDriftX);
+    b.m_TrailY += p.m_Vy + (early ? s.driftY : s.lateDriftY);
+    if (b.m_Extra == SWORD_FINISH) {
+        Effect(b.m_TrailX + static_cast<float>(Uniform(-40, 40)), b.m_TrailY, 150, s.effectValue,
+               49152 + Uniform(-3000, 3000), 180);
     } else {
-        Effect(b.m_TrailX, b.m_TrailY, 150, value, (f ? 32768 : 0) + Uniform(-3000, 3000), 19);
+        Effect(b.m_TrailX, b.m_TrailY, 150, s.effectValue, (f ? 32768 : 0) + Uniform(-3000, 3000), 19);
     }
 }
 

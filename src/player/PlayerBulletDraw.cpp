@@ -14,13 +14,12 @@ using objmath::Cos;
 using objmath::RandomMod;
 using objmath::Sin;
 using shot_detail::Effect;
+using shot_detail::Uniform;
 
 namespace {
 
 constexpr uint16_t PRIORITY_IMAGE = 39762;
 constexpr uint16_t PRIORITY_SPRITE = 38767;
-
-int Uniform(int a, int b) { return a + RandomMod(b - a + 1); }
 
 // A rectangle of a set's image, w x h, centred on (x, y).
 void Image(int slot, const stDrawRect& source, float x, float y, float w, float h, int angle, stColor colour) {

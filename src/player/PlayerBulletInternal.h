@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player/Player.h"
+#include "stagecore/ObjectMath.h"
 #include "stagecore/CharacterManager.h"
 
 namespace shot_detail {
@@ -15,6 +16,10 @@ inline cPlayer& Heroine() {
     if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
     return g_Player;
 }
+
+// U[a, b], and a random angle 0-65536.
+inline int Uniform(int a, int b) { return a + objmath::RandomMod(b - a + 1); }
+inline int RandomAngle() { return objmath::RandomMod(65537); }
 
 inline void Effect(float x, float y, int kind, float value, int angle, int intValue, int alpha = 255,
                    int alphaStep = 0, float scale = 1.0f, float value2 = 0.0f, int life = 0) {
