@@ -130,6 +130,10 @@ void InstallGameHooks() {
     g_SaveHooks.m_GlobalSaveRead = GlobalSaveRead;
     g_BgmHost.m_MusicVolume = MusicVolume;
     g_BgmHost.m_InStage = InStage;
+    g_BgmInvincibilityActive = [] {
+        const cPlayerBase& p = PlayerBase();
+        return p.m_MagicKind[p.m_ActiveSlot & 1] == MAGIC_INVINCIBLE;
+    };
     g_WipeHooks.m_CreateEffect = [](float x, float y, int kind, float value, int angle, int intValue, int alpha,
                                     int alphaStep, float scale, float value2, int life) {
         g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, alpha, alphaStep, scale, value2, life);

@@ -43,3 +43,22 @@ enum eMagicKind : int {
     MAGIC_POWER_SHOT = 41,
     MAGIC_SHOT = 42,
 };
+
+// Kinds 0..MAGIC_KIND_COUNT - 1 have a row in the kinds table.
+constexpr int MAGIC_KIND_COUNT = 43;
+
+class cPlayer;
+using MagicAction = void (cPlayer::*)();
+
+// One row of the kinds table. A null action leaves whatever was bound before (the slot shows
+// the new kind, the magic button still runs the earlier magic); kinds whose effect lives in
+// movement, collision or drawing bind cPlayer::MagicNothing.
+struct stMagicKindRow {
+    const char* m_Name;      // the enum's name; "" for the unnamed kinds
+    const char* m_ShopName;  // what the shop shows; "" where it shows none
+    MagicAction m_Action;
+    int m_PickUpVoice;  // PlayVoice event on a pick-up; -1 none
+};
+
+// The row of a kind; null for any value outside 0..42, so no caller can index past the table.
+const stMagicKindRow* MagicKindRow(int kind);

@@ -112,6 +112,8 @@ struct stGroundAccelRow {
 };
 
 constexpr int PLAYER_TABLE_SIZE = 70;
+// The entries of cPlayerBase::m_MagicPower.
+enum eMagicPower : int { MAGIC_POWER_MAXIMUM = 0, MAGIC_POWER_SPARE, MAGIC_POWER_CURRENT, MAGIC_POWER_COST };
 constexpr int EXP_POPUPS = 10;
 
 class cPlayer : public cPlayerBase {
@@ -260,10 +262,24 @@ public:
     void Draw() override;
     void DrawExpPopups();
 
-    // Magic slots (PlayerMagic.cpp).
+    // Magic slots (PlayerMagic.cpp; the kinds table in MagicTable.cpp).
     void UpdateMagic();
+    // Binds the kind's action from the kinds table; kinds without an action of their own
+    // (7, 17, 23, 26 and anything outside 0..42) leave the binding as it is.
     void SetMagic(int kind);
     void SwapMagic();
+    // The release button: the active kind leaves its slot, as a medal behind her unless down
+    // is held.
+    void ReleaseMagic();
+    // Magic power (m_MagicPower: maximum, spare, current, cost). Nothing ever lowers the
+    // current power, so the tests pass as long as no cost exceeds 50.
+    void StoreMagicCost(int cost) { m_MagicPower[MAGIC_POWER_COST] = cost; }
+    bool MagicPowerCovers(int cost) const { return m_MagicPower[MAGIC_POWER_CURRENT] >= cost; }
+    // Stores the cost and tells whether the power covers it: what most casts do first.
+    bool PayMagicCost(int cost) {
+        StoreMagicCost(cost);
+        return MagicPowerCovers(cost);
+    }
     void EndAttack();
     void SetCastPose();
     // Whether the small form may grow back to the normal box here.
@@ -300,6 +316,8 @@ public:
     void MagicWind();
     void MagicSwim();
     void MagicAquaParasol();
+    // One swim stroke upward, with its splash, bubbles and sound (the swim and the power shot).
+    void SwimStroke();
 
     // Time, support and object magics (PlayerMagicSupport.cpp).
     void MagicStop();

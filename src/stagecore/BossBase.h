@@ -9,6 +9,7 @@
 class cBossBase : public cEnemyObjectBase {
 public:
     int m_BossState = 0;  // 1 talk before the fight, 2 fighting, 3 after-fight talk, 4 defeat and clear
+    uint8_t m_Invulnerable = 0;  // set by a boss while nothing may hurt it
 
     ~cBossBase() override;
     // The boss's own per-frame action.
