@@ -306,6 +306,11 @@ public:
     void MagicChargeWater();
     void MagicControlBubble();
     void MagicSplash();
+    // Removes the charge water's cursors once that action is no longer bound: SetMagic calls it
+    // after every binding, so a cursor never outlives the aiming that moves it.
+    void DropChargeCursors();
+    // A cursor of the charge water may still be in the stage.
+    uint8_t m_ChargeCursorOut = 0;
 
     // Melee and body magics (PlayerMagicMelee.cpp).
     void MagicSword();

@@ -28,6 +28,7 @@ void cPlayer::SetMagic(int kind) {
     const stMagicKindRow* row = MagicKindRow(kind);
     if (!row || !row->m_Action) return;
     m_MagicAction = row->m_Action;
+    DropChargeCursors();
     // A running after-hit invincibility would end the tea time at once.
     if (kind == MAGIC_TEA_TIME) m_InvincibleFrames = 0;
     // Only a medal pick-up sets this much hit stop just before binding.
