@@ -8,7 +8,9 @@ if(NOT rc EQUAL 0)
 endif()
 file(GLOB_RECURSE generated RELATIVE ${WORK} ${WORK}/*)
 list(LENGTH generated count)
-if(count LESS 12)
+# At the least a header per folder (six) and the game's table; the stand-in files go as the
+# folders write their classes.
+if(count LESS 7)
   message(FATAL_ERROR "only ${count} files generated")
 endif()
 foreach(f ${generated})

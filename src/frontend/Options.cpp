@@ -6,17 +6,24 @@
 #include "framework/sound/SoundGlobals.h"
 #include "frontend/Title.h"
 #include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
 
 stOptionsScreen g_OptionsScreen;
 
 namespace {
 
 constexpr int kTitleMode = 0;
+constexpr int kWorldMapMode = 3;
 constexpr int kStageMode = 5;
 
 void BackToStagePause() {
     g_StageScene.m_State = STAGE_PAUSE;
     g_StageScene.ResetPauseMenu();
+}
+
+void BackToWorldMapMenu() {
+    g_StageSelect.m_State = 1;  // the world map's menu
+    g_StageSelect.m_FrameCounter = 0;
 }
 
 }  // namespace
@@ -37,6 +44,8 @@ void UpdateConfigScreen() {
     if (g_GameMode == kTitleMode) {
         g_TitleScreen.m_State = TITLE_MENU;
         g_TitleScreen.m_FrameCounter = 0;
+    } else if (g_GameMode == kWorldMapMode) {
+        BackToWorldMapMenu();
     } else if (g_GameMode == kStageMode) {
         BackToStagePause();
     }
@@ -56,6 +65,8 @@ void UpdateKeyConfigScreen() {
         g_TitleScreen.m_State = TITLE_MENU;
         g_TitleScreen.m_FrameCounter = 0;
         g_TitleScreen.ResetTitle();
+    } else if (g_GameMode == kWorldMapMode) {
+        BackToWorldMapMenu();
     } else if (g_GameMode == kStageMode) {
         BackToStagePause();
     }

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
+#include "core/SaveGlobal.h"
 #include "core/Wipe.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/input/Input.h"
@@ -10,6 +11,7 @@
 #include "framework/sound/SoundGlobals.h"
 #include "framework/util/Random.h"
 #include "frontend/AchievementList.h"
+#include "frontend/Extras.h"
 #include "frontend/Options.h"
 #include "frontend/WorldMap.h"
 #include "platform/KitSystem.h"
@@ -96,6 +98,9 @@ void UpdateMenu() {
         t.m_FrameCounter = 0;
         ResetConfigScreen();
         t.m_State = TITLE_OPTIONS;
+    } else if (decidePressed && t.m_MenuCursor == TITLE_ITEM_EXTRAS && t.m_FrameCounter > 2 &&
+               g_AchievementFlags[24] >= 1) {
+        OpenExtras();
     } else if (decidePressed && t.m_MenuCursor == TITLE_ITEM_QUIT) {
         g_QuitRequested = 1;
     }
@@ -105,6 +110,7 @@ void UpdateMenu() {
 void UpdateStartOfPlay() {
     if (g_TitleScreen.m_FrameCounter < kStartPlayFrame) return;
     g_StageBackground.m_Id = 0;
+    ReleaseExtrasImages();
     g_SaveData.Load();
     if (!WorldMapResourcesQueued()) LoadWorldMapResources();
     g_WorldNo = 1;
@@ -153,9 +159,10 @@ void RunTitleState() {
                 t.m_FrameCounter = 0;
             }
             break;
+        case TITLE_EXTRAS: UpdateExtras(); break;
         case TITLE_FIRST_RUN: UpdateFirstRunNotice(); break;
         case TITLE_DEBUG_MENU: UpdateDebugMenuState(); break;
-        default: break;  // the achievement list and the extras have no screen of their own yet
+        default: break;  // the achievement list has no screen of its own yet
     }
 }
 
@@ -182,6 +189,7 @@ void DrawTitleScreen() {
         case TITLE_MENU: DrawTitleMenu(); break;
         case TITLE_OPTIONS: DrawConfigScreen(); break;
         case TITLE_KEY_CONFIG: DrawKeyConfigScreen(); break;
+        case TITLE_EXTRAS: DrawExtras(); break;
         case TITLE_SAVE_SLOTS: DrawSaveSlots(); break;
         case TITLE_FIRST_RUN: DrawFirstRunNotice(); break;
         default: break;

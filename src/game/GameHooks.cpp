@@ -8,11 +8,13 @@
 #include "framework/sound/BgmManager.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
+#include "frontend/WorldMap.h"
 #include "player/Player.h"
 #include "sprites/EffectHost.h"
 #include "stagecore/Achievements.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
+#include "stagecore/StageBackground.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
@@ -147,4 +149,5 @@ void InstallGameHooks() {
     g_StageHooks.m_CheckWorldClearAchievements = CheckWorldClearAchievements;
     g_StageHooks.m_CheckStarFragmentAchievements = CheckStarFragmentAchievements;
     g_StageHooks.m_PlayerHurtEffect = [] { SpawnPlayerHurtEffect(g_Player.m_X, g_Player.m_Y); };
+    g_ClearWorldMapResourcesReady = ClearWorldMapLoaded;
 }

@@ -263,3 +263,10 @@ void ResetCameraToScrollPoint() {
     c.m_ShakeOffsetX = c.m_ShakeOffsetY = 0.0f;
     c.m_ShakeAngle = 0;
 }
+
+void cCamera::Follow() {
+    // The world map: the heroine at the middle of the view, the view inside the map's
+    // 2048 x 4096 pixels (the same bounds as the world map's free camera).
+    m_X = std::fmin(std::fmax(PlayerBase().m_X - 640.0f, WORLD_MAP_VIEW_LEFT), WORLD_MAP_VIEW_RIGHT);
+    m_Y = std::fmin(std::fmax(PlayerBase().m_Y - 360.0f, WORLD_MAP_VIEW_TOP), WORLD_MAP_VIEW_BOTTOM);
+}

@@ -35,7 +35,13 @@ public:
     void Update();
     void UpdateShake();
     void StartShake(int strength, int frames);
+    // The world-map camera: follows the heroine within the world map's view bounds.
+    void Follow();
 };
+
+// Where the world map's view may go (its top-left corner).
+constexpr float WORLD_MAP_VIEW_LEFT = 0.0f, WORLD_MAP_VIEW_RIGHT = 768.0f;
+constexpr float WORLD_MAP_VIEW_TOP = 0.0f, WORLD_MAP_VIEW_BOTTOM = 3376.0f;
 
 extern cCamera g_Camera;
 

@@ -94,16 +94,20 @@ void PlaceMapContents(const CMapModel& map) {
         const int64_t cy = int64_t{o.m_Row} * TILE_SIZE + TILE_SIZE / 2;
         const float x = static_cast<float>(cx), y = static_cast<float>(cy);
         if (o.m_Id >= 1 && o.m_Id < PLAYER_START_ID) {
-            cm.SpawnObject(o.m_Id, x, y, Truncate(o.m_Param10), o.m_Param9, o.m_Param11, o.m_Param12,
-                           o.m_Param13, o.m_Param14, o.m_Param15, o.m_Param0, o.m_Param1, o.m_Param2,
-                           static_cast<float>(o.m_Param4), static_cast<float>(o.m_Param5),
-                           static_cast<float>(o.m_Param6), static_cast<float>(o.m_Param7),
-                           static_cast<float>(o.m_Param8));
+            SpawnObjectChip(o, x, y);
         } else if (o.m_Id == PLAYER_START_ID) {
             int px = static_cast<int>(cx), py = static_cast<int>(cy);
             PlayerBase().SetPosition(px, py);
         }
     }
+}
+
+void SpawnObjectChip(const CObjectChip& o, float x, float y) {
+    g_CharacterManager.SpawnObject(o.m_Id, x, y, Truncate(o.m_Param10), o.m_Param9, o.m_Param11, o.m_Param12,
+                                   o.m_Param13, o.m_Param14, o.m_Param15, o.m_Param0, o.m_Param1, o.m_Param2,
+                                   static_cast<float>(o.m_Param4), static_cast<float>(o.m_Param5),
+                                   static_cast<float>(o.m_Param6), static_cast<float>(o.m_Param7),
+                                   static_cast<float>(o.m_Param8));
 }
 
 void LinkColourSwitches() {

@@ -7,6 +7,7 @@
 #include <string>
 
 class CMapModel;
+class CObjectChip;
 
 constexpr int TILE_SIZE = 40;
 // Chips of this id and above make no tile.
@@ -22,5 +23,7 @@ std::u16string StageFilePath(int world, int stage);
 void PlaceStageMap(const CMapModel& map);
 // Its tiles, objects and the heroine's start alone.
 void PlaceMapContents(const CMapModel& map);
+// One object record through the factory at (x, y), its parameters in the factory's order.
+void SpawnObjectChip(const CObjectChip& o, float x, float y);
 // Every switch placed on turns on every switch and block of its colour.
 void LinkColourSwitches();

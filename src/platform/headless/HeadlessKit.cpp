@@ -24,6 +24,7 @@ struct State {
     std::vector<stShownMessage> messages;
     int pumped = 0;
     bool startupFails = false;
+    int failingClears = 0;
     bool started = false;
     std::vector<stDrawRecord> draws;
     int presents = 0;
@@ -54,6 +55,7 @@ int EndCheckCount() { return S().endChecks; }
 const std::vector<stShownMessage>& ShownMessages() { return S().messages; }
 int PumpedFrames() { return S().pumped; }
 void SetStartupFails(bool fails) { S().startupFails = fails; }
+void FailNextClears(int count) { S().failingClears = count; }
 bool IsStarted() { return S().started; }
 const std::vector<stDrawRecord>& DrawLog() { return S().draws; }
 void ClearDrawLog() { S().draws.clear(); }
@@ -115,6 +117,10 @@ int WaitMilliseconds(int ms) {
 }
 
 int ClearDrawTarget(const stKitRect*) {
+    if (S().failingClears > 0) {
+        --S().failingClears;
+        return -1;
+    }
     headless::stDrawRecord r{headless::stDrawRecord::Clear};
     const auto& k = GetKitSettings();
     r.colour = 0xFF000000u | (uint32_t(k.clearRed & 255) << 16) | (uint32_t(k.clearGreen & 255) << 8) | uint32_t(k.clearBlue & 255);

@@ -85,6 +85,9 @@ struct stDrawRecord {
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
     const void* pixels = nullptr;
 };
+// Test seam: the next `count` back-buffer clears fail (return -1 and record nothing).
+void FailNextClears(int count);
+
 // Everything drawn since Reset, in order, presents included.
 const std::vector<stDrawRecord>& DrawLog();
 void ClearDrawLog();
