@@ -454,7 +454,7 @@ TEST(DemoData, SameBytesEveryRun) {
     EXPECT_TRUE(built == ReadAll(dir / "data.bin"));
     EXPECT_EQ(report.m_Frames, TableFrames());
     EXPECT_EQ(report.m_ChipSets, 16);
-    EXPECT_EQ(report.m_Stages, 30);
+    EXPECT_EQ(report.m_Stages, 35);
 }
 
 }  // namespace

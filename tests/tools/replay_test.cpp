@@ -493,6 +493,34 @@ TEST_F(ReplayRun, TheHeroineRunsJumpsAndFallsIntoThePit) {
     EXPECT_EQ(lives.back(), 998.0);
 }
 
+// The demo water stage with RIGHT held: she walks into the shallow pool (left 400, right 740),
+// slowed to the water's top speed inside, and back to her land speed beyond it.
+TEST_F(ReplayRun, TheHeroineIsSlowedInTheWaterBoxAndNotOutsideIt) {
+    TempDir dir;
+    dir.WriteFile("walk.txt", "20 RIGHT\n");
+    const auto lines = Lines(Run("--stage 2-4 --frames 170 --input " + (dir / "walk.txt").string()));
+    ASSERT_EQ(lines.size(), 171u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":170,\"log_errors\":0}");
+    int before = 0, inside = 0, after = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const double x = PlayerField(lines[i], "x"), vx = PlayerField(lines[i], "vx");
+        // Away from the edges, where her speed is still changing over.
+        if (x > 250.0 && x < 370.0) {
+            EXPECT_NEAR(vx, 6.5, 1e-3) << "land, frame " << i;
+            ++before;
+        } else if (x > 480.0 && x < 730.0) {
+            EXPECT_NEAR(vx, 5.0, 1e-3) << "water, frame " << i;
+            ++inside;
+        } else if (x > 840.0 && x < 940.0) {
+            EXPECT_NEAR(vx, 6.5, 1e-3) << "land again, frame " << i;
+            ++after;
+        }
+    }
+    EXPECT_GT(before, 5);
+    EXPECT_GT(inside, 20);
+    EXPECT_GT(after, 5);
+}
+
 // A talk scene started through the talk-spot path runs in the stage's talk sub-state, its
 // state in each line, until Escape skips it and play resumes.
 TEST_F(ReplayRun, TalkSceneRunsUntilSkipped) {
@@ -507,6 +535,21 @@ TEST_F(ReplayRun, TalkSceneRunsUntilSkipped) {
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":30,\"log_errors\":0}");
     // Without --talk there is no scene.
     EXPECT_NE(Lines(Run("--stage 1-1 --frames 1"))[0].find("\"adv\":null"), std::string::npos);
+}
+
+// The talk screen's draws count in the frame's draw requests: the opening's first line shows
+// a letter a frame, and each one that is not a space is one more request.
+TEST_F(ReplayRun, TalkScreenDrawsCountInTheTrace) {
+    auto draws = [](const std::string& line) {
+        const size_t at = line.find("\"draws\":");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + 8));
+    };
+    const auto talk = Lines(Run("--stage 1-1 --talk 0 --frames 12 --trace"));
+    ASSERT_EQ(talk.size(), 13u);
+    ASSERT_NE(talk[1].find("\"adv\":{"), std::string::npos) << talk[1];
+    // "A" on frame 1; "A quiet mo" (eight letters and two spaces) on frame 10.
+    EXPECT_EQ(draws(talk[2]), draws(talk[1]));
+    EXPECT_EQ(draws(talk[10]), draws(talk[1]) + 7);
 }
 
 }  // namespace
