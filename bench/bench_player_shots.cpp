@@ -1,6 +1,7 @@
 // The heroine's shots at their most: the ring full (crawling ground sparks, bubbles, arrows),
-// each frame updated, wall-tested on a 400 x 300 tile map and drawn (headless), with the hit
-// pass in between as the stage runs it. Goal: under 0.2 ms per frame (Release build).
+// each frame updated, wall-tested on a 400 x 300 tile map and drawn (headless), with one
+// box water of the stage (through the factory, type 12) flagging the shots inside it, as the hit
+// pass does first. Goal: under 0.2 ms per frame (Release build).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "core/FrameLoop.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
+#include "game/ObjectCreators.h"
 #include "player/MagicKind.h"
 #include "player/Player.h"
 #include "sprites/SpriteSetId.h"
@@ -114,12 +116,17 @@ void BM_FullShotRingFrame(benchmark::State& state) {
     m.ResetPlayerBullets();
     BuildMap();
     m.m_TileColumns.Build(m.m_Tiles);  // as each frame's hit pass leaves it
+    // One box water over the lower room, 30 tiles wide and 8 deep.
+    InstallObjectCreators();
+    m.SpawnObject(12, 4020.0f, 2420.0f, 30, 8.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    cEnemyObjectBase& water = *m.m_StageObjects.back();
     const std::vector<stStart> starts = ShotStarts();
     for (int i = 0; i < 201; ++i) SpawnInto(i, starts[i]);
     int64_t respawned[3] = {};
     for (auto _ : state) {
         for (auto& b : m.m_PlayerBullets)
             if (b->m_Active) b->Update();
+        water.Hit();
         for (auto& b : m.m_PlayerBullets)
             if (b->m_Active) b->HitWalls();
         for (auto& b : m.m_PlayerBullets)
@@ -139,6 +146,7 @@ void BM_FullShotRingFrame(benchmark::State& state) {
     for (int k = 0; k < 3; ++k)
         state.counters[names[k]] = benchmark::Counter(static_cast<double>(respawned[k]), benchmark::Counter::kAvgIterations);
     m.ResetPlayerBullets();
+    m.m_StageObjects.clear();
     m.m_Tiles.clear();
     g_OccupancyGrid.Clear();
     SetPlayerBase(nullptr);
