@@ -1,11 +1,14 @@
 // libFuzzer target: outside bytes as a script's message text, parsed as markup and laid out
-// as a message body (clipped, letter by letter, stepped to its end) and as a static string,
-// with the game's layout values on a font of known metrics.
+// as a message body (clipped, letter by letter, stepped and drawn to its end through the draw
+// list) and as a static string, with the game's layout values on a font of known metrics.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "../tests/support/FakeTalkFont.h"
+#include <memory>
+
+#include "adv/DrawFunctionLayer.h"
 #include "adv/TextLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,14 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         colour = 0xFFFFFFFF;
         return name.empty() ? nullptr : &picture;
     };
-    testsupport::FakeTalkFont font;
+    auto font = std::make_shared<testsupport::FakeTalkFont>();
+    DrawFunctionLayer list(std::make_shared<NullDrawPhysicalLayer>(), font);
     const CADVRect clip(320, 520, 655, 160);
     try {
-        SentStringLayout message;
-        message.Build(layout, font, CADVPoint(318, 500), text, 0, 0xFFFFFFFF, &clip);
-        for (int i = 0; i < 400 && message.IsMessageBusy() != 0; ++i) message.Step(false);
-        StringLayout name;
-        name.Build(layout, font, CADVPoint(0, 0), text, nullptr);
+        auto message = MakeADVShared<SentStringDrawObject>(CADVPoint(318, 500));
+        message->Build(layout, *font, text, 0, 0xFFFFFFFF, &clip);
+        list.Insert(1, message);
+        for (int i = 0; i < 400 && message->GetTimer() != 0; ++i) {
+            list.StepAll(i == 200);
+            list.DrawAll();
+        }
+        auto name = MakeADVShared<StringDrawObject>(CADVPoint(0, 0));
+        name->Build(layout, *font, text, nullptr);
+        name->SetPosition(CADVPoint(153 - static_cast<float>(static_cast<int>(name->m_Size.m_W / 2)), 513));
+        list.Insert(0, name);
+        list.StepAll(false);
+        list.DrawAll();
     } catch (const MarkupError&) {
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "adv/ADVManager.h"
 
 #include "adv/ScenarioTable.h"
+#include "adv/TalkBackEnds.h"
 #include "adv/TextLayout.h"
 #include "adv/zemzemADV.h"
 #include "framework/input/KeyMap.h"
@@ -22,6 +23,8 @@ void DeleteADVManager(ADVManager* manager) {
 }
 
 ADVManager::~ADVManager() {
+    // The cached pictures are the picture back-end's to give back.
+    if (m_Layer) m_Layer->FreeLoadedData();
     m_Layer.reset();
     m_Input.reset();
     m_Pictures.reset();
@@ -29,8 +32,12 @@ ADVManager::~ADVManager() {
 }
 
 bool ADVManager::Init() {
-    m_Font = std::make_shared<NullFontPhysicalLayer>();
-    m_Pictures = std::make_shared<NullDrawPhysicalLayer>();
+    auto font = std::make_shared<FontPhysicalLayer>();
+    font->LoadFont(u"font.nfq", 26);
+    font->LoadFont(u"font_rubi.nfq", 12);
+    font->SelectFont(26, 0);
+    m_Font = font;
+    m_Pictures = std::make_shared<DrawPhysicalLayer>();
     m_Input = std::make_shared<InputFunctionLayer>();
     m_Input->SetRepeat(TALK_FAST, 5, 5);
     m_Layer = std::make_unique<zemzemADV>(m_Pictures, m_Font, m_Input);

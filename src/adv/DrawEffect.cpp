@@ -1,44 +1,179 @@
 #include "adv/DrawEffect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Truncation toward zero; a product beyond the int range (a huge rate over a long time)
+// saturates instead of being undefined.
+int TruncToInt(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+float RateOf(int32_t delta, uint32_t duration) {
+    return duration == 0 ? 0.0f : static_cast<float>(delta) / static_cast<float>(duration);
+}
+
+uint32_t ClampByte(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, 255)); }
+
+void AddAlpha(uint32_t& colour, int64_t offset) {
+    colour = (colour & 0x00FFFFFFu) | (ClampByte(static_cast<int64_t>(colour >> 24) + offset) << 24);
+}
+
+void AddRgb(uint32_t& colour, int64_t offset) {
+    uint32_t out = colour & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= ClampByte(static_cast<int64_t>((colour >> shift) & 0xFF) + offset) << shift;
+    colour = out;
+}
+
+// The largest end frame of a list (the first of equal ones); 0 for none.
+uint32_t PeriodOf(const DrawEffectListHandle& list) {
+    uint32_t period = 0;
+    if (list)
+        for (const auto& e : list->m_Effects) period = std::max(period, e->m_End);
+    return period;
+}
+
+// One loop cycle at t. Mended: the cycle length P + 1 is taken in 64 bits; with P at the
+// largest frame it wrapped to 0 and divided by zero.
+void ApplyCycle(const DrawEffectListHandle& children, uint32_t period, stEffectTarget& target, uint32_t t) {
+    if (!children) return;
+    const uint32_t u = static_cast<uint32_t>(static_cast<uint64_t>(t) % (static_cast<uint64_t>(period) + 1));
+    for (const auto& e : children->m_Effects) ApplyScheduled(*e, target, u);
+}
+
+}  // namespace
+
+uint32_t EffectEnd(uint32_t start, uint64_t duration) {
+    const uint64_t end = static_cast<uint64_t>(start) + duration;
+    return static_cast<uint32_t>(std::min<uint64_t>(end, std::numeric_limits<uint32_t>::max()));
+}
+
+bool ApplyScheduled(const IDrawEffectObject& effect, stEffectTarget& target, uint32_t t) {
+    if (t < effect.m_Start) return false;
+    if (t < effect.m_End) {
+        effect.ApplyAt(target, t - effect.m_Start);
+        return false;
+    }
+    effect.ApplyFinal(target);
+    return true;
+}
+
+IDrawEffectObject::IDrawEffectObject(uint32_t start, uint32_t duration)
+    : m_Start(start), m_End(EffectEnd(start, duration)), m_Duration(duration) {}
+
+MoveDrawEffectObject::MoveDrawEffectObject(uint32_t start, uint32_t duration, int32_t dx, int32_t dy)
+    : IDrawEffectObject(start, duration), m_Dx(dx), m_Dy(dy), m_RateX(RateOf(dx, duration)),
+      m_RateY(RateOf(dy, duration)) {}
+
+void MoveDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
+    target.m_X += static_cast<float>(TruncToInt(m_RateX * static_cast<float>(t)));
+    target.m_Y += static_cast<float>(TruncToInt(m_RateY * static_cast<float>(t)));
+}
+
+void MoveDrawEffectObject::ApplyFinal(stEffectTarget& target) const {
+    target.m_X += static_cast<float>(m_Dx);
+    target.m_Y += static_cast<float>(m_Dy);
+}
+
+RotateDrawEffectObject::RotateDrawEffectObject(uint32_t start, uint32_t duration, double delta)
+    : IDrawEffectObject(start, duration), m_Delta(delta), m_Rate(duration == 0 ? 0.0 : delta / duration) {}
+
+void RotateDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
+    target.m_Angle += static_cast<double>(t) * m_Rate;
+}
+
+void RotateDrawEffectObject::ApplyFinal(stEffectTarget& target) const { target.m_Angle += m_Delta; }
+
+AlphaDrawEffectObject::AlphaDrawEffectObject(uint32_t start, uint32_t duration, int32_t delta)
+    : IDrawEffectObject(start, duration), m_Delta(delta), m_Rate(RateOf(delta, duration)) {}
+
+void AlphaDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
+    AddAlpha(target.m_Colour, TruncToInt(m_Rate * static_cast<float>(t)));
+}
+
+void AlphaDrawEffectObject::ApplyFinal(stEffectTarget& target) const { AddAlpha(target.m_Colour, m_Delta); }
+
+ColorDrawEffectObject::ColorDrawEffectObject(uint32_t start, uint32_t duration, int32_t delta)
+    : IDrawEffectObject(start, duration), m_Delta(delta), m_Rate(RateOf(delta, duration)) {}
+
+void ColorDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
+    AddRgb(target.m_Colour, TruncToInt(m_Rate * static_cast<float>(t)));
+}
+
+void ColorDrawEffectObject::ApplyFinal(stEffectTarget& target) const { AddRgb(target.m_Colour, m_Delta); }
+
+// Mended: count x P is taken in 64 bits and the end saturates; in 32 bits a long loop
+// wrapped to an end before its start.
+LoopDrawEffectObject::LoopDrawEffectObject(uint32_t start, uint32_t count, DrawEffectListHandle children)
+    : IDrawEffectObject(start, 0), m_Count(count), m_Period(PeriodOf(children)), m_Children(std::move(children)) {
+    const uint64_t total = static_cast<uint64_t>(count) * m_Period;
+    m_Duration = static_cast<uint32_t>(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max()));
+    m_End = EffectEnd(start, total);
+}
+
+void LoopDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
+    ApplyCycle(m_Children, m_Period, target, t);
+}
+
+void LoopDrawEffectObject::ApplyFinal(stEffectTarget& target) const {
+    if (!m_Children) return;
+    for (const auto& e : m_Children->m_Effects) e->ApplyFinal(target);
+}
+
+PersistentLoopDrawEffectObject::PersistentLoopDrawEffectObject(uint32_t start, DrawEffectListHandle children)
+    : IDrawEffectObject(start, 0), m_Period(PeriodOf(children)), m_Children(std::move(children)) {}
+
+void PersistentLoopDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
+    ApplyCycle(m_Children, m_Period, target, t);
+}
+
 DrawEffect::DrawEffect(uint32_t reserve) {
     if (reserve > 0) {
-        m_Normal = std::make_shared<DrawEffectList>();
-        m_Normal->reserve(reserve);
+        m_Normal = MakeADVShared<DrawEffectList>();
+        m_Normal->m_Effects.reserve(reserve);
     }
 }
 
-void DrawEffect::Append(std::shared_ptr<DrawEffectList>& list, const stDrawEffectRecord& record) {
-    if (!list) list = std::make_shared<DrawEffectList>();
-    list->push_back(record);
+template <class E, class... A>
+void DrawEffect::Append(DrawEffectListHandle& list, A&&... args) {
+    if (!list) list = MakeADVShared<DrawEffectList>();
+    list->m_Effects.push_back(MakeADVShared<E>(std::forward<A>(args)...));
 }
 
 void DrawEffect::Move(uint32_t start, uint32_t duration, int dx, int dy, int) {
-    Append(m_Normal, {stDrawEffectRecord::MOVE, start, duration, dx, dy, 0.0, nullptr});
+    Append<MoveDrawEffectObject>(m_Normal, start, duration, dx, dy);
 }
 void DrawEffect::MovePersistent(uint32_t start, uint32_t duration, int dx, int dy, int) {
-    Append(m_Persistent, {stDrawEffectRecord::MOVE, start, duration, dx, dy, 0.0, nullptr});
+    Append<MoveDrawEffectObject>(m_Persistent, start, duration, dx, dy);
 }
 void DrawEffect::Rotate(uint32_t start, uint32_t duration, double angle, int) {
-    Append(m_Normal, {stDrawEffectRecord::ROTATE, start, duration, 0, 0, angle, nullptr});
+    Append<RotateDrawEffectObject>(m_Normal, start, duration, angle);
 }
 void DrawEffect::RotatePersistent(uint32_t start, uint32_t duration, double angle, int) {
-    Append(m_Persistent, {stDrawEffectRecord::ROTATE, start, duration, 0, 0, angle, nullptr});
+    Append<RotateDrawEffectObject>(m_Persistent, start, duration, angle);
 }
 void DrawEffect::Alpha(uint32_t start, uint32_t duration, int delta, int) {
-    Append(m_Normal, {stDrawEffectRecord::ALPHA, start, duration, delta, 0, 0.0, nullptr});
+    Append<AlphaDrawEffectObject>(m_Normal, start, duration, delta);
 }
 void DrawEffect::AlphaPersistent(uint32_t start, uint32_t duration, int delta, int) {
-    Append(m_Persistent, {stDrawEffectRecord::ALPHA, start, duration, delta, 0, 0.0, nullptr});
+    Append<AlphaDrawEffectObject>(m_Persistent, start, duration, delta);
 }
 void DrawEffect::Color(uint32_t start, uint32_t duration, int delta, int) {
-    Append(m_Normal, {stDrawEffectRecord::COLOR, start, duration, delta, 0, 0.0, nullptr});
+    Append<ColorDrawEffectObject>(m_Normal, start, duration, delta);
 }
 void DrawEffect::ColorPersistent(uint32_t start, uint32_t duration, int delta, int) {
-    Append(m_Persistent, {stDrawEffectRecord::COLOR, start, duration, delta, 0, 0.0, nullptr});
+    Append<ColorDrawEffectObject>(m_Persistent, start, duration, delta);
 }
 void DrawEffect::Loop(uint32_t start, uint32_t count, const DrawEffect& child) {
-    Append(m_Normal, {stDrawEffectRecord::LOOP, start, count, 0, 0, 0.0, child.m_Normal});
+    Append<LoopDrawEffectObject>(m_Normal, start, count, child.m_Normal);
 }
 void DrawEffect::LoopPersistent(uint32_t start, const DrawEffect& child) {
-    Append(m_Persistent, {stDrawEffectRecord::PERSISTENT_LOOP, start, 0, 0, 0, 0.0, child.m_Normal});
+    Append<PersistentLoopDrawEffectObject>(m_Persistent, start, child.m_Normal);
 }

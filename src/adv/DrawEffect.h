@@ -1,27 +1,125 @@
-// The tweens scripts build and hand to draw objects. This holds the lists as scripts fill
-// them; how each tween moves, fades, tints and turns an object is the drawing side's.
+// Tweens: moves, turns, fades, tints and loops of these, each with a start frame and a
+// duration on the owning draw object's clock. Scripts build a `DrawEffect` and hand it to a
+// draw object; the engine uses the same effects to reveal each letter of a message. All the
+// arithmetic is integer-exact as the scripts were tuned against it: offsets are truncated
+// toward zero, and the results of several effects add up on the values passed in.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-struct stDrawEffectRecord {
-    enum eKind { MOVE, ROTATE, ALPHA, COLOR, LOOP, PERSISTENT_LOOP } m_Kind = MOVE;
-    uint32_t m_Start = 0;
-    uint32_t m_Duration = 0;  // a loop's count
-    int32_t m_X = 0, m_Y = 0;  // move; alpha and colour use m_X
+#include "adv/AdvAllocator.h"
+
+// The values an effect changes: position, colour (ARGB) and angle (radians).
+struct stEffectTarget {
+    float m_X = 0.0f;
+    float m_Y = 0.0f;
+    uint32_t m_Colour = 0xFFFFFFFF;
     double m_Angle = 0.0;
-    std::shared_ptr<std::vector<stDrawEffectRecord>> m_Children;  // a loop's child list
 };
-using DrawEffectList = std::vector<stDrawEffectRecord>;
 
+class IDrawEffectObject {
+public:
+    IDrawEffectObject(uint32_t start, uint32_t duration);
+    virtual ~IDrawEffectObject() = default;
+    // Adds the effect's part t frames after its start.
+    virtual void ApplyAt(stEffectTarget& target, uint32_t t) const = 0;
+    // Adds the whole effect.
+    virtual void ApplyFinal(stEffectTarget&) const {}
+
+    uint32_t m_Start;
+    uint32_t m_End;
+    uint32_t m_Duration;
+};
+using DrawEffectHandle = std::shared_ptr<const IDrawEffectObject>;
+
+// A list of effects shared by everybody who holds it: there is no copy on write, so whoever
+// appends is seen by every holder.
+class DrawEffectList {
+public:
+    ADVVector<DrawEffectHandle> m_Effects;
+};
+using DrawEffectListHandle = std::shared_ptr<DrawEffectList>;
+
+// start + duration, saturated at the largest frame instead of wrapping round to an early one.
+uint32_t EffectEnd(uint32_t start, uint64_t duration);
+// One entry of a normal list at time t of its owner's clock: nothing before its start, its
+// part up to its end, the whole of it from then on. True when it was applied in full.
+bool ApplyScheduled(const IDrawEffectObject& effect, stEffectTarget& target, uint32_t t);
+
+class MoveDrawEffectObject : public IDrawEffectObject {
+public:
+    MoveDrawEffectObject(uint32_t start, uint32_t duration, int32_t dx, int32_t dy);
+    void ApplyAt(stEffectTarget& target, uint32_t t) const override;
+    void ApplyFinal(stEffectTarget& target) const override;
+
+    int32_t m_Dx, m_Dy;
+    float m_RateX, m_RateY;
+};
+
+class RotateDrawEffectObject : public IDrawEffectObject {
+public:
+    RotateDrawEffectObject(uint32_t start, uint32_t duration, double delta);
+    void ApplyAt(stEffectTarget& target, uint32_t t) const override;
+    void ApplyFinal(stEffectTarget& target) const override;
+
+    double m_Delta;
+    double m_Rate;
+};
+
+class AlphaDrawEffectObject : public IDrawEffectObject {
+public:
+    AlphaDrawEffectObject(uint32_t start, uint32_t duration, int32_t delta);
+    void ApplyAt(stEffectTarget& target, uint32_t t) const override;
+    void ApplyFinal(stEffectTarget& target) const override;
+
+    int32_t m_Delta;
+    float m_Rate;
+};
+
+// Adds the same offset to red, green and blue, each clamped; alpha is left alone.
+class ColorDrawEffectObject : public IDrawEffectObject {
+public:
+    ColorDrawEffectObject(uint32_t start, uint32_t duration, int32_t delta);
+    void ApplyAt(stEffectTarget& target, uint32_t t) const override;
+    void ApplyFinal(stEffectTarget& target) const override;
+
+    int32_t m_Delta;
+    float m_Rate;
+};
+
+// Repeats a child list `count` times. A cycle lasts P + 1 frames (P the child list's last
+// end frame), so its last frame shows the children's final state, while the loop as a whole
+// ends after count x P frames.
+class LoopDrawEffectObject : public IDrawEffectObject {
+public:
+    LoopDrawEffectObject(uint32_t start, uint32_t count, DrawEffectListHandle children);
+    void ApplyAt(stEffectTarget& target, uint32_t t) const override;
+    void ApplyFinal(stEffectTarget& target) const override;
+
+    uint32_t m_Count;
+    uint32_t m_Period;
+    DrawEffectListHandle m_Children;
+};
+
+// A loop without end for the persistent list; applied in full it does nothing.
+class PersistentLoopDrawEffectObject : public IDrawEffectObject {
+public:
+    PersistentLoopDrawEffectObject(uint32_t start, DrawEffectListHandle children);
+    void ApplyAt(stEffectTarget& target, uint32_t t) const override;
+
+    uint32_t m_Period;
+    DrawEffectListHandle m_Children;
+};
+
+// What scripts build: a normal and a persistent list, both shared when copied.
 class DrawEffect {
 public:
     DrawEffect() = default;
     explicit DrawEffect(uint32_t reserve);
     virtual ~DrawEffect() = default;
 
+    // The trailing int of these is taken and has no effect.
     void Move(uint32_t start, uint32_t duration, int dx, int dy, int n);
     void MovePersistent(uint32_t start, uint32_t duration, int dx, int dy, int n);
     void Rotate(uint32_t start, uint32_t duration, double angle, int n);
@@ -33,10 +131,10 @@ public:
     void Loop(uint32_t start, uint32_t count, const DrawEffect& child);
     void LoopPersistent(uint32_t start, const DrawEffect& child);
 
-    // Shared, never copied: every holder sees what any holder appends.
-    std::shared_ptr<DrawEffectList> m_Normal;
-    std::shared_ptr<DrawEffectList> m_Persistent;
+    DrawEffectListHandle m_Normal;
+    DrawEffectListHandle m_Persistent;
 
 private:
-    static void Append(std::shared_ptr<DrawEffectList>& list, const stDrawEffectRecord& record);
+    template <class E, class... A>
+    static void Append(DrawEffectListHandle& list, A&&... args);
 };

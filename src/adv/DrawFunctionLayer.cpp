@@ -1,48 +1,60 @@
 #include "adv/DrawFunctionLayer.h"
 
-#include <algorithm>
+#include <vector>
 
 void DrawFunctionLayer::Insert(int priority, std::shared_ptr<IDrawObject> object) {
     if (!object) return;
-    for (const auto& e : m_Entries)
-        if (e.m_Object == object) return;
-    auto at = std::upper_bound(m_Entries.begin(), m_Entries.end(), priority,
-                               [](int p, const stEntry& e) { return p < e.m_Priority; });
-    m_Entries.insert(at, {priority, std::move(object)});
+    m_Entries.insert(stEntry{priority, std::move(object)});
 }
 
 void DrawFunctionLayer::InsertOrMove(int priority, std::shared_ptr<IDrawObject> object) {
-    for (auto& e : m_Entries) {
-        if (e.m_Object != object) continue;
-        if (e.m_Priority == priority) return;
-        Remove(object.get());
-        break;
+    if (!object) return;
+    auto& byObject = m_Entries.get<ByObject>();
+    auto it = byObject.find(object.get());
+    if (it == byObject.end()) {
+        Insert(priority, std::move(object));
+        return;
     }
-    Insert(priority, std::move(object));
+    byObject.modify(it, [priority](stEntry& e) { e.m_Priority = priority; });
 }
 
-void DrawFunctionLayer::Remove(const IDrawObject* object) {
-    std::erase_if(m_Entries, [object](const stEntry& e) { return e.m_Object.get() == object; });
-}
+void DrawFunctionLayer::Remove(const IDrawObject* object) { m_Entries.get<ByObject>().erase(object); }
 
-void DrawFunctionLayer::RemovePriority(int priority) {
-    std::erase_if(m_Entries, [priority](const stEntry& e) { return e.m_Priority == priority; });
+void DrawFunctionLayer::RemovePriority(int priority) { m_Entries.get<ByPriority>().erase(priority); }
+
+bool DrawFunctionLayer::FindPriority(const IDrawObject* object, int& priority) const {
+    const auto& byObject = m_Entries.get<ByObject>();
+    auto it = byObject.find(object);
+    if (it == byObject.end()) return false;
+    priority = it->m_Priority;
+    return true;
 }
 
 void DrawFunctionLayer::StepAll(bool jump) {
-    std::erase_if(m_Entries, [](const stEntry& e) { return e.m_Object->m_Deleted; });
-    // A copy: a step may not change the list, but an object's callback might.
-    const auto entries = m_Entries;
-    for (const auto& e : entries) e.m_Object->Step(jump);
+    auto& order = m_Entries.get<ByPriority>();
+    // The objects first: a step never changes the list, but holding them keeps the walk safe
+    // should an object's own code ever do.
+    std::vector<std::shared_ptr<IDrawObject>> live;
+    live.reserve(order.size());
+    for (auto it = order.begin(); it != order.end();) {
+        if (it->m_Object->m_Deleted) {
+            it = order.erase(it);
+        } else {
+            live.push_back(it->m_Object);
+            ++it;
+        }
+    }
+    for (auto& object : live) object->Step(jump);
 }
 
 void DrawFunctionLayer::DrawAll() {
     if (!m_Draw || !m_Font) return;
-    for (const auto& e : m_Entries) {
+    for (const auto& e : m_Entries.get<ByPriority>()) {
         if (e.m_Object->m_Deleted || m_Hidden.count(e.m_Priority)) continue;
         m_Font->BeforeObject();
         e.m_Object->Draw(*m_Draw, *m_Font, e.m_Object->m_Rect, e.m_Priority, e.m_Object->m_Colour,
                          e.m_Object->m_Angle);
         m_Font->AfterObject();
+        m_Font->AfterObject2();
     }
 }

@@ -247,8 +247,8 @@ void BasicADVLayer::LuaStopFast() {
 std::shared_ptr<IDrawObject> BasicADVLayer::LuaDrawImage(int priority, const std::string& file,
                                                          const CADVPoint& position, const CADVRect& source,
                                                          bool mirror) {
-    if (m_Skipping) return std::make_shared<NullDrawObject>();
-    auto object = std::make_shared<ImageDrawObject>(position, CreateImage(file), source, 0xFFFFFFFFu, mirror);
+    if (m_Skipping) return MakeADVShared<NullDrawObject>();
+    auto object = MakeADVShared<ImageDrawObject>(position, CreateImage(file), source, 0xFFFFFFFFu, mirror);
     m_DrawList->Insert(priority, object);
     return object;
 }
@@ -306,7 +306,7 @@ void BasicADVLayer::LuaReleaseImage(LuaAnyArg) {}
 void BasicADVLayer::LuaCreateCache(const std::string& file) { CreateImage(file); }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::LuaGetCharDrawObjByPos(int position) {
-    if (m_Skipping) return std::make_shared<NullDrawObject>();
+    if (m_Skipping) return MakeADVShared<NullDrawObject>();
     return m_DrawLayer ? m_DrawLayer->GetCharaDrawObject(position) : nullptr;
 }
 

@@ -150,10 +150,10 @@ std::shared_ptr<IDrawObject> BasicADVLayer::GetCharaDrawObject(int position, con
     const stCharaSlot& slot = m_Slots[static_cast<size_t>(position)];
     if (!slot.m_InUse) return nullptr;
     auto it = m_Charas.find(slot.m_Name);
-    if (it == m_Charas.end()) return std::make_shared<NullDrawObject>();
+    if (it == m_Charas.end()) return MakeADVShared<NullDrawObject>();
     const stCharaLayout layout = LayoutCharaPicture(it->second, slot.m_Face, position, foot.m_X, foot.m_Y, mirror);
     auto image = [&](const stCharaPart& part) {
-        return std::make_shared<ImageDrawObject>(CADVPoint(part.m_X, part.m_Y), part.m_Picture,
+        return MakeADVShared<ImageDrawObject>(CADVPoint(part.m_X, part.m_Y), part.m_Picture,
                                                  CADVRect(part.m_SrcX, part.m_SrcY, part.m_SrcW, part.m_SrcH),
                                                  0xFFFFFFFFu, layout.m_Mirror);
     };
@@ -162,11 +162,11 @@ std::shared_ptr<IDrawObject> BasicADVLayer::GetCharaDrawObject(int position, con
             if (!layout.m_Parts.empty()) return image(layout.m_Parts[0]);
             break;
         case stCharaLayout::GROUP: {
-            auto group = std::make_shared<MultiDrawObject>(CADVPoint(layout.m_X, layout.m_Y));
+            auto group = MakeADVShared<MultiDrawObject>(CADVPoint(layout.m_X, layout.m_Y));
             for (const auto& part : layout.m_Parts) group->AddChild(image(part));
             return group;
         }
         case stCharaLayout::NONE: break;
     }
-    return std::make_shared<NullDrawObject>();
+    return MakeADVShared<NullDrawObject>();
 }

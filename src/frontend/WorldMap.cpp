@@ -2,6 +2,7 @@
 #include "frontend/WorldMap.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "adv/ADVManager.h"
@@ -69,8 +70,8 @@ void EndAllEffects() {
 
 // What the world map clears of the stage scene before it starts a stage.
 void ClearStageEntryValues() {
-    // Hook point: the last stage's heart groups (cStageScene::m_HeartGroupBroken) are cleared
-    // here once the stage scene has them.
+    // The last stage's broken barrier groups last until the world map is entered again.
+    std::fill(std::begin(g_StageScene.m_HeartGroupBroken), std::end(g_StageScene.m_HeartGroupBroken), 0);
 }
 
 void ReturnToTitle() {

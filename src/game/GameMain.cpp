@@ -248,8 +248,10 @@ int GameMain(FrameLoopFn loop) {
     g_StageSelect.m_LoadList.Finish();
     for (int set = 0; set < SPRITE_SET_IDS; ++set) ReleaseSpriteSet(set);
     ReleaseEffects();
-    ReleaseSounds();
+    // The talk engine first: a voice it still plays belongs to the voice group that
+    // ReleaseSounds deletes.
     GetADVManager()->Shutdown();
+    ReleaseSounds();
     os::FreeLibrary(g_PostLibrary);
     g_PostLibrary = nullptr;
     g_PostInitialize = nullptr;

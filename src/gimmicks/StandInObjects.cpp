@@ -17,13 +17,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateMedalMaker() { return std::make_unique<MedalMaker>(); }
 
-class Water : public cEnemyObjectBase {
-public:
-    Water() { m_Kind = 12; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWater() { return std::make_unique<Water>(); }
-
 class MagicMedal : public cEnemyObjectBase {
 public:
     MagicMedal() { m_Kind = 13; }
@@ -464,34 +457,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateSecretMoonHintobj() { return std::make_unique<SecretMoonHintobj>(); }
-
-class LastStage_Wall : public cEnemyObjectBase {
-public:
-    LastStage_Wall() { m_Kind = 217; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLastStage_Wall() { return std::make_unique<LastStage_Wall>(); }
-
-class LastStage_Heart : public cEnemyObjectBase {
-public:
-    LastStage_Heart() { m_Kind = 218; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLastStage_Heart() { return std::make_unique<LastStage_Heart>(); }
-
-class LastStage_Chain : public cEnemyObjectBase {
-public:
-    LastStage_Chain() { m_Kind = 219; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLastStage_Chain() { return std::make_unique<LastStage_Chain>(); }
-
-class DarkMap : public cEnemyObjectBase {
-public:
-    DarkMap() { m_Kind = 220; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateDarkMap() { return std::make_unique<DarkMap>(); }
 
 class ScrollBunki : public cEnemyObjectBase {
 public:

@@ -8,6 +8,7 @@
 #include "framework/sound/SoundGlobals.h"
 #include "framework/util/Random.h"
 #include "stagecore/Camera.h"
+#include "stagecore/ObjectMath.h"
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
@@ -250,9 +251,14 @@ void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed
 
     const cPlayerBase& player = PlayerBase();
     const bool twice = player.m_MagicKind[0] == kind && player.m_MagicKind[1] == kind;
-    const int angleInt = static_cast<int>(angle);
+    // Saturating: the arrow's and charge water's values come from the damage table file.
+    const int angleInt = objmath::TruncToInt(angle);
+    const int variant = objmath::TruncToInt(value);
     b.m_WaterDone = 0;
     b.m_PassWalls = 0;
+    // Kill clears the drift, but the stage's reset frees records without it, and most kinds
+    // never set one: the next shot from such a record drifted by its predecessor's last value.
+    b.m_DriftY = 0.0f;
     b.m_Life = 999;
     b.m_HitsLeft = 1;
     b.m_Radius = 1.0f;
@@ -262,6 +268,9 @@ void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed
     b.m_Piyori = PlayerTable(player.m_StunTable, kind);
 
     // The sprite angle: random for the plain, power and axe shots, the angle argument for most.
+    // The arrow and the charge water once kept the hit interval, and the thunder, petit star, axe
+    // blade, axe shot and power shot the hit stun, of whatever shot used the record before them
+    // (nothing of theirs sets it later): they now set a fresh record's values, 10 and 5.
     auto shot = [&b](int hits, bool passWalls, float radius, int element, int look, int drawAngle, int interval) {
         if (hits) b.m_HitsLeft = hits;
         if (passWalls) b.m_PassWalls = 1;
@@ -277,6 +286,7 @@ void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed
         case 24:
             shot(100, true, 40, 9, 0, RandomAngle(), 40);
             b.m_Damage = value;
+            b.m_HitStun = 5;
             break;
         case 1: shot(0, false, 15, 0, 1, angleInt, 7); break;
         case 39: shot(2, false, 15, 0, 11, angleInt, 11); break;
@@ -292,7 +302,7 @@ void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed
             }
             break;
         case 31:
-            if (static_cast<int>(value) == 1) {
+            if (variant == 1) {
                 shot(0, false, 25, 1, 4, angleInt, 6);
                 b.m_Damage = b.m_Damage + 1.0f;
             } else {
@@ -300,16 +310,19 @@ void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed
             }
             break;
         case 13:
-            shot(0, false, 15, 1, 2, angleInt, 0);
-            b.m_HitsLeft = static_cast<int>(value + 1.0f);
+            shot(0, false, 15, 1, 2, angleInt, 10);
+            b.m_HitsLeft = objmath::TruncToInt(value + 1.0f);
             b.m_Damage = value;
             break;
         case 18:
-            shot(0, false, 15, 1, 8, angleInt, 0);
-            b.m_HitsLeft = static_cast<int>(value);
+            shot(0, false, 15, 1, 8, angleInt, 10);
+            b.m_HitsLeft = variant;
             b.m_Damage = value;
             break;
-        case 16: shot(3, false, 15, 1, 5, angleInt, 17); break;
+        case 16:
+            shot(3, false, 15, 1, 5, angleInt, 17);
+            b.m_HitStun = 5;
+            break;
         case 15: shot(1, false, 15, 1, 7, angleInt, 17); break;
         case 28:
             shot(twice ? 7 : 5, false, 30, 1, 4, angleInt, 0);
@@ -344,18 +357,23 @@ void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed
         case 38: {
             const int drawAngle = b.m_DrawAngle;
             shot(1, false, 20, 10, 10, drawAngle, 5);
+            b.m_HitStun = 5;
             break;
         }
         case 40: shot(0, false, 15, 0, 12, angleInt, 8); break;
         case 100:
-            shot(100, true, 50, 9, static_cast<int>(speed), 0, 40);
+            shot(100, true, 50, 9, objmath::TruncToInt(speed), 0, 40);
             b.m_Damage = value;
             b.m_Piyori = 400.0f;
+            b.m_HitStun = 5;
             speed = 0.0f;
             break;
         case 101:
             shot(100, true, 35, 6, 101, 16384, 23);
             b.m_Damage = 10.0f;
+            // The stun table has no entry for this kind; 50 is a fresh record's value.
+            b.m_Piyori = 50.0f;
+            b.m_HitStun = 5;
             break;
         default: break;
     }
@@ -368,7 +386,7 @@ void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed
     b.m_Y = y;
     b.m_Speed = speed;
     b.m_Angle = angleInt;
-    b.m_Variant = static_cast<int>(value);
+    b.m_Variant = variant;
 }
 
 void CharacterManager::UpdateActivation() {
@@ -505,6 +523,32 @@ bool cTileColumnIndex::Candidates(const std::vector<std::unique_ptr<cMapHitObjec
     for (int c = a; c <= b; ++c) out.insert(out.end(), m_Columns[c].begin(), m_Columns[c].end());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+}
+
+bool cTileColumnIndex::Candidates(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles, float lo, float hi,
+                                  float top, float bottom, std::vector<uint32_t>& out) const {
+    out.clear();
+    if (!Describes(tiles) || !(lo == lo) || !(hi == hi) || std::fabs(lo) > 1e9f || std::fabs(hi) > 1e9f ||
+        !(top == top) || !(bottom == bottom))
+        return false;
+    const int columns = static_cast<int>(m_Columns.size());
+    const int a = std::max(0, static_cast<int>(std::floor(lo / 40.0f)) - m_FirstColumn);
+    const int b = std::min(columns - 1, static_cast<int>(std::floor(hi / 40.0f)) - m_FirstColumn);
+    for (int c = a; c <= b; ++c) {
+        for (uint32_t i : m_Columns[c]) {
+            const cMapHitObjectBase& t = *tiles[i];
+            const bool upright = t.m_BoxTop <= t.m_BoxBottom;
+            const float tileTop = upright ? t.m_BoxTop : t.m_BoxBottom;
+            const float tileBottom = upright ? t.m_BoxBottom : t.m_BoxTop;
+            // Written so a box that is not a number stays a candidate.
+            if (!(tileBottom < top) && !(tileTop > bottom)) out.push_back(i);
+        }
+    }
+    if (b > a) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
     return true;
 }
 

@@ -34,6 +34,9 @@ public:
     // the index was built for another list (or the range is not a number): walk them all.
     bool Candidates(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles, float lo, float hi,
                     std::vector<uint32_t>& out) const;
+    // The same, keeping only the tiles whose vertical extent on the screen meets [top, bottom].
+    bool Candidates(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles, float lo, float hi, float top,
+                    float bottom, std::vector<uint32_t>& out) const;
 
 private:
     bool Describes(const std::vector<std::unique_ptr<cMapHitObjectBase>>& tiles) const;

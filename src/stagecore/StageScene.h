@@ -72,6 +72,7 @@ extern int g_MapPhaseCheckpoint;
 extern int g_MagicRingAngle;
 
 constexpr int GAME_OVER_LETTERS = 9;
+constexpr int HEART_GROUPS = 8;
 constexpr int CLEAR_LETTERS = 10;
 
 class cStageScene {
@@ -89,6 +90,9 @@ public:
     // Left, right, top, bottom, centre x, centre y of the 1280 x 720 view, in world pixels.
     float m_View[6] = {0.0f, 1280.0f, 0.0f, 720.0f, 640.0f, 360.0f};
     int m_ColourSwitchOn[3] = {};
+    // 1 once the last stage's group's heart broke. Restarts keep it; only the world map's
+    // entry clears it.
+    int m_HeartGroupBroken[HEART_GROUPS] = {};
     // The stage's image loads; nothing of the stage runs or draws until they are ready.
     Dorvik::Resource::AsyncLoadResourceList m_ImageLoadList;
     // The stage's sounds and voices; never waited for.

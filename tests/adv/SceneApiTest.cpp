@@ -165,10 +165,11 @@ TEST_F(SceneApi, PicturesAreCachedByPathAndDrawImageIsAnImageObject) {
     EXPECT_EQ(Global("kind").rfind("ImageDrawObject", 0), 0u);
     EXPECT_EQ(Global("alpha"), "44");
     EXPECT_EQ(Global("px"), "9.0");
-    ASSERT_EQ(m_Layer->m_DrawList->Entries().size(), 1u);
-    auto* image = dynamic_cast<ImageDrawObject*>(m_Layer->m_DrawList->Entries()[0].m_Object.get());
+    ASSERT_EQ(m_Layer->m_DrawList->Size(), 1u);
+    const auto& entry = *m_Layer->m_DrawList->InOrder().begin();
+    auto* image = dynamic_cast<ImageDrawObject*>(entry.m_Object.get());
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(m_Layer->m_DrawList->Entries()[0].m_Priority, 4);
+    EXPECT_EQ(entry.m_Priority, 4);
     EXPECT_EQ(image->m_Src.m_P.m_X, 3);
     EXPECT_EQ(image->m_Src.m_Sx, 14);
     EXPECT_TRUE(image->m_Mirror);
@@ -225,7 +226,7 @@ TEST_F(SceneApi, WhileSkippingCallsAreMuted) {
     EXPECT_TRUE(m_Layer->m_Music.empty());
     EXPECT_TRUE(m_Layer->m_Sounds.empty());
     EXPECT_EQ(m_Layer->m_PendingMusic, 5);
-    EXPECT_TRUE(m_Layer->m_DrawList->Entries().empty());
+    EXPECT_EQ(m_Layer->m_DrawList->Size(), 0u);
     EXPECT_EQ(Global("r"), "0");
     EXPECT_EQ(m_Layer->m_WaitFrames, 0);
     EXPECT_EQ(m_Layer->m_Loader->m_Loads, std::vector<std::string>{"b.png"});

@@ -166,11 +166,14 @@ TEST_F(WorldMapFrame, TheStageEntryFlagStartsTheStageAfterSixtyFrames) {
     g_StageSelect.m_FrameCounter = 0;
     g_WorldNo = 1;
     g_StageNo = 1;
+    g_StageScene.m_HeartGroupBroken[3] = 1;  // a barrier group broken in an earlier visit
     for (int i = 0; i < 59; ++i) Frame();
     EXPECT_EQ(g_GameMode, 3);
+    EXPECT_EQ(g_StageScene.m_HeartGroupBroken[3], 1);
     Frame();
     EXPECT_EQ(g_GameMode, 5);
     EXPECT_EQ(g_StageSelect.m_StageEntry, 0);
+    EXPECT_EQ(g_StageScene.m_HeartGroupBroken[3], 0);
     EXPECT_EQ(g_StageSelect.m_ReturnPoint.x, 280.0f);
     EXPECT_EQ(g_StageSelect.m_ReturnPoint.y, 200.0f);
     g_StageScene.ClearStage();

@@ -306,8 +306,8 @@ TEST_F(PlayerShots, AxeShotTakesItsLookFromTheSpeed) {
 }
 
 TEST_F(PlayerShots, KindsPastTheTablesReadNothingBeyondThem) {
-    // Kind 101 sets its damage but not its stun; the stun table has 70 entries.
-    EXPECT_EQ(Spawn(101, 0, 0, 0).m_Piyori, 0.0f);
+    // The stun table has 70 entries; kind 101 sets its own stun value (a fresh record's 50).
+    EXPECT_EQ(Spawn(101, 0, 0, 0).m_Piyori, 50.0f);
     EXPECT_EQ(Spawn(2, 0, 0, 0).m_Piyori, 102.0f);
 }
 

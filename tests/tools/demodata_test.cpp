@@ -454,7 +454,71 @@ TEST(DemoData, SameBytesEveryRun) {
     EXPECT_TRUE(built == ReadAll(dir / "data.bin"));
     EXPECT_EQ(report.m_Frames, TableFrames());
     EXPECT_EQ(report.m_ChipSets, 16);
-    EXPECT_EQ(report.m_Stages, 30);
+    // One stage file per layout of the folder.
+    int layouts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(demodata::DefaultStageDir()))
+        layouts += entry.path().extension() == ".txt";
+    EXPECT_EQ(report.m_Stages, layouts);
+}
+
+}  // namespace
+
+namespace {
+
+// The magic gallery: a plinth for each kind the game can give, in the order of the kinds table,
+// three solid chips each, labelled on the gallery's chip set; a door of the hub leads there.
+TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
+    const std::vector<int> expected{1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21,
+                                    22, 24, 25, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+    ASSERT_EQ(demodata::GalleryKinds(), expected);
+    const int plinths = static_cast<int>(expected.size());
+    const int chips = plinths * demodata::GALLERY_CHIPS_PER_PLINTH;
+
+    const std::string bytes = m_Archive->Read("stage/1_9.dsm");
+    CStageInfo info;
+    ASSERT_TRUE(info.LoadFromMemory(bytes.data(), bytes.size()));
+    const CMapModel& map = *info.FindMainMap();
+    EXPECT_EQ(map.m_ChipSet, demodata::GALLERY_CHIPSET);
+    // The label chips left to right: plinth i is chips 3i, 3i + 1, 3i + 2 side by side.
+    std::vector<std::pair<int, int>> found;  // (chip, cell)
+    for (int cell = 0; cell < static_cast<int>(map.m_Chips.size()); ++cell) {
+        const int id = map.m_Chips[cell].m_Id;
+        if (id >= demodata::GALLERY_FIRST_CHIP && id < demodata::GALLERY_FIRST_CHIP + chips) found.emplace_back(id, cell);
+    }
+    ASSERT_EQ(static_cast<int>(found.size()), chips);
+    for (int i = 0; i < chips; ++i) {
+        EXPECT_EQ(found[i].first, demodata::GALLERY_FIRST_CHIP + i) << i;
+        if (i % demodata::GALLERY_CHIPS_PER_PLINTH) EXPECT_EQ(found[i].second, found[i - 1].second + 1) << i;
+        cMapHitObjectBase tile;
+        SetChipKind(tile, found[i].first, demodata::GALLERY_CHIPSET);
+        EXPECT_EQ(tile.m_Wall, 1) << found[i].first;
+    }
+
+    // Every plinth's label differs from every other's.
+    stImagePixels image;
+    ASSERT_TRUE(m_Archive->DecodeImage(kit::ToUtf8(ChipSetImage(demodata::GALLERY_CHIPSET)), image));
+    std::set<std::string> labels;
+    for (int i = 0; i < plinths; ++i) {
+        std::string pixels;
+        for (int part = 0; part < demodata::GALLERY_CHIPS_PER_PLINTH; ++part) {
+            const int chip = demodata::GALLERY_FIRST_CHIP + demodata::GALLERY_CHIPS_PER_PLINTH * i + part;
+            for (int y = 0; y < 40; ++y) {
+                const size_t at = (size_t(40 * (chip / 20) + y) * image.width + 40 * (chip % 20)) * 4;
+                pixels.append(reinterpret_cast<const char*>(image.rgba.data() + at), 160);
+            }
+        }
+        labels.insert(pixels);
+    }
+    EXPECT_EQ(static_cast<int>(labels.size()), plinths);
+
+    // The hub's door to it.
+    const std::string hubBytes = m_Archive->Read("stage/1_0.dsm");
+    CStageInfo hub;
+    ASSERT_TRUE(hub.LoadFromMemory(hubBytes.data(), hubBytes.size()));
+    const auto& objects = hub.FindMainMap()->m_Objects;
+    EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [](const CObjectChip& o) {
+        return o.m_Id == 200 && o.m_Param10 == 1.0f && o.m_Param9 == 9.0f;
+    }));
 }
 
 }  // namespace

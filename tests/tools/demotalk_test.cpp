@@ -16,12 +16,14 @@
 #include "adv/ScenarioTable.h"
 #include "adv/ScriptLoader.h"
 #include "core/App.h"
+#include "framework/draw/DrawQueue.h"
 #include "framework/input/Input.h"
 #include "framework/sound/BgmManager.h"
 #include "frontend/KeyMap.h"
 #include "platform/KitSystem.h"
 #include "platform/headless/HeadlessKit.h"
 #include "demodata/DemoData.h"
+#include "framework/file/Mount.h"
 #include "framework/file/SyncReadFile.h"
 #include "platform/common/ImageDecode.h"
 #include "support/PackBuilder.h"
@@ -149,8 +151,8 @@ int StageMusicOf(int scenario) {
 // Every scene the game starts runs to its end on the engine made as at start-up (reading the
 // key map builds it, lib.lua and regData.lua included), once played through with Decide (and
 // Down to pick a choice) and once skipped with Escape, without a script error, and ends on the
-// music its stage had. The stand-in drawing keeps no message busy, so a played scene moves on
-// at every press.
+// music its stage had. A press while a message's letters still come shows them all; the next
+// one moves on.
 TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
     headless::Reset();
     g_FrameworkReady = 1;
@@ -201,7 +203,9 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
                 if (talk.IsFinished()) break;
             }
             EXPECT_TRUE(talk.IsFinished());
-            if (skip) { EXPECT_LE(frames, 10); }
+            // A stretch of forced auto mode shows its messages for their time, skipped or not.
+            const bool forcedAuto = Read(script).find(":setAutoMode(true") != std::string::npos;
+            if (skip && !forcedAuto) { EXPECT_LE(frames, 10); }
             else EXPECT_GE(frames, 3);  // the last line waited for the first Decide at least
             talk.EndScene();
             EXPECT_EQ(g_BgmManager.m_CurrentId, StageMusicOf(n));
@@ -210,6 +214,62 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
     }
     EXPECT_EQ(seen.size(), 24u);
     if (scriptErrors()) std::printf("%s", m_Dir.ReadFile("Log.txt").c_str());
+}
+
+// The opening scene on the engine as the game makes it, drawn through the game's queue: the
+// window (talk priority 3), the background (12) and the letters (1) of the first message,
+// one more each frame from the message's second frame on, at the first line's top (516).
+TEST_F(DemoTalkTest, TheOpeningDrawsItsScreenThroughTheGameQueue) {
+    headless::Reset();
+    InstallKitFileHooks();  // the kit reads pictures and fonts from the archive
+    g_FrameworkReady = 1;
+    EnableAsyncLoading(0);
+    InitInput();
+    // An engine made by an earlier test of this process loaded its pictures without the hooks.
+    DeleteADVManager(g_ADVManager);
+    g_ADVManager = nullptr;
+    SetDefaultKeyMap();
+    ASSERT_NE(g_ADVManager, nullptr);
+    ADVManager& talk = *g_ADVManager;
+    std::map<int, std::vector<stDrawRequest>> byPriority;
+    auto frame = [&] {
+        for (auto& k : headless::CurrentInput().keys) k = 0;
+        PollInput();
+        talk.Update();
+        g_DrawQueue.clear();
+        talk.Draw();
+        byPriority.clear();
+        for (const stDrawRequest& r : g_DrawQueue) byPriority[r.m_Priority].push_back(r);
+    };
+    talk.StartScenario(0);
+    frame();
+    ASSERT_EQ(byPriority[32997].size(), 1u);
+    const stDrawRequest window = byPriority[32997][0];
+    EXPECT_EQ(window.m_Destination.y, 471);
+    EXPECT_EQ(window.m_Destination.w, 1280);
+    EXPECT_EQ(window.m_Destination.h, 224);
+    EXPECT_EQ(window.m_Source.y, 0);
+    EXPECT_EQ(window.m_Color, 0xFFFFFFFFu);
+    ASSERT_EQ(byPriority[33087].size(), 1u);
+    EXPECT_EQ(byPriority[33087][0].m_Destination.w, 1280);
+    EXPECT_EQ(byPriority[33087][0].m_Destination.h, 720);
+    EXPECT_TRUE(byPriority[32977].empty());  // the message's first frame shows no letter yet
+    frame();
+    ASSERT_EQ(byPriority[32977].size(), 1u);  // "A"
+    EXPECT_EQ(byPriority[32977][0].m_Destination.y, 516);
+    for (int i = 0; i < 9; ++i) frame();
+    // "A quiet mo": eight glyphs, the spaces draw nothing.
+    EXPECT_EQ(byPriority[32977].size(), 8u);
+    float lastX = 0;
+    for (const stDrawRequest& r : byPriority[32977]) {
+        EXPECT_EQ(r.m_Destination.y, 516);
+        EXPECT_GT(r.m_Destination.x, lastX);
+        lastX = r.m_Destination.x;
+    }
+    talk.EndScene();
+    g_DrawQueue.clear();
+    talk.Draw();
+    EXPECT_TRUE(g_DrawQueue.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // of the real program on the demo data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "demodata/DemoData.h"
 #include "framework/input/Input.h"
 #include "platform/headless/HeadlessKit.h"
 #include "replay/Replay.h"
@@ -493,6 +495,34 @@ TEST_F(ReplayRun, TheHeroineRunsJumpsAndFallsIntoThePit) {
     EXPECT_EQ(lives.back(), 998.0);
 }
 
+// The demo water stage with RIGHT held: she walks into the shallow pool (left 400, right 740),
+// slowed to the water's top speed inside, and back to her land speed beyond it.
+TEST_F(ReplayRun, TheHeroineIsSlowedInTheWaterBoxAndNotOutsideIt) {
+    TempDir dir;
+    dir.WriteFile("walk.txt", "20 RIGHT\n");
+    const auto lines = Lines(Run("--stage 2-4 --frames 170 --input " + (dir / "walk.txt").string()));
+    ASSERT_EQ(lines.size(), 171u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":170,\"log_errors\":0}");
+    int before = 0, inside = 0, after = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const double x = PlayerField(lines[i], "x"), vx = PlayerField(lines[i], "vx");
+        // Away from the edges, where her speed is still changing over.
+        if (x > 250.0 && x < 370.0) {
+            EXPECT_NEAR(vx, 6.5, 1e-3) << "land, frame " << i;
+            ++before;
+        } else if (x > 480.0 && x < 730.0) {
+            EXPECT_NEAR(vx, 5.0, 1e-3) << "water, frame " << i;
+            ++inside;
+        } else if (x > 840.0 && x < 940.0) {
+            EXPECT_NEAR(vx, 6.5, 1e-3) << "land again, frame " << i;
+            ++after;
+        }
+    }
+    EXPECT_GT(before, 5);
+    EXPECT_GT(inside, 20);
+    EXPECT_GT(after, 5);
+}
+
 // A talk scene started through the talk-spot path runs in the stage's talk sub-state, its
 // state in each line, until Escape skips it and play resumes.
 TEST_F(ReplayRun, TalkSceneRunsUntilSkipped) {
@@ -507,6 +537,21 @@ TEST_F(ReplayRun, TalkSceneRunsUntilSkipped) {
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":30,\"log_errors\":0}");
     // Without --talk there is no scene.
     EXPECT_NE(Lines(Run("--stage 1-1 --frames 1"))[0].find("\"adv\":null"), std::string::npos);
+}
+
+// The talk screen's draws count in the frame's draw requests: the opening's first line shows
+// a letter a frame, and each one that is not a space is one more request.
+TEST_F(ReplayRun, TalkScreenDrawsCountInTheTrace) {
+    auto draws = [](const std::string& line) {
+        const size_t at = line.find("\"draws\":");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + 8));
+    };
+    const auto talk = Lines(Run("--stage 1-1 --talk 0 --frames 12 --trace"));
+    ASSERT_EQ(talk.size(), 13u);
+    ASSERT_NE(talk[1].find("\"adv\":{"), std::string::npos) << talk[1];
+    // "A" on frame 1; "A quiet mo" (eight letters and two spaces) on frame 10.
+    EXPECT_EQ(draws(talk[2]), draws(talk[1]));
+    EXPECT_EQ(draws(talk[10]), draws(talk[1]) + 7);
 }
 
 }  // namespace
@@ -524,5 +569,139 @@ TEST_F(ReplayRun, TitleFieldsWhileTheTitleRuns) {
     ASSERT_GE(play.size(), 2u);
     EXPECT_NE(play[0].find("\"title\":null"), std::string::npos) << play[0];
 }
+
+}  // namespace
+
+namespace {
+
+// The text of one of the heroine's array fields in a frame's line, "[a,b]"; empty when missing.
+std::string PlayerArray(const std::string& line, const std::string& name) {
+    const size_t player = line.find("\"player\":{");
+    if (player == std::string::npos) return "";
+    const size_t at = line.find("\"" + name + "\":[", player);
+    if (at == std::string::npos) return "";
+    const size_t open = at + name.size() + 3;
+    return line.substr(open, line.find(']', open) - open + 1);
+}
+
+TEST(ReplayArguments, MagicKinds) {
+    replay::stReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(replay::ParseReplayArguments({}, o, error));
+    EXPECT_EQ(o.m_Magic[0], -1);
+    EXPECT_EQ(o.m_Magic[1], -1);
+    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-0", "--magic", "42,0"}, o, error)) << error;
+    EXPECT_EQ(o.m_Magic[0], 42);
+    EXPECT_EQ(o.m_Magic[1], 0);
+    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-0", "--magic", "6"}, o, error)) << error;
+    EXPECT_EQ(o.m_Magic[0], 6);
+    EXPECT_EQ(o.m_Magic[1], -1);
+    for (const char* bad : {"43", "-1", "1,", ",1", "1,2,3", "1,43", "x", ""}) {
+        SCOPED_TRACE(bad);
+        replay::stReplayOptions fresh;
+        EXPECT_FALSE(replay::ParseReplayArguments({"--stage", "1-0", "--magic", bad}, fresh, error));
+    }
+    replay::stReplayOptions fresh;
+    EXPECT_FALSE(replay::ParseReplayArguments({"--magic", "1"}, fresh, error));
+    EXPECT_EQ(error, "--magic needs --stage");
+}
+
+// Her slots as --magic gives them, then S changes the active slot and D releases its magic.
+TEST_F(ReplayRun, MagicOptionFillsTheSlotsAndTheKeysChangeAndRelease) {
+    TempDir dir;
+    dir.WriteFile("keys.txt", "60 S\n62 -\n70 D\n72 -\n");
+    const auto lines = Lines(Run("--stage 1-1 --frames 80 --magic 1,3 --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 81u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":80,\"log_errors\":0}");
+    EXPECT_EQ(PlayerArray(lines[59], "magic"), "[1,3]") << lines[59];
+    EXPECT_EQ(PlayerArray(lines[59], "cooldown"), "[0,0]");
+    EXPECT_EQ(PlayerField(lines[59], "slot"), 0.0);
+    EXPECT_EQ(PlayerField(lines[65], "slot"), 1.0);
+    EXPECT_EQ(PlayerArray(lines[65], "magic"), "[1,3]");
+    EXPECT_EQ(PlayerArray(lines[75], "magic"), "[1,0]") << lines[75];
+    EXPECT_EQ(PlayerField(lines[75], "slot"), 1.0);
+    // Without --magic the slots stay empty.
+    EXPECT_EQ(PlayerArray(Lines(Run("--stage 1-1 --frames 1"))[0], "magic"), "[0,0]");
+}
+
+// The plain shot: a magic press (Z) swings the staff, two shots appear, and they are gone once
+// the swing has ended.
+TEST_F(ReplayRun, APlainShotPressMakesTwoShotsThatEndWithTheSwing) {
+    TempDir dir;
+    dir.WriteFile("keys.txt", "60 Z\n62 -\n");
+    const auto lines = Lines(Run("--stage 1-1 --frames 120 --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 121u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":0}");
+    for (int f = 0; f < 60; ++f) ASSERT_EQ(Field(lines[f], "shots"), 0) << f;
+    int first = -1;
+    for (int f = 60; f < 66 && first < 0; ++f)
+        if (Field(lines[f], "shots") > 0) first = f;
+    ASSERT_GE(first, 0) << "no shot after the press";
+    EXPECT_EQ(Field(lines[first], "shots"), 2) << lines[first];
+    // The swing lasts 27 frames; the shots go with it.
+    EXPECT_EQ(Field(lines[first + 20], "shots"), 2) << lines[first + 20];
+    for (int f = first + 30; f < 120; ++f) EXPECT_EQ(Field(lines[f], "shots"), 0) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// The magic gallery, one kind at a time (given by --magic): Z pressed and held for 90 frames,
+// then let go (the charged kinds fire on the release). What the kind makes shows in the
+// counts of each line: its shots, the objects it places, or at least its effects; the two kinds
+// that start when bound show from the first frame of play (the tea pose, the invincibility's
+// music); the kinds whose effect lives in her movement or drawing only have to run cleanly.
+enum eGalleryShows { SHOWS_SHOTS, SHOWS_OBJECTS, SHOWS_EFFECTS, SHOWS_TEA_POSE, SHOWS_MUSIC_23, SHOWS_NOTHING };
+struct stGalleryCase {
+    int kind;
+    eGalleryShows shows;
+};
+const stGalleryCase kGallery[] = {
+    {1, SHOWS_SHOTS},     {2, SHOWS_NOTHING},   {3, SHOWS_SHOTS},     {4, SHOWS_SHOTS},      {5, SHOWS_NOTHING},
+    {6, SHOWS_EFFECTS},   {8, SHOWS_NOTHING},   {9, SHOWS_NOTHING},   {10, SHOWS_EFFECTS},   {11, SHOWS_OBJECTS},
+    {12, SHOWS_SHOTS},    {13, SHOWS_SHOTS},    {14, SHOWS_SHOTS},    {15, SHOWS_SHOTS},     {16, SHOWS_SHOTS},
+    {18, SHOWS_SHOTS},    {19, SHOWS_EFFECTS},  {20, SHOWS_EFFECTS},  {21, SHOWS_EFFECTS},   {22, SHOWS_TEA_POSE},
+    {24, SHOWS_SHOTS},    {25, SHOWS_MUSIC_23},  {27, SHOWS_NOTHING},  {28, SHOWS_SHOTS},     {29, SHOWS_OBJECTS},
+    {31, SHOWS_SHOTS},    {32, SHOWS_NOTHING},  {33, SHOWS_NOTHING},  {34, SHOWS_OBJECTS},   {35, SHOWS_SHOTS},
+    {36, SHOWS_OBJECTS},  {37, SHOWS_NOTHING},  {38, SHOWS_SHOTS},    {39, SHOWS_SHOTS},     {40, SHOWS_SHOTS},
+    {41, SHOWS_SHOTS},    {42, SHOWS_SHOTS},
+};
+
+class ReplayGallery : public ReplayRun, public ::testing::WithParamInterface<stGalleryCase> {};
+
+TEST_P(ReplayGallery, AMagicPressShowsWhatTheKindMakes) {
+    const stGalleryCase c = GetParam();
+    TempDir dir;
+    dir.WriteFile("keys.txt", "60 Z\n150 -\n");
+    const auto lines = Lines(Run("--stage 1-9 --frames 220 --magic " + std::to_string(c.kind) + " --input " +
+                                 (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 221u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":220,\"log_errors\":0}");
+    EXPECT_EQ(PlayerArray(lines[59], "magic"), "[" + std::to_string(c.kind) + ",0]") << lines[59];
+    long long shots = 0, objects = 0, effects = 0;
+    for (int f = 60; f < 220; ++f) {
+        shots = std::max(shots, Field(lines[f], "shots"));
+        objects = std::max(objects, Field(lines[f], "objects"));
+        effects = std::max(effects, Field(lines[f], "effects"));
+    }
+    switch (c.shows) {
+        case SHOWS_SHOTS: EXPECT_GT(shots, Field(lines[59], "shots")); break;
+        case SHOWS_OBJECTS: EXPECT_GT(objects, Field(lines[59], "objects")); break;
+        case SHOWS_EFFECTS: EXPECT_GT(effects, Field(lines[59], "effects")); break;
+        case SHOWS_TEA_POSE: EXPECT_EQ(static_cast<int>(PlayerField(lines[59], "state")) & ~1, 58) << lines[59]; break;
+        case SHOWS_MUSIC_23: EXPECT_EQ(Field(lines[59], "bgm"), 23) << lines[59]; break;
+        case SHOWS_NOTHING: break;
+    }
+}
+// One case per plinth of the gallery, in its order.
+TEST(ReplayGalleryCases, OnePerPlinth) {
+    std::vector<int> kinds;
+    for (const stGalleryCase& c : kGallery) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, demodata::GalleryKinds());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReplayGallery, ::testing::ValuesIn(kGallery),
+                         [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "demodata/DemoData.h"
 #include "demodata/Paint.h"
 #include "platform/common/Utf.h"
+#include "player/MagicKind.h"
 #include "stagecore/MapTile.h"
 
 namespace demodata {
@@ -38,14 +39,42 @@ encode::stRgbaImage PaintChipSet(cFontFace& face, int chipSet) {
     return image;
 }
 
+// The gallery's plinths: each label is painted across its plinth's chips, in the solid colour.
+void PaintGalleryLabels(cFontFace& face, encode::stRgbaImage& image) {
+    const int cell = 40, w = GALLERY_CHIPS_PER_PLINTH * cell;
+    const stColour fill = ChipColour(GALLERY_FIRST_CHIP, GALLERY_CHIPSET);
+    const std::vector<int> kinds = GalleryKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const std::string text = std::to_string(kinds[i]) + " " + MagicKindRow(kinds[i])->m_Name;
+        encode::stRgbaImage label = MakeCanvas(w, cell, fill);
+        OutlineRect(label, 0, 0, w, cell, {0, 0, 0, 255});
+        DrawLabel(face, label, 2, 1, w - 4, cell - 2, text, std::to_string(kinds[i]), TextColourOn(fill), 16);
+        for (int part = 0; part < GALLERY_CHIPS_PER_PLINTH; ++part) {
+            const int chip = GALLERY_FIRST_CHIP + GALLERY_CHIPS_PER_PLINTH * static_cast<int>(i) + part;
+            CopyRect(label, part * cell, 0, cell, cell, image, cell * (chip % 20), cell * (chip / 20));
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<int> GalleryKinds() {
+    std::vector<int> kinds;
+    for (int k = 1; k < MAGIC_KIND_COUNT; ++k) {
+        const stMagicKindRow* row = MagicKindRow(k);
+        if (row->m_Action && row->m_Name[0] != '\0') kinds.push_back(k);
+    }
+    return kinds;
+}
 
 void AddChipSets(cFontFace& face, FileMap& files, stDemoDataReport& report) {
     std::set<std::string> done;
     for (int number = 0; number <= 50; ++number) {
         const char16_t* image = ChipSetImage(number);
         if (!image || !done.insert(kit::ToUtf8(image)).second) continue;
-        files[kit::ToUtf8(image)] = encode::EncodePng(PaintChipSet(face, number));
+        encode::stRgbaImage picture = PaintChipSet(face, number);
+        if (number == GALLERY_CHIPSET) PaintGalleryLabels(face, picture);
+        files[kit::ToUtf8(image)] = encode::EncodePng(picture);
         ++report.m_ChipSets;
     }
 }

@@ -60,6 +60,15 @@ inline constexpr stDemoFont DEMO_FONTS[] = {
 using FileMap = std::map<std::string, std::string>;
 class cFontFace;
 
+// The magic gallery (stage 1-9): one plinth per magic kind the game can give, in the order of
+// the kinds table, each three solid chips of the gallery's chip set painted with the kind's
+// number and name (plinth i: chips GALLERY_FIRST_CHIP + 3 i and the two after it).
+inline constexpr int GALLERY_CHIPSET = 17;
+inline constexpr int GALLERY_FIRST_CHIP = 280;
+inline constexpr int GALLERY_CHIPS_PER_PLINTH = 3;
+// Kinds 1..42 with a name and an action of their own.
+std::vector<int> GalleryKinds();
+
 // Sheet images for every table and the frame file.
 bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report);
 // The chip-set images at their real layout (replacing the plain picture of the map chips).

@@ -43,12 +43,14 @@ std::set<char32_t> BuiltInCharacters() {
     return set;
 }
 
+// The characters of the sources (C++ files, and the talk scripts) in a folder.
 void AddSourceCharacters(const std::filesystem::path& dir, std::set<char32_t>& set) {
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         const std::filesystem::path& file = it->path();
-        if (!it->is_regular_file(ec) || (file.extension() != ".h" && file.extension() != ".cpp")) continue;
+        if (!it->is_regular_file(ec) || (file.extension() != ".h" && file.extension() != ".cpp" && file.extension() != ".lua"))
+            continue;
         std::ifstream in(file, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         for (char32_t c : DecodeUtf8(text))
@@ -136,6 +138,7 @@ bool AddFont(cFontFace& face, const stDemoFont& font, const std::set<char32_t>& 
 std::set<char32_t> FontCharacters(const std::filesystem::path& sourceDir) {
     std::set<char32_t> set = BuiltInCharacters();
     if (!sourceDir.empty()) AddSourceCharacters(sourceDir, set);
+    AddSourceCharacters(DefaultTalkDir(), set);
     return set;
 }
 

@@ -139,6 +139,54 @@ bool ReadText(const std::filesystem::path& path, std::string& text) {
 
 std::filesystem::path DefaultTalkDir() { return KALISO_DEMO_TALK_DIR; }
 
+namespace {
+
+// One named region of a talk screen picture where the screen cuts it.
+struct stTalkRegion {
+    int m_X, m_Y, m_W, m_H;
+    const char* m_Caption;
+    stColour m_Colour;
+};
+
+void AddRegionPicture(cFontFace& face, FileMap& files, const char* path, int width, int height,
+                      const std::vector<stTalkRegion>& regions) {
+    encode::stRgbaImage picture = MakeCanvas(width, height, {0, 0, 0, 0});
+    for (const stTalkRegion& r : regions) {
+        FillRect(picture, r.m_X, r.m_Y, r.m_W, r.m_H, r.m_Colour);
+        OutlineRect(picture, r.m_X, r.m_Y, r.m_W, r.m_H, {255, 255, 255, 255});
+        DrawLabel(face, picture, r.m_X + 4, r.m_Y + 4, r.m_W - 8, std::min(r.m_H - 8, 40), r.m_Caption, "",
+                  TextColourOn(r.m_Colour), 24);
+    }
+    files[path] = encode::EncodePng(picture);
+}
+
+// The talk screen's pictures: the message windows, the auto-mode mark, the backlog panel and
+// its arrows, and the backgrounds the scripts may show, each region painted and named.
+void AddTalkScreenPictures(cFontFace& face, FileMap& files) {
+    AddRegionPicture(face, files, "talk/talksystem.png", 1280, 1705,
+                     {{0, 0, 1280, 224, "talk/talksystem.png message window", {20, 30, 70, 200}},
+                      {0, 1444, 1280, 261, "talk/talksystem.png ending window", {60, 20, 50, 200}}});
+    AddRegionPicture(face, files, "talk/auto.png", 64, 55, {{0, 0, 64, 55, "AUTO", {200, 120, 20, 230}}});
+    AddRegionPicture(face, files, "talk/backlog.png", 1285, 734,
+                     {{5, 0, 1280, 677, "talk/backlog.png backlog", {10, 20, 40, 215}},
+                      {0, 677, 84, 57, "older", {90, 140, 200, 255}},
+                      {84, 677, 84, 57, "newer", {90, 200, 140, 255}}});
+    const struct {
+        const char* m_Path;
+        stColour m_Colour;
+    } backgrounds[] = {
+        {"talk/bg/cutin01.png", {120, 40, 40, 255}}, {"talk/bg/cutin02.png", {40, 120, 40, 255}},
+        {"talk/bg/ed03.png", {40, 40, 120, 255}},    {"talk/bg/bg01.png", {90, 110, 60, 255}},
+        {"talk/bg/bg02.png", {60, 90, 120, 255}},    {"img/bg/BG_01_b.png", {110, 80, 120, 255}},
+    };
+    for (const auto& bg : backgrounds) {
+        if (files.count(bg.m_Path)) continue;
+        AddRegionPicture(face, files, bg.m_Path, 1280, 720, {{0, 0, 1280, 720, bg.m_Path, bg.m_Colour}});
+    }
+}
+
+}  // namespace
+
 std::vector<stTalkVoice> TalkVoicesOf(const std::string& script) {
     // messageWithVoice(Name, "text", n ...) and messageWithVoiceMulti("A;B", "text", n, ...):
     // the voice is the first speaker's.
@@ -178,6 +226,8 @@ bool AddTalkData(cFontFace& face, FileMap& files, stDemoDataReport& report) {
     OutlineRect(picture, 0, 0, 400, 240, {255, 255, 255, 255});
     DrawLabel(face, picture, 20, 20, 360, 200, "talk/img/demo_board.png", "board", TextColourOn(board), 28);
     files["talk/img/demo_board.png"] = encode::EncodePng(picture);
+
+    AddTalkScreenPictures(face, files);
 
     const auto& charas = DemoCharas();
     for (const stTalkVoice& v : voices) {

@@ -24,6 +24,7 @@
 #include "platform/common/Utf.h"
 #include "platform/headless/HeadlessKit.h"
 #include "platform/os/Os.h"
+#include "player/Player.h"
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "sprites/SpriteSetId.h"
@@ -60,6 +61,17 @@ bool ParseStage(const std::string& text, int& world, int& stage) {
            stage <= 9;
 }
 
+// "A" or "A,B", each a magic kind 0..42.
+bool ParseMagic(const std::string& text, int (&kinds)[2]) {
+    const size_t comma = text.find(',');
+    kinds[0] = kinds[1] = -1;
+    if (!ParseNumber(text.substr(0, comma), kinds[0])) return false;
+    if (comma != std::string::npos && !ParseNumber(text.substr(comma + 1), kinds[1])) return false;
+    for (int k : kinds)
+        if (k >= MAGIC_KIND_COUNT) return false;
+    return true;
+}
+
 }  // namespace
 
 bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions& o, std::string& error) {
@@ -72,7 +84,7 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
         }
         const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--effects" ||
                            name == "--stage" || name == "--slot" || name == "--seed" || name == "--every" ||
-                           name == "--talk";
+                           name == "--talk" || name == "--magic";
         if (!known) {
             error = "unknown argument \"" + name + "\"";
             return false;
@@ -102,6 +114,8 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
             slotGiven = true;
         } else if (name == "--talk") {
             ok = ParseNumber(value, o.m_Talk);
+        } else if (name == "--magic") {
+            ok = ParseMagic(value, o.m_Magic);
         } else if (name == "--seed") {
             ok = ParseNumber(value, o.m_Seed);
         } else {
@@ -118,6 +132,10 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
     }
     if (o.m_Talk >= 0 && !o.m_Stage) {
         error = "--talk needs --stage";
+        return false;
+    }
+    if (o.m_Magic[0] >= 0 && !o.m_Stage) {
+        error = "--magic needs --stage";
         return false;
     }
     return true;
@@ -294,6 +312,10 @@ void PrintFrame(stRun& run) {
     j.Int("level", p.m_Level);
     j.Int("exp", p.m_Exp);
     j.Int("money", g_SaveData.m_CurrentMoney);
+    j.Raw("magic", "[" + std::to_string(p.m_MagicKind[0]) + "," + std::to_string(p.m_MagicKind[1]) + "]");
+    j.Int("slot", p.m_ActiveSlot);
+    j.Raw("cooldown",
+          "[" + std::to_string(p.m_MagicCooldown[0]) + "," + std::to_string(p.m_MagicCooldown[1]) + "]");
     j.Close();
     j.Open("camera");
     j.Float("x", g_Camera.m_X);
@@ -380,6 +402,7 @@ void DriveFrames() {
     SeedRandom(o.m_Seed);
     if (o.m_Stage) StartStage(o);
     bool talkStarted = o.m_Talk < 0;
+    bool magicGiven = o.m_Magic[0] < 0;
     for (run.m_Frame = 0; run.m_Frame < o.m_Frames; ++run.m_Frame) {
         if (!ProcessFrame()) break;
         for (const stEffectLine& e : run.m_EffectList.LinesAt(run.m_Frame)) {
@@ -389,6 +412,17 @@ void DriveFrames() {
         if (!talkStarted && g_GameMode == 5 && g_StageScene.m_State == STAGE_PLAY) {
             g_StageScene.StartTalk(o.m_Talk);
             talkStarted = true;
+        }
+        if (!magicGiven && g_GameMode == 5 && g_StageScene.m_State == STAGE_PLAY) {
+            // As a pick-up leaves them, without the pick-up's voice and hit stop.
+            cPlayer& hero = g_Player;
+            hero.m_ActiveSlot = 0;
+            for (int slot = 0; slot < 2; ++slot) {
+                if (o.m_Magic[slot] >= 0) hero.m_MagicKind[slot] = o.m_Magic[slot];
+                hero.m_MagicCooldown[slot] = 0;
+            }
+            hero.SetMagic(hero.m_MagicKind[0]);
+            magicGiven = true;
         }
         // The queue keeps the last executed frame's requests; emptied here, it counts this one's.
         if (o.m_Trace) g_DrawQueue.clear();

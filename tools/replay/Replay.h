@@ -21,6 +21,9 @@ struct stReplayOptions {
     int m_Every = 1;
     bool m_Trace = false;
     int m_Talk = -1;  // a scenario started through the talk-spot path once the stage plays
+    // Development aid: the magic kinds put into slots 0 (active) and 1 once the stage plays;
+    // -1: the slot is left as the stage start made it.
+    int m_Magic[2] = {-1, -1};
 };
 
 // The arguments after the program name. False with a one-line `error`.

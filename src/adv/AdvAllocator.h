@@ -1,0 +1,75 @@
+// The talk engine's pooled allocator: draw objects, effects, effect lists, their arrays and
+// strings are made by the hundred for every message, so each request size gets a pool of
+// fixed-size cells (Boost pool) that grows by blocks of 1024 cells and keeps what is freed.
+// Game thread only: the pools take no lock.
+#pragma once
+
+#include <boost/pool/pool.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace adv_pool_detail {
+
+// Cells are sized in steps of this many bytes; larger requests go to operator new.
+constexpr size_t kGranule = 8;
+constexpr size_t kMaxPooled = 4096;
+constexpr size_t kCellsPerBlock = 1024;
+
+// The pool serving requests of `bytes` (1..kMaxPooled), made on first use.
+boost::pool<>& PoolFor(size_t bytes);
+
+inline void* Allocate(size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    if (bytes > kMaxPooled) return ::operator new(bytes);
+    void* p = PoolFor(bytes).malloc();
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+inline void Free(void* p, size_t bytes) {
+    if (!p) return;
+    if (bytes == 0) bytes = 1;
+    if (bytes > kMaxPooled) {
+        ::operator delete(p);
+        return;
+    }
+    PoolFor(bytes).free(p);
+}
+
+}  // namespace adv_pool_detail
+
+template <class T>
+class ADV_allocator {
+public:
+    using value_type = T;
+
+    ADV_allocator() noexcept = default;
+    template <class U>
+    ADV_allocator(const ADV_allocator<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(adv_pool_detail::Allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { adv_pool_detail::Free(p, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const ADV_allocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+using ADVString = std::basic_string<char, std::char_traits<char>, ADV_allocator<char>>;
+template <class T>
+using ADVVector = std::vector<T, ADV_allocator<T>>;
+
+// A shared object whose control block and body share one pooled cell.
+template <class T, class... A>
+std::shared_ptr<T> MakeADVShared(A&&... args) {
+    return std::allocate_shared<T>(ADV_allocator<T>(), std::forward<A>(args)...);
+}
