@@ -455,7 +455,9 @@ TEST(WaterFrames, AirMeterWarnsAt190And250AndHurtsEvery300) {
         if (p.m_Damage.size() > lastDamage) hurts.push_back(p.m_WaterFrames);
         lastDamage = p.m_Damage.size();
         // The first frame's box is one tile: she is in from the second.
-        if (i > 0) ASSERT_EQ(p.m_InWater, 1) << "frame " << i;
+        if (i > 0) {
+            ASSERT_EQ(p.m_InWater, 1) << "frame " << i;
+        }
     }
     // The shake's frames after the camera's own step of the same frame; each hurt shakes too.
     EXPECT_EQ(shakes, (std::vector<std::pair<int, int>>{{190, 11}, {250, 17}, {300, 9}, {600, 9}}));
@@ -576,7 +578,9 @@ TEST_F(WaterDrawTest, WideBoxInStripsNearTheScreen) {
         g_Camera.m_X = c.camera;
         w.Draw();
         EXPECT_EQ(FrontLefts(), c.lefts);
-        if (!c.lefts.empty()) EXPECT_EQ(g_DrawQueue.back().m_Destination.w, 952.0f);
+        if (!c.lefts.empty()) {
+            EXPECT_EQ(g_DrawQueue.back().m_Destination.w, 952.0f);
+        }
     }
 }
 
