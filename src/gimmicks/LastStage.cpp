@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int KIND_CHAIN = 219;
-constexpr int SE_ID_CRYSTAL_BREAK = 57;
 constexpr uint16_t PRIORITY_BARRIER = 39762;
 
 // The group's index into the flags, or -1 for a placement value outside them.
@@ -130,7 +129,7 @@ void LastStage_Heart::Move() {
     cEnemyObjectBase& gone = chain ? *chain : *this;
     Bursts(gone, chain ? 10 : 20, 10.0f);
     gone.m_Dead = 1;
-    PlaySeThrottled(SE_ID_CRYSTAL_BREAK);
+    PlaySeThrottled(SE_ID_CRYSTALBREAK);
 }
 
 void LastStage_Heart::Draw() { DrawPiece(*this, m_Mode + 8, -36.0f, -32.0f, true); }

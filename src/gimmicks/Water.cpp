@@ -18,7 +18,6 @@
 #include "stagecore/StageScene.h"
 
 namespace {
-constexpr int SE_ID_WATER_SPLASH = 52;
 constexpr uint16_t PRIORITY_WATER_FRONT = 39762;
 constexpr uint16_t PRIORITY_WATER_BACK = 42367;
 constexpr int ANGLE_UP = 49152;
@@ -154,7 +153,7 @@ void Water::EntrySplash(cPlayer& p, const stWaterBox& box) {
     else if (py >= box.bottom) cm.CreateEffect(px, py - 12.0f, 155, 182.0f, 32768, 0, 0, 0, 1.0f, 0.0f, 0);
     else if (box.left >= px) cm.CreateEffect(px - 15.0f, py, 155, 182.0f, 49152, 0, 0, 0, 1.0f, 0.0f, 0);
     else if (px >= box.right) cm.CreateEffect(px - 5.0f, py, 155, 182.0f, 16384, 0, 0, 0, 1.0f, 0.0f, 0);
-    PlaySeThrottled(SE_ID_WATER_SPLASH);
+    PlaySeThrottled(SE_ID_MISC_WATER_SPLASH_MINOR);
 }
 
 void Water::AirMeter(cPlayer& p) {

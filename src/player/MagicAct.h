@@ -1,8 +1,8 @@
 // What the melee, body, time, support and object magics share: the active slot's cool-down,
-// the random draws of a cast, unthrottled sounds, effects with their fields at rest, and the
-// ids of their throttled sounds.
+// the random draws of a cast, unthrottled sounds, effects with their fields at rest.
 #pragma once
 
+#include "framework/sound/SeCooldown.h"
 #include "framework/sound/SoundPlayer.h"
 #include "framework/util/Random.h"
 #include "player/Player.h"
@@ -11,17 +11,6 @@
 #include "stagecore/StageGlobals.h"
 
 namespace player_detail {
-
-// Ids of the magics' sound cool-down counters.
-constexpr int SE_ID_PLAYERSHOT_S = 6;
-constexpr int SE_ID_ENEMY_BULLET_HIT = 13;
-constexpr int SE_ID_HEAL = 17;
-constexpr int SE_ID_BANE = 21;
-constexpr int SE_ID_PUNI = 25;
-constexpr int SE_ID_SWIM_STROKE = 26;
-constexpr int SE_ID_HOUKI = 35;
-constexpr int SE_ID_GROUND_PUNCH = 38;
-constexpr int SE_ID_CLOCK = 56;
 
 // The active slot's cool-down; 0 or less is ready.
 inline int& ActiveCooldown(cPlayer& p) { return p.m_MagicCooldown[p.m_ActiveSlot & 1]; }

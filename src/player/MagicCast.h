@@ -1,23 +1,12 @@
 // What the shooting magics add to the shared cast helpers: the magic button's press and
-// repeats, the ready test, the spawn of a shot, how a cast treats the magic power, and the ids
-// of their throttled sounds.
+// repeats, the ready test, the spawn of a shot, and how a cast treats the magic power.
 #pragma once
 
+#include "framework/sound/SeCooldown.h"
 #include "player/MagicAct.h"
 #include "player/PlayerInternal.h"
 
 namespace player_detail {
-
-// Ids of the shooting magics' sound cool-down counters.
-constexpr int SE_ID_TUESWING = 8;
-constexpr int SE_ID_BIRIBIRI = 28;
-constexpr int SE_ID_MAGIC_FIRE = 30;
-constexpr int SE_ID_BUBBLE = 31;
-constexpr int SE_ID_BALL = 32;
-constexpr int SE_ID_ICE = 33;
-constexpr int SE_ID_ARROW = 34;
-constexpr int SE_ID_WIND_SLASH = 51;
-constexpr int SE_ID_LIGHTNING = 55;
 
 // Hold count of the magic button: 1 on the frame of the press, 0 while it is up.
 inline int MagicHold() { return g_ButtonHold[BTN_MAGIC]; }

@@ -22,7 +22,6 @@ constexpr uint16_t PRIORITY_GROUND_MARK = 38767;
 constexpr uint16_t PRIORITY_CURSOR = 39762;
 constexpr uint16_t PRIORITY_OBJECT = 39767;
 constexpr int FLIP_NONE = 0, FLIP_MIRRORED = 1, FLIP_UPSIDE_DOWN = 2;
-constexpr int SE_ID_BOMB = 48;
 constexpr int EFFECT_SPARK = 56;
 constexpr int EFFECT_SMOKE = 57;
 constexpr int EFFECT_DECOY_GONE = 133;

@@ -24,8 +24,6 @@ using shot_detail::Uniform;
 
 namespace {
 
-constexpr int SE_FREEZE = 22;
-constexpr int SE_BUBBLEBRAKE = 29;
 constexpr int OBJECT_ICE_BULLET = 421;
 constexpr int OBJECT_WATER_SPARK = 509;
 
@@ -327,7 +325,7 @@ void cPlayerBullet::Update() {
             g_CharacterManager.SpawnObject(OBJECT_ICE_BULLET, m_X + Cos(m_Angle) * 40.0f, m_Y, 0, m_Speed,
                                            static_cast<float>(m_Angle), 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
                                            0.0f, 1.0f);
-            PlaySeThrottled(SE_FREEZE);
+            PlaySeThrottled(SE_ID_FREEZE);
             Kill();
             return;
         }
@@ -371,14 +369,14 @@ void cPlayerBullet::OnWallHit() {
 
 void cPlayerBullet::Kill() {
     if (m_Kind == MAGIC_CONTROL_BUBBLE || m_Kind == MAGIC_AQUA_BUBBLE) {
-        PlaySeThrottled(SE_BUBBLEBRAKE);
+        PlaySeThrottled(SE_ID_BUBBLEBRAKE);
         for (int i = 0; i < 10; ++i) {
             const int d = RandomAngle();
             Effect(m_X + Cos(d) * 30.0f, m_Y + Sin(d) * 30.0f, 151, 6.0f, d, 19);
         }
     }
     if (m_Kind == MAGIC_BEACH_BALL) {
-        PlaySeThrottled(SE_BUBBLEBRAKE);
+        PlaySeThrottled(SE_ID_BUBBLEBRAKE);
         for (int i = 0; i < 11; ++i) Effect(m_X, m_Y, 57, 7.0f, 5957 * i, 5);
     }
     if (m_Kind == MAGIC_CONTROL_BUBBLE) {
@@ -389,7 +387,7 @@ void cPlayerBullet::Kill() {
         // other end of an attack it keeps the facing bit.
         p.m_AnimState &= 1;
         p.m_MagicCooldown[p.m_ActiveSlot & 1] = 20;
-        PlaySeThrottled(SE_BUBBLEBRAKE);
+        PlaySeThrottled(SE_ID_BUBBLEBRAKE);
     }
     m_DriftY = 0.0f;
     m_Speed = 0.0f;

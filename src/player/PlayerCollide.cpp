@@ -93,7 +93,7 @@ void cPlayer::ClearContacts() {
         }
         cm.CreateEffect(sx, sy, 155, 140.0f, m_WaterAngle, 0, 255, 0, 1.0f, 0.0f, 0);
         m_WaterFrames = 0;
-        PlaySeThrottled(SE_ID_WATER_EXIT);
+        PlaySeThrottled(SE_ID_WATER02);
         FadeMusicToFirstLayer();
     }
     m_OnGround = m_OnSlip = m_OnConveyor = 0;
@@ -125,7 +125,7 @@ void cPlayer::StompBounce() {
     m_Y -= g * m_JumpSpeed;
     // Holding jump gives the full held rise after the bounce.
     if (Held(BTN_JUMP)) m_Airborne = 1;
-    PlaySeThrottled(SE_ID_STOMP);
+    PlaySeThrottled(SE_ID_STUMP);
 }
 
 void cPlayer::CollideWorld() {

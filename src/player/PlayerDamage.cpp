@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kLivesCap = 999;
-constexpr int kSeHeal = 17;  // g_Se_hpkaihuku through its cool-down
-constexpr int kSe1Up = 18;   // g_Se_1UP through its cool-down
 
 constexpr int kEffectHitBurst = 70;
 constexpr int kEffectScreenBurst = 110;
@@ -111,14 +109,14 @@ void cPlayer::TakeDamage(int n) {
 }
 
 void cPlayer::Heal(int tenths) {
-    PlaySeThrottled(kSeHeal);
+    PlaySeThrottled(SE_ID_HPKAIHUKU);
     const int amount = (m_MaxHp / 10) * tenths;
     if (m_Hp < m_MaxHp) PlayVoice(8);
     m_Hp += std::min(amount, m_MaxHp - m_Hp);
 }
 
 void AddLives(int n) {
-    if (n > 0) PlaySeThrottled(kSe1Up);
+    if (n > 0) PlaySeThrottled(SE_ID_1UP);
     int* lives = SlotLives();
     if (!lives) return;
     *lives += n;

@@ -230,7 +230,7 @@ void cPlayer::MagicAxe() {
             m_ActionLock = 6;
             m_AnimState = POSE_AXE_RELEASE + f;
             if (m_AttackFrame == 19) {
-                PlaySeThrottled(SE_ID_GROUND_PUNCH);
+                PlaySeThrottled(SE_ID_AQUA_GROUNDPUNCH);
                 if (charged) {
                     AxeShots(*this, 110.0f, 130.0f, variant);
                     g_Camera.StartShake(16, 12);
@@ -349,7 +349,7 @@ void cPlayer::MagicAquaParasol() {
         if (!b.m_Active) continue;
         if (m_PrevX - 25.0f < b.m_PrevX && b.m_PrevX < m_PrevX + 25.0f && stopTop < b.m_PrevY &&
             b.m_PrevY < stopBottom) {
-            PlaySeThrottled(SE_ID_ENEMY_BULLET_HIT);
+            PlaySeThrottled(SE_ID_ENEMYBULLETHIT_S_2);
             CastEffect(b.m_PrevX, b.m_PrevY, 9);
             b.m_Active = 0;
         }
@@ -403,5 +403,5 @@ void cPlayer::SwimStroke() {
         const int angle = 13384 - objmath::TruncToInt(1000.0f * m_Vx) + RandomIn(0, 6000);
         CastEffect(x, y, 152, value, angle, 90);
     }
-    PlaySeThrottled(SE_ID_SWIM_STROKE);
+    PlaySeThrottled(SE_ID_WATER01_2);
 }

@@ -131,13 +131,13 @@ void FireThunder(const cPlayer& p, bool doubled) {
 // own; nothing lowers the power, so the test always passes.
 const stShotMagic SHOT_MAGICS[] = {
     {MAGIC_FIRE, 15, COST_STORE_TEST, {1, 2}, SE_ID_MAGIC_FIRE, {1, 1}, {7, 6}, true, FireFire},
-    {MAGIC_WIND_CUTTER, 9, COST_TEST, {0, 0}, SE_ID_WIND_SLASH, {1, 1}, {4, 4}, true, FireWindCutter},
+    {MAGIC_WIND_CUTTER, 9, COST_TEST, {0, 0}, SE_ID_MAGIC_WIND_SLASH, {1, 1}, {4, 4}, true, FireWindCutter},
     {MAGIC_AQUA_BUBBLE, 19, COST_STORE_TEST, {3, 5}, SE_ID_BUBBLE, {2, 2}, {11, 11}, true, FireAquaBubble},
-    {MAGIC_FORCE_RING, 21, COST_STORE_TEST, {1, 2}, SE_ID_WIND_SLASH, {1, 1}, {15, 12}, true, FireForceRing},
+    {MAGIC_FORCE_RING, 21, COST_STORE_TEST, {1, 2}, SE_ID_MAGIC_WIND_SLASH, {1, 1}, {15, 12}, true, FireForceRing},
     {MAGIC_PETIT_STAR, 12, COST_STORE, {2, 3}, -1, {1, 1}, {8, 8}, false, FirePetitStar},
     {MAGIC_BEACH_BALL, 0, COST_STORE_TEST, {5, 5}, SE_ID_BALL, {9, 5}, {19, 14}, true, FireBeachBall},
     {MAGIC_GROUND_SPARK, 0, COST_NONE, {0, 0}, SE_ID_BIRIBIRI, {6, 3}, {15, 12}, true, FireGroundSpark},
-    {MAGIC_THUNDER, 0, COST_NONE, {0, 0}, SE_ID_LIGHTNING, {8, 8}, {14, 14}, true, FireThunder},
+    {MAGIC_THUNDER, 0, COST_NONE, {0, 0}, SE_ID_MAGIC_LIGHTNING_BOLT_2_2, {8, 8}, {14, 14}, true, FireThunder},
 };
 
 void CastShotMagic(cPlayer& p, int kind) {

@@ -187,7 +187,7 @@ void cPlayer::MagicTeaTime() {
                 const float y = m_PrevY + static_cast<float>(RandomIn(0, 60));
                 g_CharacterManager.CreateEffect(x, y, 105, 3.0f, -0x4000 * g_GravitySign, 1, 255, 0, 0.2f, 0.0f, 0);
             }
-            PlaySeThrottled(SE_ID_HEAL);
+            PlaySeThrottled(SE_ID_HPKAIHUKU);
             if (m_Hp < m_MaxHp) PlayVoice(8);
             m_Hp += std::min((m_MaxHp / 10) * 5, m_MaxHp - m_Hp);
         }

@@ -4,6 +4,16 @@
 
 #include "stagecore/EnemyObjectBase.h"
 
+// How a bullet flies (its m_State); 0 is a free slot, and any other value flies as EBMOVE_STILL.
+enum eEnemyBulletMove : int {
+    EBMOVE_STRAIGHT = 1,
+    EBMOVE_LOB = 4,
+    EBMOVE_ACCEL = 7,
+    EBMOVE_CRAWL = 9,
+    EBMOVE_CURVE = 12,
+    EBMOVE_STILL = 13,
+};
+
 class EnemyBullet : public cEnemyObjectBase {
 public:
     // The look 1-51 (0: a free slot) is kept in the base's facing field: one storage, named
@@ -12,6 +22,8 @@ public:
     uint8_t m_Once = 0;
     int m_FadeAlpha = 0;
     float m_Travelled = 0.0f;
+    uint8_t m_PulseGrowing = 0;
+    int m_PulseHeight = 60;
 
     EnemyBullet() {
         m_Kind = 400;

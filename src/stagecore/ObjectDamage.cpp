@@ -19,12 +19,6 @@ using objmath::RandomMod;
 using objmath::Sin;
 
 namespace {
-// Cooldown entries of the throttled sounds.
-constexpr int SE_TUEPOKO = 9;
-constexpr int SE_ENEMYDEAD_S = 11;
-constexpr int SE_BOSSDAMAGE = 12;
-constexpr int SE_BOSSBRAKE = 63;
-
 constexpr int TYPE_ONE_UP = 15;
 constexpr int TYPE_MAGIC_MEDAL = 13;
 constexpr int TYPE_NORMAL_DOOR = 200;
@@ -115,7 +109,7 @@ void cEnemyObjectBase::HitByPlayerShot() {
             SpawnActive(TYPE_MAGIC_MEDAL, px + 20.0f - 40.0f * facing, py - 18.0f * g, m_CarriedMagic,
                         static_cast<float>(5 - 10 * facing), -7.0f * g, 900.0f);
             m_CarriedMagic = 0;
-            PlaySeThrottled(SE_TUEPOKO);
+            PlaySeThrottled(SE_ID_TUEPOKO);
             Effect(px, py, 50, 0.0f, m_HitAngle + 24768 + RandomMod(16001), 0, 255, 0, 1.0f);
         }
 
@@ -180,7 +174,7 @@ void cEnemyObjectBase::TakeDamage(float damage) {
         // Saturated: a huge damage from a data table made the conversion undefined.
         m_LastDamage = objmath::TruncToInt(damage);
         m_Hp -= damage;
-        if (m_Hp > 0.0f) PlaySeThrottled(SE_BOSSDAMAGE);
+        if (m_Hp > 0.0f) PlaySeThrottled(SE_ID_BOSSDAMAGE);
     }
     if (m_Hp <= 0.0f) {
         m_Hp = 0.0f;
@@ -228,7 +222,7 @@ void cEnemyObjectBase::ThrowDrops(float coinRise, bool stompBonus) {
 
 void cEnemyObjectBase::PlayDefeatSound() {
     switch (m_DeathSound) {
-        case 0: PlaySeThrottled(SE_ENEMYDEAD_S); break;
+        case 0: PlaySeThrottled(SE_ID_ENEMYDEAD_S); break;
         case 1: case 2: PlayUnthrottled(g_Se_enemydead_m); break;
         case 3: PlayUnthrottled(g_Se_crystalbreak); break;
         default: break;
@@ -298,7 +292,7 @@ void cEnemyObjectBase::DieFalling() {
         if (m_DeathSound == 3) {
             PlayUnthrottled(g_Se_crystalbreak);
         } else {
-            PlaySeThrottled(SE_BOSSBRAKE);
+            PlaySeThrottled(SE_ID_BOSSBRAKE);
         }
         if (!m_NoDeathEffect) {
             for (int i = 0; i < 6; ++i) {

@@ -82,13 +82,18 @@ void PlayVoice(const stNamedSound (&set)[N], int number) {
 }
 }  // namespace
 
-void PlaySeThrottled(int id) {
+void PlaySeStep(int id, int step) {
     if (id < 0 || id >= SE_ID_COUNT) return;
     if (g_SeCooldown[id] > 0) return;
     const stSeRow& row = SE_TABLE[id];
     if (!row.player) return;
     PlayIfLoaded(*row.player);
-    g_SeCooldown[id] += row.frames;
+    g_SeCooldown[id] += step;
+}
+
+void PlaySeThrottled(int id) {
+    if (id < 0 || id >= SE_ID_COUNT) return;
+    PlaySeStep(id, SE_TABLE[id].frames);
 }
 
 void StepSeCooldowns() {
