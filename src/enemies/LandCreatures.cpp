@@ -86,7 +86,11 @@ void PunchUsagi::Move() {
                 if ((m_Vx > 0.0f && left) || (m_Vx < 0.0f && !left)) m_Vx = -m_Vx;
             }
             MoveGravity();
-            if (DistanceToPlayer(0) <= 260.0f && m_Timer > 119) SetState(1);
+            if (DistanceToPlayer(0) <= 260.0f && m_Timer > 119) {
+                SetState(1);
+                // The jumper passes through state 1 at once: it jumps 30 frames after it noticed her.
+                if (m_Mode == 10) SetState(2);
+            }
             break;
         case 1:
             if (m_Mode == 0) {
