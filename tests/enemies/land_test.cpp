@@ -373,3 +373,29 @@ TEST_F(LandTest, SheepAchievementOnlyWithoutDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo stages place every bird and land class, the sheep in its arena.
+TEST_F(LandTest, DemoStagesPlaceTheFamilies) {
+    struct {
+        int world, stage;
+        std::vector<int> kinds;
+    } const cases[] = {
+        {3, 5, {194, 46, 40, 43, 47, 48, 45, 126}},
+        {3, 7, {141, 42, 126}},
+        {5, 5, {189, 190, 191, 192, 193}},
+        {5, 6, {197}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        ASSERT_TRUE(m_Box.Load(testsupport::DemoStageLayout(c.world, c.stage), &error)) << error;
+        for (int kind : c.kinds) EXPECT_GT(CountKind(kind), 0) << c.world << "-" << c.stage << " kind " << kind;
+    }
+    EXPECT_EQ(CountKind(197), 1);
+    // The patrolling dogs of all three ids are one class.
+    ASSERT_TRUE(m_Box.Load(testsupport::DemoStageLayout(3, 5)));
+    EXPECT_EQ(CountKind(40), 3);
+}
+
+}  // namespace
