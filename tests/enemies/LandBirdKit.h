@@ -135,6 +135,10 @@ protected:
         return shots;
     }
 
+    // Each row's class made at levels 1 and 10 and checked against the row.
+    template <size_t N>
+    void ExpectClassRows(const stClassRow (&rows)[N]);
+
     static int CountKind(int kind) {
         return static_cast<int>(std::count_if(g_CharacterManager.m_StageObjects.begin(),
                                               g_CharacterManager.m_StageObjects.end(),
@@ -166,6 +170,15 @@ inline void ExpectClassRow(const stClassRow& r, const cEnemyObjectBase& at1, con
     EXPECT_NEAR(at10.m_Hp, r.hpLevel10, r.hpLevel10 * 1e-5);
     EXPECT_EQ(at1.m_Exp, r.expLevel1);
     EXPECT_EQ(at10.m_Exp, r.expLevel10);
+}
+
+template <size_t N>
+void cEnemyTest::ExpectClassRows(const stClassRow (&rows)[N]) {
+    for (const auto& r : rows) {
+        const cEnemyObjectBase& at1 = Spawn(r.id, 400, 300, 0, 0, 0, 0, 0, 0, 1);
+        const cEnemyObjectBase& at10 = Spawn(r.id, 400, 300, 0, 0, 0, 0, 0, 0, 10);
+        ExpectClassRow(r, at1, at10);
+    }
 }
 
 }  // namespace landbird

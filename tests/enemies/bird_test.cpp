@@ -31,10 +31,9 @@ TEST_F(BirdTest, CreatorsAndLevel) {
         {192, 192, 33, 38, 41, 5, MAGIC_THUNDER, MAGIC_THUNDER, 1, 1, 3.55f, 40.0f, 4, 45},
         {193, 193, 33, 38, 41, 5, MAGIC_SWORD, MAGIC_SWORD, 1, 1, 7.1f, 80.0f, 4, 45},
     };
+    ExpectClassRows(rows);
     for (const auto& r : rows) {
-        const auto& a = Spawn(r.id, 400, 300, 0, 0, 0, 0, 0, 0, 1);
-        const auto& b = Spawn(r.id, 400, 300, 0, 0, 0, 0, 0, 0, 10);
-        landbird::ExpectClassRow(r, a, b);
+        const auto& a = Spawn(r.id, 400, 300);
         EXPECT_EQ(a.m_ReflectAtEdges, 1);
         // Only the water bird keeps the base's bounce at edges.
         EXPECT_EQ(a.m_BounceAtEdges, r.id == 191 ? 1 : 0);

@@ -62,11 +62,7 @@ TEST_F(LandTest, CreatorsAndLevel) {
         {197, 197, 60, 80, 60, 20, MAGIC_NONE, MAGIC_NONE, 1, 0, 99.4f, 1120.0f, 0, 10},
         {141, 141, 20, 20, 20, 0, MAGIC_NONE, MAGIC_NONE, 0, 1, 70999.29f, 799992.0f, 0, 10},
     };
-    for (const auto& r : rows) {
-        const auto& a = Spawn(r.id, 400, 300, 0, 0, 0, 0, 0, 0, 1);
-        const auto& b = Spawn(r.id, 400, 300, 0, 0, 0, 0, 0, 0, 10);
-        landbird::ExpectClassRow(r, a, b);
-    }
+    ExpectClassRows(rows);
     const auto& ivy = Spawn(141, 400, 300);
     EXPECT_EQ(ivy.m_SolidBlock, 1);
     EXPECT_EQ(ivy.m_HurtsPlayer, 0);
