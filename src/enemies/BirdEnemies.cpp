@@ -94,6 +94,13 @@ void cBigBird::Cruise() {
     m_Facing = FlightFacing();
 }
 
+void cBigBird::SwitchMagicOnce(int kind) {
+    if (m_MapFloat[0] != 1.0f) return;
+    // Also the magic a respawn restores.
+    m_CarriedMagic = m_InitialMagic = kind;
+    m_MapFloat[0] = 2.0f;
+}
+
 void cBigBird::FaceHeroine() { m_Facing = PlayerBase().m_PrevX > m_PrevX ? 10 : 11; }
 
 void cBigBird::StartAttackPose(int facing) {
@@ -318,9 +325,7 @@ BigBird_Thunder::BigBird_Thunder() : cBigBird(SPR_BIG_BIRD_THUNDER) {
 }
 
 void BigBird_Thunder::Move() {
-    static constexpr int MAGIC_BY_MODE[6] = {MAGIC_FORCE_RING, MAGIC_THUNDER, MAGIC_FORCE_RING,
-                                             MAGIC_THUNDER,    MAGIC_THUNDER, MAGIC_THUNDER};
-    enemykit::ApplyMagicSwitch(*this, MAGIC_BY_MODE, false);
+    SwitchMagicOnce(m_Mode == 0 || m_Mode == 2 ? MAGIC_FORCE_RING : MAGIC_THUNDER);
 
     if (m_Mode == 0 || m_Mode == 2) {
         if (m_State == 0) {
@@ -376,8 +381,7 @@ BigBird_Strong::BigBird_Strong() : cBigBird(SPR_BIG_BIRD_STRONG) {
 }
 
 void BigBird_Strong::Move() {
-    static constexpr int MAGIC_BY_MODE[6] = {MAGIC_SLOW, MAGIC_ARROW, MAGIC_SLOW, MAGIC_SLOW, MAGIC_SLOW, MAGIC_SLOW};
-    enemykit::ApplyMagicSwitch(*this, MAGIC_BY_MODE, false);
+    SwitchMagicOnce(m_Mode == 1 ? MAGIC_ARROW : MAGIC_SLOW);
 
     const bool charge = m_Mode == 3;
     if (m_State == 0) {

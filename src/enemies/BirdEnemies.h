@@ -30,6 +30,8 @@ protected:
     // Into state 1 with the attack pose and a fresh shot count.
     void StartAttackPose(int facing);
     int& ShotCount() { return m_UserInt[0]; }
+    // The placement switch m_MapFloat[0]: exactly 1 takes `kind` once and becomes 2.
+    void SwitchMagicOnce(int kind);
 
 private:
     int m_SpriteSet;

@@ -260,11 +260,12 @@ TEST_F(BirdTest, MagicSwitchByModeOnceOnly) {
         int id, mode, magic;
     } const cases[] = {{192, 0, MAGIC_FORCE_RING}, {192, 1, MAGIC_THUNDER}, {192, 2, MAGIC_FORCE_RING},
                        {193, 0, MAGIC_SLOW},       {193, 1, MAGIC_ARROW},   {193, 2, MAGIC_SLOW},
-                       {193, 3, MAGIC_SLOW}};
+                       {193, 3, MAGIC_SLOW},       {193, 7, MAGIC_SLOW},    {192, 7, MAGIC_THUNDER}};
     for (const auto& c : cases) {
         auto& b = Spawn(c.id, 600, 300, c.mode, 0.0f, 0.0f, 0.0f, 0, 1.0f);
         Run(1);
         EXPECT_EQ(b.m_CarriedMagic, c.magic) << c.id << " mode " << c.mode;
+        EXPECT_EQ(b.m_InitialMagic, c.magic);
         EXPECT_FLOAT_EQ(b.m_MapFloat[0], 2.0f);
         b.m_CarriedMagic = MAGIC_NONE;  // knocked out by a plain shot
         Run(1);
