@@ -2,6 +2,7 @@
 // ivy's burn chain and the sheep guardian's volleys, storm and no-damage achievement.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "LandBirdKit.h"
@@ -147,6 +148,21 @@ TEST_F(LandTest, DogDropsAndPatrol) {
     auto& light = Spawn(40, 600, FLOOR - 20, 1, 0.0f, 0.0f, 0.0f, 4);
     Run(1);
     EXPECT_EQ(light.m_CarriedMagic, MAGIC_LIGHT);
+}
+
+TEST_F(LandTest, DogDropKindIsAlsoItsHoldAtFullSpeed) {
+    // Frames at full speed: the one that reaches it, then the hold (drop kind 1: one frame).
+    for (const auto& [dropKind, frames] : {std::pair{1, 2}, std::pair{10, 11}}) {
+        m_Box.Load(landbird::FLAT_STAGE);
+        auto& dog = Spawn(40, 400, FLOOR - 20, 0, 1.0f, 0.0f, 0.0f, dropKind);
+        int atFull = 0;
+        for (int f = 0; f < 160; ++f) {
+            Run(1);
+            atFull += dog.m_Vx == -1.0f;
+        }
+        EXPECT_EQ(atFull, frames) << dropKind;
+        EXPECT_GT(dog.m_Vx, 0.0f);  // on its way back
+    }
 }
 
 TEST_F(LandTest, DogSpikeIntervalBelowOneDropsEveryFrame) {
