@@ -277,6 +277,24 @@ TEST_F(LandTest, IvyBurnsAwayOneBlockAfterAnother) {
     EXPECT_EQ(CountKind(141), 0);
 }
 
+TEST_F(LandTest, IvyCatchesFireFromTheHeroinesFireShotOnly) {
+    for (int element : {0, 4}) {
+        m_Box.Load(landbird::FLAT_STAGE);
+        auto& ivy = Spawn(141, 420, 300);
+        cPlayerBullet& shot = *g_CharacterManager.m_PlayerBullets[0];
+        shot.m_Active = 1;
+        shot.m_Kind = element == 4 ? MAGIC_FIRE : MAGIC_NONE;
+        shot.m_Element = element;
+        shot.m_X = 420.0f;
+        shot.m_Y = 300.0f;
+        Run(1);
+        shot.m_Active = 0;
+        EXPECT_EQ(ivy.m_State, element == 4 ? 1 : 0) << element;
+        EXPECT_EQ(shot.m_HitsLeft, 1);  // it takes no damage, so the shot flies on
+        EXPECT_GT(ivy.m_Hp, 0.0f);
+    }
+}
+
 TEST_F(LandTest, WaterPutsTheIvyOutForGood) {
     auto& ivy = Spawn(141, 420, 300);
     EnemyBullet& fire = ElementTouch(420, 300, 4);
