@@ -19,7 +19,6 @@
 
 using enemykit::Fire;
 using enemykit::stEnemyRow;
-using enemykit::stShot;
 
 namespace {
 
