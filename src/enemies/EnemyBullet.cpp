@@ -91,7 +91,7 @@ void EnemyBullet::Move() {
     }
     if (m_ElementKind == ELEMENT_ICE && m_Timer >= 15) {
         PlaySeThrottled(SE_ID_FREEZE);
-        enemykit::SpawnActive(TYPE_ICE_BULLET, m_PrevX + Cos(m_Angle) * 10.0f, m_PrevY, 0, m_Vx,
+        enemykit::SpawnActive(TYPE_ICE_BULLET, m_PrevX + Cos(a) * 10.0f, m_PrevY, 0, m_Vx,
                               static_cast<float>(m_Angle));
         Release();
     }

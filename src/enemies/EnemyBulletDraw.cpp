@@ -189,7 +189,8 @@ void EnemyBullet::Draw() {
         Sprite(SPR_DOT_88, m_AnimFrame, x, y, m_Angle, scale, stColor(255, 64, 64, 64));
         if (look == 48) Sprite(SPR_DOT_85, m_AnimFrame, x, y, m_Angle, m_Scale, stColor(alpha, 70, 70, 128));
     } else if (look == 49) {
-        // Its own fade on top of the lifetime's.
+        // Its own fade on top of the lifetime's. Kept: with lifetime 0 (1200 frames) it fades
+        // from the first frame; every shooter of this look gives a lifetime.
         if (static_cast<float>(m_Timer) >= m_MapFloat[1] - 10.0f) {
             m_FadeAlpha -= 20;
             if (m_FadeAlpha <= 0) {

@@ -332,6 +332,29 @@ TEST_F(Bullets, EdgeCases) {
     }
 }
 
+// The slot a spawn takes: up to three busy ones passed over, the ring wrapping at 600.
+TEST_F(Bullets, SpawnSlotChoice) {
+    struct Case {
+        int cursor;
+        std::vector<int> busy;
+        int slot, cursorAfter;
+    };
+    const Case cases[] = {
+        {0, {}, 0, 1},         {0, {0, 1}, 2, 3},     {0, {0, 1, 2, 3}, 3, 4}, {598, {598, 599}, 0, 1},
+        {599, {}, 599, 0},     {597, {597, 598, 599, 0}, 0, 1},
+    };
+    CharacterManager& cm = g_CharacterManager;
+    for (const Case& c : cases) {
+        cm.ResetEnemyBullets();
+        for (int i : c.busy) cm.m_EnemyBullets[i]->m_Active = 1;
+        cm.m_EnemyBulletCursor = c.cursor;
+        cm.SpawnEnemyBullet(123, 45, EBMOVE_STRAIGHT, 4, 1, 0, 0, 0, 0, 0, 2.0f);
+        EXPECT_EQ(cm.m_EnemyBullets[c.slot]->m_X, 123.0f) << c.cursor;
+        EXPECT_EQ(cm.m_EnemyBulletCursor, c.cursorAfter) << c.cursor;
+        EXPECT_FALSE(cm.m_EnemyBullets[600]->m_Active);
+    }
+}
+
 // A reused slot starts clean: it hurts again and a crawler starts by falling.
 TEST_F(Bullets, SpawnOnAUsedSlotStartsAFreshBullet) {
     EnemyBullet& used = *g_CharacterManager.m_EnemyBullets[0];
