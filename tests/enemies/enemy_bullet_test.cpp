@@ -18,7 +18,7 @@ namespace {
 constexpr int CHIP_SOLID = 1;
 constexpr int CHIP_PLATFORM = 200;
 
-class Bullets : public shotkit::ShotTest {
+class EnemyBulletPool : public shotkit::ShotTest {
 protected:
     void SetUp() override {
         ShotTest::SetUp();
@@ -73,28 +73,28 @@ public:
 // What one edge case sets up and checks, on a fresh map with the pool reset.
 struct stEdgeCase {
     const char* name;
-    std::function<void(Bullets&)> run;
+    std::function<void(EnemyBulletPool&)> run;
 };
 
-TEST_F(Bullets, EdgeCases) {
+TEST_F(EnemyBulletPool, EdgeCases) {
     const stEdgeCase cases[] = {
         {"lifetime 0: 1200 frames and no fade",
-         [](Bullets&) {
-             EnemyBullet& b = Bullets::Spawn({500, 300, EBMOVE_STILL, 2, 0, 0});
-             for (int f = 1; f < 1200; ++f) Bullets::Frame(b);
+         [](EnemyBulletPool&) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 300, EBMOVE_STILL, 2, 0, 0});
+             for (int f = 1; f < 1200; ++f) EnemyBulletPool::Frame(b);
              EXPECT_TRUE(b.m_Active);
              EXPECT_EQ(b.m_FadeAlpha, 250);
-             Bullets::Frame(b);
+             EnemyBulletPool::Frame(b);
              EXPECT_FALSE(b.m_Active);
              EXPECT_EQ(b.m_State, 0);
              EXPECT_EQ(b.m_Look, 0);
          }},
         {"lifetime L: fade over L-10..L-1, release at L",
-         [](Bullets&) {
-             EnemyBullet& b = Bullets::Spawn({500, 300, EBMOVE_STILL, 2, 0, 0, 0, 30});
+         [](EnemyBulletPool&) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 300, EBMOVE_STILL, 2, 0, 0, 0, 30});
              std::vector<int> alpha;
              for (int f = 1; f <= 29; ++f) {
-                 Bullets::Frame(b);
+                 EnemyBulletPool::Frame(b);
                  alpha.push_back(b.m_FadeAlpha);
              }
              EXPECT_EQ(alpha[18], 250);  // frame 19
@@ -102,50 +102,50 @@ TEST_F(Bullets, EdgeCases) {
              EXPECT_EQ(alpha[28], 100);  // frame 29, still flying and harmful
              EXPECT_TRUE(b.m_Active);
              EXPECT_EQ(b.m_HurtsPlayer, 1);
-             Bullets::Frame(b);
+             EnemyBulletPool::Frame(b);
              EXPECT_FALSE(b.m_Active);
          }},
         {"a kind without a rule stands still until its lifetime ends",
-         [](Bullets&) {
+         [](EnemyBulletPool&) {
              for (int move : {int(EBMOVE_STILL), 5, 99}) {
-                 EnemyBullet& b = Bullets::Spawn({500, 300, move, 4, 6, 1000, 0, 50});
-                 EXPECT_EQ(Bullets::Lifetime(b, 100), 50) << move;
+                 EnemyBullet& b = EnemyBulletPool::Spawn({500, 300, move, 4, 6, 1000, 0, 50});
+                 EXPECT_EQ(EnemyBulletPool::Lifetime(b, 100), 50) << move;
                  EXPECT_EQ(b.m_X, 500.0f);
                  EXPECT_EQ(b.m_Y, 300.0f);
                  EXPECT_EQ(b.m_Travelled, 0.0f);
              }
          }},
         {"wall grace: radius + 62 px through walls, then the next wall stops it",
-         [](Bullets& t) {
+         [](EnemyBulletPool& t) {
              // Walls at x 120-160 and 280-320; look 4 (radius 19) right at 10 px a frame.
              t.SolidTiles(3, 5, 3, 9);
              t.SolidTiles(7, 5, 7, 9);
-             EnemyBullet& b = Bullets::Spawn({100, 300, EBMOVE_STRAIGHT, 4, 10, 0});
+             EnemyBullet& b = EnemyBulletPool::Spawn({100, 300, EBMOVE_STRAIGHT, 4, 10, 0});
              // Inside the first wall on frames 2-6, travelled 81 on frame 9 (clear of it), and
              // its square (previous x 270) meets the second wall on frame 18.
-             EXPECT_EQ(Bullets::Lifetime(b, 100), 18);
-             EXPECT_EQ(Bullets::Effects(21).size(), 5u);
+             EXPECT_EQ(EnemyBulletPool::Lifetime(b, 100), 18);
+             EXPECT_EQ(EnemyBulletPool::Effects(21).size(), 5u);
          }},
         {"wall grace counts the distance, not the time",
-         [](Bullets& t) {
+         [](EnemyBulletPool& t) {
              // Fired from inside a wall at 1 px a frame: 81 frames in the wall, then it dies there.
              t.SolidTiles(3, 5, 5, 9);
-             EnemyBullet& b = Bullets::Spawn({150, 300, EBMOVE_STRAIGHT, 4, 1, 0});
-             EXPECT_EQ(Bullets::Lifetime(b, 200), 81);
+             EnemyBullet& b = EnemyBulletPool::Spawn({150, 300, EBMOVE_STRAIGHT, 4, 1, 0});
+             EXPECT_EQ(EnemyBulletPool::Lifetime(b, 200), 81);
          }},
         {"stand-on-top tiles are no walls",
-         [](Bullets& t) {
+         [](EnemyBulletPool& t) {
              t.SolidTiles(7, 5, 7, 9, CHIP_PLATFORM);
-             EnemyBullet& b = Bullets::Spawn({100, 300, EBMOVE_STRAIGHT, 4, 10, 0, 0, 60});
-             EXPECT_EQ(Bullets::Lifetime(b, 100), 60);
+             EnemyBullet& b = EnemyBulletPool::Spawn({100, 300, EBMOVE_STRAIGHT, 4, 10, 0, 0, 60});
+             EXPECT_EQ(EnemyBulletPool::Lifetime(b, 100), 60);
          }},
         {"lob straight up: rises, falls, total vertical speed capped near 10",
-         [](Bullets&) {
+         [](EnemyBulletPool&) {
              g_GravitySign = 1;
-             EnemyBullet& b = Bullets::Spawn({500, 1000, EBMOVE_LOB, 2, 6, 49152});
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 1000, EBMOVE_LOB, 2, 6, 49152});
              float top = b.m_Y, prev = b.m_Y, fastest = 0.0f;
              for (int f = 1; f <= 300; ++f) {
-                 Bullets::Frame(b);
+                 EnemyBulletPool::Frame(b);
                  top = std::min(top, b.m_Y);
                  fastest = std::max(fastest, b.m_Y - prev);
                  prev = b.m_Y;
@@ -156,12 +156,12 @@ TEST_F(Bullets, EdgeCases) {
              EXPECT_NEAR(b.m_X, 500.0f, 0.01f);
          }},
         {"lob under reversed gravity falls upward",
-         [](Bullets&) {
+         [](EnemyBulletPool&) {
              g_GravitySign = -1;
-             EnemyBullet& b = Bullets::Spawn({500, 1000, EBMOVE_LOB, 2, 6, 49152});
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 1000, EBMOVE_LOB, 2, 6, 49152});
              float prev = b.m_Y;
              for (int f = 1; f <= 100; ++f) {
-                 Bullets::Frame(b);
+                 EnemyBulletPool::Frame(b);
                  EXPECT_LT(b.m_Y, prev) << f;
                  prev = b.m_Y;
              }
@@ -169,78 +169,78 @@ TEST_F(Bullets, EdgeCases) {
              g_GravitySign = 1;
          }},
         {"lob's own vertical speed stays within 20",
-         [](Bullets&) {
+         [](EnemyBulletPool&) {
              g_GravitySign = -1;
-             EnemyBullet& b = Bullets::Spawn({500, 1000, EBMOVE_LOB, 2, 30, 16384});
-             for (int f = 1; f <= 300; ++f) Bullets::Frame(b);
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 1000, EBMOVE_LOB, 2, 30, 16384});
+             for (int f = 1; f <= 300; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Vy, -20.0f);
              g_GravitySign = 1;
          }},
         {"accel: the step uses the old speed, the new one is stored",
-         [](Bullets&) {
-             EnemyBullet& b = Bullets::Spawn({500, 300, EBMOVE_ACCEL, 2, 1, 0, 0.5f});
-             Bullets::Frame(b);
+         [](EnemyBulletPool&) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 300, EBMOVE_ACCEL, 2, 1, 0, 0.5f});
+             EnemyBulletPool::Frame(b);
              EXPECT_FLOAT_EQ(b.m_X, 501.0f);
              EXPECT_FLOAT_EQ(b.m_Vx, 1.5f);
              EXPECT_FLOAT_EQ(b.m_Travelled, 1.5f);
-             Bullets::Frame(b);
+             EnemyBulletPool::Frame(b);
              EXPECT_FLOAT_EQ(b.m_X, 502.5f);
              // A negative step slows it and turns it back.
-             EnemyBullet& r = Bullets::Spawn({500, 300, EBMOVE_ACCEL, 2, 1, 0, -0.5f});
-             for (int f = 0; f < 6; ++f) Bullets::Frame(r);
+             EnemyBullet& r = EnemyBulletPool::Spawn({500, 300, EBMOVE_ACCEL, 2, 1, 0, -0.5f});
+             for (int f = 0; f < 6; ++f) EnemyBulletPool::Frame(r);
              EXPECT_FLOAT_EQ(r.m_X, 500.0f + 1.0f + 0.5f + 0.0f - 0.5f - 1.0f - 1.5f);
          }},
         {"curve with turn frames 0 circles for ever",
-         [](Bullets&) {
-             EnemyBullet& b = Bullets::Spawn({1000, 1000, EBMOVE_CURVE, 2, 4, 0, 1024});
-             Bullets::Frame(b);
+         [](EnemyBulletPool&) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({1000, 1000, EBMOVE_CURVE, 2, 4, 0, 1024});
+             EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Angle, 1024);
-             for (int f = 2; f <= 64; ++f) Bullets::Frame(b);
+             for (int f = 2; f <= 64; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Angle, 65536);
              EXPECT_NEAR(b.m_X, 1000.0f, 0.5f);  // one full circle
              EXPECT_NEAR(b.m_Y, 1000.0f, 0.5f);
-             for (int f = 65; f <= 500; ++f) Bullets::Frame(b);
+             for (int f = 65; f <= 500; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Angle, 500 * 1024);
          }},
         {"curve with turn frames 200 turns on frames 1-200, then flies straight",
-         [](Bullets&) {
-             EnemyBullet& b = Bullets::Spawn({1000, 1000, EBMOVE_CURVE, 2, 4, 0, 100, 0, 200});
-             for (int f = 1; f <= 200; ++f) Bullets::Frame(b);
+         [](EnemyBulletPool&) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({1000, 1000, EBMOVE_CURVE, 2, 4, 0, 100, 0, 200});
+             for (int f = 1; f <= 200; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Angle, 20000);
              const float x = b.m_X, y = b.m_Y;
-             for (int f = 201; f <= 210; ++f) Bullets::Frame(b);
+             for (int f = 201; f <= 210; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Angle, 20000);
              EXPECT_NEAR(b.m_X - x, 10.0f * objmath::Cos(20000) * 4.0f, 1e-3f);
              EXPECT_NEAR(b.m_Y - y, 10.0f * objmath::Sin(20000) * 4.0f, 1e-3f);
          }},
         {"crawl from the air: rotation 0 falls through a platform and runs right",
-         [](Bullets& t) {
+         [](EnemyBulletPool& t) {
              t.SolidTiles(5, 10, 15, 10);                  // floor, top at y 400
              t.SolidTiles(9, 8, 12, 8, CHIP_PLATFORM);     // platform, top at y 320
-             EnemyBullet& b = Bullets::Spawn({420, 300, EBMOVE_CRAWL, 2, 4, 0});
+             EnemyBullet& b = EnemyBulletPool::Spawn({420, 300, EBMOVE_CRAWL, 2, 4, 0});
              b.m_Radius = 10.0f;  // look 2 keeps the slot's radius
-             for (int f = 1; f <= 23; ++f) Bullets::Frame(b);
+             for (int f = 1; f <= 23; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Y, 390.0f);  // landed on the floor, radius 10
              EXPECT_EQ(b.m_ParamA, 6.0f);
-             for (int f = 24; f <= 43; ++f) Bullets::Frame(b);
+             for (int f = 24; f <= 43; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_X, 460.0f);  // half its speed along a face
              EXPECT_EQ(b.m_Y, 390.0f);
          }},
         {"crawl from the air: rotation 1 lands on a platform and runs left",
-         [](Bullets& t) {
+         [](EnemyBulletPool& t) {
              t.SolidTiles(5, 10, 15, 10);
              t.SolidTiles(9, 8, 12, 8, CHIP_PLATFORM);
-             EnemyBullet& b = Bullets::Spawn({420, 300, EBMOVE_CRAWL, 2, 4, 1});
+             EnemyBullet& b = EnemyBulletPool::Spawn({420, 300, EBMOVE_CRAWL, 2, 4, 1});
              b.m_Radius = 10.0f;
-             for (int f = 1; f <= 3; ++f) Bullets::Frame(b);
+             for (int f = 1; f <= 3; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_Y, 310.0f);
              EXPECT_EQ(b.m_ParamA, 4.0f);
-             for (int f = 4; f <= 23; ++f) Bullets::Frame(b);
+             for (int f = 4; f <= 23; ++f) EnemyBulletPool::Frame(b);
              EXPECT_EQ(b.m_X, 380.0f);
              EXPECT_EQ(b.m_Y, 310.0f);
          }},
         {"crawl: the purple wizard is a wall, a plain object is not",
-         [](Bullets& t) {
+         [](EnemyBulletPool& t) {
              for (int kind : {30, 31}) {
                  g_CharacterManager.m_StageObjects.clear();
                  g_CharacterManager.ResetEnemyBullets();
@@ -251,43 +251,43 @@ TEST_F(Bullets, EdgeCases) {
                  wizard.m_Active = 0;  // active or not
                  wizard.SetPosition(420.0f, 360.0f);
                  wizard.UpdateHitBox();  // top at y 340
-                 EnemyBullet& b = Bullets::Spawn({420, 300, EBMOVE_CRAWL, 2, 4, 0});
+                 EnemyBullet& b = EnemyBulletPool::Spawn({420, 300, EBMOVE_CRAWL, 2, 4, 0});
                  b.m_Radius = 10.0f;
-                 for (int f = 1; f <= 12; ++f) Bullets::Frame(b);
+                 for (int f = 1; f <= 12; ++f) EnemyBulletPool::Frame(b);
                  // On the wizard's top (y 340) after 8 frames, or still falling.
                  EXPECT_EQ(b.m_Y, kind == 30 ? 330.0f : 348.0f) << kind;
              }
          }},
         {"crawl: released when it leaves the map",
-         [](Bullets&) {
-             EnemyBullet& b = Bullets::Spawn({500, 1900, EBMOVE_CRAWL, 2, 10, 0});
-             EXPECT_EQ(Bullets::Lifetime(b, 100), 9);  // y 1980 + 20 reaches the map's 2000
+         [](EnemyBulletPool&) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 1900, EBMOVE_CRAWL, 2, 10, 0});
+             EXPECT_EQ(EnemyBulletPool::Lifetime(b, 100), 9);  // y 1980 + 20 reaches the map's 2000
          }},
         {"fire in water: 31 timer frames per frame",
-         [](Bullets&) {
-             EnemyBullet& b = Bullets::Spawn({500, 300, EBMOVE_STILL, 40, 0, 0});
+         [](EnemyBulletPool&) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 300, EBMOVE_STILL, 40, 0, 0});
              b.m_InWater = 1;
              // Frame 1 has no element yet (the draw sets it): timer 1 + 31 per later frame.
-             EXPECT_EQ(Bullets::Lifetime(b, 2000), 40);
+             EXPECT_EQ(EnemyBulletPool::Lifetime(b, 2000), 40);
          }},
         {"thunder in water makes exactly one WaterSpark and flies on",
-         [](Bullets& t) {
-             EnemyBullet& b = Bullets::Spawn({500, 300, EBMOVE_STRAIGHT, 39, 2, 0});
+         [](EnemyBulletPool& t) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 300, EBMOVE_STRAIGHT, 39, 2, 0});
              b.m_InWater = 1;
-             for (int f = 1; f <= 20; ++f) Bullets::Frame(b);
+             for (int f = 1; f <= 20; ++f) EnemyBulletPool::Frame(b);
              EXPECT_TRUE(b.m_Active);
-             EXPECT_EQ(Bullets::CountObjects(509), 1);
+             EXPECT_EQ(EnemyBulletPool::CountObjects(509), 1);
              EXPECT_EQ(t.CountPlayed("biribiri"), 1);
              const cEnemyObjectBase& spark = *g_CharacterManager.m_StageObjects.back();
              EXPECT_EQ(spark.m_X, 502.0f);  // where the bullet was after frame 1
              EXPECT_EQ(spark.m_Active, 1);
          }},
         {"ice in water turns into an IceBullet once 15 frames old",
-         [](Bullets& t) {
-             EnemyBullet& b = Bullets::Spawn({500, 300, EBMOVE_STRAIGHT, 1, 2, 32768});
+         [](EnemyBulletPool& t) {
+             EnemyBullet& b = EnemyBulletPool::Spawn({500, 300, EBMOVE_STRAIGHT, 1, 2, 32768});
              b.m_InWater = 1;
-             EXPECT_EQ(Bullets::Lifetime(b, 100), 15);
-             ASSERT_EQ(Bullets::CountObjects(421), 1);
+             EXPECT_EQ(EnemyBulletPool::Lifetime(b, 100), 15);
+             ASSERT_EQ(EnemyBulletPool::CountObjects(421), 1);
              const cEnemyObjectBase& ice = *g_CharacterManager.m_StageObjects.back();
              EXPECT_FLOAT_EQ(ice.m_X, 500.0f - 14 * 2.0f - 10.0f);
              EXPECT_EQ(ice.m_Vx, 2.0f);
@@ -295,17 +295,17 @@ TEST_F(Bullets, EdgeCases) {
              EXPECT_EQ(t.CountPlayed("freeze"), 1);
          }},
         {"bubbles 47 and 48 never run out in water",
-         [](Bullets&) {
+         [](EnemyBulletPool&) {
              for (int look : {47, 48}) {
-                 EnemyBullet& dry = Bullets::Spawn({500, 300, EBMOVE_STILL, look, 0, 0, 0, 30});
-                 EXPECT_EQ(Bullets::Lifetime(dry, 100), 30) << look;
-                 EnemyBullet& wet = Bullets::Spawn({500, 300, EBMOVE_STILL, look, 0, 0, 0, 30});
+                 EnemyBullet& dry = EnemyBulletPool::Spawn({500, 300, EBMOVE_STILL, look, 0, 0, 0, 30});
+                 EXPECT_EQ(EnemyBulletPool::Lifetime(dry, 100), 30) << look;
+                 EnemyBullet& wet = EnemyBulletPool::Spawn({500, 300, EBMOVE_STILL, look, 0, 0, 0, 30});
                  wet.m_InWater = 1;
-                 EXPECT_EQ(Bullets::Lifetime(wet, 3000), 3001) << look;
+                 EXPECT_EQ(EnemyBulletPool::Lifetime(wet, 3000), 3001) << look;
              }
          }},
         {"the 601st record is never used; a full pool replaces a live bullet",
-         [](Bullets&) {
+         [](EnemyBulletPool&) {
              CharacterManager& cm = g_CharacterManager;
              for (int i = 0; i < 600; ++i) cm.SpawnEnemyBullet(500, 300, EBMOVE_STILL, 2, 0, 0, 0, 0, 0, 1, 2.0f);
              EXPECT_EQ(cm.m_EnemyBulletCursor, 0);
@@ -333,7 +333,7 @@ TEST_F(Bullets, EdgeCases) {
 }
 
 // The slot a spawn takes: up to three busy ones passed over, the ring wrapping at 600.
-TEST_F(Bullets, SpawnSlotChoice) {
+TEST_F(EnemyBulletPool, SpawnSlotChoice) {
     struct Case {
         int cursor;
         std::vector<int> busy;
@@ -356,7 +356,7 @@ TEST_F(Bullets, SpawnSlotChoice) {
 }
 
 // A reused slot starts clean: it hurts again and a crawler starts by falling.
-TEST_F(Bullets, SpawnOnAUsedSlotStartsAFreshBullet) {
+TEST_F(EnemyBulletPool, SpawnOnAUsedSlotStartsAFreshBullet) {
     EnemyBullet& used = *g_CharacterManager.m_EnemyBullets[0];
     used.m_Active = 0;
     used.m_Hp = -2.0f;      // used up on enemies
@@ -371,7 +371,7 @@ TEST_F(Bullets, SpawnOnAUsedSlotStartsAFreshBullet) {
 
 // Releases: the reset frees every record, the off-screen pass only those it may cull, by their
 // previous position against the view (left 0, right 1280, top 0 here).
-TEST_F(Bullets, Releases) {
+TEST_F(EnemyBulletPool, Releases) {
     CharacterManager& cm = g_CharacterManager;
     for (int i = 0; i < 5; ++i) {
         EnemyBullet& b = Spawn({500, 300, EBMOVE_STRAIGHT, 4, 3, 0});
@@ -404,7 +404,7 @@ TEST_F(Bullets, Releases) {
 }
 
 // Walls and solid objects: a solid object gets the bullet's element; the release shows sparks.
-TEST_F(Bullets, SolidObjectsTakeTheElementAndStopTheBullet) {
+TEST_F(EnemyBulletPool, SolidObjectsTakeTheElementAndStopTheBullet) {
     testsupport::cSandboxObject& block = *new testsupport::cSandboxObject;
     g_CharacterManager.m_StageObjects.emplace_back(&block);
     block.m_SolidBlock = 1;
@@ -423,7 +423,7 @@ TEST_F(Bullets, SolidObjectsTakeTheElementAndStopTheBullet) {
 }
 
 // Every look: what its draw sets and how many pictures it queues (glow included).
-TEST_F(Bullets, LooksSetRadiusAndElementEveryFrame) {
+TEST_F(EnemyBulletPool, LooksSetRadiusAndElementEveryFrame) {
     struct Case {
         int look;
         float radius;
@@ -460,7 +460,7 @@ TEST_F(Bullets, LooksSetRadiusAndElementEveryFrame) {
     }
 }
 
-TEST_F(Bullets, LookRules) {
+TEST_F(EnemyBulletPool, LookRules) {
     // Look 48 takes its radius only on its first frame: a shooter's later radius shows.
     EnemyBullet& bubble = Spawn({500, 300, EBMOVE_STILL, 48, 0, 0});
     Frame(bubble);
@@ -512,7 +512,7 @@ TEST_F(Bullets, LookRules) {
     EXPECT_EQ(Lifetime(blade, 100), 7);  // 215 falls by 35 a frame
 }
 
-TEST_F(Bullets, FireTrailEveryThirdFrame) {
+TEST_F(EnemyBulletPool, FireTrailEveryThirdFrame) {
     EnemyBullet& b = Spawn({500, 300, EBMOVE_STRAIGHT, 40, 2, 0});
     for (int f = 1; f <= 9; ++f) Frame(b);
     EXPECT_EQ(Effects(58).size(), 3u);
@@ -522,7 +522,7 @@ TEST_F(Bullets, FireTrailEveryThirdFrame) {
     EXPECT_EQ(Effects(58).size(), 0u);
 }
 
-TEST_F(Bullets, SlowMotionHalvesTheFlight) {
+TEST_F(EnemyBulletPool, SlowMotionHalvesTheFlight) {
     g_SlowFrames = 10;
     EnemyBullet& b = Spawn({500, 300, EBMOVE_STRAIGHT, 4, 8, 0});
     for (int f = 1; f <= 5; ++f) Frame(b);
@@ -531,7 +531,7 @@ TEST_F(Bullets, SlowMotionHalvesTheFlight) {
 }
 
 // The heroine and a bullet on her, in whole stage frames.
-TEST(BulletContact, StrengthMagicAndUsedUpBullets) {
+TEST(EnemyBulletContact, StrengthMagicAndUsedUpBullets) {
     struct Case {
         const char* name;
         float strength;
