@@ -29,15 +29,7 @@ Coin::Coin() {
 Coin::~Coin() = default;
 
 void Coin::Move() {
-    // The grid flag also keeps moving platforms from carrying a coin that rests in the air.
-    if (m_Mode == COIN_FALLING) {
-        m_NoCollide = 0;
-        m_OnGrid = 0;
-        MoveGravity();
-    } else {
-        m_NoCollide = 1;
-        m_OnGrid = 1;
-    }
+    FallOrStay(*this, m_Mode == COIN_FALLING);
     UpdateHitBox();
 }
 

@@ -41,15 +41,7 @@ OneUP::OneUP() {
 
 void LifeUP::Move() {
     if (m_Timer <= 1) m_Vy = m_ParamA;
-    // The grid flag also keeps moving platforms from carrying one that stays in the air.
-    if (m_Mode == 0) {
-        m_NoCollide = 0;
-        m_OnGrid = 0;
-        MoveGravity();
-    } else {
-        m_NoCollide = 1;
-        m_OnGrid = 1;
-    }
+    FallOrStay(*this, m_Mode == 0);
 }
 
 void LifeUP::Hit() {

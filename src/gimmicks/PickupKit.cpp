@@ -32,6 +32,12 @@ bool InReach(const cEnemyObjectBase& o) {
     return d <= static_cast<float>(p.m_HitRadius) + o.m_Radius;
 }
 
+void FallOrStay(cEnemyObjectBase& o, bool falls) {
+    o.m_NoCollide = falls ? 0 : 1;
+    o.m_OnGrid = falls ? 0 : 1;
+    if (falls) o.MoveGravity();
+}
+
 void StepShine(cEnemyObjectBase& o) {
     if (o.m_AnimTimer % 30 == 0 && Uniform(0, 100) <= 13) {
         o.m_AnimTimer = 0;

@@ -41,6 +41,10 @@ bool OverlapByGravity(const stBox& a, const stBox& b);
 // position, and she is not in the return flight.
 bool InReach(const cEnemyObjectBase& o);
 
+// One that falls moves under gravity and collides; one that stays does neither. The grid flag
+// set on one that stays also keeps moving platforms from carrying it.
+void FallOrStay(cEnemyObjectBase& o, bool falls);
+
 // The shine now and then: m_Facing is its flag and m_AnimFrame its frame (0 without shine).
 void StepShine(cEnemyObjectBase& o);
 

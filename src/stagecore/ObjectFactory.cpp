@@ -21,7 +21,7 @@ void CharacterManager::SpawnObject(int id, float x, float y, int mode, float spe
                                    int int13, int int14, int int15, int int0, int int1, int int2, float f4, float f5,
                                    float f6, float f7, float f8) {
     if (id == 17) {
-        SpawnCoin(x, y, 1, 0.0f, 0.0f);
+        SpawnCoin(x, y, COIN_FIXED, 0.0f, 0.0f);
         return;
     }
     if (id < 0 || id >= OBJECT_ID_LIMIT || !s_Creators) return;

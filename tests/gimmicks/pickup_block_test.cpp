@@ -27,6 +27,25 @@ TEST_F(ItemBlockTest, IsSolidOnTheGridFromItsCreation) {
     EXPECT_EQ(m_Block->m_AlwaysActive, 1);
 }
 
+// Its cell is marked through the grid's checked accessor: a block placed beyond the grid (a
+// stage wider or taller than 400 x 300 cells) is still made, and writes no cell.
+TEST_F(ItemBlockTest, ABlockBeyondTheGridMarksNoCell) {
+    struct Case {
+        float x, y;
+        int edgeCol, edgeRow;  // the grid's cell nearest to it
+    };
+    const Case cases[] = {{400 * 40 + 20.0f, 300.0f, 399, 7}, {300.0f, 300 * 40 + 20.0f, 7, 299},
+                          {-60.0f, 300.0f, 0, 7}, {300.0f, -60.0f, 7, 0}};
+    for (const Case& k : cases) {
+        g_OccupancyGrid.Clear();
+        ItemBlock* b = Spawn<ItemBlock>(164, k.x, k.y, ITEMBLOCK_COIN);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(g_OccupancyGrid.At(k.edgeCol, k.edgeRow), 0) << k.x << "," << k.y;
+        for (int col = 0; col < OCCUPANCY_COLS; col += 37)
+            for (int row = 0; row < OCCUPANCY_ROWS; row += 29) EXPECT_EQ(g_OccupancyGrid.At(col, row), 0);
+    }
+}
+
 // The block: x 380..420, y 280..320. Her half sizes: 15 across, 27 up and down.
 TEST_F(ItemBlockTest, AHeadHitIsJudgedOneFrameAhead) {
     struct Case {
