@@ -82,7 +82,8 @@ void LifeUP::DrawLook(const stLook& look) {
     ::DrawImage(SpriteSetAt(SPR_OBJECT), stDrawRect(look.srcX + look.w * m_AnimFrame, look.srcY, look.w, look.h),
                 stDrawRect(x - half(look.w), y - half(look.h), look.w, look.h), PRIORITY_ITEM, 0, 0.5f, 0.5f,
                 stColor(255, 255, 255, 255), 0);
-    m_MapInt[2] += look.glowTurn;
+    // Whole turns dropped, so the angle never runs out of range.
+    m_MapInt[2] = (m_MapInt[2] + look.glowTurn) & 0xFFFF;
     ::DrawImage(SpriteSetAt(SPR_ADD_EFFECT), stDrawRect(943.0f, 158.0f, 58.0f, 68.0f),
                 stDrawRect(x - half(look.glowW), y - half(look.glowH), look.glowW, look.glowH), PRIORITY_GLOW,
                 m_MapInt[2], 0.5f, 0.5f, stColor(50, 255, 255, 255), 0);
