@@ -62,12 +62,13 @@ enum eAngle {
 constexpr int UNTIL_END = 100000;
 
 // One action of a cast, done on the frames from..to (to < 0: from alone) that are multiples of
-// `every`. For objects `angle` gives m_ParamA and `step` m_ParamB (times the gravity sign when
+// `every` (with `counted`, every `every` frames counted from `from`). For objects `angle` gives m_ParamA and `step` m_ParamB (times the gravity sign when
 // paramBByGravity).
 struct stCastAct {
     int from;
     int to = -1;
     int every = 1;
+    bool counted = false;
     eAct act = ACT_SHOT;
     eWhen when = WHEN_ALWAYS;
     int id = 0;
@@ -227,10 +228,10 @@ constexpr stMermaidCast AO_CASTS[] = {
 
 constexpr stCastAct KI_0[] = {
     {.from = 40, .act = ACT_BOLT_START},
-    {.from = 40, .to = 160, .every = 60, .act = ACT_BOLT_STEP},
-    {.from = 40, .to = 160, .every = 60, .id = EBMOVE_STRAIGHT, .look = 39, .pos = POS_BOLT, .speed = 16,
+    {.from = 40, .to = 160, .every = 60, .counted = true, .act = ACT_BOLT_STEP},
+    {.from = 40, .to = 160, .every = 60, .counted = true, .id = EBMOVE_STRAIGHT, .look = 39, .pos = POS_BOLT, .speed = 16,
      .angleFrom = ANG_BOLT},
-    {.from = 40, .to = 160, .every = 60, .act = ACT_SOUND, .id = SE_ID_MAGIC_LIGHTNING_BOLT_2_2},
+    {.from = 40, .to = 160, .every = 60, .counted = true, .act = ACT_SOUND, .id = SE_ID_MAGIC_LIGHTNING_BOLT_2_2},
 };
 constexpr stCastAct KI_1[] = {
     {.from = 30, .to = 60, .every = 30, .act = ACT_SOUND, .id = SE_ID_SHOT_M},
@@ -383,7 +384,7 @@ const stMermaidCast* FindCast(const stMermaidClass& c, int mode) {
 
 bool Due(const stCastAct& a, int t) {
     const int last = a.to < 0 ? a.from : a.to;
-    return t >= a.from && t <= last && t % a.every == 0;
+    return t >= a.from && t <= last && (a.counted ? t - a.from : t) % a.every == 0;
 }
 
 bool Holds(const cEnemyObjectBase& o, eWhen w) {

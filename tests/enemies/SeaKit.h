@@ -60,11 +60,11 @@ inline std::string Obj(int t, int id, int mode, float x, float y, float speed, f
     return Fmt("%g obj %g mode %g at %g,%g v %g a %g b %g", t, id, mode, x, y, speed, paramA, paramB, 0.0);
 }
 
-// 20 x 10 tiles with a floor whose top is y 360; `water` adds whole-stage water.
+// 40 x 10 tiles with a floor whose top is y 360; `water` adds whole-stage water.
 inline std::string FloorLayout(bool water) {
     std::string s = "name=sea\nlegend # chip 1\nlegend W object 12 p11=1\ngrid\n";
-    for (int row = 0; row < 9; ++row) s += (water && row == 0 ? "W" : ".") + std::string(19, '.') + "\n";
-    s += std::string(20, '#') + "\n";
+    for (int row = 0; row < 9; ++row) s += (water && row == 0 ? "W" : ".") + std::string(39, '.') + "\n";
+    s += std::string(40, '#') + "\n";
     return s;
 }
 

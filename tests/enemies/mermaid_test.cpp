@@ -38,9 +38,9 @@ std::vector<stCastCase> CastCases() {
     c.push_back({AKA, 2, 95, {Obj(40, 408, 0, X - 20, Y - 10, -4, -10)}});
     c.push_back({AKA, 3, 95, {Obj(40, 410, 0, X - 20, Y - 10, 6, 32768)}});
     {
-        // Six directions and ten shots: the last four repeat the first four.
+        // Six directions and ten shots: the last four go round again (65532 is 0 less 4).
         std::vector<std::string> ring;
-        for (int i = 0; i < 10; ++i) ring.push_back(Shot(40, 1, 40, X, Y + 4, 3, static_cast<float>((i % 6) * 10922)));
+        for (int i = 0; i < 10; ++i) ring.push_back(Shot(40, 1, 40, X, Y + 4, 3, static_cast<float>(i * 10922)));
         c.push_back({AKA, 4, 95, ring});
     }
     c.push_back({AKA, 5, 95, {}});
@@ -255,13 +255,14 @@ TEST_F(MermaidTest, CastingFramesLoopFourToSeven) {
     Load(false);
     Mermaid_Aka m;
     m.m_Facing = 11;
+    // The draw pass counts one tick before each draw; the frames shown, each run once.
     std::vector<int> frames;
-    for (int tick = 0; tick < 100; tick += 10) {
-        m.m_AnimTimer = tick;
+    for (int tick = 0; tick < 100; ++tick) {
+        ++m.m_AnimTimer;
         m.Draw();
-        frames.push_back(m.m_AnimFrame);
+        if (frames.empty() || frames.back() != m.m_AnimFrame) frames.push_back(m.m_AnimFrame);
     }
-    EXPECT_EQ(frames, (std::vector<int>{4, 5, 6, 7, 4, 5, 6, 7, 4, 5}));
+    EXPECT_EQ(frames, (std::vector<int>{4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6}));
     m.m_Facing = 1;
     m.m_AnimTimer = 45;
     m.Draw();

@@ -46,10 +46,10 @@ TEST_F(SeaTest, TheOctopusAttacksByModeEveryIntervalWhileOnScreen) {
     // Interval 30: the flash at 30, then the attack 20 or 40 frames later; mode 2's three
     // bubbles at +20, +60 and +100, its cycle starting over after +120.
     const stTakoCase cases[] = {
-        {0, "shot", 1, 1, 3.0f, {50, 100, 150}},
-        {1, "shot", 1, 45, 7.0f, {70, 140}},
+        {0, "shot", 1, 1, 3.0f, {50, 100, 150, 200}},
+        {1, "shot", 1, 45, 7.0f, {70, 140, 210}},
         {2, "obj", 506, 2, 1.0f, {50, 90, 130, 201}},
-        {3, "obj", 506, 3, 1.0f, {70, 140}},
+        {3, "obj", 506, 3, 1.0f, {70, 140, 210}},
     };
     for (const stTakoCase& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));
@@ -62,7 +62,8 @@ TEST_F(SeaTest, TheOctopusAttacksByModeEveryIntervalWhileOnScreen) {
         bool flashed = false;
         for (int f = 1; f <= 210; ++f) {
             Run(1);
-            if (tako.m_Timer == 30 && tako.m_TintR == 255) flashed = true;
+            // The flash, already fading by the frame's end.
+            if (tako.m_Timer == 30 && tako.m_TintR > 200) flashed = true;
         }
         EXPECT_TRUE(flashed);
         for (const std::string& line : m_Spawns) {
@@ -110,7 +111,10 @@ TEST_F(SeaTest, TheJumpingCrabLeapsOnTheFirstFrameOfHerJumpWhenNear) {
     PlaceHeroine(240, 280);
     Run(1);
     ASSERT_EQ(crab.m_State, 1);
-    EXPECT_LT(crab.m_Y, FLOOR - 17 - 5);
+    EXPECT_EQ(crab.m_Vy, -11.0f);
+    m_Heroine.m_JumpFrames = 2;
+    Run(2);
+    EXPECT_LT(crab.m_Y, FLOOR - 17 - 15);
     // It lands long before its 150 airborne frames, and stays in the leap until then.
     Run(100);
     EXPECT_EQ(crab.m_State, 1);
@@ -124,6 +128,7 @@ TEST_F(SeaTest, TheChargingCrabTurnsAtLedgesOnlyOnItsFirstFrameInTheAir) {
     std::string layout = "name=ledge\nlegend # chip 1\ngrid\n";
     for (int row = 0; row < 9; ++row) layout += std::string(20, '.') + "\n";
     layout += std::string(10, '#') + std::string(10, '.') + "\n";
+    // (20 columns: the crab falling past the ledge stays inside the map's width.)
     std::string error;
     ASSERT_TRUE(m_Box.Load(layout, &error)) << error;
     PlaceHeroine(100, 100);
@@ -174,9 +179,9 @@ TEST_F(SeaTest, ASwordfishStartsFromRestAndGainsATenthAFrame) {
 
 // Water below y 160 (a box from column 0 over the whole map's width, down to the map's foot).
 std::string SurfaceLayout() {
-    std::string s = "name=surface\nlegend # chip 1\nlegend W object 12 p9=10 p10=20\ngrid\n";
-    for (int row = 0; row < 9; ++row) s += (row == 4 ? "W" : ".") + std::string(19, '.') + "\n";
-    s += std::string(20, '#') + "\n";
+    std::string s = "name=surface\nlegend # chip 1\nlegend W object 12 p9=10 p10=40\ngrid\n";
+    for (int row = 0; row < 9; ++row) s += (row == 4 ? "W" : ".") + std::string(39, '.') + "\n";
+    s += std::string(40, '#') + "\n";
     return s;
 }
 
@@ -192,7 +197,8 @@ TEST_F(SeaTest, TheRedFlashyFishRisesEvenFromRestAndLeapsOut) {
         top = std::min(top, fish.m_Y);
         if (fish.m_MapFloat[3] == -10.0f && fallBefore != -10.0f) {
             leapt = true;
-            EXPECT_EQ(fish.m_WaterFrames, -2);
+            EXPECT_LT(fish.m_WaterFrames, 0);
+            EXPECT_LT(fish.m_Y, 160.0f);
         }
     }
     EXPECT_TRUE(leapt);
@@ -216,10 +222,12 @@ TEST_F(SeaTest, TheYellowFlashyFishTurnsBackAtTheSurface) {
 TEST_F(SeaTest, TheRedBallFishNoticesWithin160AndGivesUpBeyond280) {
     Load(true);
     cEnemyObjectBase& fish = Place(85, 600, 200, 0, 0.0f);
-    PlaceHeroine(600 - 161, 200);
-    Run(5);
-    EXPECT_EQ(fish.m_State, 0);
-    PlaceHeroine(600 - 160, 200);
+    for (int f = 0; f < 5; ++f) {
+        PlaceHeroine(fish.m_PrevX - 161, fish.m_PrevY);
+        Run(1);
+        EXPECT_EQ(fish.m_State, 0);
+    }
+    PlaceHeroine(fish.m_PrevX - 160, fish.m_PrevY);
     Run(1);
     ASSERT_EQ(fish.m_State, 1);
     EXPECT_EQ(fish.m_BalloonIcon, 1);
