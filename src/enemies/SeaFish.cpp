@@ -64,15 +64,7 @@ void SwordfishMove(cEnemyObjectBase& o) {
 void DrawSwordfish(cEnemyObjectBase& o, float row) {
     seakit::FaceAlongPath(o);
     if (o.m_AnimTimer >= 27) o.m_AnimTimer = 0;
-    o.m_SrcRect[0] = 356.0f + 149.0f * static_cast<float>(o.m_AnimTimer / 7);
-    o.m_SrcRect[1] = row;
-    o.m_SrcRect[2] = 149.0f;
-    o.m_SrcRect[3] = 70.0f;
-    o.m_DstRect[0] = o.m_PrevX - 74.0f - g_Camera.m_X;
-    o.m_DstRect[1] = o.m_PrevY - 35.0f - g_Camera.m_Y;
-    o.m_DstRect[2] = 149.0f;
-    o.m_DstRect[3] = 70.0f;
-    o.DrawImageRect(SPR_SAKANA_SET);
+    seakit::DrawSheetRect(o, 356.0f + 149.0f * static_cast<float>(o.m_AnimTimer / 7), row, 149.0f, 70.0f, 74.0f, 35.0f);
 }
 
 void DrawFish(cEnemyObjectBase& o, int sprite, int first, int last) {

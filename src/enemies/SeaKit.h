@@ -8,6 +8,8 @@
 
 #include "enemies/EnemyKit.h"
 #include "player/Player.h"
+#include "sprites/SpriteSetId.h"
+#include "stagecore/Camera.h"
 #include "stagecore/ObjectMath.h"
 #include "stagecore/PlayerBase.h"
 
@@ -61,6 +63,20 @@ inline void FaceAlongPath(cEnemyObjectBase& o) { o.m_Facing = CosOf(o.m_ParamA) 
 inline void StepFrames(cEnemyObjectBase& o, int first, int last) {
     if (o.m_AnimTimer % 7 == 0) ++o.m_AnimFrame;
     if (o.m_AnimFrame < first || o.m_AnimFrame > last) o.m_AnimFrame = static_cast<int16_t>(first);
+}
+
+// A w x h rectangle of the crabs' and swordfish' sheet from (srcX, srcY), drawn with its
+// top-left corner at the previous position less (dx, dy).
+inline void DrawSheetRect(cEnemyObjectBase& o, float srcX, float srcY, float w, float h, float dx, float dy) {
+    o.m_SrcRect[0] = srcX;
+    o.m_SrcRect[1] = srcY;
+    o.m_SrcRect[2] = w;
+    o.m_SrcRect[3] = h;
+    o.m_DstRect[0] = o.m_PrevX - dx - g_Camera.m_X;
+    o.m_DstRect[1] = o.m_PrevY - dy - g_Camera.m_Y;
+    o.m_DstRect[2] = w;
+    o.m_DstRect[3] = h;
+    o.DrawImageRect(SPR_SAKANA_SET);
 }
 
 // The heroine when she is the player's (a plain stage record has none of her jump or box).

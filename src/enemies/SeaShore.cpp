@@ -48,20 +48,12 @@ void WalkAndHide(cEnemyObjectBase& o) {
 
 // The crabs' picture: walking frames or the shell frame of their row of the sheet.
 void DrawCrab(cEnemyObjectBase& o, float row, bool walking) {
+    float x = 151.0f;
     if (walking) {
         if (o.m_AnimTimer >= 32) o.m_AnimTimer = 0;
-        o.m_SrcRect[0] = 192.0f + 41.0f * static_cast<float>(o.m_AnimTimer / 8);
-    } else {
-        o.m_SrcRect[0] = 151.0f;
+        x = 192.0f + 41.0f * static_cast<float>(o.m_AnimTimer / 8);
     }
-    o.m_SrcRect[1] = row;
-    o.m_SrcRect[2] = 41.0f;
-    o.m_SrcRect[3] = 34.0f;
-    o.m_DstRect[0] = o.m_PrevX - 20.0f - g_Camera.m_X;
-    o.m_DstRect[1] = o.m_PrevY - 13.0f - g_Camera.m_Y;
-    o.m_DstRect[2] = 41.0f;
-    o.m_DstRect[3] = 34.0f;
-    o.DrawImageRect(SPR_SAKANA_SET);
+    seakit::DrawSheetRect(o, x, row, 41.0f, 34.0f, 20.0f, 13.0f);
 }
 
 int FacingBySpeed(const cEnemyObjectBase& o) { return 2 + (o.m_Vx <= 0.0f ? 1 : 0); }
