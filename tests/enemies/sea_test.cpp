@@ -278,6 +278,27 @@ TEST_F(SeaTest, HpAtLevelsOneAndTen) {
     }
 }
 
+// Under reversed gravity she rides the dolphin's lower side. The catch used to put her centre
+// at its top less her half height, inside the dolphin, where the ride test then lost her.
+TEST_F(SeaTest, UnderReversedGravityTheCatchPutsHerAgainstTheDolphinsLowerSide) {
+    Load(false);
+    g_GravitySign = -1;
+    auto& dolphin = dynamic_cast<Iruka_Blue&>(Place(88, 400, 200, 1));
+    dolphin.UpdateHitBox();
+    ASSERT_EQ(dolphin.m_BoxTop, 215.0f) << "the side she stands on, in gravity terms";
+    // Her feet (the upper edge of her box on the screen) 5 px inside the dolphin, falling up.
+    m_Heroine.m_X = m_Heroine.m_PrevX = 400;
+    m_Heroine.m_Y = m_Heroine.m_PrevY = 210.0f + static_cast<float>(m_Heroine.m_HalfH);
+    m_Heroine.m_OnGround = 0;
+    m_Heroine.m_Vy = -1.0f;
+    m_Heroine.UpdateHitBox();
+    dolphin.Hit();
+    EXPECT_EQ(m_Heroine.m_Y, 215.0f + static_cast<float>(m_Heroine.m_HalfH));
+    EXPECT_EQ(m_Heroine.m_Box.m_Bottom, 215.0f);
+    EXPECT_EQ(dolphin.m_PlayerOnTop, 1);
+    g_GravitySign = 1;
+}
+
 // ---- The dolphin ride, on the whole stage frame with her own movement ----------------------
 
 class DolphinRide : public ::testing::Test {
