@@ -219,6 +219,26 @@ TEST_F(SeaTest, TheYellowFlashyFishTurnsBackAtTheSurface) {
     EXPECT_GT(fish.m_Y, 200.0f);
 }
 
+TEST_F(SeaTest, ADolphinSwimsUpLeapsOutDivesAndRisesAgain) {
+    std::string error;
+    ASSERT_TRUE(m_Box.Load(SurfaceLayout(), &error)) << error;
+    // Up and to the right at 45 degrees, 3 px a frame: its path rises 2.12 px a frame.
+    auto& dolphin = dynamic_cast<Iruka_Blue&>(Place(88, 300, 300, 0, 3.0f, 57344.0f));
+    const float rise = -3.0f * 0.70710678f;
+    std::vector<int> states;
+    float top = 1000;
+    for (int f = 0; f < 400; ++f) {
+        Run(1);
+        if (states.empty() || states.back() != dolphin.m_State) states.push_back(dolphin.m_State);
+        if (dolphin.m_State == 2) EXPECT_GE(dolphin.m_Vy, rise - 1e-4f) << "never rises faster than its path";
+        top = std::min(top, dolphin.m_Y);
+    }
+    ASSERT_GE(states.size(), 4u);
+    EXPECT_EQ((std::vector<int>(states.begin(), states.begin() + 4)), (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_LT(top, 160.0f - 10.0f) << "the leap clears the surface";
+    EXPECT_NEAR(dolphin.m_RiseFloor, rise, 1e-3);
+}
+
 TEST_F(SeaTest, TheRedBallFishNoticesWithin160AndGivesUpBeyond280) {
     Load(true);
     cEnemyObjectBase& fish = Place(85, 600, 200, 0, 0.0f);
