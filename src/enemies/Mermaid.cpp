@@ -438,6 +438,7 @@ void Origin(const stCastState& s, const stCastAct& a, float& x, float& y) {
 // Ten shots at i x (65536 / directions); with fewer directions than ten the ring starts over.
 void Ring(cEnemyObjectBase& o) {
     if (o.m_MapInt[1] == 0) o.m_MapInt[1] = 6;
+    // Kept: the shots' default speed is written into the walking speed, so she walks on at 3.
     if (o.m_Vx == 0.0f) o.m_Vx = 3.0f;
     const int each = 65536 / o.m_MapInt[1];
     for (int i = 0; i < 10; ++i) {
