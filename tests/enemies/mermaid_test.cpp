@@ -178,6 +178,16 @@ TEST_F(MermaidTest, TheBlueMermaidCastsIceInWaterAndChoosesOnEveryShotFrame) {
     EXPECT_EQ(m_Spawns, expected);
 }
 
+TEST_F(MermaidTest, TheRedRingWithTenDirectionsIsAFullRing) {
+    Load(false);
+    cEnemyObjectBase& m = Place(AKA, X, Y, 4, 0.0f, 0.0f, WAIT, 0, 10);
+    Run(WAIT + 40, WAIT);
+    std::vector<std::string> ring;
+    for (int i = 0; i < 10; ++i) ring.push_back(Shot(40, 1, 40, X, Y + 4, 3, static_cast<float>(i * 6553)));
+    EXPECT_EQ(m_Spawns, ring);
+    EXPECT_EQ(m.m_MapInt[1], 10);
+}
+
 struct stMagicCase {
     int id;
     int mode;
