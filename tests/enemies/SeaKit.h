@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "player/Player.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/StageGlobals.h"
+#include "stagecore/StageScene.h"
 #include "support/ObjectSandbox.h"
 
 namespace seatest {
@@ -75,6 +78,10 @@ protected:
     void SetUp() override {
         g_GameMode = 5;
         g_LevelOffset = 0;
+        g_GravitySign = 1;
+        // The view at the map's top-left, whatever a stage run before left there.
+        const float view[6] = {0.0f, 1280.0f, 0.0f, 720.0f, 640.0f, 360.0f};
+        std::copy(std::begin(view), std::end(view), std::begin(g_StageScene.m_View));
         g_SaveData.m_Slot = 0;
         m_Table = ObjectCreatorTable();
         m_Table.objects[37] = CreateInert<37>;
