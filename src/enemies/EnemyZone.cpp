@@ -161,7 +161,7 @@ void CreateEnemyZone::Draw() {
     // The other variants advance without a wrap: kept inside the set.
     if (frame < 0 || frame >= PORTAL_FRAMES) frame = 0;
     m_AnimFrame = static_cast<int16_t>(frame);
-    DrawSprite(SpriteSetAt(SPR_CREATE_ENEMY_ZONE), frame, m_PrevX - g_Camera.m_X, m_PrevY - g_Camera.m_Y + 10.0f,
+    ::DrawSprite(SpriteSetAt(SPR_CREATE_ENEMY_ZONE), frame, m_PrevX - g_Camera.m_X, m_PrevY - g_Camera.m_Y + 10.0f,
                PRIORITY_PORTAL, 0, mirrored ? 1 : 0, 0.5f, 0.5f, 1.0f, 1.0f, stColor(255, m_TintR, m_TintG, m_TintB),
                1);
 }

@@ -88,6 +88,6 @@ void CreateEnemyZone_OutScreen::Draw() {
     if (zonekit::Variant(*this) != 1.0f) return;
     const float left = static_cast<float>(objmath::TruncToInt(m_PrevX)) - 55.0f - g_Camera.m_X;
     const float top = static_cast<float>(objmath::TruncToInt(m_PrevY)) - 55.0f - g_Camera.m_Y;
-    DrawImage(SpriteSetAt(SPR_COMMON_ENEMY), stDrawRect(110.0f, 444.0f, 110.0f, 110.0f),
+    ::DrawImage(SpriteSetAt(SPR_COMMON_ENEMY), stDrawRect(110.0f, 444.0f, 110.0f, 110.0f),
               stDrawRect(left, top, 110.0f, 110.0f), PRIORITY_MARK, 0, 0.5f, 0.5f, stColor(255, 255, 255, 255), 0);
 }

@@ -66,7 +66,7 @@ void CreateEnemyZone_Random::Move() {
 void CreateEnemyZone_Random::Draw() {
     if (zonekit::Variant(*this) != 1.0f) return;
     const bool mirrored = objmath::Cos(objmath::AngleIndex(m_ParamA)) * m_Vx > 0.0f;
-    DrawSprite(SpriteSetAt(SPR_CREATE_ENEMY_ZONE), m_AnimFrame, m_PrevX - g_Camera.m_X, m_PrevY - g_Camera.m_Y,
+    ::DrawSprite(SpriteSetAt(SPR_CREATE_ENEMY_ZONE), m_AnimFrame, m_PrevX - g_Camera.m_X, m_PrevY - g_Camera.m_Y,
                PRIORITY_RING_ZONE, 0, mirrored ? 1 : 0, 0.5f, 0.5f, m_Scale, m_Scale,
                stColor(255, m_TintR, m_TintG, m_TintB), 1);
 }

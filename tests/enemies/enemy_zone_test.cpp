@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "framework/util/Random.h"
 #include "game/ObjectCreators.h"
 #include "gimmicks/GimmickKit.h"
+#include "sprites/EffectKind.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
@@ -82,6 +84,7 @@ protected:
 
     void SetUp() override {
         SetObjectCreators(&Creators());
+        g_CharacterManager.m_StageObjects.clear();
         SeedRandom(1);
         g_MapWidthPx = 6000;
         g_MapHeightPx = 3000;
@@ -122,7 +125,7 @@ protected:
         ++m_Frame;
         std::vector<stEffect> made;
         for (auto& e : g_CharacterManager.m_Effects)
-            if (e->m_Active) made.push_back({e->m_Kind, e->m_X, e->m_Y});
+            if (e->m_Kind != 0) made.push_back({e->m_Kind, e->m_X, e->m_Y});
         std::sort(made.begin(), made.end());
         return made;
     }

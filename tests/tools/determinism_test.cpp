@@ -1,0 +1,79 @@
+// Determinism: the whole game run twice in one process on a busy demo stage, with one seed and
+// one input, gives the same play state on every frame (the replay's state hash).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "replay/Replay.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+// The replay's output lines, run in this process.
+std::vector<std::string> ReplayLines(const std::vector<std::string>& args) {
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    const int code = replay::RunReplay(args, out, err);
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> lines;
+    std::rewind(out);
+    std::string line;
+    for (int c; (c = std::fgetc(out)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    std::fclose(out);
+    std::fclose(err);
+    return lines;
+}
+
+std::string Value(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 3;
+    return line.substr(from, line.find_first_of(",}", from) - from);
+}
+
+// The busiest arena: waves of jellyfish, birds, archers and the bouncing rabbit over the whole
+// run, while the heroine runs, jumps and shoots back and forth.
+TEST(Determinism, ABusyStageRunsTheSameTwice) {
+    TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
+    std::ostringstream keys;
+    for (int f = 60; f < 3000; f += 240) keys << f << " RIGHT,Z\n" << f + 100 << " RIGHT,X\n" << f + 120 << " LEFT,Z\n";
+    dir.WriteFile("keys.txt", keys.str());
+    const std::vector<std::string> args = {"--folder", dir.Path().string(), "--stage", "4-8", "--frames", "3000",
+                                           "--seed", "12345", "--input", (dir / "keys.txt").string()};
+
+    const auto first = ReplayLines(args);
+    const auto second = ReplayLines(args);
+    ASSERT_EQ(first.size(), 3001u);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(first.back(), "{\"end\":true,\"frames\":3000,\"log_errors\":0}");
+    std::set<std::string> hashes;
+    long long mostObjects = 0;
+    for (size_t f = 0; f + 1 < first.size(); ++f) {
+        const std::string h = Value(first[f], "hash");
+        ASSERT_FALSE(h.empty()) << first[f];
+        ASSERT_EQ(Value(second[f], "hash"), h) << "frame " << f << "\n" << first[f] << "\n" << second[f];
+        hashes.insert(h);
+        mostObjects = std::max(mostObjects, std::stoll(Value(first[f], "objects")));
+    }
+    // Busy indeed: the state changes nearly every frame and the waves fill the stage.
+    EXPECT_GT(hashes.size(), 2900u);
+    EXPECT_GT(mostObjects, 30);
+}
+
+}  // namespace
