@@ -31,6 +31,13 @@ void ApplyZoneRow(cEnemyObjectBase& o, const enemykit::stEnemyRow& row, int coin
     o.m_MovesWithScroll = 0;
 }
 
+bool Awake(cEnemyObjectBase& o, float mx, float my) {
+    o.m_Respawns = 0;
+    if (InWindow(o, mx, my)) return true;
+    o.m_Timer = 0;
+    return false;
+}
+
 bool InWindow(const cEnemyObjectBase& o, float mx, float my) {
     const float cx = g_Camera.m_X, cy = g_Camera.m_Y;
     const float x = o.m_PrevX, y = o.m_PrevY, h = o.m_HalfH;
@@ -53,13 +60,29 @@ bool CreationDue(const cEnemyObjectBase& o, int created) {
     return belowLimit && static_cast<float>(o.m_Timer) >= Interval(o);
 }
 
-void RideScrollX(cEnemyObjectBase& o) {
-    if (g_Camera.m_Locked) {
-        o.m_X += objmath::Cos(g_ScrollRoute.m_Angle) * g_ScrollRoute.m_Speed;
-    } else {
-        o.m_X += g_Camera.m_StepX;
+void ApplyEdgeVariant(cEnemyObjectBase& o) {
+    const float v = Variant(o);
+    if (v == 0.0f || v == 2.0f) {
+        // Always true for the ring zone, whose own window is this one.
+        if (!InWindow(o, 260.0f, 260.0f)) return;
+        if (v == 0.0f) {
+            o.MoveWithScroll();
+        } else {
+            o.m_X += g_Camera.m_Locked ? objmath::Cos(g_ScrollRoute.m_Angle) * g_ScrollRoute.m_Speed
+                                       : g_Camera.m_StepX;
+            o.UpdateHitBox();
+        }
+        o.m_Damageable = 0;
+    } else if (v == 1.0f) {
+        o.m_MovesWithScroll = 0;
+        o.m_Damageable = 1;
+    } else if (v == 3.0f) {
+        o.m_MovesWithScroll = 0;
     }
-    o.UpdateHitBox();
+}
+
+void EdgeWarning(const cEnemyObjectBase& o) {
+    if (WarningDue(o, 30.0f) && Variant(o) == 1.0f) Effect(EFF_RING_EXPAND, o.m_PrevX, o.m_PrevY);
 }
 
 void Effect(int kind, float x, float y) {
@@ -89,14 +112,11 @@ std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone() { return std::make_uni
 
 void CreateEnemyZone::Move() {
     using namespace zonekit;
-    m_Respawns = 0;
-    if (!InWindow(*this, 230.0f, 230.0f)) {
-        m_Timer = 0;
-        return;
-    }
+    if (!Awake(*this, 230.0f, 230.0f)) return;
 
     const float v = Variant(*this);
     if (v == 0.0f) {
+        // Kept: at the window's outer 10 px a hidden zone still has the creator's damage flag.
         if (InWindow(*this, 220.0f, 220.0f)) {
             MoveWithScroll();
             m_Damageable = 0;
@@ -143,9 +163,8 @@ void CreateEnemyZone::Draw() {
     const float v = zonekit::Variant(*this);
     if (!(v >= 1.0f)) return;
     m_Scale = 1.0f;
-    const bool mirrored = m_ParamA == 0.0f
-                              ? m_Vx > 0.0f
-                              : objmath::Cos(objmath::AngleIndex(m_ParamA)) * m_Vx > 0.0f;
+    const bool mirrored =
+        m_ParamA == 0.0f ? m_Vx > 0.0f : objmath::Cos(objmath::AngleIndex(m_ParamA)) * m_Vx > 0.0f;
     int frame = m_AnimFrame;
     if (m_Facing) {
         if (m_AnimTimer > 5) {
@@ -161,7 +180,7 @@ void CreateEnemyZone::Draw() {
     // The other variants advance without a wrap: kept inside the set.
     if (frame < 0 || frame >= PORTAL_FRAMES) frame = 0;
     m_AnimFrame = static_cast<int16_t>(frame);
-    ::DrawSprite(SpriteSetAt(SPR_CREATE_ENEMY_ZONE), frame, m_PrevX - g_Camera.m_X, m_PrevY - g_Camera.m_Y + 10.0f,
-               PRIORITY_PORTAL, 0, mirrored ? 1 : 0, 0.5f, 0.5f, 1.0f, 1.0f, stColor(255, m_TintR, m_TintG, m_TintB),
-               1);
+    const float x = m_PrevX - g_Camera.m_X, y = m_PrevY - g_Camera.m_Y + 10.0f;
+    ::DrawSprite(SpriteSetAt(SPR_CREATE_ENEMY_ZONE), frame, x, y, PRIORITY_PORTAL, 0, mirrored ? 1 : 0, 0.5f, 0.5f,
+                 1.0f, 1.0f, stColor(255, m_TintR, m_TintG, m_TintB), 1);
 }

@@ -17,6 +17,10 @@ void ApplyZoneRow(cEnemyObjectBase& o, const enemykit::stEnemyRow& row, int coin
 // half height).
 bool InWindow(const cEnemyObjectBase& o, float mx, float my);
 
+// The start of every configurable zone's Move: a destroyed zone never returns; outside the
+// window the count-down starts again (false).
+bool Awake(cEnemyObjectBase& o, float mx, float my);
+
 inline float Interval(const cEnemyObjectBase& o) { return o.m_MapFloat[1]; }
 inline float Variant(const cEnemyObjectBase& o) { return o.m_MapFloat[4]; }
 // The first-delay adjustment goes into the timer once, on the first frame inside the window.
@@ -26,9 +30,12 @@ bool WarningDue(const cEnemyObjectBase& o, float lead);
 // Below the limit (0 = none; a negative limit never creates) and the interval reached.
 bool CreationDue(const cEnemyObjectBase& o, int created);
 
-// Variant 2 of the out-screen and ring zones: x follows the camera's last step, or the route's
-// step while the view is held.
-void RideScrollX(cEnemyObjectBase& o);
+// The out-screen and ring zones' variants: 0 rides the scroll (the zone's own Move, not the
+// factory's flag), 2 rides it across only (the route's step while the view is held), neither
+// can be shot; 1 can, and 3 keeps the creator's flag (an invisible zone that can be shot).
+void ApplyEdgeVariant(cEnemyObjectBase& o);
+// Their warning, 30 frames before a creation: the ring effect, shown by variant 1 only.
+void EdgeWarning(const cEnemyObjectBase& o);
 
 // The zones' effects: value, angle and int 0, full alpha, no fade, scale 1, no life.
 void Effect(int kind, float x, float y);

@@ -8,14 +8,12 @@
 #include "enemies/ObjectCreators.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/Random.h"
-#include "sprites/EffectKind.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
 #include "stagecore/ObjectMath.h"
 
 namespace {
 constexpr uint16_t PRIORITY_MARK = 40269;
-constexpr float WARNING = 30.0f;
 
 // base + u * 2w - w, u in [0, 1] from one draw.
 float Spread(float base, double u, int w) { return static_cast<float>(base + u * 2.0 * w - w); }
@@ -29,34 +27,10 @@ std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_OutScreen() {
 
 void CreateEnemyZone_OutScreen::Move() {
     using namespace zonekit;
-    m_Respawns = 0;
-    if (!InWindow(*this, 230.0f, 330.0f)) {
-        m_Timer = 0;
-        return;
-    }
-
-    const float v = Variant(*this);
-    if (v == 0.0f) {
-        if (InWindow(*this, 260.0f, 260.0f)) {
-            MoveWithScroll();
-            m_Damageable = 0;
-        }
-    } else if (v == 2.0f) {
-        if (InWindow(*this, 260.0f, 260.0f)) {
-            RideScrollX(*this);
-            m_Damageable = 0;
-        }
-    } else if (v == 1.0f) {
-        m_MovesWithScroll = 0;
-        m_Damageable = 1;
-    } else if (v == 3.0f) {
-        m_MovesWithScroll = 0;
-    }
-
+    if (!Awake(*this, 230.0f, 330.0f)) return;
+    ApplyEdgeVariant(*this);
     SpendFirstDelay(*this);
-
-    const float zx = m_PrevX, zy = m_PrevY;
-    if (WarningDue(*this, WARNING) && v == 1.0f) Effect(EFF_RING_EXPAND, zx, zy);
+    EdgeWarning(*this);
 
     if (!CreationDue(*this, m_Created)) return;
     m_Timer = 0;
@@ -67,6 +41,7 @@ void CreateEnemyZone_OutScreen::Move() {
     const double uy = static_cast<double>(forY % 100000001u) / 100000000.0;
     const double ux = static_cast<double>(forX % 100000001u) / 100000000.0;
     const float cx = g_Camera.m_X, cy = g_Camera.m_Y;
+    const float zx = m_PrevX, zy = m_PrevY;
     const int offsetX = m_MapInt[6], offsetY = m_MapInt[3];
     const int spreadX = m_MapInt[5], spreadY = m_MapInt[2];
 
@@ -89,5 +64,5 @@ void CreateEnemyZone_OutScreen::Draw() {
     const float left = static_cast<float>(objmath::TruncToInt(m_PrevX)) - 55.0f - g_Camera.m_X;
     const float top = static_cast<float>(objmath::TruncToInt(m_PrevY)) - 55.0f - g_Camera.m_Y;
     ::DrawImage(SpriteSetAt(SPR_COMMON_ENEMY), stDrawRect(110.0f, 444.0f, 110.0f, 110.0f),
-              stDrawRect(left, top, 110.0f, 110.0f), PRIORITY_MARK, 0, 0.5f, 0.5f, stColor(255, 255, 255, 255), 0);
+                stDrawRect(left, top, 110.0f, 110.0f), PRIORITY_MARK, 0, 0.5f, 0.5f, stColor(255, 255, 255, 255), 0);
 }

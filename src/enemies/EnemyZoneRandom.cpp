@@ -7,7 +7,6 @@
 #include "enemies/EnemyZoneKit.h"
 #include "enemies/ObjectCreators.h"
 #include "framework/draw/SpriteSet.h"
-#include "sprites/EffectKind.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
 #include "stagecore/ObjectMath.h"
@@ -15,7 +14,6 @@
 
 namespace {
 constexpr uint16_t PRIORITY_RING_ZONE = 39767;
-constexpr float WARNING = 30.0f;
 constexpr float RING_RADIUS = 120.0f;
 }  // namespace
 
@@ -25,36 +23,17 @@ std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_Random() { return std::m
 
 void CreateEnemyZone_Random::Move() {
     using namespace zonekit;
-    m_Respawns = 0;
-    if (!InWindow(*this, 260.0f, 260.0f)) {
-        m_Timer = 0;
-        return;
-    }
-
-    const float v = Variant(*this);
-    if (v == 0.0f) {
-        MoveWithScroll();
-        m_Damageable = 0;
-    } else if (v == 2.0f) {
-        RideScrollX(*this);
-        m_Damageable = 0;
-    } else if (v == 1.0f) {
-        m_Damageable = 1;
-        m_MovesWithScroll = 0;
-    } else if (v == 3.0f) {
-        m_MovesWithScroll = 0;
-    }
-
+    if (!Awake(*this, 260.0f, 260.0f)) return;
+    ApplyEdgeVariant(*this);
     SpendFirstDelay(*this);
-
-    const float zy = m_PrevY;
-    if (WarningDue(*this, WARNING) && v == 1.0f) Effect(EFF_RING_EXPAND, m_PrevX, zy);
+    EdgeWarning(*this);
 
     if (!CreationDue(*this, m_Created)) return;
     m_Timer = 0;
     ++m_Created;
     // Kept: any mode but 0 counts the release and makes nothing.
     if (m_Mode != 0) return;
+    const float zy = m_PrevY;
     m_RingY = zy;
     const float centreX = g_StageScene.m_View[1] + RING_RADIUS;
     for (int a = 0; a < 65536; a += 8192) {
@@ -67,6 +46,6 @@ void CreateEnemyZone_Random::Draw() {
     if (zonekit::Variant(*this) != 1.0f) return;
     const bool mirrored = objmath::Cos(objmath::AngleIndex(m_ParamA)) * m_Vx > 0.0f;
     ::DrawSprite(SpriteSetAt(SPR_CREATE_ENEMY_ZONE), m_AnimFrame, m_PrevX - g_Camera.m_X, m_PrevY - g_Camera.m_Y,
-               PRIORITY_RING_ZONE, 0, mirrored ? 1 : 0, 0.5f, 0.5f, m_Scale, m_Scale,
-               stColor(255, m_TintR, m_TintG, m_TintB), 1);
+                 PRIORITY_RING_ZONE, 0, mirrored ? 1 : 0, 0.5f, 0.5f, m_Scale, m_Scale,
+                 stColor(255, m_TintR, m_TintG, m_TintB), 1);
 }

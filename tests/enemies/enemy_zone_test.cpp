@@ -618,4 +618,75 @@ TEST_F(EnemyZoneTest, ArenaApproachPansHeldViewsOnly) {
     }
 }
 
+// Script 4 measures its points from the view's bottom on each row's frame and carries the zone
+// along with it; its rows of ten come every 30 frames.
+TEST_F(EnemyZoneTest, ArenaScriptFourFollowsTheViewBottom) {
+    stPlace p;
+    p.mode = 4;
+    auto& arena = dynamic_cast<CreateEnemyZone_Special&>(Place(96, 620, 380, p));
+    Frame();  // t = 0
+    ASSERT_EQ(arena.m_State, 1);
+    EXPECT_EQ(arena.m_AlwaysActive, 1);
+    EXPECT_EQ(arena.m_Y, 720.0f - 460.0f);
+    std::vector<int> tens;
+    for (int t = 1; t <= 3100; ++t) {
+        if (t == 1000) g_StageScene.m_View[3] = 900;
+        const size_t before = Made(1).size();
+        Frame();
+        if (t > 1000 && t < 3000 && Made(1).size() > before) tens.push_back(t);
+    }
+    EXPECT_EQ(arena.m_Y, 900.0f - 460.0f);
+    EXPECT_EQ(arena.m_State, 1);
+    std::vector<int> want;
+    for (int t = 1290; t <= 1560; t += 30) want.push_back(t);
+    for (int t = 1800; t <= 2070; t += 30) want.push_back(t);
+    EXPECT_EQ(tens, want);
+    const auto jelly = Made(1);
+    ASSERT_EQ(jelly.size(), 12u + 20u + 12u);
+    EXPECT_EQ(jelly[0]->m_Y, 720.0f - 460.0f);
+    EXPECT_EQ(jelly[2]->m_X, 120.0f);  // the column leans: 80 + k
+    EXPECT_EQ(jelly[3]->m_X, 1480.0f);
+    EXPECT_EQ(jelly[12]->m_X, 80.0f);
+    EXPECT_EQ(jelly[12]->m_Y, 900.0f - 660.0f);
+    EXPECT_EQ(jelly[22]->m_Vx, -3.0f);
+    EXPECT_EQ(Made(5).size(), 6u);
+    EXPECT_EQ(Made(48).size(), 2u);
+    EXPECT_EQ(Made(108).size(), 3u);
+    ASSERT_EQ(Made(190).size(), 2u);
+    EXPECT_EQ(Made(190)[1]->m_Mode, 3);
+    EXPECT_EQ(Made(113).size(), 1u);
+    EXPECT_EQ(Made(513).size(), 1u);
+}
+
+// Script 5 goes on to its mermaids at t = 730 and to the rising water at t = 1210; there every
+// active water moves up 1 px on even frames, 1100 px at most; the swimming medal comes at 1800.
+TEST_F(EnemyZoneTest, ArenaScriptFiveRaisesTheWater) {
+    g_Camera.m_Y = 880;
+    stPlace p;
+    p.mode = 5;
+    auto& arena = dynamic_cast<CreateEnemyZone_Special&>(Place(96, 420, 1140, p));
+    cEnemyObjectBase& water = Place(12, 40, 1220, stPlace{.r8 = 1});
+    cEnemyObjectBase& asleep = Place(12, 5000, 1220, stPlace{});  // far outside the view
+    Frames(1 + 730);
+    EXPECT_EQ(arena.m_State, 2);
+    EXPECT_EQ(Made(26).size(), 1u);
+    EXPECT_EQ(Made(1).size(), 24u);
+    Frames(1210);
+    EXPECT_EQ(arena.m_State, 3);
+    EXPECT_EQ(Made(231).size(), 2u);
+    EXPECT_EQ(water.m_Y, 1220.0f);  // the frame of the change ran state 2
+    Frames(9);
+    EXPECT_EQ(water.m_Y, 1216.0f);
+    Frames(1800 - 9);
+    ASSERT_EQ(Made(13).size(), 1u);
+    EXPECT_EQ(Made(13)[0]->m_Mode, 27);
+    EXPECT_EQ(Made(13)[0]->m_X, 1000.0f);
+    EXPECT_EQ(Made(80).size(), 6u);
+    EXPECT_EQ(Made(85).size(), 6u);
+    Frames(1000);
+    EXPECT_EQ(water.m_Y, 1220.0f - 1100.0f);
+    EXPECT_EQ(asleep.m_Y, 1220.0f);
+    EXPECT_EQ(arena.m_State, 3);
+}
+
 }  // namespace
