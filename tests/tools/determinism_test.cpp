@@ -1,9 +1,11 @@
-// Determinism: the whole game run twice in one process on a busy demo stage, with one seed and
-// one input, gives the same play state on every frame (the replay's state hash).
+// Determinism: the whole game run twice on a busy demo stage, with one seed and one input, gives
+// the same play state on every frame (the replay's state hash): once in this process, once as
+// the replay program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -17,26 +19,29 @@ namespace {
 
 using testsupport::TempDir;
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Text(FILE* f) {
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+    std::fclose(f);
+    return text;
+}
+
 // The replay's output lines, run in this process.
 std::vector<std::string> ReplayLines(const std::vector<std::string>& args) {
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     const int code = replay::RunReplay(args, out, err);
-    EXPECT_EQ(code, 0);
-    std::vector<std::string> lines;
-    std::rewind(out);
-    std::string line;
-    for (int c; (c = std::fgetc(out)) != EOF;) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-    }
-    std::fclose(out);
-    std::fclose(err);
-    return lines;
+    const std::string errors = Text(err);
+    EXPECT_EQ(code, 0) << errors;
+    return Lines(Text(out));
 }
 
 std::string Value(const std::string& line, const std::string& key) {
@@ -58,7 +63,12 @@ TEST(Determinism, ABusyStageRunsTheSameTwice) {
                                            "--seed", "12345", "--input", (dir / "keys.txt").string()};
 
     const auto first = ReplayLines(args);
-    const auto second = ReplayLines(args);
+    // The tool keeps its data folder for one run per process: the second is the program.
+    std::string command = KALISO_REPLAY;
+    for (const std::string& a : args) command += " " + a;
+    command += " > " + (dir / "second.jsonl").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto second = Lines(dir.ReadFile("second.jsonl"));
     ASSERT_EQ(first.size(), 3001u);
     ASSERT_EQ(second.size(), first.size());
     EXPECT_EQ(first.back(), "{\"end\":true,\"frames\":3000,\"log_errors\":0}");
