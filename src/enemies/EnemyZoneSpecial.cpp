@@ -10,6 +10,7 @@
 #include "enemies/EnemyZoneKit.h"
 #include "enemies/ObjectCreators.h"
 #include "framework/util/Random.h"
+#include "player/MagicKind.h"
 #include "sprites/EffectKind.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
@@ -136,7 +137,6 @@ enum : int {
 };
 constexpr int KIND_AKA_MAHOUTUKAI_BIG = 165;
 constexpr int KIND_WATER = 12;
-constexpr int MAGIC_SWIM_KIND = 27;  // the medal's mode: the swimming magic
 constexpr int PRAISE_MESSAGE = 101;
 
 // Script 0: the view held, points from its top-left corner.
@@ -229,7 +229,7 @@ const stArenaRow SCRIPT_5[] = {
     Column(Row(3, 700, ARENA_SPAWN, Make(ID_MARU_FISH_RED, At(200, 1440), 0, 2.0f, 1),
                Make(ID_MARU_FISH_RED, At(1560, 1440), 0, 2.0f, 1, 32768.0f)),
            3, 60),
-    Row(3, 1800, ARENA_SPAWN, Make(ID_MAGIC_MEDAL, At(1000, 720), MAGIC_SWIM_KIND, 0.0f)),
+    Row(3, 1800, ARENA_SPAWN, Make(ID_MAGIC_MEDAL, At(1000, 720), MAGIC_SWIM, 0.0f)),
 };
 
 struct stArenaScript {

@@ -71,16 +71,13 @@ struct stPlace {
 struct stEffect {
     int kind;
     float x, y;
-    bool operator<(const stEffect& o) const {
-        return std::tie(kind, x, y) < std::tie(o.kind, o.x, o.y);
-    }
+    bool operator<(const stEffect& o) const { return std::tie(kind, x, y) < std::tie(o.kind, o.x, o.y); }
     bool operator==(const stEffect& o) const { return kind == o.kind && x == o.x && y == o.y; }
 };
 
 class EnemyZoneTest : public ::testing::Test {
 protected:
     testsupport::cObjectSandbox m_Sandbox;
-    int m_Frame = 0;
 
     void SetUp() override {
         SetObjectCreators(&Creators());
@@ -91,6 +88,8 @@ protected:
         g_Camera = cCamera{};
         g_ScrollRoute = stScrollRoute{};
         g_StageScene.m_Notice = stStageNotice{};
+        const float view[6] = {0, 1280, 0, 720, 640, 360};
+        std::copy(std::begin(view), std::end(view), g_StageScene.m_View);
         std::fill(std::begin(g_SeCooldown), std::end(g_SeCooldown), 0);
         SetHeroine(640, 600);
     }
@@ -122,7 +121,6 @@ protected:
     std::vector<stEffect> Frame() {
         g_CharacterManager.ResetEffects();
         m_Sandbox.Frame();
-        ++m_Frame;
         std::vector<stEffect> made;
         for (auto& e : g_CharacterManager.m_Effects)
             if (e->m_Kind != 0) made.push_back({e->m_Kind, e->m_X, e->m_Y});
@@ -554,6 +552,8 @@ TEST_F(EnemyZoneTest, ArenaScriptTwoEndsWithTheLargeRedWizard) {
         g_Camera.m_X = 100;
         g_Camera.m_Y = 50;
         g_StageScene.m_Notice = stStageNotice{};
+        const float view[6] = {0, 1280, 0, 720, 640, 360};
+        std::copy(std::begin(view), std::end(view), g_StageScene.m_View);
         stPlace p;
         p.mode = 2;
         auto& arena = dynamic_cast<CreateEnemyZone_Special&>(Place(96, 740, 430, p));

@@ -55,23 +55,33 @@ std::string Value(const std::string& line, const std::string& key) {
 // run, while the heroine runs, jumps and shoots back and forth.
 TEST(Determinism, ABusyStageRunsTheSameTwice) {
     TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
+    // A folder for each run: each writes its save folder and log beside the data.
+    for (const char* run : {"a", "b"}) {
+        std::filesystem::create_directory(dir / run);
+        std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / run / "data.bin");
+    }
     std::ostringstream keys;
     for (int f = 60; f < 3000; f += 240) keys << f << " RIGHT,Z\n" << f + 100 << " RIGHT,X\n" << f + 120 << " LEFT,Z\n";
     dir.WriteFile("keys.txt", keys.str());
-    const std::vector<std::string> args = {"--folder", dir.Path().string(), "--stage", "4-8", "--frames", "3000",
-                                           "--seed", "12345", "--input", (dir / "keys.txt").string()};
+    auto args = [&dir](const char* run) {
+        return std::vector<std::string>{"--folder", (dir / run).string(), "--stage", "4-8", "--frames", "3000",
+                                        "--seed", "12345", "--input", (dir / "keys.txt").string()};
+    };
 
-    const auto first = ReplayLines(args);
-    // The tool keeps its data folder for one run per process: the second is the program.
+    // The tool keeps its data folder for one run per process, so the second run is the program,
+    // started first so that both run side by side.
     std::string command = KALISO_REPLAY;
-    for (const std::string& a : args) command += " " + a;
+    for (const std::string& a : args("b")) command += " " + a;
     command += " > " + (dir / "second.jsonl").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    FILE* program = popen(command.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    const auto first = ReplayLines(args("a"));
+    ASSERT_EQ(pclose(program), 0);
     const auto second = Lines(dir.ReadFile("second.jsonl"));
     ASSERT_EQ(first.size(), 3001u);
     ASSERT_EQ(second.size(), first.size());
     EXPECT_EQ(first.back(), "{\"end\":true,\"frames\":3000,\"log_errors\":0}");
+    EXPECT_EQ(second.back(), first.back());
     std::set<std::string> hashes;
     long long mostObjects = 0;
     for (size_t f = 0; f + 1 < first.size(); ++f) {
