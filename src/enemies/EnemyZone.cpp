@@ -81,8 +81,15 @@ void ApplyEdgeVariant(cEnemyObjectBase& o) {
     }
 }
 
-void EdgeWarning(const cEnemyObjectBase& o) {
+bool EdgeZoneDue(cEnemyObjectBase& o, int& created, float marginX, float marginY) {
+    if (!Awake(o, marginX, marginY)) return false;
+    ApplyEdgeVariant(o);
+    SpendFirstDelay(o);
     if (WarningDue(o, 30.0f) && Variant(o) == 1.0f) Effect(EFF_RING_EXPAND, o.m_PrevX, o.m_PrevY);
+    if (!CreationDue(o, created)) return false;
+    o.m_Timer = 0;
+    ++created;
+    return true;
 }
 
 void Effect(int kind, float x, float y) {

@@ -34,8 +34,10 @@ bool CreationDue(const cEnemyObjectBase& o, int created);
 // factory's flag), 2 rides it across only (the route's step while the view is held), neither
 // can be shot; 1 can, and 3 keeps the creator's flag (an invisible zone that can be shot).
 void ApplyEdgeVariant(cEnemyObjectBase& o);
-// Their warning, 30 frames before a creation: the ring effect, shown by variant 1 only.
-void EdgeWarning(const cEnemyObjectBase& o);
+// Their frame up to a creation: the window (with the given margins), the variant, the first
+// delay, the warning 30 frames before (the ring effect, shown by variant 1 only); true when a
+// creation is due, with the timer restarted and `created` counted.
+bool EdgeZoneDue(cEnemyObjectBase& o, int& created, float marginX, float marginY);
 
 // The zones' effects: value, angle and int 0, full alpha, no fade, scale 1, no life.
 void Effect(int kind, float x, float y);

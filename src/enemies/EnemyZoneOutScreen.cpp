@@ -27,14 +27,7 @@ std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_OutScreen() {
 
 void CreateEnemyZone_OutScreen::Move() {
     using namespace zonekit;
-    if (!Awake(*this, 230.0f, 330.0f)) return;
-    ApplyEdgeVariant(*this);
-    SpendFirstDelay(*this);
-    EdgeWarning(*this);
-
-    if (!CreationDue(*this, m_Created)) return;
-    m_Timer = 0;
-    ++m_Created;
+    if (!EdgeZoneDue(*this, m_Created, 230.0f, 330.0f)) return;
     // Two draws, the first for y, the second for x.
     const uint32_t forY = GetRandom();
     const uint32_t forX = GetRandom();

@@ -23,14 +23,7 @@ std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_Random() { return std::m
 
 void CreateEnemyZone_Random::Move() {
     using namespace zonekit;
-    if (!Awake(*this, 260.0f, 260.0f)) return;
-    ApplyEdgeVariant(*this);
-    SpendFirstDelay(*this);
-    EdgeWarning(*this);
-
-    if (!CreationDue(*this, m_Created)) return;
-    m_Timer = 0;
-    ++m_Created;
+    if (!EdgeZoneDue(*this, m_Created, 260.0f, 260.0f)) return;
     // Kept: any mode but 0 counts the release and makes nothing.
     if (m_Mode != 0) return;
     const float zy = m_PrevY;
