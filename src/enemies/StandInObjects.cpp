@@ -115,34 +115,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai() { return std::make_unique<WhiteMahoutukai>(); }
 
-class CreateEnemyZone : public cEnemyObjectBase {
-public:
-    CreateEnemyZone() { m_Kind = 81; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone() { return std::make_unique<CreateEnemyZone>(); }
-
-class CreateEnemyZone_OutScreen : public cEnemyObjectBase {
-public:
-    CreateEnemyZone_OutScreen() { m_Kind = 82; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_OutScreen() { return std::make_unique<CreateEnemyZone_OutScreen>(); }
-
-class CreateEnemyZone_Random : public cEnemyObjectBase {
-public:
-    CreateEnemyZone_Random() { m_Kind = 82; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_Random() { return std::make_unique<CreateEnemyZone_Random>(); }
-
-class CreateEnemyZone_Special : public cEnemyObjectBase {
-public:
-    CreateEnemyZone_Special() { m_Kind = 82; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_Special() { return std::make_unique<CreateEnemyZone_Special>(); }
-
 class NormalKurage_Big : public cEnemyObjectBase {
 public:
     NormalKurage_Big() { m_Kind = 108; }

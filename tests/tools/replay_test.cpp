@@ -753,3 +753,26 @@ TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stage 1-5's visible portal makes its jellyfish one at a time, one every 120 frames, while the
+// heroine stands at the start.
+TEST_F(ReplayRun, APortalMakesItsEnemiesOneByOne) {
+    const auto lines = Lines(Run("--stage 1-5 --frames 500"));
+    ASSERT_EQ(lines.size(), 501u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":500,\"log_errors\":0}");
+    size_t first = 0;
+    while (first + 1 < lines.size() && lines[first].find("\"ready\":true") == std::string::npos) ++first;
+    std::vector<size_t> rises;
+    for (size_t f = first + 1; f + 1 < lines.size(); ++f) {
+        const long long before = Field(lines[f - 1], "objects"), now = Field(lines[f], "objects");
+        ASSERT_GE(now, before) << f;
+        ASSERT_LE(now, before + 1) << f;
+        if (now > before) rises.push_back(f);
+    }
+    ASSERT_GE(rises.size(), 3u);
+    for (size_t i = 1; i < rises.size(); ++i) EXPECT_EQ(rises[i] - rises[i - 1], 120u) << i;
+}
+
+}  // namespace

@@ -284,6 +284,8 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
     std::set<std::string> want = {"1_0.txt", "1_6.txt", "1_9.txt", "2_7.txt", "3_6.txt", "5_9.txt", "6_8.txt",
                                   // water, the flooded stage, water meeting magic, darkness, the barrier
                                   "2_4.txt", "2_5.txt", "2_6.txt", "3_4.txt", "6_4.txt",
+                                  // the enemy portals, the six arena scripts
+                                  "1_5.txt", "4_4.txt", "4_5.txt", "4_6.txt", "4_7.txt", "4_8.txt", "4_9.txt",
                                   // the pickups
                                   "1_7.txt",
                                   // land creatures, the ivy and small birds, the big birds, the sheep's arena
