@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ProjectileKit.h"
+#include "support/RecordingBoss.h"
 
 namespace {
 
@@ -11,15 +12,7 @@ using projectilekit::ProjectileTest;
 
 constexpr int ICE_BULLET = 421, ICE_BLOCK = 425, WATER_SPARK = 509;
 
-// A boss that records the hits it takes.
-class cRecordingBoss : public cBossBase {
-public:
-    void TakeHit(float damage, float piyori) override { m_Hits.push_back({damage, piyori}); }
-    struct stHit {
-        float damage, piyori;
-    };
-    std::vector<stHit> m_Hits;
-};
+using testsupport::cRecordingBoss;
 
 class Ice : public ProjectileTest {
 protected:
