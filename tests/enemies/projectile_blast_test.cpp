@@ -86,6 +86,16 @@ TEST_F(Blasts, BombPutOutByIceOrWaterDuringItsFuse) {
     }
 }
 
+// Her shots do not test an object that cannot be damaged, so in play ice reaches the fuse by
+// touch: a bomb landing on a frozen block goes out.
+TEST_F(Blasts, BombLandingOnAFrozenBlockGoesOut) {
+    Place(425, 400, FLOOR - 20);
+    cEnemyObjectBase* bomb = Place(BOMB, 400, 300);
+    const int lived = RunUntilGone(bomb, 199);
+    EXPECT_GT(lived, 0);
+    EXPECT_EQ(CountPlayed(m_Sounds.Played(), "bomb"), 0u);
+}
+
 TEST_F(Blasts, BombThrownAtFrameOneAndSlowedByFriction) {
     cEnemyObjectBase* bomb = Place(BOMB, 400, 300, 0, 2.0f, -10.0f);
     Frame();
