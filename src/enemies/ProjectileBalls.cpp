@@ -81,9 +81,10 @@ void EnemyBullet_BallWater::Draw() {
         scale = WATER_BALL[m_Mode].scale;
         m_Radius = WATER_BALL[m_Mode].radius;
     }
+    // Only the rolling ball turns.
+    if (m_Mode == WATER_BALL_ROLLING) m_DrawAngle = FallingAngle(m_DrawAngle, 700);
     DrawAt(*this, SPR_WATER_BALL, 0, 0.0f, 0.0f, scale, scale, PLAIN, PRIORITY_LOW, m_DrawAngle);
     if (m_Mode == WATER_BALL_ROLLING) {
-        m_DrawAngle = FallingAngle(m_DrawAngle, 700);
         DrawAt(*this, SPR_DOT_74, 0, 0.0f, 0.0f, 1.5f, 1.5f, stColor(m_Alpha, 80, 56, 56), PRIORITY_LOW, m_DrawAngle);
     }
 }
