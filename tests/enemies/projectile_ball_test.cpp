@@ -192,6 +192,33 @@ TEST_F(Balls, BubbleWobblesAlongItsLineInMode0) {
     EXPECT_FLOAT_EQ(bubble->m_X, 408.0f);
 }
 
+// Mode 2 flies straight, mode 3 turns toward her by 200 a frame; both hold their tint at 64, so
+// a hit's flash never shows on them.
+TEST_F(Balls, BubbleFlightsOfModes2And3) {
+    struct Case {
+        int mode;
+        float angleAfter;
+    };
+    for (const Case& c : {Case{2, 16384.0f}, Case{3, 16584.0f}}) {
+        g_CharacterManager.m_StageObjects.clear();
+        Heroine(400, 100);  // straight up from the bubble: angle 49152
+        cEnemyObjectBase* bubble = Place(BUBBLE, 400, 300, c.mode, 2.0f, 16384.0f);
+        bubble->SetTint(230, 170, 64);
+        Frame();
+        EXPECT_EQ(bubble->m_TintR, 64) << "mode " << c.mode;
+        EXPECT_EQ(bubble->m_ParamA, c.angleAfter) << "mode " << c.mode;
+    }
+}
+
+TEST_F(Balls, MineLayerFliesStraightOnAfterFrame1200) {
+    Heroine(400, 100);
+    cEnemyObjectBase* mine = Place(MINE_LAYER, 400, 300, 0, 3.0f, 0.0f);
+    for (int f = 0; f < 1200; ++f) Frame();
+    const float heading = mine->m_ParamA;
+    for (int f = 0; f < 10; ++f) Frame();
+    EXPECT_EQ(mine->m_ParamA, heading);
+}
+
 TEST_F(Balls, BubbleInMode1TurnsTowardHerAtTheViewsEdgeAfter60Frames) {
     Heroine(640, 100);
     g_StageScene.m_View[0] = 100.0f;
