@@ -2,6 +2,8 @@
 // water.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "enemies/ProjectileKit.h"
 #include "enemies/ProjectileObjects.h"
@@ -106,9 +108,21 @@ void IceBullet::Hit() {
         if (!(o.m_Damageable || o.m_SolidBlock || o.m_Platform || !o.m_NoCollide)) continue;
         PushedBy(o.m_BoxLeft, o.m_BoxRight, o.m_BoxTop, o.m_BoxBottom, ICE_CRACK);
     }
-    for (const auto& t : g_CharacterManager.m_Tiles) {
-        if (t->m_Collides) PushedBy(t->m_BoxLeft, t->m_BoxRight, t->m_BoxTop, t->m_BoxBottom, 0);
+    // Only tiles within the 5 px of slack sideways can touch; the hit pass's column index names
+    // them (in list order), or every tile is tried when it describes another list.
+    CharacterManager& cm = g_CharacterManager;
+    auto tileTouch = [this](const cMapHitObjectBase& t) {
+        if (t.m_Collides) PushedBy(t.m_BoxLeft, t.m_BoxRight, t.m_BoxTop, t.m_BoxBottom, 0);
+    };
+    // The manager's buffer, borrowed for the walk (no allocation per frame).
+    std::vector<uint32_t> near;
+    near.swap(cm.m_TileCandidates);
+    if (cm.m_TileColumns.Candidates(cm.m_Tiles, m_BoxLeft - 5.0f, m_BoxRight + 5.0f, near)) {
+        for (uint32_t i : near) tileTouch(*cm.m_Tiles[i]);
+    } else {
+        for (const auto& t : cm.m_Tiles) tileTouch(*t);
     }
+    near.swap(cm.m_TileCandidates);
     CheckHeroine();
 
     m_TouchedElement = 0;
