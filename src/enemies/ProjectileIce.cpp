@@ -109,7 +109,7 @@ void IceBullet::Hit() {
         PushedBy(o.m_BoxLeft, o.m_BoxRight, o.m_BoxTop, o.m_BoxBottom, ICE_CRACK);
     }
     // Only tiles within the 5 px of slack sideways can touch; the hit pass's column index names
-    // them (in list order), or every tile is tried when it describes another list.
+    // them (in list order); every tile is tried without the index or when it describes another list.
     CharacterManager& cm = g_CharacterManager;
     auto tileTouch = [this](const cMapHitObjectBase& t) {
         if (t.m_Collides) PushedBy(t.m_BoxLeft, t.m_BoxRight, t.m_BoxTop, t.m_BoxBottom, 0);
@@ -117,7 +117,7 @@ void IceBullet::Hit() {
     // The manager's buffer, borrowed for the walk (no allocation per frame).
     std::vector<uint32_t> near;
     near.swap(cm.m_TileCandidates);
-    if (cm.m_TileColumns.Candidates(cm.m_Tiles, m_BoxLeft - 5.0f, m_BoxRight + 5.0f, near)) {
+    if (cm.m_UseTileColumns && cm.m_TileColumns.Candidates(cm.m_Tiles, m_BoxLeft - 5.0f, m_BoxRight + 5.0f, near)) {
         for (uint32_t i : near) tileTouch(*cm.m_Tiles[i]);
     } else {
         for (const auto& t : cm.m_Tiles) tileTouch(*t);

@@ -79,15 +79,20 @@ TEST_F(Ice, IceBulletSlowsFromFrame90AndStopsBelowAThird) {
     }
 }
 
+// The same stop whether the tiles are found through the column index or walked in full.
 TEST_F(Ice, IceBulletFiredIntoAWallStopsThere) {
-    cEnemyObjectBase* block = Place(ICE_BULLET, 1480, 300, 0, 5.0f, 0.0f);
-    for (int f = 0; f < 30; ++f) Frame();
-    EXPECT_EQ(block->m_Vx, 0.0f);
-    EXPECT_TRUE(Present(block));
-    // Stopped within the 5 px of slack before the wall at 1560, and not cracked by it.
-    EXPECT_LE(block->m_BoxRight, 1560.0f);
-    EXPECT_GE(block->m_BoxRight, 1550.0f);
-    EXPECT_LT(block->m_Timer, 300);
+    for (uint8_t indexed : {1, 0}) {
+        g_CharacterManager.m_StageObjects.clear();
+        g_CharacterManager.m_UseTileColumns = indexed;
+        cEnemyObjectBase* block = Place(ICE_BULLET, 1480, 300, 0, 5.0f, 0.0f);
+        for (int f = 0; f < 30; ++f) Frame();
+        EXPECT_EQ(block->m_Vx, 0.0f);
+        EXPECT_TRUE(Present(block));
+        // Stopped by the 5 px of slack before the wall at 1560, and not cracked by it.
+        EXPECT_EQ(block->m_BoxRight, 1555.0f) << "indexed " << int(indexed);
+        EXPECT_LT(block->m_Timer, 300);
+    }
+    g_CharacterManager.m_UseTileColumns = 1;
 }
 
 TEST_F(Ice, IceBulletCracksWhenSheStandsOnItInEitherGravity) {
