@@ -182,7 +182,9 @@ void IceBlock::Hit() {
     }
 }
 
-void IceBlock::Draw() { DrawAt(*this, SPR_ICE_BLOCK, 0, 0.0f, 0.0f, 1.0f, 1.0f, stColor(255, 64, 64, 64), PRIORITY_BLOCK, 0); }
+void IceBlock::Draw() {
+    DrawAt(*this, SPR_ICE_BLOCK, 0, 0.0f, 0.0f, 1.0f, 1.0f, stColor(255, 64, 64, 64), PRIORITY_BLOCK, 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The thunder spark in water

@@ -63,8 +63,10 @@ TEST_F(Blasts, BombBlastBreaksOnlyBreakableBlocksItReaches) {
         blocks.push_back(&o);
     }
     RunUntilGone(bomb, 300);
-    for (size_t i = 0; i < blocks.size(); ++i)
-        EXPECT_EQ(blocks[i]->m_TouchedElement == 9, cases[i].broken) << "kind " << cases[i].kind << " at " << cases[i].dx;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i]->m_TouchedElement == 9, cases[i].broken)
+            << "kind " << cases[i].kind << " at " << cases[i].dx;
+    }
 }
 
 TEST_F(Blasts, BombPutOutByIceOrWaterDuringItsFuse) {
@@ -256,8 +258,8 @@ TEST_F(Blasts, BossGustHurtsAndEndsAfterParameterBFrames) {
         g_CharacterManager.ResetEffects();
         EXPECT_EQ(1 + RunUntilGone(gust, 400), c.lived);
         const auto sparks = Effects(56);
-        EXPECT_EQ(std::count_if(sparks.begin(), sparks.end(), [](const cEffectObject* e) { return e->m_Value == 3.0f; }),
-                  5);
+        EXPECT_EQ(
+            std::count_if(sparks.begin(), sparks.end(), [](const cEffectObject* e) { return e->m_Value == 3.0f; }), 5);
     }
 }
 
@@ -312,7 +314,8 @@ TEST_F(Blasts, ShockWavePulsesBetweenATenthAndSixTenths) {
         Frame();
         scales.push_back(Requests(SPR_SHOCKWAVE).at(0).m_ScaleX / 0.8f);
     }
-    const std::vector<float> want = {0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.55f, 0.5f, 0.45f, 0.4f, 0.35f, 0.3f};
+    const std::vector<float> want = {0.25f, 0.3f,  0.35f, 0.4f,  0.45f, 0.5f,  0.55f,
+                                     0.6f,  0.55f, 0.5f,  0.45f, 0.4f,  0.35f, 0.3f};
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(scales[i], want[i], 1e-5) << "draw " << i;
 }
 
