@@ -286,6 +286,8 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "2_4.txt", "2_5.txt", "2_6.txt", "3_4.txt", "6_4.txt",
                                   // the pickups
                                   "1_7.txt",
+                                  // land creatures, the ivy and small birds, the big birds, the sheep's arena
+                                  "3_5.txt", "3_7.txt", "5_5.txt", "5_6.txt",
                                   // the enemies' projectile objects
                                   "1_8.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
