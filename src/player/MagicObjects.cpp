@@ -189,14 +189,18 @@ void PlayerBullet_Bomb::Explode() {
 void PlayerBullet_Bomb::Draw() {
     // The blast is drawn by its effects alone.
     if (m_State != 0) return;
-    if (m_AnimTimer > 40 && m_AnimTimer % 5 == 0) ++m_AnimFrame;
+    DrawLitBomb(*this, stColor(255, 80, 80, 64));
+}
+
+void DrawLitBomb(cEnemyObjectBase& bomb, stColor colour) {
+    if (bomb.m_AnimTimer > 40 && bomb.m_AnimTimer % 5 == 0) ++bomb.m_AnimFrame;
     // The last two frames alternate.
-    if (m_AnimFrame > 9) m_AnimFrame = 8;
-    const int frame = m_AnimFrame;
+    if (bomb.m_AnimFrame > 9) bomb.m_AnimFrame = 8;
+    const int frame = bomb.m_AnimFrame;
     const float height =
         frame >= 0 && frame < SHEET_BOMB.FrameCount() ? static_cast<float>(SHEET_BOMB.frames[frame].srcH) : 0.0f;
-    DrawSprite(SpriteSetAt(SPR_BOMB), frame, ScreenX(m_PrevX - 12.0f), ScreenY(m_PrevY - height + 20.0f),
-               PRIORITY_GROUND_MARK, m_DrawAngle, FLIP_NONE, 0.5f, 0.5f, 1.2f, 1.2f, stColor(255, 80, 80, 64), 0);
+    DrawSprite(SpriteSetAt(SPR_BOMB), frame, ScreenX(bomb.m_PrevX - 12.0f), ScreenY(bomb.m_PrevY - height + 20.0f),
+               PRIORITY_GROUND_MARK, bomb.m_DrawAngle, FLIP_NONE, 0.5f, 0.5f, 1.2f, 1.2f, colour, 0);
 }
 
 std::unique_ptr<cEnemyObjectBase> CreatePlayerBullet_Bomb() { return std::make_unique<PlayerBullet_Bomb>(); }

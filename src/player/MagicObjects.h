@@ -3,6 +3,7 @@
 // list like placed objects and are made by the factory from their ids (409, 429, 500, 507, 508).
 #pragma once
 
+#include "framework/draw/DrawQueue.h"
 #include "stagecore/EnemyObjectBase.h"
 
 // m_Mode 1: the doubled bomb. m_State 0 the fuse, 1 the blast; m_Radius is the blast radius.
@@ -15,6 +16,10 @@ public:
 private:
     void Explode();
 };
+
+// A lit bomb's picture by its top-left corner: the fuse frames advance every 5 frames after
+// the 40th and the last two alternate. The enemies' bomb draws the same way in its own colour.
+void DrawLitBomb(cEnemyObjectBase& bomb, stColor colour);
 
 class WarpPoint : public cEnemyObjectBase {
 public:

@@ -13,6 +13,7 @@
 #include "player/MagicObjects.h"
 #include "stagecore/BossBase.h"
 #include "support/ObjectSandbox.h"
+#include "support/RecordingBoss.h"
 
 namespace {
 
@@ -32,15 +33,7 @@ std::string Room(int innerCol = 0) {
     return s;
 }
 
-// A boss that records the hits it takes.
-class cRecordingBoss : public cBossBase {
-public:
-    void TakeHit(float damage, float piyori) override { m_Hits.push_back({damage, piyori}); }
-    struct stHit {
-        float damage, piyori;
-    };
-    std::vector<stHit> m_Hits;
-};
+using testsupport::cRecordingBoss;
 
 class MagicObjects : public herokit::HeroTest {
 protected:
