@@ -216,7 +216,10 @@ public:
                 }
                 break;
             case 3:
-                if (m_SolidMoved == 1) {
+                // Fixed: the collision clears m_SolidMoved again for every tile it passes after
+                // the ceiling (the floor below comes later in the list), so the rise never ended
+                // and the fuzzball stayed at the ceiling for good; the ceiling stop counts too.
+                if (m_SolidMoved == 1 || m_HitCeiling == 1) {
                     m_Mode = 4;
                     m_Timer = 0;
                 }
