@@ -14,9 +14,23 @@
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageGlobals.h"
 
-using enemykit::stEnemyRow;
-
 namespace snow {
+
+void ApplyRow(cEnemyObjectBase& o, const stSnowRow& row) {
+    enemykit::ApplyRow(o, row.enemy);
+    o.m_Terminal = row.terminal;
+    o.m_StayInMap = row.stayInMap;
+    o.m_BounceAtEdges = row.bounceAtEdges;
+    o.m_AlwaysActive = row.alwaysActive;
+    o.m_SolidBlock = row.solidBlock;
+    o.m_Springable = row.springable;
+    o.m_OnGrid = row.onGrid;
+    o.m_UsesPlatforms = row.usesPlatforms;
+    o.m_FallOnDeath = row.fallOnDeath;
+    o.m_VanishStyle = row.vanishStyle;
+    o.m_DeathSound = row.deathSound;
+    o.m_DropCoins[1] = row.kind1Coins;
+}
 
 void WalkPicture(cEnemyObjectBase& o, int spriteSet, float periodBase, int first, int count) {
     o.m_Facing = o.m_Vx > 0.0f ? 2 : 3;
@@ -191,42 +205,23 @@ public:
     }
 };
 
-std::unique_ptr<cEnemyObjectBase> CreateYukinko() {
-    auto o = snow::Make<Yukinko>({184, 0, 16.0f, 20.0f, 20.0f, 1.0f, 1, 1, 1, 1, 1, 1, 0, 0});
-    o->m_StayInMap = 0;
-    return o;
-}
+// Creator rows: kind, facing, radius, half width and height, HP, reward, coins; harm,
+// damage, platform, stomp damage, box for shots; carried magic.
+constexpr snow::stSnowRow YUKINKO{.enemy = {184, 0, 16.0f, 20.0f, 20.0f, 1.0f, 1, 1, 1, 1, 1, 1, 0, 0}, .stayInMap = 0};
+constexpr snow::stSnowRow YUKIDARUMA{.enemy = {198, 1, 20.0f, 20.0f, 36.0f, 2.0f, 1, 3, 1, 1, 1, 1, 1, 0}};
+constexpr snow::stSnowRow YUKI_KAIJUU{.enemy = {186, 0, 34.0f, 38.0f, 36.0f, 10.0f, 6, 0, 1, 1, 1, 1, 0, 0}, .terminal = 7.0f};
+constexpr snow::stSnowRow BALL_USAGI{.enemy = {147, 1, 38.0f, 48.0f, 48.0f, 10.0f, 5, 1, 1, 1, 1, 0, 0, MAGIC_BALL, 0.0f, 1},
+                                     .terminal = 6.0f,
+                                     .vanishStyle = 1,
+                                     .deathSound = 2,
+                                     .kind1Coins = 3};
+constexpr snow::stSnowRow BALL_USAGI_BOSS{.enemy = {513, 1, 120.0f, 144.0f, 144.0f, 60.0f, 1, 14, 1, 1, 1, 0, 0, MAGIC_BALL},
+                                          .fallOnDeath = 1,
+                                          .vanishStyle = 1,
+                                          .deathSound = 2};
 
-std::unique_ptr<cEnemyObjectBase> CreateYukidaruma() {
-    auto o = snow::Make<Yukidaruma>({198, 1, 20.0f, 20.0f, 36.0f, 2.0f, 1, 3, 1, 1, 1, 1, 1, 0});
-    o->m_Angle = 0;
-    return o;
-}
-
-std::unique_ptr<cEnemyObjectBase> CreateYukiKaijuu() {
-    auto o = snow::Make<YukiKaijuu>({186, 0, 34.0f, 38.0f, 36.0f, 10.0f, 6, 0, 1, 1, 1, 1, 0, 0});
-    o->m_Terminal = 7.0f;
-    o->m_AlwaysActive = 0;
-    return o;
-}
-
-std::unique_ptr<cEnemyObjectBase> CreateBallUsagi() {
-    stEnemyRow row{147, 1, 38.0f, 48.0f, 48.0f, 10.0f, 5, 1, 1, 1, 1, 0, 0, MAGIC_BALL};
-    row.lifeUps = 1;
-    auto o = snow::Make<BallUsagi>(row);
-    o->m_Angle = 0;
-    o->m_DropCoins[1] = 3;
-    o->m_Terminal = 6.0f;
-    o->m_VanishStyle = 1;
-    o->m_DeathSound = 2;
-    return o;
-}
-
-std::unique_ptr<cEnemyObjectBase> CreateBallUsagi_Boss() {
-    auto o = snow::Make<BallUsagi_Boss>({513, 1, 120.0f, 144.0f, 144.0f, 60.0f, 1, 14, 1, 1, 1, 0, 0, MAGIC_BALL});
-    o->m_Angle = 0;
-    o->m_FallOnDeath = 1;
-    o->m_VanishStyle = 1;
-    o->m_DeathSound = 2;
-    return o;
-}
+std::unique_ptr<cEnemyObjectBase> CreateYukinko() { return snow::Make<Yukinko>(YUKINKO); }
+std::unique_ptr<cEnemyObjectBase> CreateYukidaruma() { return snow::Make<Yukidaruma>(YUKIDARUMA); }
+std::unique_ptr<cEnemyObjectBase> CreateYukiKaijuu() { return snow::Make<YukiKaijuu>(YUKI_KAIJUU); }
+std::unique_ptr<cEnemyObjectBase> CreateBallUsagi() { return snow::Make<BallUsagi>(BALL_USAGI); }
+std::unique_ptr<cEnemyObjectBase> CreateBallUsagi_Boss() { return snow::Make<BallUsagi_Boss>(BALL_USAGI_BOSS); }

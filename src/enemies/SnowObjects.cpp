@@ -290,43 +290,25 @@ private:
     }
 };
 
-std::unique_ptr<cEnemyObjectBase> CreateYukidama() {
-    auto o = snow::Make<Yukidama>({187, 0, 52.0f, 52.0f, 52.0f, 9999.0f, 1, 0, 0, 0, 0, 1, 0, 0});
-    o->m_Angle = 0;
-    o->m_BounceAtEdges = 0;
-    o->m_ReflectAtEdges = 0;
-    o->m_AlwaysActive = 1;
-    o->m_VanishStyle = 1;
-    o->m_DeathSound = 2;
-    return o;
-}
+// Creator rows: kind, facing, radius, half width and height, HP, reward, coins; harm,
+// damage, platform, stomp damage, box for shots; carried magic.
+constexpr snow::stSnowRow YUKIDAMA{.enemy = {187, 0, 52.0f, 52.0f, 52.0f, 9999.0f, 1, 0, 0, 0, 0, 1, 0, 0},
+                                   .bounceAtEdges = 0,
+                                   .alwaysActive = 1,
+                                   .vanishStyle = 1,
+                                   .deathSound = 2};
+constexpr snow::stSnowRow TURARA{.enemy = {229, 0, 5.0f, 13.0f, 29.0f, 1.0f, 1, 0, 1, 0, 0, 1, 1, 0}, .terminal = 0.0f};
+constexpr snow::stSnowRow PUSH_KEDAMA_BIG{.enemy = {148, 0, 40.0f, 39.0f, 39.0f, 3.0f, 1, 4, 0, 0, 0, 1, 0, 0},
+                                          .solidBlock = 1};
+constexpr snow::stSnowRow DOSSUN_KEDAMA{.enemy = {149, 0, 38.0f, 40.0f, 40.0f, 100.0f, 1, 0, 1, 0, 0, 1, 0, 0},
+                                        .springable = 0,
+                                        .onGrid = 1};
+constexpr snow::stSnowRow AWA_BIG{.enemy = {216, 0, 40.0f, 50.0f, 50.0f, 5.0f, 1, 0, 1, 1, 0, 1, 0, 0},
+                                  .stayInMap = 0,
+                                  .usesPlatforms = 0};
 
-std::unique_ptr<cEnemyObjectBase> CreateTurara() {
-    auto o = snow::Make<Turara>({229, 0, 5.0f, 13.0f, 29.0f, 1.0f, 1, 0, 1, 0, 0, 1, 1, 0});
-    o->m_Terminal = 0.0f;
-    o->m_AlwaysActive = 0;
-    return o;
-}
-
-std::unique_ptr<cEnemyObjectBase> CreatePushKedama_Big() {
-    auto o = snow::Make<PushKedama_Big>({148, 0, 40.0f, 39.0f, 39.0f, 3.0f, 1, 4, 0, 0, 0, 1, 0, 0});
-    o->m_SolidBlock = 1;
-    o->m_BounceAtEdges = 1;
-    return o;
-}
-
-std::unique_ptr<cEnemyObjectBase> CreateDossunKedama() {
-    auto o = snow::Make<DossunKedama>({149, 0, 38.0f, 40.0f, 40.0f, 100.0f, 1, 0, 1, 0, 0, 1, 0, 0});
-    o->m_Angle = 0;
-    o->m_Springable = 0;
-    o->m_OnGrid = 1;
-    return o;
-}
-
-std::unique_ptr<cEnemyObjectBase> CreateAwa_big() {
-    auto o = snow::Make<Awa_big>({216, 0, 40.0f, 50.0f, 50.0f, 5.0f, 1, 0, 1, 1, 0, 1, 0, 0});
-    o->m_UsesPlatforms = 0;
-    o->m_StayInMap = 0;
-    o->m_NoCollide = 0;
-    return o;
-}
+std::unique_ptr<cEnemyObjectBase> CreateYukidama() { return snow::Make<Yukidama>(YUKIDAMA); }
+std::unique_ptr<cEnemyObjectBase> CreateTurara() { return snow::Make<Turara>(TURARA); }
+std::unique_ptr<cEnemyObjectBase> CreatePushKedama_Big() { return snow::Make<PushKedama_Big>(PUSH_KEDAMA_BIG); }
+std::unique_ptr<cEnemyObjectBase> CreateDossunKedama() { return snow::Make<DossunKedama>(DOSSUN_KEDAMA); }
+std::unique_ptr<cEnemyObjectBase> CreateAwa_big() { return snow::Make<Awa_big>(AWA_BIG); }
