@@ -209,13 +209,16 @@ public:
 // damage, platform, stomp damage, box for shots; carried magic.
 constexpr snow::stSnowRow YUKINKO{.enemy = {184, 0, 16.0f, 20.0f, 20.0f, 1.0f, 1, 1, 1, 1, 1, 1, 0, 0}, .stayInMap = 0};
 constexpr snow::stSnowRow YUKIDARUMA{.enemy = {198, 1, 20.0f, 20.0f, 36.0f, 2.0f, 1, 3, 1, 1, 1, 1, 1, 0}};
-constexpr snow::stSnowRow YUKI_KAIJUU{.enemy = {186, 0, 34.0f, 38.0f, 36.0f, 10.0f, 6, 0, 1, 1, 1, 1, 0, 0}, .terminal = 7.0f};
-constexpr snow::stSnowRow BALL_USAGI{.enemy = {147, 1, 38.0f, 48.0f, 48.0f, 10.0f, 5, 1, 1, 1, 1, 0, 0, MAGIC_BALL, 0.0f, 1},
+constexpr snow::stSnowRow YUKI_KAIJUU{.enemy = {186, 0, 34.0f, 38.0f, 36.0f, 10.0f, 6, 0, 1, 1, 1, 1, 0, 0},
+                                      .terminal = 7.0f};
+constexpr snow::stSnowRow BALL_USAGI{.enemy = {147, 1, 38.0f, 48.0f, 48.0f, 10.0f, 5, 1, 1, 1, 1, 0, 0, MAGIC_BALL,
+                                               0.0f, 1},
                                      .terminal = 6.0f,
                                      .vanishStyle = 1,
                                      .deathSound = 2,
                                      .kind1Coins = 3};
-constexpr snow::stSnowRow BALL_USAGI_BOSS{.enemy = {513, 1, 120.0f, 144.0f, 144.0f, 60.0f, 1, 14, 1, 1, 1, 0, 0, MAGIC_BALL},
+constexpr snow::stSnowRow BALL_USAGI_BOSS{.enemy = {513, 1, 120.0f, 144.0f, 144.0f, 60.0f, 1, 14, 1, 1, 1, 0, 0,
+                                                    MAGIC_BALL},
                                           .fallOnDeath = 1,
                                           .vanishStyle = 1,
                                           .deathSound = 2};
