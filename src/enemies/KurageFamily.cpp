@@ -142,6 +142,8 @@ public:
             if (DistanceToPlayerX() <= m_ParamA) {
                 m_State = 1;
                 m_Timer = 0;
+                // Kept: the placed speed is negated, not pointed at her, so a jellyfish placed
+                // walking left turns away from a heroine on its left.
                 if (IsPlayerLeft(0)) m_Vx = -m_Vx;
             }
             return;

@@ -176,6 +176,7 @@ public:
             m_AnimTimer = 0;
             if (m_AnimFrame < FRAME_MONSTER_LAST) ++m_AnimFrame;
         }
+        // Kept: DrawImage mirrors the offset again, so it lies 4 px down under either gravity.
         m_DrawOffsetY = 4.0f * static_cast<float>(g_GravitySign);
         DrawImage(SPR_SNOW);
     }
