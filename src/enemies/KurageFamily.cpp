@@ -215,6 +215,7 @@ public:
     void Draw() override { kurage::Draw(*this, SPR_BIRIBIRI_KURAGE, true, 9.0f); }
 };
 
+// Both ids of the plain jellyfish (1, 44) report kind 1.
 std::unique_ptr<cEnemyObjectBase> CreateNormalKurage() {
     auto o = Make<NormalKurage>(Small(1, 0.3f, 1, 1));
     o->m_StayInMap = 0;

@@ -297,6 +297,7 @@ constexpr snow::stSnowRow YUKIDAMA{.enemy = {187, 0, 52.0f, 52.0f, 52.0f, 9999.0
                                    .alwaysActive = 1,
                                    .vanishStyle = 1,
                                    .deathSound = 2};
+// Both icicle ids (229, 230) report kind 229.
 constexpr snow::stSnowRow TURARA{.enemy = {229, 0, 5.0f, 13.0f, 29.0f, 1.0f, 1, 0, 1, 0, 0, 1, 1, 0}, .terminal = 0.0f};
 constexpr snow::stSnowRow PUSH_KEDAMA_BIG{.enemy = {148, 0, 40.0f, 39.0f, 39.0f, 3.0f, 1, 4, 0, 0, 0, 1, 0, 0},
                                           .solidBlock = 1};
