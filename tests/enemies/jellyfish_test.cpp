@@ -233,7 +233,9 @@ TEST_F(Jellyfish, DistanceKurageWaitsForTheHeroineThenWalksForGood) {
         EXPECT_EQ(o.m_State, c.starts ? 1 : 0) << c.sight << " " << c.heroineX;
         EXPECT_EQ(o.m_Vx, c.vx) << c.sight << " " << c.heroineX;
         EXPECT_EQ(o.m_ParamA, c.sight == 0 ? 200.0f : c.sight);
-        if (!c.starts) EXPECT_EQ(o.m_X, 800.0f);
+        if (!c.starts) {
+            EXPECT_EQ(o.m_X, 800.0f);
+        }
     }
     // Once walking it never stops, even when she leaves.
     PutHeroine(3500, 380);

@@ -170,7 +170,9 @@ TEST_F(Snow, SnowmanThrowsOverOneCycle) {
             EXPECT_NEAR(got.paramA, want.paramA, 20.0f) << i;
         }
         EXPECT_EQ(walkAgain, c.walkAgain);
-        if (!c.spawns.empty()) EXPECT_EQ(o.m_Facing, 0);  // faces her, to the right
+        if (!c.spawns.empty()) {
+            EXPECT_EQ(o.m_Facing, 0);  // faces her, to the right
+        }
     }
     g_Camera.m_X = 0;
 }
@@ -406,7 +408,9 @@ TEST_F(Snow, DroppingFuzzballRunsItsCycle) {
         Frame();
         if (o.m_Mode != mode) changes.emplace_back(f, o.m_Mode);
         mode = o.m_Mode;
-        if (f == 1) EXPECT_EQ(CountEffects(35), 1);
+        if (f == 1) {
+            EXPECT_EQ(CountEffects(35), 1);
+        }
     }
     ASSERT_GE(changes.size(), 6u);
     const int modes[] = {1, 2, 3, 4, 0, 1};
@@ -470,7 +474,9 @@ TEST_F(Snow, BallRabbitsWalkAndTheGuardianBouncesWithItsBar) {
         EXPECT_EQ(o.m_Scale, c.scale);
         ASSERT_FALSE(g_DrawQueue.empty());
         EXPECT_EQ(g_DrawQueue.back().m_Set, g_SpriteSets[SPR_BALL_USAGI].get());
-        if (c.id == 513) EXPECT_EQ(o.m_BossNameId, 17);
+        if (c.id == 513) {
+            EXPECT_EQ(o.m_BossNameId, 17);
+        }
     }
     gimmickkit::DropSpriteSets();
 }
@@ -524,8 +530,11 @@ TEST_F(Snow, BigBubbleBurstsForALookFortySevenBulletOrFreezes) {
     Frame();
     EXPECT_EQ(Find(id), nullptr);
     EXPECT_EQ(s_Spawns.size(), 6u);
-    for (auto& e : g_CharacterManager.m_Effects)
-        if (e->m_Active && e->m_Kind == 57) EXPECT_EQ(e->m_Value, 17.0f);
+    for (auto& e : g_CharacterManager.m_Effects) {
+        if (e->m_Active && e->m_Kind == 57) {
+            EXPECT_EQ(e->m_Value, 17.0f);
+        }
+    }
 
     // Ice turns it into an ice block instead.
     s_Spawns.clear();
