@@ -266,6 +266,36 @@ TEST_F(Snow, SnowballPushRampsUpAndRunsDown) {
     EXPECT_NEAR(pushFrame(), 3.0f, 1e-4);
 }
 
+TEST_F(Snow, SnowballFirstPushFromEitherSide) {
+    struct Case {
+        float side, heroineVx;  // -1: she is left of it, +1 right
+        float vxAfter, ballVxAfter;
+        bool moved;             // the ball's box put her beside it
+    };
+    const Case cases[] = {
+        {-1, 4, 1.0f, 1.0f, true},    // a quarter of her speed, the ball at the same
+        {1, -4, -1.0f, -1.0f, true},
+        {-1, -4, -4.0f, 0.0f, false},  // walking away from it: no push
+    };
+    for (const Case& c : cases) {
+        g_CharacterManager.m_StageObjects.clear();
+        cEnemyObjectBase& ball = Spawn(187, 600, FLOOR_TOP - 52);
+        Run(3);
+        ball.m_Vx = 0.0f;
+        const float half = static_cast<float>(m_Heroine.m_HalfSizeX);
+        const float edge = c.side < 0 ? ball.m_BoxLeft - half + 1.0f : ball.m_BoxRight + half - 1.0f;
+        Stand(edge, FLOOR_TOP);
+        m_Heroine.m_Vx = c.heroineVx;
+        Frame();
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " vx " << c.heroineVx);
+        EXPECT_NEAR(m_Heroine.m_Vx, c.vxAfter, 1e-4);
+        EXPECT_NEAR(ball.m_Vx, c.ballVxAfter, 1e-4);
+        if (c.moved) {
+            EXPECT_EQ(m_Heroine.m_X, c.side < 0 ? ball.m_BoxLeft - half : ball.m_BoxRight + half);
+        }
+    }
+}
+
 TEST_F(Snow, StandingOnTheSnowballRollsItTowardHerSide) {
     struct Case {
         float dx, vx0, vxAfter;
