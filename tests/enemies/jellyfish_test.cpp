@@ -5,7 +5,6 @@
 
 #include "KurageKit.h"
 #include "framework/draw/DrawQueue.h"
-#include "gimmicks/GimmickKit.h"
 #include "player/MagicKind.h"
 
 namespace {
@@ -353,7 +352,7 @@ TEST_F(Jellyfish, PlainShotKnocksTheSparkOutOfTheLargeDischarger) {
 }
 
 TEST_F(Jellyfish, PictureFacesTheWalkAndStepsFasterWhenFaster) {
-    gimmickkit::MakeSpriteSets({SPR_NORMAL_KURAGE, SPR_BIRIBIRI_KURAGE, SPR_TOUGH_KURAGE});
+    kuragekit::MakeSpriteSets({SPR_NORMAL_KURAGE, SPR_BIRIBIRI_KURAGE, SPR_TOUGH_KURAGE});
     struct Case {
         int id;
         float vx;
@@ -388,7 +387,7 @@ TEST_F(Jellyfish, PictureFacesTheWalkAndStepsFasterWhenFaster) {
         EXPECT_EQ(g_DrawQueue[0].m_Frame, c.frameAfter);
         EXPECT_EQ(g_DrawQueue[0].m_ScaleX, c.scale);
     }
-    gimmickkit::DropSpriteSets();
+    kuragekit::DropSpriteSets();
 }
 
 }  // namespace

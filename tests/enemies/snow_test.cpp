@@ -5,7 +5,6 @@
 
 #include "KurageKit.h"
 #include "framework/draw/DrawQueue.h"
-#include "gimmicks/GimmickKit.h"
 #include "player/MagicKind.h"
 
 namespace {
@@ -402,7 +401,7 @@ TEST_F(Snow, PushingFuzzballCarriesAndPushesAtTwiceItsSpeed) {
 }
 
 TEST_F(Snow, PushingFuzzballDrawsFortyPixelsAtItsBoxCorner) {
-    gimmickkit::MakeSpriteSets({SPR_COMMON_ENEMY});
+    kuragekit::MakeSpriteSets({SPR_COMMON_ENEMY});
     g_Camera.m_X = 100;
     g_Camera.m_Y = 50;
     cEnemyObjectBase& ball = Spawn(148, 780, 300);
@@ -421,8 +420,56 @@ TEST_F(Snow, PushingFuzzballDrawsFortyPixelsAtItsBoxCorner) {
     EXPECT_EQ(r.m_Priority, 39767);
     EXPECT_EQ(r.m_Color, 0xFFFFFFFFu);
     EXPECT_EQ(r.m_Flip, 0);
-    gimmickkit::DropSpriteSets();
+    kuragekit::DropSpriteSets();
     g_Camera.m_X = g_Camera.m_Y = 0;
+}
+
+TEST_F(Snow, PicturesOfTheSnowSet) {
+    kuragekit::MakeSpriteSets({SPR_SNOW, SPR_BUBBLE, SPR_DOSSUN_KEDAMA});
+    g_Camera.m_X = 100;
+    g_Camera.m_Y = 50;
+    struct Case {
+        int id, mode, state, gravity, animTimer, frameBefore;
+        int frame;
+        float offsetY, scale;
+        int priority, set;
+    };
+    const Case cases[] = {
+        {198, 0, 0, 1, 0, 6, 6, 5, 1.0f, 39767, SPR_SNOW},        // snowman walking
+        {198, 0, 1, 1, 0, 7, 7, 7, 1.0f, 39767, SPR_SNOW},        // throwing
+        {186, 0, 1, 1, 9, 8, 9, 4, 1.0f, 39767, SPR_SNOW},        // monster: a step every 9 ticks
+        {186, 0, 1, 1, 9, 11, 11, 4, 1.0f, 39767, SPR_SNOW},      // stops at 11
+        {186, 0, 0, 1, 9, 8, 8, 4, 1.0f, 39767, SPR_SNOW},        // resting: no step
+        {186, 0, 0, -1, 0, 8, 8, -4, 1.0f, 39767, SPR_SNOW},      // kept: mirrored twice, 4 px down
+        {187, 0, 0, 1, 0, 0, 12, 0, 1.5f, 39767, SPR_SNOW},       // snowball
+        {229, 1, 0, 1, 0, 0, 13, 0, 1.0f, 40267, SPR_SNOW},       // icicles
+        {229, 2, 0, 1, 0, 0, 13, 0, 1.0f, 40267, SPR_SNOW},
+        {230, 0, 0, 1, 0, 0, 14, 0, 1.0f, 40267, SPR_SNOW},
+        {149, 0, 0, 1, 0, 3, 0, 0, 1.0f, 39767, SPR_DOSSUN_KEDAMA},
+        {216, 0, 0, 1, 0, 0, 0, 0, 1.0f, 38767, SPR_BUBBLE},
+    };
+    for (const Case& c : cases) {
+        g_GravitySign = c.gravity;
+        cEnemyObjectBase& o = Spawn(c.id, 600, 300, {c.mode});
+        o.m_State = c.state;
+        o.m_AnimTimer = c.animTimer;
+        o.m_AnimFrame = static_cast<int16_t>(c.frameBefore);
+        g_DrawQueue.clear();
+        o.Draw();
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " mode " << c.mode << " state " << c.state);
+        ASSERT_EQ(g_DrawQueue.size(), 1u);
+        const stDrawRequest& r = g_DrawQueue[0];
+        EXPECT_EQ(r.m_Set, g_SpriteSets[c.set].get());
+        EXPECT_EQ(r.m_Frame, c.frame);
+        EXPECT_EQ(r.m_Priority, c.priority);
+        EXPECT_EQ(r.m_X, o.m_PrevX - 100);
+        EXPECT_EQ(r.m_Y, o.m_PrevY - 50 + static_cast<float>(c.gravity) * o.m_DrawOffsetY);
+        EXPECT_EQ(o.m_DrawOffsetY, c.offsetY);
+        EXPECT_EQ(r.m_ScaleX, c.scale);
+    }
+    g_GravitySign = 1;
+    g_Camera.m_X = g_Camera.m_Y = 0;
+    kuragekit::DropSpriteSets();
 }
 
 TEST_F(Snow, DroppingFuzzballRunsItsCycle) {
@@ -480,7 +527,7 @@ TEST_F(Snow, BallRabbitsWalkAndTheGuardianBouncesWithItsBar) {
     Run(10);
     EXPECT_NEAR(rabbit.m_X, 1020.0f, 1e-3);
 
-    gimmickkit::MakeSpriteSets({SPR_BALL_USAGI, SPR_BOSS_BAR});
+    kuragekit::MakeSpriteSets({SPR_BALL_USAGI, SPR_BOSS_BAR});
     struct Case {
         int id;
         float vx;
@@ -508,7 +555,7 @@ TEST_F(Snow, BallRabbitsWalkAndTheGuardianBouncesWithItsBar) {
             EXPECT_EQ(o.m_BossNameId, 17);
         }
     }
-    gimmickkit::DropSpriteSets();
+    kuragekit::DropSpriteSets();
 }
 
 TEST_F(Snow, BigBubbleBurstsForALookFortySevenBulletOrFreezes) {
