@@ -1,22 +1,20 @@
 // What the jellyfish and snow tests share: the object sandbox with the game's creators, a
 // standing heroine that does not move by herself, objects placed through the factory at a
 // chosen level, recorders in place of the objects these enemies spawn, and counters of effects
-// and bullets.
+// and bullets. Sprite sets with stand-in frames come from the gimmick tests' kit.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/SaveData.h"
-#include "framework/draw/SpriteSet.h"
 #include "framework/sound/SeCooldown.h"
 #include "framework/util/Random.h"
 #include "game/ObjectCreators.h"
+#include "gimmicks/GimmickKit.h"
 #include "player/Player.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
@@ -24,7 +22,6 @@
 #include "stagecore/ObjectCreators.h"
 #include "stagecore/PlayerBullet.h"
 #include "stagecore/StageGlobals.h"
-#include "sprites/SpriteSetId.h"
 #include "stagecore/StageScene.h"
 #include "support/ObjectSandbox.h"
 
@@ -148,11 +145,7 @@ protected:
             if (o->m_Id == id) return o.get();
         return nullptr;
     }
-    static int CountEffects(int kind) {
-        int n = 0;
-        for (auto& e : g_CharacterManager.m_Effects) n += e->m_Active && e->m_Kind == kind;
-        return n;
-    }
+    static int CountEffects(int kind) { return gimmickkit::CountEffects(kind); }
     static std::vector<const EnemyBullet*> ActiveBullets() {
         std::vector<const EnemyBullet*> out;
         for (auto& b : g_CharacterManager.m_EnemyBullets)
@@ -178,26 +171,6 @@ protected:
         return s;
     }
 };
-
-// Every set made; the listed ones get sixteen frames (stand-in handles the cache does not
-// hold) of a sheet table, so that their draws reach the queue.
-inline std::array<stSpriteFrame, 16> g_Frames{};
-inline const char16_t* const g_Images[] = {u"sheet.png"};
-inline const stSpriteSheetDef g_Sheet{"enemies", g_Frames, g_Images};
-
-inline void MakeSpriteSets(std::initializer_list<int> slots) {
-    CreateSpriteSets(SPRITE_SET_COUNT);
-    for (int slot : slots) {
-        CSpriteSet& s = *g_SpriteSets[slot];
-        for (size_t f = 0; f < g_Frames.size(); ++f) s.m_Frames.push_back(cSetImage::Cached(1));
-        s.m_SheetDef = &g_Sheet;
-    }
-}
-
-inline void DropSpriteSets() {
-    for (auto& s : g_SpriteSets) s->m_Frames.clear();
-    DestroySpriteSets();
-}
 
 // A floor of solid tiles along row 10 (y 400..440) over the whole width, a 5-tile ledge on
 // row 6 (x 400..600, y 240..280) and a gap in the floor at columns 30..33 (x 1200..1360).

@@ -352,7 +352,7 @@ TEST_F(Jellyfish, PlainShotKnocksTheSparkOutOfTheLargeDischarger) {
 }
 
 TEST_F(Jellyfish, PictureFacesTheWalkAndStepsFasterWhenFaster) {
-    kuragekit::MakeSpriteSets({SPR_NORMAL_KURAGE, SPR_BIRIBIRI_KURAGE, SPR_TOUGH_KURAGE});
+    gimmickkit::MakeSpriteSets({SPR_NORMAL_KURAGE, SPR_BIRIBIRI_KURAGE, SPR_TOUGH_KURAGE});
     struct Case {
         int id;
         float vx;
@@ -387,7 +387,7 @@ TEST_F(Jellyfish, PictureFacesTheWalkAndStepsFasterWhenFaster) {
         EXPECT_EQ(g_DrawQueue[0].m_Frame, c.frameAfter);
         EXPECT_EQ(g_DrawQueue[0].m_ScaleX, c.scale);
     }
-    kuragekit::DropSpriteSets();
+    gimmickkit::DropSpriteSets();
 }
 
 }  // namespace

@@ -401,7 +401,7 @@ TEST_F(Snow, PushingFuzzballCarriesAndPushesAtTwiceItsSpeed) {
 }
 
 TEST_F(Snow, PushingFuzzballDrawsFortyPixelsAtItsBoxCorner) {
-    kuragekit::MakeSpriteSets({SPR_COMMON_ENEMY});
+    gimmickkit::MakeSpriteSets({SPR_COMMON_ENEMY});
     g_Camera.m_X = 100;
     g_Camera.m_Y = 50;
     cEnemyObjectBase& ball = Spawn(148, 780, 300);
@@ -420,12 +420,12 @@ TEST_F(Snow, PushingFuzzballDrawsFortyPixelsAtItsBoxCorner) {
     EXPECT_EQ(r.m_Priority, 39767);
     EXPECT_EQ(r.m_Color, 0xFFFFFFFFu);
     EXPECT_EQ(r.m_Flip, 0);
-    kuragekit::DropSpriteSets();
+    gimmickkit::DropSpriteSets();
     g_Camera.m_X = g_Camera.m_Y = 0;
 }
 
 TEST_F(Snow, PicturesOfTheSnowSet) {
-    kuragekit::MakeSpriteSets({SPR_SNOW, SPR_BUBBLE, SPR_DOSSUN_KEDAMA});
+    gimmickkit::MakeSpriteSets({SPR_SNOW, SPR_BUBBLE, SPR_DOSSUN_KEDAMA});
     g_Camera.m_X = 100;
     g_Camera.m_Y = 50;
     struct Case {
@@ -469,7 +469,7 @@ TEST_F(Snow, PicturesOfTheSnowSet) {
     }
     g_GravitySign = 1;
     g_Camera.m_X = g_Camera.m_Y = 0;
-    kuragekit::DropSpriteSets();
+    gimmickkit::DropSpriteSets();
 }
 
 TEST_F(Snow, DroppingFuzzballRunsItsCycle) {
@@ -527,7 +527,7 @@ TEST_F(Snow, BallRabbitsWalkAndTheGuardianBouncesWithItsBar) {
     Run(10);
     EXPECT_NEAR(rabbit.m_X, 1020.0f, 1e-3);
 
-    kuragekit::MakeSpriteSets({SPR_BALL_USAGI, SPR_BOSS_BAR});
+    gimmickkit::MakeSpriteSets({SPR_BALL_USAGI, SPR_BOSS_BAR});
     struct Case {
         int id;
         float vx;
@@ -555,7 +555,7 @@ TEST_F(Snow, BallRabbitsWalkAndTheGuardianBouncesWithItsBar) {
             EXPECT_EQ(o.m_BossNameId, 17);
         }
     }
-    kuragekit::DropSpriteSets();
+    gimmickkit::DropSpriteSets();
 }
 
 TEST_F(Snow, BigBubbleBurstsForALookFortySevenBulletOrFreezes) {
