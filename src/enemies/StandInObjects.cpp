@@ -66,55 +66,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai() { return std::make_unique<WhiteMahoutukai>(); }
 
-class Patainu : public cEnemyObjectBase {
-public:
-    Patainu() { m_Kind = 40; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePatainu() { return std::make_unique<Patainu>(); }
-
-class Bird : public cEnemyObjectBase {
-public:
-    Bird() { m_Kind = 42; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBird() { return std::make_unique<Bird>(); }
-
-class Hamstar : public cEnemyObjectBase {
-public:
-    Hamstar() { m_Kind = 43; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHamstar() { return std::make_unique<Hamstar>(); }
-
-class MinimumKobito : public cEnemyObjectBase {
-public:
-    MinimumKobito() { m_Kind = 45; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMinimumKobito() { return std::make_unique<MinimumKobito>(); }
-
-class TeatimeUsagi : public cEnemyObjectBase {
-public:
-    TeatimeUsagi() { m_Kind = 46; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTeatimeUsagi() { return std::make_unique<TeatimeUsagi>(); }
-
-class PrairieDog : public cEnemyObjectBase {
-public:
-    PrairieDog() { m_Kind = 47; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePrairieDog() { return std::make_unique<PrairieDog>(); }
-
-class ArrowGirl : public cEnemyObjectBase {
-public:
-    ArrowGirl() { m_Kind = 48; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateArrowGirl() { return std::make_unique<ArrowGirl>(); }
-
 class HadeFish_Ao : public cEnemyObjectBase {
 public:
     HadeFish_Ao() { m_Kind = 80; }
@@ -248,20 +199,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateAngleKajiki() { return std::make_unique<AngleKajiki>(); }
 
-class Enemy_Hana : public cEnemyObjectBase {
-public:
-    Enemy_Hana() { m_Kind = 126; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateEnemy_Hana() { return std::make_unique<Enemy_Hana>(); }
-
-class Tsuta : public cEnemyObjectBase {
-public:
-    Tsuta() { m_Kind = 141; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTsuta() { return std::make_unique<Tsuta>(); }
-
 class AkaMahoutukai_Big : public cEnemyObjectBase {
 public:
     AkaMahoutukai_Big() { m_Kind = 165; }
@@ -325,48 +262,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai_Big() { return std::make_unique<WhiteMahoutukai_Big>(); }
 
-class BigBird_siro : public cEnemyObjectBase {
-public:
-    BigBird_siro() { m_Kind = 189; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_siro() { return std::make_unique<BigBird_siro>(); }
-
-class BigBird_Fire : public cEnemyObjectBase {
-public:
-    BigBird_Fire() { m_Kind = 190; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Fire() { return std::make_unique<BigBird_Fire>(); }
-
-class BigBird_Water : public cEnemyObjectBase {
-public:
-    BigBird_Water() { m_Kind = 191; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Water() { return std::make_unique<BigBird_Water>(); }
-
-class BigBird_Thunder : public cEnemyObjectBase {
-public:
-    BigBird_Thunder() { m_Kind = 192; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Thunder() { return std::make_unique<BigBird_Thunder>(); }
-
-class BigBird_Strong : public cEnemyObjectBase {
-public:
-    BigBird_Strong() { m_Kind = 193; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Strong() { return std::make_unique<BigBird_Strong>(); }
-
-class PunchUsagi : public cEnemyObjectBase {
-public:
-    PunchUsagi() { m_Kind = 194; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePunchUsagi() { return std::make_unique<PunchUsagi>(); }
-
 class Manbou : public cEnemyObjectBase {
 public:
     Manbou() { m_Kind = 195; }
@@ -380,13 +275,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateTinanago() { return std::make_unique<Tinanago>(); }
-
-class Enemy_Sheep : public cEnemyObjectBase {
-public:
-    Enemy_Sheep() { m_Kind = 197; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateEnemy_Sheep() { return std::make_unique<Enemy_Sheep>(); }
 
 class Mermaid_Aka : public cEnemyObjectBase {
 public:
