@@ -66,76 +66,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai() { return std::make_unique<WhiteMahoutukai>(); }
 
-class HadeFish_Ao : public cEnemyObjectBase {
-public:
-    HadeFish_Ao() { m_Kind = 80; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHadeFish_Ao() { return std::make_unique<HadeFish_Ao>(); }
-
-class HadeFish_Aka : public cEnemyObjectBase {
-public:
-    HadeFish_Aka() { m_Kind = 81; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHadeFish_Aka() { return std::make_unique<HadeFish_Aka>(); }
-
-class HadeFish_Ki : public cEnemyObjectBase {
-public:
-    HadeFish_Ki() { m_Kind = 82; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHadeFish_Ki() { return std::make_unique<HadeFish_Ki>(); }
-
-class MaruFish_Green : public cEnemyObjectBase {
-public:
-    MaruFish_Green() { m_Kind = 83; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Green() { return std::make_unique<MaruFish_Green>(); }
-
-class MaruFish_Blue : public cEnemyObjectBase {
-public:
-    MaruFish_Blue() { m_Kind = 84; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Blue() { return std::make_unique<MaruFish_Blue>(); }
-
-class MaruFish_Red : public cEnemyObjectBase {
-public:
-    MaruFish_Red() { m_Kind = 85; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Red() { return std::make_unique<MaruFish_Red>(); }
-
-class MaruFish_Black : public cEnemyObjectBase {
-public:
-    MaruFish_Black() { m_Kind = 86; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Black() { return std::make_unique<MaruFish_Black>(); }
-
-class Tako : public cEnemyObjectBase {
-public:
-    Tako() { m_Kind = 87; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTako() { return std::make_unique<Tako>(); }
-
-class Iruka_Blue : public cEnemyObjectBase {
-public:
-    Iruka_Blue() { m_Kind = 88; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateIruka_Blue() { return std::make_unique<Iruka_Blue>(); }
-
-class Iruka_Pink : public cEnemyObjectBase {
-public:
-    Iruka_Pink() { m_Kind = 89; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateIruka_Pink() { return std::make_unique<Iruka_Pink>(); }
-
 class CreateEnemyZone : public cEnemyObjectBase {
 public:
     CreateEnemyZone() { m_Kind = 81; }
@@ -163,41 +93,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_Special() { return std::make_unique<CreateEnemyZone_Special>(); }
-
-class NormalYadokari : public cEnemyObjectBase {
-public:
-    NormalYadokari() { m_Kind = 100; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNormalYadokari() { return std::make_unique<NormalYadokari>(); }
-
-class JumpYadokari : public cEnemyObjectBase {
-public:
-    JumpYadokari() { m_Kind = 101; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateJumpYadokari() { return std::make_unique<JumpYadokari>(); }
-
-class ChakuchiHannouYadokari : public cEnemyObjectBase {
-public:
-    ChakuchiHannouYadokari() { m_Kind = 102; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateChakuchiHannouYadokari() { return std::make_unique<ChakuchiHannouYadokari>(); }
-
-class NormalKajiki : public cEnemyObjectBase {
-public:
-    NormalKajiki() { m_Kind = 105; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNormalKajiki() { return std::make_unique<NormalKajiki>(); }
-
-class AngleKajiki : public cEnemyObjectBase {
-public:
-    AngleKajiki() { m_Kind = 106; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAngleKajiki() { return std::make_unique<AngleKajiki>(); }
 
 class AkaMahoutukai_Big : public cEnemyObjectBase {
 public:
@@ -261,55 +156,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai_Big() { return std::make_unique<WhiteMahoutukai_Big>(); }
-
-class Manbou : public cEnemyObjectBase {
-public:
-    Manbou() { m_Kind = 195; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateManbou() { return std::make_unique<Manbou>(); }
-
-class Tinanago : public cEnemyObjectBase {
-public:
-    Tinanago() { m_Kind = 196; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTinanago() { return std::make_unique<Tinanago>(); }
-
-class Mermaid_Aka : public cEnemyObjectBase {
-public:
-    Mermaid_Aka() { m_Kind = 231; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Aka() { return std::make_unique<Mermaid_Aka>(); }
-
-class Mermaid_Ao : public cEnemyObjectBase {
-public:
-    Mermaid_Ao() { m_Kind = 232; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Ao() { return std::make_unique<Mermaid_Ao>(); }
-
-class Mermaid_Ki : public cEnemyObjectBase {
-public:
-    Mermaid_Ki() { m_Kind = 233; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Ki() { return std::make_unique<Mermaid_Ki>(); }
-
-class Mermaid_Normal : public cEnemyObjectBase {
-public:
-    Mermaid_Normal() { m_Kind = 234; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Normal() { return std::make_unique<Mermaid_Normal>(); }
-
-class Mermaid_Strong : public cEnemyObjectBase {
-public:
-    Mermaid_Strong() { m_Kind = 235; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Strong() { return std::make_unique<Mermaid_Strong>(); }
 
 class EnemyBullet_BoundBall : public cEnemyObjectBase {
 public:
