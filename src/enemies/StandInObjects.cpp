@@ -3,55 +3,6 @@
 // Stand-ins: the base defaults and the kind code, until each class is written.
 #include "enemies/ObjectCreators.h"
 
-class NormalKurage : public cEnemyObjectBase {
-public:
-    NormalKurage() { m_Kind = 1; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNormalKurage() { return std::make_unique<NormalKurage>(); }
-
-class NotFallKurage : public cEnemyObjectBase {
-public:
-    NotFallKurage() { m_Kind = 2; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNotFallKurage() { return std::make_unique<NotFallKurage>(); }
-
-class FallDistanceKurage : public cEnemyObjectBase {
-public:
-    FallDistanceKurage() { m_Kind = 3; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateFallDistanceKurage() { return std::make_unique<FallDistanceKurage>(); }
-
-class JumpKurage : public cEnemyObjectBase {
-public:
-    JumpKurage() { m_Kind = 4; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateJumpKurage() { return std::make_unique<JumpKurage>(); }
-
-class ToughKurage : public cEnemyObjectBase {
-public:
-    ToughKurage() { m_Kind = 5; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToughKurage() { return std::make_unique<ToughKurage>(); }
-
-class BiribiriKurage : public cEnemyObjectBase {
-public:
-    BiribiriKurage() { m_Kind = 6; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBiribiriKurage() { return std::make_unique<BiribiriKurage>(); }
-
-class DistanceKurage : public cEnemyObjectBase {
-public:
-    DistanceKurage() { m_Kind = 7; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateDistanceKurage() { return std::make_unique<DistanceKurage>(); }
-
 class AkaMahoutukai : public cEnemyObjectBase {
 public:
     AkaMahoutukai() { m_Kind = 26; }
@@ -115,69 +66,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai() { return std::make_unique<WhiteMahoutukai>(); }
 
-class NormalKurage_Big : public cEnemyObjectBase {
-public:
-    NormalKurage_Big() { m_Kind = 108; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNormalKurage_Big() { return std::make_unique<NormalKurage_Big>(); }
-
-class NotFallKurage_Big : public cEnemyObjectBase {
-public:
-    NotFallKurage_Big() { m_Kind = 109; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNotFallKurage_Big() { return std::make_unique<NotFallKurage_Big>(); }
-
-class DistanceKurage_Big : public cEnemyObjectBase {
-public:
-    DistanceKurage_Big() { m_Kind = 110; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateDistanceKurage_Big() { return std::make_unique<DistanceKurage_Big>(); }
-
-class FallDistanceKurage_Big : public cEnemyObjectBase {
-public:
-    FallDistanceKurage_Big() { m_Kind = 111; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateFallDistanceKurage_Big() { return std::make_unique<FallDistanceKurage_Big>(); }
-
-class ToughKurage_Big : public cEnemyObjectBase {
-public:
-    ToughKurage_Big() { m_Kind = 112; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToughKurage_Big() { return std::make_unique<ToughKurage_Big>(); }
-
-class BiribiriKurage_Big : public cEnemyObjectBase {
-public:
-    BiribiriKurage_Big() { m_Kind = 113; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBiribiriKurage_Big() { return std::make_unique<BiribiriKurage_Big>(); }
-
-class BallUsagi : public cEnemyObjectBase {
-public:
-    BallUsagi() { m_Kind = 147; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBallUsagi() { return std::make_unique<BallUsagi>(); }
-
-class PushKedama_Big : public cEnemyObjectBase {
-public:
-    PushKedama_Big() { m_Kind = 148; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePushKedama_Big() { return std::make_unique<PushKedama_Big>(); }
-
-class DossunKedama : public cEnemyObjectBase {
-public:
-    DossunKedama() { m_Kind = 149; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateDossunKedama() { return std::make_unique<DossunKedama>(); }
-
 class AkaMahoutukai_Big : public cEnemyObjectBase {
 public:
     AkaMahoutukai_Big() { m_Kind = 165; }
@@ -240,52 +128,3 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai_Big() { return std::make_unique<WhiteMahoutukai_Big>(); }
-
-class Yukinko : public cEnemyObjectBase {
-public:
-    Yukinko() { m_Kind = 184; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateYukinko() { return std::make_unique<Yukinko>(); }
-
-class YukiKaijuu : public cEnemyObjectBase {
-public:
-    YukiKaijuu() { m_Kind = 186; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateYukiKaijuu() { return std::make_unique<YukiKaijuu>(); }
-
-class Yukidama : public cEnemyObjectBase {
-public:
-    Yukidama() { m_Kind = 187; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateYukidama() { return std::make_unique<Yukidama>(); }
-
-class Yukidaruma : public cEnemyObjectBase {
-public:
-    Yukidaruma() { m_Kind = 198; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateYukidaruma() { return std::make_unique<Yukidaruma>(); }
-
-class Awa_big : public cEnemyObjectBase {
-public:
-    Awa_big() { m_Kind = 216; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAwa_big() { return std::make_unique<Awa_big>(); }
-
-class Turara : public cEnemyObjectBase {
-public:
-    Turara() { m_Kind = 229; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTurara() { return std::make_unique<Turara>(); }
-
-class BallUsagi_Boss : public cEnemyObjectBase {
-public:
-    BallUsagi_Boss() { m_Kind = 513; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBallUsagi_Boss() { return std::make_unique<BallUsagi_Boss>(); }

@@ -17,11 +17,11 @@ inline int CountEffects(int kind) {
     return n;
 }
 
-inline std::array<stSpriteFrame, 8> g_Frames{};
+inline std::array<stSpriteFrame, 16> g_Frames{};
 inline const char16_t* const g_Images[] = {u"sheet.png"};
 inline const stSpriteSheetDef g_Sheet{"test", g_Frames, g_Images};
 
-// Every set made; the listed ones get eight frames (stand-in handles the cache does not hold)
+// Every set made; the listed ones get sixteen frames (stand-in handles the cache does not hold)
 // of a sheet table.
 inline void MakeSpriteSets(std::initializer_list<int> slots) {
     CreateSpriteSets(SPRITE_SET_COUNT);

@@ -99,8 +99,11 @@ TEST_F(Factory, PositionOffsetsById) {
     cEnemyObjectBase* laser = Spawn(123, 220, 300);
     EXPECT_EQ(laser->m_X, 240.0f);
     EXPECT_EQ(laser->m_Y, 320.0f);
-    // A 20 x 20 half size puts the corner offset at zero.
-    EXPECT_EQ(Spawn(149, 220, 300)->m_X, 220.0f);
+    // The dropping fuzzball's top-left corner on the tile's: its 40 x 40 half size puts the
+    // centre 20 px further in on both axes.
+    cEnemyObjectBase* dropper = Spawn(149, 220, 300);
+    EXPECT_EQ(dropper->m_X, 240.0f);
+    EXPECT_EQ(dropper->m_Y, 320.0f);
 }
 
 std::unique_ptr<cEnemyObjectBase> MakeBigBlock() {

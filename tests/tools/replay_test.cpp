@@ -752,6 +752,34 @@ TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {
     EXPECT_EQ(PlayerField(lines[size_t(medalFrame)], "state"), 106.0) << "the pick-up pose";
 }
 
+// Stage 1-4: the first jellyfish walks from 240 px away toward the heroine, who stands still.
+// Left alone it reaches her and she loses her HP; with the plain shot pressed on the way it
+// dies: her experience rises, a coin drops and the object count falls by one.
+TEST_F(ReplayRun, AJellyfishWalksUpAndDiesToThePlainShot) {
+    const auto idle = Lines(Run("--stage 1-4 --frames 260"));
+    ASSERT_EQ(idle.size(), 261u) << (idle.empty() ? "" : idle.back());
+    const double hp = PlayerField(idle[60], "hp");
+    ASSERT_GT(hp, 0.0);
+    double lowest = hp;
+    for (int f = 60; f < 260; ++f) {
+        EXPECT_EQ(PlayerField(idle[f], "x"), PlayerField(idle[60], "x")) << f;  // she never moves
+        lowest = std::min(lowest, PlayerField(idle[f], "hp"));
+    }
+    EXPECT_LT(lowest, hp);
+
+    TempDir dir;
+    dir.WriteFile("keys.txt", "100 Z\n102 -\n130 Z\n132 -\n160 Z\n162 -\n");
+    const auto lines = Lines(Run("--stage 1-4 --frames 260 --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
+    const long long objects = Field(lines[99], "objects");
+    EXPECT_EQ(PlayerField(lines[99], "exp"), 0.0);
+    EXPECT_GT(PlayerField(lines[259], "exp"), 0.0) << lines[259];
+    EXPECT_EQ(Field(lines[259], "objects"), objects - 1);
+    EXPECT_GE(Field(lines[200], "coins"), 1) << lines[200];
+    for (int f = 60; f < 260; ++f) EXPECT_EQ(PlayerField(lines[f], "hp"), hp) << f;
+}
+
 }  // namespace
 
 namespace {

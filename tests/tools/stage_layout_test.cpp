@@ -286,6 +286,8 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "2_4.txt", "2_5.txt", "2_6.txt", "3_4.txt", "6_4.txt",
                                   // the enemy portals, the six arena scripts
                                   "1_5.txt", "4_4.txt", "4_5.txt", "4_6.txt", "4_7.txt", "4_8.txt", "4_9.txt",
+                                  // every jellyfish; the snow and ice enemies
+                                  "1_4.txt", "5_4.txt",
                                   // the pickups
                                   "1_7.txt",
                                   // land creatures, the ivy and small birds, the big birds, the sheep's arena
