@@ -52,69 +52,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateDistanceKurage() { return std::make_unique<DistanceKurage>(); }
 
-class AkaMahoutukai : public cEnemyObjectBase {
-public:
-    AkaMahoutukai() { m_Kind = 26; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAkaMahoutukai() { return std::make_unique<AkaMahoutukai>(); }
-
-class AoMahoutukai : public cEnemyObjectBase {
-public:
-    AoMahoutukai() { m_Kind = 27; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAoMahoutukai() { return std::make_unique<AoMahoutukai>(); }
-
-class KiMahoutukai : public cEnemyObjectBase {
-public:
-    KiMahoutukai() { m_Kind = 28; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateKiMahoutukai() { return std::make_unique<KiMahoutukai>(); }
-
-class PinkMahoutukai : public cEnemyObjectBase {
-public:
-    PinkMahoutukai() { m_Kind = 29; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePinkMahoutukai() { return std::make_unique<PinkMahoutukai>(); }
-
-class MurasakiMahoutukai : public cEnemyObjectBase {
-public:
-    MurasakiMahoutukai() { m_Kind = 30; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMurasakiMahoutukai() { return std::make_unique<MurasakiMahoutukai>(); }
-
-class MidoriMahoutukai : public cEnemyObjectBase {
-public:
-    MidoriMahoutukai() { m_Kind = 31; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMidoriMahoutukai() { return std::make_unique<MidoriMahoutukai>(); }
-
-class MizuiroMahoutukai : public cEnemyObjectBase {
-public:
-    MizuiroMahoutukai() { m_Kind = 32; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMizuiroMahoutukai() { return std::make_unique<MizuiroMahoutukai>(); }
-
-class BlackMahoutukai : public cEnemyObjectBase {
-public:
-    BlackMahoutukai() { m_Kind = 33; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBlackMahoutukai() { return std::make_unique<BlackMahoutukai>(); }
-
-class WhiteMahoutukai : public cEnemyObjectBase {
-public:
-    WhiteMahoutukai() { m_Kind = 34; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai() { return std::make_unique<WhiteMahoutukai>(); }
-
 class Patainu : public cEnemyObjectBase {
 public:
     Patainu() { m_Kind = 40; }
@@ -373,69 +310,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateDossunKedama() { return std::make_unique<DossunKedama>(); }
-
-class AkaMahoutukai_Big : public cEnemyObjectBase {
-public:
-    AkaMahoutukai_Big() { m_Kind = 165; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAkaMahoutukai_Big() { return std::make_unique<AkaMahoutukai_Big>(); }
-
-class AoMahoutukai_Big : public cEnemyObjectBase {
-public:
-    AoMahoutukai_Big() { m_Kind = 166; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAoMahoutukai_Big() { return std::make_unique<AoMahoutukai_Big>(); }
-
-class KiMahoutukai_Big : public cEnemyObjectBase {
-public:
-    KiMahoutukai_Big() { m_Kind = 167; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateKiMahoutukai_Big() { return std::make_unique<KiMahoutukai_Big>(); }
-
-class PinkMahoutukai_Big : public cEnemyObjectBase {
-public:
-    PinkMahoutukai_Big() { m_Kind = 168; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePinkMahoutukai_Big() { return std::make_unique<PinkMahoutukai_Big>(); }
-
-class MurasakiMahoutukai_Big : public cEnemyObjectBase {
-public:
-    MurasakiMahoutukai_Big() { m_Kind = 169; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMurasakiMahoutukai_Big() { return std::make_unique<MurasakiMahoutukai_Big>(); }
-
-class MidoriMahoutukai_Big : public cEnemyObjectBase {
-public:
-    MidoriMahoutukai_Big() { m_Kind = 170; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMidoriMahoutukai_Big() { return std::make_unique<MidoriMahoutukai_Big>(); }
-
-class MizuiroMahoutukai_Big : public cEnemyObjectBase {
-public:
-    MizuiroMahoutukai_Big() { m_Kind = 171; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMizuiroMahoutukai_Big() { return std::make_unique<MizuiroMahoutukai_Big>(); }
-
-class BlackMahoutukai_Big : public cEnemyObjectBase {
-public:
-    BlackMahoutukai_Big() { m_Kind = 172; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBlackMahoutukai_Big() { return std::make_unique<BlackMahoutukai_Big>(); }
-
-class WhiteMahoutukai_Big : public cEnemyObjectBase {
-public:
-    WhiteMahoutukai_Big() { m_Kind = 173; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWhiteMahoutukai_Big() { return std::make_unique<WhiteMahoutukai_Big>(); }
 
 class Yukinko : public cEnemyObjectBase {
 public:

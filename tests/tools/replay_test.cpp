@@ -705,3 +705,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReplayGallery, ::testing::ValuesIn(kGallery),
                          [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
 }  // namespace
+
+namespace {
+
+// The red wizard near the start of stage 2-8 aims at the heroine while she stands still: its
+// shots fly and cost her HP.
+TEST_F(ReplayRun, AWizardsBulletsFlyAndHurtTheHeroine) {
+    const auto lines = Lines(Run("--stage 2-8 --frames 400"));
+    ASSERT_EQ(lines.size(), 401u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":400,\"log_errors\":0}");
+    long long bullets = 0;
+    const double hp = PlayerField(lines[0], "hp");
+    double lowest = hp;
+    for (size_t f = 0; f < 400; ++f) {
+        bullets = std::max(bullets, Field(lines[f], "bullets"));
+        lowest = std::min(lowest, PlayerField(lines[f], "hp"));
+    }
+    EXPECT_GT(bullets, 0);
+    EXPECT_LT(lowest, hp);
+}
+
+}  // namespace

@@ -283,7 +283,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
     }
     std::set<std::string> want = {"1_0.txt", "1_6.txt", "1_9.txt", "2_7.txt", "3_6.txt", "5_9.txt", "6_8.txt",
                                   // water, the flooded stage, water meeting magic, darkness, the barrier
-                                  "2_4.txt", "2_5.txt", "2_6.txt", "3_4.txt", "6_4.txt"};
+                                  "2_4.txt", "2_5.txt", "2_6.txt", "3_4.txt", "6_4.txt",
+                                  // the wizards and their large forms
+                                  "2_8.txt", "2_9.txt", "3_8.txt", "3_9.txt", "6_5.txt", "6_6.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
