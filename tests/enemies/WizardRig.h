@@ -45,6 +45,18 @@ struct stExpect {
 };
 
 constexpr int BULLET = 400;
+
+// A bullet relative to the wizard; a bullet whose y is absolute (from the sky); an object.
+inline stExpect B(int frame, float dx, float dy, int move, int look, float speed, float angle, float step = 0.0f,
+                  float life = 0.0f) {
+    return {frame, BULLET, dx, dy, move, look, speed, angle, step, life};
+}
+inline stExpect Sky(int frame, float dx, float y, int look, float speed, float angle, float angleTo = -1.0f) {
+    return {frame, BULLET, dx, y, 1, look, speed, angle, 0.0f, 0.0f, true, angleTo};
+}
+inline stExpect O(int frame, int id, float dx, float dy, int mode, float speed, float paramA) {
+    return {frame, id, dx, dy, mode, 0, speed, paramA};
+}
 constexpr float FLOOR_TOP = 400.0f;   // the floor's top edge (row 10)
 constexpr float CEILING_BOTTOM = 40.0f;
 

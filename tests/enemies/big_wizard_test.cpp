@@ -18,16 +18,6 @@ constexpr float WALK = 20.0f;
 constexpr float REST_Y = FLOOR_TOP - 88.0f;  // a large wizard standing on the floor
 constexpr float LEFT = 32768.0f, DOWN = 16384.0f, UP = 49152.0f;
 
-stExpect B(int frame, float dx, float dy, int move, int look, float speed, float angle, float step = 0.0f,
-           float life = 0.0f) {
-    return {frame, BULLET, dx, dy, move, look, speed, angle, step, life};
-}
-stExpect Sky(int frame, float dx, float y, int look, float speed, float angle, float angleTo = -1.0f) {
-    return {frame, BULLET, dx, y, 1, look, speed, angle, 0.0f, 0.0f, true, angleTo};
-}
-stExpect O(int frame, int id, float dx, float dy, int mode, float speed, float paramA) {
-    return {frame, id, dx, dy, mode, 0, speed, paramA};
-}
 
 struct stCycleCase {
     const char* name;
@@ -85,8 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Classes, BigWizardCycle, ::testing::ValuesIn(CycleCases
 TEST(BigWizardYellow, CastsOnlyOnScreen) {
     cWizardRig rig;
     cEnemyObjectBase& w = rig.Place(167, 0, 0.0f, WALK, 0.0f, 1450.0f, REST_Y);
-    EXPECT_TRUE(rig.Run(170).empty());
-    EXPECT_GT(w.m_Timer, 0);
+    EXPECT_TRUE(rig.Run(45).empty());
+    EXPECT_EQ(w.m_State, 1);
+    EXPECT_TRUE(rig.Run(125).empty());
+    EXPECT_EQ(w.m_State, 2) << "the second cast has ended";
 }
 
 // Ten rings at frames 30 to 75 of the cast, two passes of eight aimed shots (144 to 200), a rest

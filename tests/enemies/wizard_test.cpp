@@ -17,16 +17,6 @@ constexpr float WALK = 20.0f;                // walking frames between casts in 
 constexpr float REST_Y = FLOOR_TOP - 25.0f;  // a plain small wizard standing on the floor
 constexpr float LEFT = 32768.0f, RIGHT = 0.0f, DOWN = 16384.0f, UP = 49152.0f;
 
-stExpect B(int frame, float dx, float dy, int move, int look, float speed, float angle, float step = 0.0f,
-           float life = 0.0f) {
-    return {frame, BULLET, dx, dy, move, look, speed, angle, step, life};
-}
-stExpect Sky(int frame, float dx, float y, int look, float speed, float angle, float angleTo = -1.0f) {
-    return {frame, BULLET, dx, y, 1, look, speed, angle, 0.0f, 0.0f, true, angleTo};
-}
-stExpect O(int frame, int id, float dx, float dy, int mode, float speed, float paramA) {
-    return {frame, id, dx, dy, mode, 0, speed, paramA};
-}
 
 struct stCycleCase {
     const char* name;
@@ -215,7 +205,9 @@ TEST(WizardMagic, ChosenBySwitchAndMode) {
         cEnemyObjectBase& w = rig.Place(c.id, c.mode, 0.0f, WALK, c.magicSwitch, 640.0f, 200.0f);
         rig.Run(2);
         EXPECT_EQ(w.m_CarriedMagic, c.carried);
-        if (c.magicSwitch == 1.0f) EXPECT_EQ(w.m_InitialMagic, c.carried);
+        if (c.magicSwitch == 1.0f) {
+            EXPECT_EQ(w.m_InitialMagic, c.carried);
+        }
         EXPECT_EQ(w.m_HalfX, c.halfX);
         EXPECT_EQ(w.m_HalfH, c.halfH);
         EXPECT_EQ(w.m_Radius, c.radius);
