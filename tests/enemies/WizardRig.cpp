@@ -1,12 +1,16 @@
 #include "WizardRig.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 
 #include "core/SaveData.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
+#include "sprites/SpriteSetId.h"
 #include "game/ObjectCreators.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/PlayerBase.h"
@@ -196,6 +200,48 @@ void ExpectSpawns(const std::vector<stSpawn>& got, const std::vector<stExpect>& 
         EXPECT_TRUE(Matches(got[i], want[i])) << "spawn " << i << "\n  got:  " << Describe(got[i])
                                               << "\n  want: " << Describe(want[i]);
     }
+}
+
+namespace {
+std::array<stSpriteFrame, 8> s_Frames{};
+const char16_t* const s_Images[] = {u"sheet.png"};
+const stSpriteSheetDef s_Sheet{"wizards", s_Frames, s_Images};
+}  // namespace
+
+cSpriteStandIns::cSpriteStandIns() {
+    CreateSpriteSets(SPRITE_SET_COUNT);
+    for (auto& set : g_SpriteSets) {
+        // Stand-in handles: the cache holds none of them, so giving them back does nothing.
+        for (int f = 0; f < 8; ++f) set->m_Frames.push_back(cSetImage::Cached(1));
+        set->m_SheetDef = &s_Sheet;
+    }
+}
+
+cSpriteStandIns::~cSpriteStandIns() {
+    for (auto& set : g_SpriteSets) set->m_Frames.clear();
+    DestroySpriteSets();
+}
+
+int DrawnSet(cEnemyObjectBase& o, float* scale) {
+    constexpr uint16_t PRIORITY_OBJECT = 39767;
+    g_DrawQueue.clear();
+    o.Draw();
+    for (const stDrawRequest& r : g_DrawQueue) {
+        if (r.m_Priority != PRIORITY_OBJECT) continue;
+        for (size_t slot = 0; slot < g_SpriteSets.size(); ++slot) {
+            if (g_SpriteSets[slot].get() != r.m_Set) continue;
+            if (scale) *scale = r.m_ScaleX;
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
+}
+
+bool QueuedFrom(int slot) {
+    for (const stDrawRequest& r : g_DrawQueue) {
+        if (r.m_Set == g_SpriteSets[slot].get()) return true;
+    }
+    return false;
 }
 
 float HpAtLevel(float h, int level) {

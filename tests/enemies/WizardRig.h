@@ -88,6 +88,17 @@ std::string Describe(const stExpect& e);
 // Compares the records with the table in order; a failure names the first difference.
 void ExpectSpawns(const std::vector<stSpawn>& got, const std::vector<stExpect>& want);
 
+// Every sprite set with stand-in frames while it lives, so draws reach the draw queue.
+class cSpriteStandIns {
+public:
+    cSpriteStandIns();
+    ~cSpriteStandIns();
+};
+// The sprite-set slot of the object picture `o.Draw()` queues (-1 none), and its scale.
+int DrawnSet(cEnemyObjectBase& o, float* scale = nullptr);
+// Whether the last DrawnSet queued anything from the sprite set of `slot`.
+bool QueuedFrom(int slot);
+
 // The HP a creator value h has at level L.
 float HpAtLevel(float h, int level);
 // A new object of type `id` with the level applied at `level` (retries the 0..2 random part).

@@ -7,6 +7,7 @@
 
 #include "WizardRig.h"
 #include "player/MagicKind.h"
+#include "sprites/SpriteSetId.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/StageScene.h"
 
@@ -251,6 +252,47 @@ TEST(BigWizardDraw, BossNameOnlyInModeZero) {
         w.Draw();
         EXPECT_EQ(w.m_BossNameId, c.nameId);
     }
+}
+
+// The set by class, mode and switch; kept: the light-blue wizard draws with the purple
+// wizard's sets.
+TEST(BigWizardDraw, SpriteSetsAndScales) {
+    struct stCase {
+        int id, mode;
+        float magicSwitch;
+        int slot;
+        float scale;
+    };
+    const stCase cases[] = {
+        {171, 0, 1.0f, SPR_MURASAKI_MAHOUTUKAI_BIG, 1}, {171, 0, 0.0f, SPR_MURASAKI_MAHOUTUKAI, 1},
+        {169, 0, 0.0f, SPR_MURASAKI_MAHOUTUKAI, 1},     {172, 0, 0.0f, SPR_BLACK_MAHOUTUKAI, 1},
+        {172, 0, 1.0f, SPR_BLACK_MAHOUTUKAI_BIG, 1},    {173, 0, 0.0f, SPR_WHITE_MAHOUTUKAI, 1},
+        {165, 0, 0.0f, SPR_AKA_MAHOUTUKAI_BIG, 3},      {166, 0, 0.0f, SPR_MERMAID_AO, 2},
+        {166, 1, 0.0f, SPR_AO_MAHOUTUKAI_BIG, 3},       {170, 0, 0.0f, SPR_MIDORI_MAHOUTUKAI_BIG, 3},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " mode " << c.mode << " switch " << c.magicSwitch);
+        cWizardRig rig;
+        cSpriteStandIns sets;
+        cEnemyObjectBase& w = rig.Place(c.id, c.mode, 0.0f, WALK, c.magicSwitch, 640.0f, 200.0f);
+        rig.Run(1);
+        float scale = 0.0f;
+        EXPECT_EQ(DrawnSet(w, &scale), c.slot);
+        EXPECT_EQ(scale, c.scale);
+    }
+}
+
+// The pink wizard shows no bar while it waits its first 50 frames.
+TEST(BigWizardDraw, PinkBarOnlyAfterTheWait) {
+    cWizardRig rig;
+    cSpriteStandIns sets;
+    cEnemyObjectBase& w = rig.Place(168, 0, 0.0f, WALK, 0.0f, 640.0f, REST_Y);
+    rig.Run(49);
+    DrawnSet(w);
+    EXPECT_FALSE(QueuedFrom(SPR_BOSS_BAR));
+    rig.Run(1);
+    DrawnSet(w);
+    EXPECT_TRUE(QueuedFrom(SPR_BOSS_BAR));
 }
 
 TEST(BigWizardDraw, IceMaidenTakesItsOwnShape) {

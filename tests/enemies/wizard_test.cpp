@@ -7,6 +7,7 @@
 
 #include "WizardRig.h"
 #include "player/MagicKind.h"
+#include "sprites/SpriteSetId.h"
 #include "stagecore/StageGlobals.h"
 
 namespace {
@@ -225,6 +226,26 @@ TEST(WizardMagic, KnockedOutStaysOut) {
     rig.Run(5);
     EXPECT_EQ(w.m_CarriedMagic, 0);
     EXPECT_EQ(w.m_InitialMagic, MAGIC_FIRE);
+}
+
+// The magic look whenever the switch is not 0, from the start.
+TEST(WizardDraw, MagicLookWhileTheSwitchIsNotZero) {
+    struct stCase {
+        int id;
+        float magicSwitch;
+        int slot;
+    };
+    const stCase cases[] = {{26, 0.0f, SPR_AKA_MAHOUTUKAI},    {26, 1.0f, SPR_AKA_MAHOUTUKAI_BIG},
+                            {27, 2.0f, SPR_AO_MAHOUTUKAI_BIG}, {28, 0.0f, SPR_KI_MAHOUTUKAI},
+                            {34, 1.0f, SPR_WHITE_MAHOUTUKAI_BIG}};
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " switch " << c.magicSwitch);
+        cWizardRig rig;
+        cSpriteStandIns sets;
+        cEnemyObjectBase& w = rig.Place(c.id, 0, 0.0f, WALK, c.magicSwitch, 640.0f, 200.0f);
+        rig.Run(1);
+        EXPECT_EQ(DrawnSet(w), c.slot);
+    }
 }
 
 TEST(WizardHp, ByLevel) {
