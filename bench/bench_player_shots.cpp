@@ -4,9 +4,9 @@
 // pass does first. Goal: under 0.2 ms per frame (Release build).
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <vector>
 
+#include "StandInSets.h"
 #include "core/FrameLoop.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
@@ -22,26 +22,6 @@
 #include "stagecore/StageGlobals.h"
 
 namespace {
-
-std::array<stSpriteFrame, 8> g_Frames{};
-const char16_t* const g_Images[] = {u"sheet.png"};
-const stSpriteSheetDef g_Sheet{"bench", g_Frames, g_Images};
-
-// The sets the shots draw from, each with stand-in frames, so every draw queues its request.
-void GiveTheLooksFrames() {
-    CreateSpriteSets(SPRITE_SET_COUNT);
-    for (int slot : {int(SPR_BUBBLE), int(SPR_DOT_70), int(SPR_SHOCKWAVE)}) {
-        CSpriteSet& set = *g_SpriteSets[slot];
-        for (size_t f = 0; f < g_Frames.size(); ++f) set.m_Frames.push_back(cSetImage::Cached(1));
-        set.m_SheetDef = &g_Sheet;
-    }
-    g_SpriteSets[SPR_ADD_EFFECT]->m_Frames.push_back(cSetImage::Cached(1));
-}
-
-void TakeTheFramesBack() {
-    for (auto& s : g_SpriteSets) s->m_Frames.clear();
-    DestroySpriteSets();
-}
 
 // A stage of 400 x 300 cells: a floor every ten rows with 2 x 2 blocks standing on it and a
 // wall every 40 columns (about 15,000 tiles).
@@ -109,7 +89,8 @@ void BM_FullShotRingFrame(benchmark::State& state) {
     SetPlayerBase(&g_Player);
     g_Player.m_X = g_Player.m_PrevX = 4500.0f;
     g_Player.m_Y = g_Player.m_PrevY = 2300.0f;
-    GiveTheLooksFrames();
+    // The sets the shots draw from.
+    benchsets::GiveFrames({SPR_BUBBLE, SPR_DOT_70, SPR_SHOCKWAVE}, {SPR_ADD_EFFECT});
     CharacterManager& m = g_CharacterManager;
     m.m_StageObjects.clear();
     m.CreatePools();
@@ -150,7 +131,7 @@ void BM_FullShotRingFrame(benchmark::State& state) {
     m.m_Tiles.clear();
     g_OccupancyGrid.Clear();
     SetPlayerBase(nullptr);
-    TakeTheFramesBack();
+    benchsets::TakeFramesBack();
 }
 BENCHMARK(BM_FullShotRingFrame)->Unit(benchmark::kMicrosecond);
 

@@ -86,13 +86,6 @@ T& TakeOverwritingSlot(std::vector<std::unique_ptr<T>>& pool, int& cursor, int s
     return *pool[c];
 }
 
-void PlayShotSound(SoundPlayer::CSoundPlayer* player, int cooldown) {
-    if (g_SeCooldown[cooldown] <= 0) {
-        if (player) player->Play();
-        g_SeCooldown[cooldown] += 5;
-    }
-}
-
 float PlayerTable(const float (&table)[70], int kind) {
     // Shot kinds 100 and 101 lie past the 70 entries; reading there took whatever followed the
     // table. Such kinds read 0 (both set their damage themselves).
@@ -195,11 +188,11 @@ void CharacterManager::SpawnEnemyBullet(float x, float y, int state, int look, f
     b.m_Look = look;
     b.m_ElementKind = 0;
     if ((look >= 4 && look <= 11) || look == 36) {
-        PlayShotSound(g_Se_shot_s, 0);
+        PlaySeThrottled(SE_ID_SHOT_S);
     } else if (look >= 12 && look <= 23) {
-        PlayShotSound(g_Se_shot_m, 1);
+        PlaySeThrottled(SE_ID_SHOT_M);
     } else if (look >= 24 && look <= 35) {
-        PlayShotSound(g_Se_shot_m_2, 2);
+        PlaySeThrottled(SE_ID_SHOT_M_2);
     }
     b.m_CullOffscreen = keep == 1 ? 0 : 1;
     b.m_NoCollide = 0;
@@ -210,16 +203,18 @@ void CharacterManager::SpawnEnemyBullet(float x, float y, int state, int look, f
     b.m_AnimTimer = 0;
     b.m_Travelled = 0.0f;
     b.m_DrawAngle = 0;
+    b.m_ParamA = 0.0f;  // a crawling bullet starts falling, whatever the slot's last crawl left
+    b.m_Hp = 1.0f;      // a slot whose last bullet was used up on an enemy would never hurt again
     b.m_Active = 1;
     b.m_X = b.m_PrevX = x;
     b.m_Y = b.m_PrevY = y;
     b.m_Vx = speed;
     b.m_Vy = 0.0f;
-    b.m_Angle = static_cast<int>(angle);
+    b.m_Angle = objmath::TruncToInt(angle);
     b.m_MapFloat[0] = param0;
     b.m_MapFloat[1] = param1;
-    b.m_MapInt[4] = static_cast<int>(intParam);
-    b.m_Strength = strength == 1.0f ? g_LevelOffset + 1 : static_cast<int>(strength);
+    b.m_MapInt[4] = objmath::TruncToInt(intParam);
+    b.m_Strength = strength == 1.0f ? g_LevelOffset + 1 : objmath::TruncToInt(strength);
     b.m_FadeAlpha = 250;
 }
 
@@ -430,12 +425,8 @@ void CharacterManager::UpdateActivation() {
         EnemyBullet& b = *slot;
         if (!b.m_Active || !b.m_CullOffscreen) continue;
         if (b.m_PrevX <= camX - 300 || b.m_PrevX > viewRight + 300 || b.m_PrevY <= camY - 300 ||
-            b.m_PrevY > camY + 1020) {
-            b.m_Travelled = 0.0f;
-            b.m_State = 0;
-            b.m_Look = 0;
-            b.m_Active = 0;
-        }
+            b.m_PrevY > camY + 1020)
+            b.Release();
     }
 
     for (auto& slot : m_PlayerBullets) {
@@ -576,12 +567,10 @@ void CharacterManager::CoinHitPass() {
 
 void CharacterManager::ResetEnemyBullets() {
     for (auto& b : m_EnemyBullets) {
+        b->Release();
         b->m_Timer = 0;
         b->m_AnimTimer = 0;
-        b->m_State = 0;
-        b->m_Look = 0;
         b->m_HurtsPlayer = 0;
-        b->m_Active = 0;
     }
 }
 

@@ -1,5 +1,5 @@
 // The pooled enemy shot. The manager's pool and passes use these fields; its behaviour is the
-// enemies' (src/enemies/EnemyBullet.cpp).
+// enemies' (src/enemies/EnemyBullet*.cpp).
 #pragma once
 
 #include "stagecore/EnemyObjectBase.h"
@@ -20,7 +20,7 @@ public:
     // m_Look in bullet code.
     int& m_Look = m_Facing;
     uint8_t m_Once = 0;
-    int m_FadeAlpha = 0;
+    int m_FadeAlpha = 255;
     float m_Travelled = 0.0f;
     uint8_t m_PulseGrowing = 0;
     int m_PulseHeight = 60;
@@ -29,8 +29,18 @@ public:
         m_Kind = 400;
         m_AlwaysActive = 1;
         m_CullOffscreen = 1;
+        m_Radius = 10.0f;
+        m_Strength = 0;
     }
     ~EnemyBullet() override;
+
+    // Frees the slot. Whatever found the reason still finishes its frame's work on the record.
+    void Release() {
+        m_Travelled = 0.0f;
+        m_State = 0;
+        m_Look = 0;
+        m_Active = 0;
+    }
 
     void Move() override;
     void CrawlMove() override;
