@@ -1,10 +1,12 @@
 #include "core/SaveData.h"
 
 #include <ctime>
+#include <string>
 
 #include "core/SaveCodec.h"
 #include "core/SaveFile.h"
 #include "core/SaveHooks.h"
+#include "platform/KitSystem.h"
 
 namespace {
 
@@ -206,6 +208,14 @@ int ReadStageCell(const int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int s
 
 void WriteStageCell(int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage, int value) {
     if (int* cell = StageCell(table, world, stage)) *cell = value;
+}
+
+void ReportStageRecordDropped(int world, int stage) {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    KitLogError("stage " + std::to_string(world) + "-" + std::to_string(stage) +
+                " lies outside the save's per-stage records; its record was not kept");
 }
 
 int* FragmentCell(int (&table)[SAVE_WORLDS][SAVE_STAGES][3], int world, int stage, int k) {

@@ -83,3 +83,6 @@ int ReadStageCell(const int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int s
 void WriteStageCell(int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage, int value);
 // The three fragment flags of a stage, addressed the same way; k is 0..2.
 int* FragmentCell(int (&table)[SAVE_WORLDS][SAVE_STAGES][3], int world, int stage, int k);
+// A record of (world, stage) that had no cell and was not written: the first such drop of the
+// run goes to the log (as an error), later ones are dropped quietly.
+void ReportStageRecordDropped(int world, int stage);

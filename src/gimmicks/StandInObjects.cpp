@@ -10,34 +10,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateGravityChangeSwitch() { return std::make_unique<GravityChangeSwitch>(); }
 
-class MedalMaker : public cEnemyObjectBase {
-public:
-    MedalMaker() { m_Kind = 10; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMedalMaker() { return std::make_unique<MedalMaker>(); }
-
-class MagicMedal : public cEnemyObjectBase {
-public:
-    MagicMedal() { m_Kind = 13; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMagicMedal() { return std::make_unique<MagicMedal>(); }
-
-class OneUP : public cEnemyObjectBase {
-public:
-    OneUP() { m_Kind = 15; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateOneUP() { return std::make_unique<OneUP>(); }
-
-class LifeUP : public cEnemyObjectBase {
-public:
-    LifeUP() { m_Kind = 16; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLifeUP() { return std::make_unique<LifeUP>(); }
-
 class Tutorialobj : public cEnemyObjectBase {
 public:
     Tutorialobj() { m_Kind = 206; }
@@ -353,13 +325,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateLaserHoudai() { return std::make_unique<LaserHoudai>(); }
 
-class ItemBlock : public cEnemyObjectBase {
-public:
-    ItemBlock() { m_Kind = 164; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateItemBlock() { return std::make_unique<ItemBlock>(); }
-
 class ColorSwitch_Shot : public cEnemyObjectBase {
 public:
     ColorSwitch_Shot() { m_Kind = 174; }
@@ -429,13 +394,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateGoalGeat() { return std::make_unique<GoalGeat>(); }
-
-class SecretMoon : public cEnemyObjectBase {
-public:
-    SecretMoon() { m_Kind = 212; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateSecretMoon() { return std::make_unique<SecretMoon>(); }
 
 class ShopDoor : public cEnemyObjectBase {
 public:

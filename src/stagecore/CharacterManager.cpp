@@ -229,7 +229,7 @@ void CharacterManager::SpawnCoin(float x, float y, int kind, float vx, float vy)
     c.SetPosition(x, y);
     c.m_Vx = vx;
     c.m_Vy = vy;
-    if (kind == 1) c.m_CullOffscreen = 0;
+    if (kind == COIN_FIXED) c.m_CullOffscreen = 0;
 }
 
 void CharacterManager::SpawnPlayerBullet(float x, float y, int kind, float speed, float angle, float value) {

@@ -8,6 +8,10 @@ namespace {
 const stObjectCreators* s_Creators = nullptr;
 
 bool IsEnemyZone(int id) { return id >= 93 && id <= 96; }
+
+// A star fragment's mode is its index among the stage's three.
+constexpr int kStarFragmentId = 212;
+bool FragmentIndexValid(int mode) { return mode >= 0 && mode <= 2; }
 }  // namespace
 
 void SetObjectCreators(const stObjectCreators* creators) { s_Creators = creators; }
@@ -17,7 +21,7 @@ void CharacterManager::SpawnObject(int id, float x, float y, int mode, float spe
                                    int int13, int int14, int int15, int int0, int int1, int int2, float f4, float f5,
                                    float f6, float f7, float f8) {
     if (id == 17) {
-        SpawnCoin(x, y, 1, 0.0f, 0.0f);
+        SpawnCoin(x, y, COIN_FIXED, 0.0f, 0.0f);
         return;
     }
     if (id < 0 || id >= OBJECT_ID_LIMIT || !s_Creators) return;
@@ -40,6 +44,9 @@ void CharacterManager::SpawnObject(int id, float x, float y, int mode, float spe
 
     ObjectCreator make = s_Creators->objects[id];
     if (!make) return;
+    // Mended: a fragment placed with another index was made, and counted and looked itself up
+    // past the stage's and the slot's three records; now none is made.
+    if (id == kStarFragmentId && !FragmentIndexValid(mode)) return;
     if (id == 208 && g_StageScene.m_TalkStrip.m_Locked) return;
     std::unique_ptr<cEnemyObjectBase> obj = make();
     cEnemyObjectBase& o = *obj;

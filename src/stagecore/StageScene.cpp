@@ -76,7 +76,12 @@ void RecordFragments(const int (&fragments)[3]) {
     cSaveData& d = g_SaveData;
     for (int k = 0; k < 3; ++k) {
         if (fragments[k] < 1) continue;
-        if (int* cell = FragmentCell(d.m_Fragments[d.m_Slot], g_WorldNo, g_StageNo, k)) *cell = 1;
+        // Mended: a stage outside the slot's records lost its fragments without a word.
+        if (int* cell = FragmentCell(d.m_Fragments[d.m_Slot], g_WorldNo, g_StageNo, k)) {
+            *cell = 1;
+        } else {
+            ReportStageRecordDropped(g_WorldNo, g_StageNo);
+        }
     }
 }
 
@@ -619,8 +624,11 @@ void cStageScene::UpdateClear() {
             m_PrizeBonus = (p.m_MagicKind[0] != 0 ? 10 : 0) + (p.m_MagicKind[1] != 0 ? 10 : 0);
             g_BgmManager.Play(25);
             if (int* clears = StageCell(m_SecretExit == 1 ? d.m_StageClearsB[d.m_Slot] : d.m_StageClears[d.m_Slot],
-                                        g_WorldNo, g_StageNo))
+                                        g_WorldNo, g_StageNo)) {
                 ++*clears;
+            } else {
+                ReportStageRecordDropped(g_WorldNo, g_StageNo);
+            }
             RecordFragments(m_StageFragments);
             CallHook(g_StageHooks.m_CheckStarFragmentAchievements);
             if (g_WorldNo == 4 && g_StageNo == 10 && m_SecretExit == 1) {

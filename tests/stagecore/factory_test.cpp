@@ -39,12 +39,13 @@ TEST(ObjectTable, Totals) {
     EXPECT_FALSE(t.objects[300]);
 }
 
+// (The heart, 16 and 430, reports the coin's code 17.)
 TEST_F(Factory, KindCodesOfTheStandIns) {
     struct Case {
         int id, kind;
     };
     const Case cases[] = {{131, 131}, {136, 131}, {44, 1},    {145, 40},  {19, 206},  {227, 227}, {270, 227},
-                          {247, 200}, {407, 212}, {425, 131}, {93, 81},   {94, 82},   {96, 82},   {430, 16},
+                          {247, 200}, {407, 212}, {425, 131}, {93, 81},   {94, 82},   {96, 82},   {430, 17},
                           {510, 509}, {225, 225}, {274, 274}, {243, 240}, {211, 210}, {200, 200}, {421, 421}};
     for (const Case& c : cases) {
         cEnemyObjectBase* o = Spawn(c.id, 100, 100);

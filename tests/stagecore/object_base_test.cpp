@@ -167,7 +167,7 @@ TEST_F(StageTest, BossStyleDefeatThrowsALifeUpOnce) {
     EXPECT_EQ(o.m_MapFloat[4], 1.0f);
     ASSERT_EQ(Manager().m_StageObjects.size(), 2u);
     const cEnemyObjectBase& life = *Manager().m_StageObjects[1];
-    EXPECT_EQ(life.m_Kind, 16);  // a LifeUP: its class serves ids 16 and 430
+    EXPECT_EQ(life.m_Kind, 17);  // a LifeUP (ids 16 and 430), which reports the coin's code
     EXPECT_EQ(life.m_X, 300.0f);
     EXPECT_EQ(life.m_Vx, 3.0f);
     EXPECT_EQ(life.m_Active, 1);

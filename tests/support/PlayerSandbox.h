@@ -1,7 +1,7 @@
 // The heroine's sandbox: a stage from a text layout (the demo stage format), a fresh heroine on
 // its start cell, and whole stage frames (the scene's own update) with scripted buttons, so a
 // test reads her position, speed and flags frame by frame. The heroine here records the damage
-// she is dealt and then takes it as always.
+// she is dealt and the voices asked of her, and then acts as always.
 #pragma once
 
 #include <initializer_list>
@@ -20,7 +20,12 @@ public:
         m_Damage.push_back(n);
         cPlayer::TakeDamage(n);
     }
+    void PlayVoice(int event) override {
+        m_Voices.push_back(event);
+        cPlayer::PlayVoice(event);
+    }
     std::vector<int> m_Damage;  // every call, in order
+    std::vector<int> m_Voices;  // every voice event asked for, in order
 };
 
 // What a touch object does to her; the rest of its fields stay the base defaults.

@@ -708,6 +708,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReplayGallery, ::testing::ValuesIn(kGallery),
 
 namespace {
 
+<<<<<<< HEAD
 // The red wizard near the start of stage 2-8 aims at the heroine while she stands still: its
 // shots fly and cost her HP.
 TEST_F(ReplayRun, AWizardsBulletsFlyAndHurtTheHeroine) {
@@ -723,6 +724,31 @@ TEST_F(ReplayRun, AWizardsBulletsFlyAndHurtTheHeroine) {
     }
     EXPECT_GT(bullets, 0);
     EXPECT_LT(lowest, hp);
+=======
+// The pickups' stage: a run to the right along the row of ten coins, a jump under the item block
+// of the ice medal, a wait while the medal hops out and lands, and a walk into it.
+TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {
+    TempDir dir;
+    dir.WriteFile("keys.txt", "0 RIGHT\n234 RIGHT,X\n242 RIGHT\n246 -\n300 RIGHT\n");
+    const auto lines = Lines(Run("--stage 1-7 --frames 420 --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 421u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":420,\"log_errors\":0}");
+    double money = PlayerField(lines[0], "money");
+    EXPECT_EQ(money, 0.0);
+    int medalFrame = -1;
+    for (int f = 1; f < 420; ++f) {
+        const double now = PlayerField(lines[size_t(f)], "money");
+        // One coin at a time, each worth 1 in this stage.
+        EXPECT_TRUE(now == money || now == money + 1.0) << lines[size_t(f)];
+        money = now;
+        const std::string magic = PlayerArray(lines[size_t(f)], "magic");
+        if (medalFrame < 0 && magic != "[0,0]") medalFrame = f;
+        if (medalFrame >= 0) EXPECT_EQ(magic, "[3,0]") << f;
+    }
+    EXPECT_EQ(money, 10.0);
+    EXPECT_GT(medalFrame, 240) << "after the jump under the block";
+    EXPECT_EQ(PlayerField(lines[size_t(medalFrame)], "state"), 106.0) << "the pick-up pose";
+>>>>>>> main
 }
 
 }  // namespace

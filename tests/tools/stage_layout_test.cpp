@@ -285,7 +285,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // water, the flooded stage, water meeting magic, darkness, the barrier
                                   "2_4.txt", "2_5.txt", "2_6.txt", "3_4.txt", "6_4.txt",
                                   // the wizards and their large forms
-                                  "2_8.txt", "2_9.txt", "3_8.txt", "3_9.txt", "6_5.txt", "6_6.txt"};
+                                  "2_8.txt", "2_9.txt", "3_8.txt", "3_9.txt", "6_5.txt", "6_6.txt",
+                                  // the pickups
+                                  "1_7.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
@@ -317,11 +319,13 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         SCOPED_TRACE(name);
         const CStageModel stage = Parse(text, name);
         const CMapModel& m = stage.m_Maps[0];
-        size_t tiles = 0, objects = 0;
+        size_t tiles = 0, objects = 0, coins = 0;
         float startX = -1, startY = -1;
         for (const CMapChip& c : m.m_Chips) tiles += c.m_Id > 0 && c.m_Id < 500;
         for (const CObjectChip& o : m.m_Objects) {
-            objects += o.m_Id >= 1 && o.m_Id < 300;
+            // A placed coin is taken from the coin ring, not made into the stage list.
+            coins += o.m_Id == 17;
+            objects += o.m_Id >= 1 && o.m_Id < 300 && o.m_Id != 17;
             if (o.m_Id == 300) startX = o.m_Col * 40 + 20.0f, startY = o.m_Row * 40 + 20.0f;
         }
         g_StageScene.ClearStage();
@@ -330,6 +334,9 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         EXPECT_EQ(g_MapHeightPx, m.m_Height * 40);
         EXPECT_EQ(g_CharacterManager.m_Tiles.size(), tiles);
         EXPECT_EQ(g_CharacterManager.m_StageObjects.size(), objects);
+        size_t ringCoins = 0;
+        for (const auto& c : g_CharacterManager.m_Coins) ringCoins += c->m_Active;
+        EXPECT_EQ(ringCoins, coins);
         EXPECT_EQ(heroine.m_X, startX);
         EXPECT_EQ(heroine.m_Y, startY);
     }
