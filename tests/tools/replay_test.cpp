@@ -708,7 +708,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReplayGallery, ::testing::ValuesIn(kGallery),
 
 namespace {
 
-<<<<<<< HEAD
 // The red wizard near the start of stage 2-8 aims at the heroine while she stands still: its
 // shots fly and cost her HP.
 TEST_F(ReplayRun, AWizardsBulletsFlyAndHurtTheHeroine) {
@@ -724,7 +723,8 @@ TEST_F(ReplayRun, AWizardsBulletsFlyAndHurtTheHeroine) {
     }
     EXPECT_GT(bullets, 0);
     EXPECT_LT(lowest, hp);
-=======
+}
+
 // The pickups' stage: a run to the right along the row of ten coins, a jump under the item block
 // of the ice medal, a wait while the medal hops out and lands, and a walk into it.
 TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {
@@ -748,7 +748,6 @@ TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {
     EXPECT_EQ(money, 10.0);
     EXPECT_GT(medalFrame, 240) << "after the jump under the block";
     EXPECT_EQ(PlayerField(lines[size_t(medalFrame)], "state"), 106.0) << "the pick-up pose";
->>>>>>> main
 }
 
 }  // namespace
