@@ -52,125 +52,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateDistanceKurage() { return std::make_unique<DistanceKurage>(); }
 
-class Patainu : public cEnemyObjectBase {
-public:
-    Patainu() { m_Kind = 40; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePatainu() { return std::make_unique<Patainu>(); }
-
-class Bird : public cEnemyObjectBase {
-public:
-    Bird() { m_Kind = 42; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBird() { return std::make_unique<Bird>(); }
-
-class Hamstar : public cEnemyObjectBase {
-public:
-    Hamstar() { m_Kind = 43; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHamstar() { return std::make_unique<Hamstar>(); }
-
-class MinimumKobito : public cEnemyObjectBase {
-public:
-    MinimumKobito() { m_Kind = 45; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMinimumKobito() { return std::make_unique<MinimumKobito>(); }
-
-class TeatimeUsagi : public cEnemyObjectBase {
-public:
-    TeatimeUsagi() { m_Kind = 46; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTeatimeUsagi() { return std::make_unique<TeatimeUsagi>(); }
-
-class PrairieDog : public cEnemyObjectBase {
-public:
-    PrairieDog() { m_Kind = 47; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePrairieDog() { return std::make_unique<PrairieDog>(); }
-
-class ArrowGirl : public cEnemyObjectBase {
-public:
-    ArrowGirl() { m_Kind = 48; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateArrowGirl() { return std::make_unique<ArrowGirl>(); }
-
-class HadeFish_Ao : public cEnemyObjectBase {
-public:
-    HadeFish_Ao() { m_Kind = 80; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHadeFish_Ao() { return std::make_unique<HadeFish_Ao>(); }
-
-class HadeFish_Aka : public cEnemyObjectBase {
-public:
-    HadeFish_Aka() { m_Kind = 81; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHadeFish_Aka() { return std::make_unique<HadeFish_Aka>(); }
-
-class HadeFish_Ki : public cEnemyObjectBase {
-public:
-    HadeFish_Ki() { m_Kind = 82; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHadeFish_Ki() { return std::make_unique<HadeFish_Ki>(); }
-
-class MaruFish_Green : public cEnemyObjectBase {
-public:
-    MaruFish_Green() { m_Kind = 83; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Green() { return std::make_unique<MaruFish_Green>(); }
-
-class MaruFish_Blue : public cEnemyObjectBase {
-public:
-    MaruFish_Blue() { m_Kind = 84; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Blue() { return std::make_unique<MaruFish_Blue>(); }
-
-class MaruFish_Red : public cEnemyObjectBase {
-public:
-    MaruFish_Red() { m_Kind = 85; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Red() { return std::make_unique<MaruFish_Red>(); }
-
-class MaruFish_Black : public cEnemyObjectBase {
-public:
-    MaruFish_Black() { m_Kind = 86; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMaruFish_Black() { return std::make_unique<MaruFish_Black>(); }
-
-class Tako : public cEnemyObjectBase {
-public:
-    Tako() { m_Kind = 87; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTako() { return std::make_unique<Tako>(); }
-
-class Iruka_Blue : public cEnemyObjectBase {
-public:
-    Iruka_Blue() { m_Kind = 88; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateIruka_Blue() { return std::make_unique<Iruka_Blue>(); }
-
-class Iruka_Pink : public cEnemyObjectBase {
-public:
-    Iruka_Pink() { m_Kind = 89; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateIruka_Pink() { return std::make_unique<Iruka_Pink>(); }
-
 class CreateEnemyZone : public cEnemyObjectBase {
 public:
     CreateEnemyZone() { m_Kind = 81; }
@@ -198,41 +79,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateCreateEnemyZone_Special() { return std::make_unique<CreateEnemyZone_Special>(); }
-
-class NormalYadokari : public cEnemyObjectBase {
-public:
-    NormalYadokari() { m_Kind = 100; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNormalYadokari() { return std::make_unique<NormalYadokari>(); }
-
-class JumpYadokari : public cEnemyObjectBase {
-public:
-    JumpYadokari() { m_Kind = 101; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateJumpYadokari() { return std::make_unique<JumpYadokari>(); }
-
-class ChakuchiHannouYadokari : public cEnemyObjectBase {
-public:
-    ChakuchiHannouYadokari() { m_Kind = 102; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateChakuchiHannouYadokari() { return std::make_unique<ChakuchiHannouYadokari>(); }
-
-class NormalKajiki : public cEnemyObjectBase {
-public:
-    NormalKajiki() { m_Kind = 105; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNormalKajiki() { return std::make_unique<NormalKajiki>(); }
-
-class AngleKajiki : public cEnemyObjectBase {
-public:
-    AngleKajiki() { m_Kind = 106; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAngleKajiki() { return std::make_unique<AngleKajiki>(); }
 
 class NormalKurage_Big : public cEnemyObjectBase {
 public:
@@ -276,20 +122,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateBiribiriKurage_Big() { return std::make_unique<BiribiriKurage_Big>(); }
 
-class Enemy_Hana : public cEnemyObjectBase {
-public:
-    Enemy_Hana() { m_Kind = 126; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateEnemy_Hana() { return std::make_unique<Enemy_Hana>(); }
-
-class Tsuta : public cEnemyObjectBase {
-public:
-    Tsuta() { m_Kind = 141; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTsuta() { return std::make_unique<Tsuta>(); }
-
 class BallUsagi : public cEnemyObjectBase {
 public:
     BallUsagi() { m_Kind = 147; }
@@ -332,69 +164,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateYukidama() { return std::make_unique<Yukidama>(); }
 
-class BigBird_siro : public cEnemyObjectBase {
-public:
-    BigBird_siro() { m_Kind = 189; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_siro() { return std::make_unique<BigBird_siro>(); }
-
-class BigBird_Fire : public cEnemyObjectBase {
-public:
-    BigBird_Fire() { m_Kind = 190; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Fire() { return std::make_unique<BigBird_Fire>(); }
-
-class BigBird_Water : public cEnemyObjectBase {
-public:
-    BigBird_Water() { m_Kind = 191; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Water() { return std::make_unique<BigBird_Water>(); }
-
-class BigBird_Thunder : public cEnemyObjectBase {
-public:
-    BigBird_Thunder() { m_Kind = 192; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Thunder() { return std::make_unique<BigBird_Thunder>(); }
-
-class BigBird_Strong : public cEnemyObjectBase {
-public:
-    BigBird_Strong() { m_Kind = 193; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBigBird_Strong() { return std::make_unique<BigBird_Strong>(); }
-
-class PunchUsagi : public cEnemyObjectBase {
-public:
-    PunchUsagi() { m_Kind = 194; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreatePunchUsagi() { return std::make_unique<PunchUsagi>(); }
-
-class Manbou : public cEnemyObjectBase {
-public:
-    Manbou() { m_Kind = 195; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateManbou() { return std::make_unique<Manbou>(); }
-
-class Tinanago : public cEnemyObjectBase {
-public:
-    Tinanago() { m_Kind = 196; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTinanago() { return std::make_unique<Tinanago>(); }
-
-class Enemy_Sheep : public cEnemyObjectBase {
-public:
-    Enemy_Sheep() { m_Kind = 197; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateEnemy_Sheep() { return std::make_unique<Enemy_Sheep>(); }
-
 class Yukidaruma : public cEnemyObjectBase {
 public:
     Yukidaruma() { m_Kind = 198; }
@@ -415,41 +184,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateTurara() { return std::make_unique<Turara>(); }
-
-class Mermaid_Aka : public cEnemyObjectBase {
-public:
-    Mermaid_Aka() { m_Kind = 231; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Aka() { return std::make_unique<Mermaid_Aka>(); }
-
-class Mermaid_Ao : public cEnemyObjectBase {
-public:
-    Mermaid_Ao() { m_Kind = 232; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Ao() { return std::make_unique<Mermaid_Ao>(); }
-
-class Mermaid_Ki : public cEnemyObjectBase {
-public:
-    Mermaid_Ki() { m_Kind = 233; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Ki() { return std::make_unique<Mermaid_Ki>(); }
-
-class Mermaid_Normal : public cEnemyObjectBase {
-public:
-    Mermaid_Normal() { m_Kind = 234; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Normal() { return std::make_unique<Mermaid_Normal>(); }
-
-class Mermaid_Strong : public cEnemyObjectBase {
-public:
-    Mermaid_Strong() { m_Kind = 235; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMermaid_Strong() { return std::make_unique<Mermaid_Strong>(); }
 
 class EnemyBullet_BoundBall : public cEnemyObjectBase {
 public:

@@ -704,6 +704,25 @@ TEST(ReplayGalleryCases, OnePerPlinth) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ReplayGallery, ::testing::ValuesIn(kGallery),
                          [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
+// The sunken stage: she starts above the blue dolphin, lands on its back and, with no key
+// pressed, is carried right at its speed of 1 px a frame, her height held on its top.
+TEST_F(ReplayRun, SheRidesTheDolphinWithoutAKeyPressed) {
+    const auto lines = Lines(Run("--stage 2-5 --frames 200"));
+    ASSERT_EQ(lines.size(), 201u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":200,\"log_errors\":0}");
+    EXPECT_EQ(PlayerField(lines[0], "x"), 140.0);
+    size_t landed = 1;
+    while (landed < 60 && !(PlayerField(lines[landed], "vy") == 0.0 && PlayerField(lines[landed], "x") > 140.0)) {
+        ++landed;
+    }
+    ASSERT_LT(landed, 60u);
+    const double y = PlayerField(lines[landed], "y");
+    for (size_t f = landed + 1; f < 200; ++f) {
+        EXPECT_NEAR(PlayerField(lines[f], "x") - PlayerField(lines[f - 1], "x"), 1.0, 1e-3) << f;
+        EXPECT_EQ(PlayerField(lines[f], "y"), y) << f;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -287,7 +287,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // the wizards and their large forms
                                   "2_8.txt", "2_9.txt", "3_8.txt", "3_9.txt", "6_5.txt", "6_6.txt",
                                   // the pickups
-                                  "1_7.txt"};
+                                  "1_7.txt",
+                                  // land creatures, the ivy and small birds, the big birds, the sheep's arena
+                                  "3_5.txt", "3_7.txt", "5_5.txt", "5_6.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
