@@ -15,6 +15,7 @@
 #include "stagecore/CharacterManager.h"
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageGlobals.h"
+#include "stagecore/StageScene.h"
 #include "support/ObjectSandbox.h"
 
 namespace wizardtest {
@@ -114,6 +115,9 @@ cWizardRig::cWizardRig() {
     std::string error;
     EXPECT_TRUE(s_Sandbox->Load(LAYOUT, &error)) << error;
     g_LevelOffset = 0;
+    // The view the sky shots start from: the map's top-left screen.
+    const float view[6] = {0.0f, 1280.0f, 0.0f, 720.0f, 640.0f, 360.0f};
+    std::copy(std::begin(view), std::end(view), g_StageScene.m_View);
     // Before the wizard in the stage list: the bullets it makes are taken after its Move, and the
     // water flag is set before it.
     s_Sandbox->Add(20.0f, 100.0f, [this](testsupport::cSandboxObject&) {
@@ -251,6 +255,9 @@ float HpAtLevel(float h, int level) {
 
 float CreatorHpAt(int id, int level) {
     g_LevelOffset = 0;
+    // The view the sky shots start from: the map's top-left screen.
+    const float view[6] = {0.0f, 1280.0f, 0.0f, 720.0f, 640.0f, 360.0f};
+    std::copy(std::begin(view), std::end(view), g_StageScene.m_View);
     g_SaveData.m_Slot = 0;
     g_SaveData.m_SlotValues[0][21] = level;
     for (int tries = 0; tries < 200; ++tries) {
