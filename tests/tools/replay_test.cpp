@@ -727,6 +727,23 @@ TEST_F(ReplayRun, SheRidesTheDolphinWithoutAKeyPressed) {
 
 namespace {
 
+// The red wizard near the start of stage 2-8 aims at the heroine while she stands still: its
+// shots fly and cost her HP.
+TEST_F(ReplayRun, AWizardsBulletsFlyAndHurtTheHeroine) {
+    const auto lines = Lines(Run("--stage 2-8 --frames 400"));
+    ASSERT_EQ(lines.size(), 401u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":400,\"log_errors\":0}");
+    long long bullets = 0;
+    const double hp = PlayerField(lines[0], "hp");
+    double lowest = hp;
+    for (size_t f = 0; f < 400; ++f) {
+        bullets = std::max(bullets, Field(lines[f], "bullets"));
+        lowest = std::min(lowest, PlayerField(lines[f], "hp"));
+    }
+    EXPECT_GT(bullets, 0);
+    EXPECT_LT(lowest, hp);
+}
+
 // The pickups' stage: a run to the right along the row of ten coins, a jump under the item block
 // of the ice medal, a wait while the medal hops out and lands, and a walk into it.
 TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {

@@ -288,6 +288,8 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "1_5.txt", "4_4.txt", "4_5.txt", "4_6.txt", "4_7.txt", "4_8.txt", "4_9.txt",
                                   // every jellyfish; the snow and ice enemies
                                   "1_4.txt", "5_4.txt",
+                                  // the wizards and their large forms
+                                  "2_8.txt", "2_9.txt", "3_8.txt", "3_9.txt", "6_5.txt", "6_6.txt",
                                   // the pickups
                                   "1_7.txt",
                                   // land creatures, the ivy and small birds, the big birds, the sheep's arena
