@@ -398,7 +398,9 @@ TEST_F(LandTest, SheepAchievementOnlyWithoutDamage) {
         EXPECT_LE(sheep.m_Hp, 0.0f);
         EXPECT_EQ(g_AchievementFlags[ACH_WORLD4_BOSS_NO_DAMAGE], hurt ? 0 : 1) << hurt;
         EXPECT_EQ(g_StageScene.m_Notice.m_Active, hurt ? 0 : 1) << hurt;
-        if (!hurt) EXPECT_EQ(g_StageScene.m_Notice.m_Kind, NOTICE_ACHIEVEMENT);
+        if (!hurt) {
+            EXPECT_EQ(g_StageScene.m_Notice.m_Kind, NOTICE_ACHIEVEMENT);
+        }
     }
 }
 

@@ -230,7 +230,9 @@ TEST_F(SeaTest, ADolphinSwimsUpLeapsOutDivesAndRisesAgain) {
     for (int f = 0; f < 400; ++f) {
         Run(1);
         if (states.empty() || states.back() != dolphin.m_State) states.push_back(dolphin.m_State);
-        if (dolphin.m_State == 2) EXPECT_GE(dolphin.m_Vy, rise - 1e-4f) << "never rises faster than its path";
+        if (dolphin.m_State == 2) {
+            EXPECT_GE(dolphin.m_Vy, rise - 1e-4f) << "never rises faster than its path";
+        }
         top = std::min(top, dolphin.m_Y);
     }
     ASSERT_GE(states.size(), 4u);

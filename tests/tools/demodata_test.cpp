@@ -488,7 +488,9 @@ TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
     ASSERT_EQ(static_cast<int>(found.size()), chips);
     for (int i = 0; i < chips; ++i) {
         EXPECT_EQ(found[i].first, demodata::GALLERY_FIRST_CHIP + i) << i;
-        if (i % demodata::GALLERY_CHIPS_PER_PLINTH) EXPECT_EQ(found[i].second, found[i - 1].second + 1) << i;
+        if (i % demodata::GALLERY_CHIPS_PER_PLINTH) {
+            EXPECT_EQ(found[i].second, found[i - 1].second + 1) << i;
+        }
         cMapHitObjectBase tile;
         SetChipKind(tile, found[i].first, demodata::GALLERY_CHIPSET);
         EXPECT_EQ(tile.m_Wall, 1) << found[i].first;

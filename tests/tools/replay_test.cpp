@@ -762,7 +762,9 @@ TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {
         money = now;
         const std::string magic = PlayerArray(lines[size_t(f)], "magic");
         if (medalFrame < 0 && magic != "[0,0]") medalFrame = f;
-        if (medalFrame >= 0) EXPECT_EQ(magic, "[3,0]") << f;
+        if (medalFrame >= 0) {
+            EXPECT_EQ(magic, "[3,0]") << f;
+        }
     }
     EXPECT_EQ(money, 10.0);
     EXPECT_GT(medalFrame, 240) << "after the jump under the block";
