@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int CHIP_SOLID = 1;
 constexpr int CHIP_PLATFORM = 200;
 
 class EnemyBulletPool : public shotkit::ShotTest {

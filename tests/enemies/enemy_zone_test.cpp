@@ -47,7 +47,9 @@ std::unique_ptr<cEnemyObjectBase> MakeStill() {
 template <size_t... Ids>
 stObjectCreators StillTable(std::index_sequence<Ids...>) {
     stObjectCreators t;
-    ((t.objects[Ids] = &MakeStill<Ids>), ...);
+    // An initialiser list rather than a fold: clang caps a fold's nesting at 256 terms.
+    const ObjectCreator made[] = {&MakeStill<Ids>...};
+    for (size_t id = 0; id < sizeof...(Ids); ++id) t.objects[id] = made[id];
     // The zones themselves are the game's.
     for (int id = 93; id <= 96; ++id) t.objects[id] = ObjectCreatorTable().objects[id];
     return t;
