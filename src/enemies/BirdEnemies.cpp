@@ -271,7 +271,7 @@ void BigBird_Fire::Move() {
                 }
                 if (m_Timer >= 30 && m_Timer % 15 == 0 && ShotCount() <= 5) {
                     PlaySeThrottled(SE_ID_MAGIC_FIRE);
-                    const int spread = enemykit::RandomMod(4001) - 2000;
+                    const int spread = objmath::RandomMod(4001) - 2000;
                     Fire({FanX(), FanY(), EBMOVE_ACCEL, 40, 2.0f, m_ParamA + static_cast<float>(spread), 0.04f,
                           250.0f});
                     ++ShotCount();
@@ -308,7 +308,7 @@ void BigBird_Water::Move() {
         PlaySeThrottled(SE_ID_ICE);
         ++ShotCount();
     } else if (m_Mode == 1 && volleyFrame && ShotCount() <= 8) {
-        const int angle = 46152 + enemykit::RandomMod(6001);
+        const int angle = 46152 + objmath::RandomMod(6001);
         Fire({m_PrevX, m_PrevY - 50.0f, EBMOVE_LOB, 8, 8.0f, static_cast<float>(angle)});
         ++ShotCount();
     }

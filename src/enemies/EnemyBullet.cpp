@@ -102,9 +102,9 @@ void EnemyBullet::Hit() {
     if (m_Travelled >= m_Radius + WALL_GRACE && !m_NoCollide) CollideObjects();
 
     if (m_Look == 40 && m_Timer % 3 == 0) {
-        const int r1 = enemykit::RandomMod(41) - 20;
-        const int r2 = enemykit::RandomMod(41) - 20;
-        const int spread = enemykit::RandomMod(2001);
+        const int r1 = objmath::RandomMod(41) - 20;
+        const int r2 = objmath::RandomMod(41) - 20;
+        const int spread = objmath::RandomMod(2001);
         g_CharacterManager.CreateEffect(m_PrevX + 9.0f + static_cast<float>(r1), m_PrevY + 6.0f + static_cast<float>(r2),
                                         58, 3.0f, m_Angle + 31768 + spread, 0, 255, 0, 1.0f, 0.0f, 0);
     }

@@ -175,7 +175,7 @@ void EnemyBullet::Draw() {
         Image(SPR_ENEMY_BULLET, stDrawRect(457.0f + 78.0f * static_cast<float>(m_AnimTimer / 4), 216.0f, 78.0f, 52.0f),
               x, y, 78.0f * size, 52.0f * size, m_Angle, plain);
     } else if (look == 45) {
-        m_AnimFrame = static_cast<int16_t>(enemykit::RandomMod(4));
+        m_AnimFrame = static_cast<int16_t>(objmath::RandomMod(4));
         m_DrawAngle += 3000;
         Glow(x, y, 60.0f, 60.0f, m_Angle, warmGlow);
         Sprite(SPR_WATER_BALL, m_AnimFrame, x, y, m_DrawAngle, 1.0f, stColor(255, 64, 64, 64));

@@ -25,7 +25,6 @@ void ApplyRow(cEnemyObjectBase& o, const stEnemyRow& row) {
     o.m_InitialMagic = row.magic;
 }
 
-int RandomMod(int n) { return objmath::RandomMod(n); }
 int RandomAngle() { return objmath::RandomMod(65537); }
 
 int WalkFacing(cEnemyObjectBase& o, int base) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stagecore/EnemyObjectBase.h"
+#include "stagecore/ObjectMath.h"
 
 namespace enemykit {
 
@@ -30,8 +31,7 @@ struct stEnemyRow {
 };
 void ApplyRow(cEnemyObjectBase& o, const stEnemyRow& row);
 
-// Random draws: (r >> 1) mod n, and a random angle (mod 65537, as drawn).
-int RandomMod(int n);
+// A random angle: (r >> 1) mod 65537, as the enemies draw it (65536 itself can come up).
 int RandomAngle();
 
 // Facing bit 0 set = facing left.

@@ -56,7 +56,7 @@ void Bounce(cEnemyObjectBase& o) {
     const float x = o.m_PrevX + static_cast<float>(s) * o.m_Radius, y = o.m_PrevY;
     g_CharacterManager.CreateEffect(x, y, 69, 0.0f, s == 1 ? 32768 : 0, 0, 255, 0, 1.0f, 0.0f, 0);
     for (int i = 0; i < 6; ++i) {
-        const float u = static_cast<float>(GetRandom() % 100000001u) / 100000000.0f;
+        const float u = static_cast<float>(objmath::RandomUnit());
         const int spread = objmath::RandomMod(12001) - 6000;
         g_CharacterManager.CreateEffect(x, y, 57, 7.0f + 7.0f * u, s == 1 ? spread : spread + 32768, 0, 255, 0, 1.0f,
                                         0.0f, 0);

@@ -414,8 +414,8 @@ void Tsuta::Move() {
         // From frame 40 it hands fire on to whatever touches it: the next ivy catches.
         if (m_Timer >= 40) m_ElementKind = ELEMENT_FIRE;
         if (m_Timer % 3 == 0) {
-            const int dx = enemykit::RandomMod(41) - 20;
-            const int dy = enemykit::RandomMod(41) - 20;
+            const int dx = objmath::RandomMod(41) - 20;
+            const int dy = objmath::RandomMod(41) - 20;
             g_CharacterManager.CreateEffect(m_PrevX + static_cast<float>(dx), m_PrevY + static_cast<float>(dy), 34,
                                             2.0f, 49152, 0, 0, 0, 1.0f, 0.0f, 0);
         }

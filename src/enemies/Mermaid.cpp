@@ -404,7 +404,7 @@ float AngleOf(const stCastState& s, const stCastAct& a) {
         case ANG_RANDOM: return static_cast<float>(enemykit::RandomAngle());
         case ANG_STORED: return static_cast<float>(o.m_UserInt[2]);
         case ANG_SPIRAL: return static_cast<float>(o.m_Angle);
-        case ANG_SPREAD: return a.angle + static_cast<float>(enemykit::RandomMod(4001));
+        case ANG_SPREAD: return a.angle + static_cast<float>(objmath::RandomMod(4001));
         case ANG_CRAWL_SENSE: return enemykit::FacesLeft(o) ? 1.0f : 0.0f;
         case ANG_BOLT: return g_GravitySign == -1 ? 49152.0f : 16384.0f;
         case ANG_BY_GRAVITY: return a.angle * static_cast<float>(g_GravitySign);

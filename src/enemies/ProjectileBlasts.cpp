@@ -16,7 +16,7 @@
 
 using namespace projectile;
 using enemykit::RandomAngle;
-using enemykit::RandomMod;
+using objmath::RandomMod;
 
 namespace {
 constexpr uint16_t PRIORITY_LOW = 38767;

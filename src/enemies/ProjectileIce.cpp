@@ -164,8 +164,8 @@ void IceBlock::Move() {
     }
     if (m_Mode == 1) {
         if (m_Timer % 7 == 0) {
-            const int dx = enemykit::RandomMod(41) - 20;
-            const int dy = enemykit::RandomMod(41) - 20;
+            const int dx = objmath::RandomMod(41) - 20;
+            const int dy = objmath::RandomMod(41) - 20;
             Effect(m_X + static_cast<float>(dx), m_Y + static_cast<float>(dy), 150, 0.0f, 16384, 0, 0);
         }
         if (m_Timer >= 40) m_Dead = 1;

@@ -67,8 +67,8 @@ void BlastRing(float x, float y) {
 
 void BlastSparks(float x, float y) {
     for (const auto& [kind, value] : {std::pair{56, 0.0f}, std::pair{57, 14.0f}}) {
-        const int dx = enemykit::RandomMod(21) - 10;
-        const int dy = enemykit::RandomMod(21) - 10;
+        const int dx = objmath::RandomMod(21) - 10;
+        const int dy = objmath::RandomMod(21) - 10;
         const int angle = enemykit::RandomAngle();
         Effect(x + static_cast<float>(dx), y + static_cast<float>(dy), kind, value, angle);
     }

@@ -160,7 +160,7 @@ public:
         }
         if (m_Timer == 40) m_ParamA = static_cast<float>(AngleToPlayer(0));
         if (m_Timer >= 40 && m_Timer % 16 == 0) {
-            const int spread = enemykit::RandomMod(2001) - 1000;
+            const int spread = objmath::RandomMod(2001) - 1000;
             enemykit::stShot s{m_PrevX + 20.0f - 40.0f * static_cast<float>(m_Facing % 2), m_PrevY - 16.0f,
                                EBMOVE_STRAIGHT, 1, 4.0f, m_ParamA + static_cast<float>(spread)};
             s.lifetime = 280.0f;

@@ -280,7 +280,7 @@ private:
     }
     void Burst(bool byBullet) {
         for (int k = 0; k < 18; ++k) {
-            const float v = byBullet ? static_cast<float>(13 + enemykit::RandomMod(10)) : 17.0f;
+            const float v = byBullet ? static_cast<float>(13 + objmath::RandomMod(10)) : 17.0f;
             g_CharacterManager.CreateEffect(m_PrevX, m_PrevY, 57, v, 3640 * k, 0, 255, 0, 1.0f, 0.0f, 0);
         }
         for (int k = 0; k < 6; ++k) {

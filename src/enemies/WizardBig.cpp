@@ -400,7 +400,7 @@ private:
             row += 80;
         }
         if (t >= 470 && t <= 780 && t % 50 == 0) {
-            row = enemykit::RandomMod(321) - 160;
+            row = objmath::RandomMod(321) - 160;
             GustAcross();
         }
         if (t > 820) SetState(0);

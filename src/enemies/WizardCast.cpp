@@ -139,7 +139,7 @@ void FireCastShot(cEnemyObjectBase& w, const stCastShot& s) {
         case AIM_FACING: shot.angle = static_cast<float>(enemykit::AngleByFacing(w)); break;
         case AIM_HEROINE: shot.angle = static_cast<float>(w.AngleToPlayer(0)); break;
         case AIM_FIXED: shot.angle = s.angle; break;
-        case AIM_STAR: shot.angle = s.angle + static_cast<float>(enemykit::RandomMod(4001)); break;
+        case AIM_STAR: shot.angle = s.angle + static_cast<float>(objmath::RandomMod(4001)); break;
         case AIM_SENSE: shot.angle = enemykit::FacesLeft(w) ? 1.0f : 0.0f; break;
     }
     shot.step = s.step;
