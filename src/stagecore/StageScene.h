@@ -113,6 +113,8 @@ public:
     int m_StageFragments[3] = {};
     int m_SecretExit = 0;
     int m_RestartMessage = 0;
+    // 1 once message 25 has been shown: it shows once a run, across slots, so nothing resets it.
+    int m_Message25Shown = 0;
 
     int m_ClearPhase = 0, m_ClearFrames = 0;
     int m_Prize = 0, m_PrizeBonus = 0;
