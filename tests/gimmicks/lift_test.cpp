@@ -717,3 +717,78 @@ TEST_F(LiftTest, LineLiftPressedIntoAWallPushesHerBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stage of open air over a floor, the heroine's start four rows over a lift.
+std::string LiftStage(const std::string& legend) {
+    std::string grid;
+    for (int row = 0; row < 14; ++row) {
+        std::string line(60, row == 13 ? '#' : '.');
+        if (row == 4) line[30] = '@';
+        if (row == 8) line[30] = 'L';
+        grid += line + "\n";
+    }
+    return "name=t\nmusic=1\nbackground=20\nchipset=0\nlegend # chip 1\nlegend L object " + legend + "\ngrid\n" + grid;
+}
+
+cEnemyObjectBase* FindKind(int kind) {
+    for (auto& o : g_CharacterManager.m_StageObjects)
+        if (o->m_Kind == kind) return o.get();
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(LiftStageTest, RiderFoundInTheHitPassIsCarriedByTheNextMoveBeforeHerCollision) {
+    cPlayerSandbox box;
+    ASSERT_TRUE(box.Load(LiftStage("20 p14=3 p0=3 p13=120")));
+    auto* lift = dynamic_cast<Lift_sayuu*>(FindKind(20));
+    ASSERT_NE(lift, nullptr);
+    cRecordingPlayer& p = box.Heroine();
+    int landed = 0;
+    std::vector<float> herDx, liftVx;
+    for (int f = 1; f <= 200; ++f) {
+        const float x = p.m_X;
+        const uint8_t ridingBefore = lift->m_Riding;
+        box.Frame();
+        if (!landed && lift->m_Riding) {
+            landed = f;
+            // Found in this frame's hit pass: this frame's Move did not carry her yet.
+            EXPECT_EQ(ridingBefore, 0);
+            EXPECT_EQ(p.m_X, x);
+        } else if (landed) {
+            herDx.push_back(p.m_X - x);
+            liftVx.push_back(lift->m_Vx);
+            // Carried before her collision: her feet stay exactly on the top.
+            ASSERT_EQ(lift->m_Riding, 1) << "frame " << f;
+            ASSERT_EQ(p.m_Box.m_Bottom, lift->m_BoxTop) << "frame " << f;
+        }
+    }
+    ASSERT_GT(landed, 0);
+    ASSERT_EQ(herDx.size(), liftVx.size());
+    for (size_t i = 0; i < herDx.size(); ++i) ASSERT_NEAR(herDx[i], liftVx[i], 1e-3) << "frame " << landed + 1 + i;
+    // No key was held, yet she went with the lift through its turn.
+    EXPECT_LT(*std::min_element(herDx.begin(), herDx.end()), -2.9f);
+    EXPECT_GT(*std::max_element(herDx.begin(), herDx.end()), 0.0f);
+}
+
+TEST(LiftStageTest, RisingLiftKeepsHerFeetOnItsTop) {
+    cPlayerSandbox box;
+    // Up and down over 2 px a frame, cruising 60 counts.
+    ASSERT_TRUE(box.Load(LiftStage("22 p11=3 p0=2 p13=60")));
+    auto* lift = dynamic_cast<JougeLift*>(FindKind(22));
+    ASSERT_NE(lift, nullptr);
+    cRecordingPlayer& p = box.Heroine();
+    int ridden = 0;
+    float lowest = lift->m_Y, highest = lift->m_Y;
+    for (int f = 1; f <= 240; ++f) {
+        box.Frame();
+        if (lift->m_Riding) ++ridden;
+        lowest = std::max(lowest, lift->m_Y);
+        highest = std::min(highest, lift->m_Y);
+    }
+    EXPECT_GT(lowest - highest, 60.0f);
+    EXPECT_GT(ridden, 200);
+    EXPECT_EQ(p.m_Box.m_Bottom, lift->m_BoxTop);
+}
