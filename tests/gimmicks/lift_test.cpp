@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -791,4 +792,64 @@ TEST(LiftStageTest, RisingLiftKeepsHerFeetOnItsTop) {
     EXPECT_GT(lowest - highest, 60.0f);
     EXPECT_GT(ridden, 200);
     EXPECT_EQ(p.m_Box.m_Bottom, lift->m_BoxTop);
+}
+
+// The demo stage of the lifts: every kind is there, and its rail loop is closed: a lap of the
+// rail lift brings it back onto its start piece.
+TEST_F(LiftTest, DemoStageHoldsEveryLiftAndAClosedRailLoop) {
+    std::string error;
+    ASSERT_TRUE(m_Objects.Load(testsupport::DemoStageLayout(2, 10), &error)) << error;
+    std::set<int> kinds;
+    LineLift* rail = nullptr;
+    for (auto& o : g_CharacterManager.m_StageObjects) {
+        kinds.insert(o->m_Kind);
+        if (auto* l = dynamic_cast<LineLift*>(o.get())) rail = l;
+    }
+    for (int kind : {20, 21, 22, 23, 25, 35, 50, 51, 209, 210}) EXPECT_TRUE(kinds.count(kind)) << kind;
+    ASSERT_NE(rail, nullptr);
+    DrawAll();
+    const float x = rail->m_X, y = rail->m_Y;
+    StandOn(*rail);
+    m_Objects.Frame();
+    Away();
+    EXPECT_EQ(rail->m_Mode, LINEDIR_RIGHT);
+    std::vector<int> modes{rail->m_Mode};
+    bool back = false;
+    for (int f = 0; f < 2000 && !back; ++f) {
+        m_Objects.Frame();
+        if (rail->m_Mode != modes.back()) modes.push_back(rail->m_Mode);
+        back = modes.size() > 1 && rail->m_X == x && rail->m_Y == y;
+    }
+    EXPECT_TRUE(back);
+    EXPECT_EQ(modes, (std::vector<int>{LINEDIR_RIGHT, LINEDIR_UP, LINEDIR_LEFT, LINEDIR_DOWN, LINEDIR_RIGHT}));
+}
+
+TEST_F(LiftTest, PendulumReturnFlightPutsItBackAtRestAtItsStart) {
+    HurikoLift& lift = SpawnAs<HurikoLift>(35, 1000.0f, 600.0f, {.p11 = 20000});
+    lift.Move();
+    for (int f = 0; f < 40; ++f) {
+        lift.m_Riding = 1;
+        lift.Move();
+    }
+    ASSERT_NE(lift.m_Swing, 0);
+    m_Heroine.m_Returning = 1;
+    lift.m_Riding = 0;
+    lift.Move();
+    // Back at the starting angle and the spawn point; the frame's free swing from rest moves
+    // nothing.
+    EXPECT_EQ(lift.m_Swing, 0);
+    EXPECT_EQ(lift.m_ParamA, 20000.0f);
+    EXPECT_EQ(lift.m_X, 1000.0f);
+    EXPECT_EQ(lift.m_Y, 600.0f);
+}
+
+TEST_F(LiftTest, PendulumFirstMoveDuringAReturnFlightKeepsItsPlacedAngle) {
+    // Mended: the reset took the starting angle before the first Move had saved it, so the
+    // pendulum hung from a pivot beside it at angle 0 for the rest of the stay.
+    m_Heroine.m_Returning = 1;
+    HurikoLift& lift = SpawnAs<HurikoLift>(35, 1000.0f, 600.0f, {.p11 = 16384});
+    lift.Move();
+    EXPECT_EQ(lift.m_MapInt[3], 16384);
+    EXPECT_FLOAT_EQ(lift.m_PivotX, 1000.0f);
+    EXPECT_FLOAT_EQ(lift.m_PivotY, 400.0f);
 }
