@@ -14,6 +14,9 @@ namespace liftkit {
 
 using pickupkit::Heroine;
 
+// Where every lift but the sideways one is drawn.
+constexpr uint16_t PRIORITY_LIFT = 40269;
+
 // The defaults a lift's creator sets besides the ones every lift has.
 struct stLiftRow {
     int kind;

@@ -15,7 +15,6 @@ using liftkit::Heroine;
 
 namespace {
 constexpr uint16_t PRIORITY_LIFT_SAYUU = 40267;
-constexpr uint16_t PRIORITY_LIFT = 40269;
 constexpr uint16_t PRIORITY_PULLEY = 40270;
 constexpr uint16_t PRIORITY_ROPE = 40272;
 constexpr int DEFAULT_CRUISE = 120;
@@ -78,7 +77,7 @@ void JougeLift::Move() {
 
 void JougeLift::Hit() { m_Riding = StandsExactly(*this); }
 
-void JougeLift::Draw() { DrawLift(objmath::TruncToInt(m_ParamA), 200.0f, PRIORITY_LIFT); }
+void JougeLift::Draw() { DrawLift(objmath::TruncToInt(m_ParamA), 200.0f, liftkit::PRIORITY_LIFT); }
 
 // ---- FallLift ----
 
@@ -122,7 +121,7 @@ void FallLift::Hit() {
     m_Mode = SinkingMode();
 }
 
-void FallLift::Draw() { DrawLift(objmath::TruncToInt(m_ParamA), 240.0f, PRIORITY_LIFT); }
+void FallLift::Draw() { DrawLift(objmath::TruncToInt(m_ParamA), 240.0f, liftkit::PRIORITY_LIFT); }
 
 // ---- TenbinLift ----
 // The sinking speed is kept in m_Vx; m_MapInt[4] is the pair number.
@@ -188,7 +187,7 @@ void TenbinLift::Hit() {
 }
 
 void TenbinLift::Draw() {
-    DrawLift(objmath::TruncToInt(m_ParamA), 320.0f, PRIORITY_LIFT);
+    DrawLift(objmath::TruncToInt(m_ParamA), 320.0f, liftkit::PRIORITY_LIFT);
     const float camX = g_Camera.m_X, camY = g_Camera.m_Y;
     const float h = std::max(40.0f, m_PrevY - m_SpawnY + 200.0f);
     const float x = m_SpawnX - camX;

@@ -17,7 +17,6 @@ using liftkit::Heroine;
 using liftkit::SlowHalved;
 
 namespace {
-constexpr uint16_t PRIORITY_LIFT = 40269;
 constexpr uint16_t PRIORITY_RAIL = 40277;
 constexpr int STOP_AFTER_LEAVING = 40;
 constexpr float FALL_STEP = 0.1f;
@@ -243,7 +242,7 @@ void LineLift::Hit() {
     p.UpdateHitBox();
 }
 
-void LineLift::Draw() { DrawLift(objmath::TruncToInt(m_ParamA), 280.0f, PRIORITY_LIFT); }
+void LineLift::Draw() { DrawLift(objmath::TruncToInt(m_ParamA), 280.0f, liftkit::PRIORITY_LIFT); }
 
 // ---- the rail pieces ----
 

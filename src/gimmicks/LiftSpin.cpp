@@ -14,7 +14,6 @@ using liftkit::Heroine;
 using objmath::AngleIndex;
 
 namespace {
-constexpr uint16_t PRIORITY_LIFT = 40269;
 constexpr uint16_t PRIORITY_CHAIN = 40272;
 constexpr int DEFAULT_WIDTH = 4;
 constexpr int DEFAULT_CHAIN = 200;
@@ -62,7 +61,7 @@ void KaitenLift::Move() {
 
 void KaitenLift::Hit() { m_Riding = liftkit::RidesNear(*this, std::fabs(SinOf(m_ParamA) * m_Vx), 1.0f); }
 
-void KaitenLift::Draw() { DrawLift(TurningLiftWidth(*this), 240.0f, PRIORITY_LIFT); }
+void KaitenLift::Draw() { DrawLift(TurningLiftWidth(*this), 240.0f, liftkit::PRIORITY_LIFT); }
 
 // ---- HurikoLift ----
 // m_ParamA is the lift's angle seen from the pivot (16384 straight below), held as a float;
@@ -178,7 +177,7 @@ void HurikoLift::Hit() {
 }
 
 void HurikoLift::Draw() {
-    DrawLift(TurningLiftWidth(*this), 240.0f, PRIORITY_LIFT);
+    DrawLift(TurningLiftWidth(*this), 240.0f, liftkit::PRIORITY_LIFT);
     const float camX = g_Camera.m_X, camY = g_Camera.m_Y;
     const int angle = AngleIndex(m_ParamA);
     const float c = objmath::Cos(angle), s = objmath::Sin(angle);

@@ -137,7 +137,7 @@ TEST_F(LiftTest, CreatorsSetTheLiftDefaultsAndKindCodes) {
     }
 }
 
-TEST_F(LiftTest, DrawSetsTheHalfWidthFromTheWidthField) {
+TEST_F(LiftTest, DrawSetsTheHalfWidthFromTheWidthFieldAndDrawsItsRowOfCells) {
     // Lift_sayuu, KaitenLift and HurikoLift read field 14 (the last two take 4 for 0), the
     // others field 11.
     struct Row {
@@ -145,29 +145,67 @@ TEST_F(LiftTest, DrawSetsTheHalfWidthFromTheWidthField) {
         stPlace place;
         float halfX;
         int cells;
+        float srcY;
+        int priority;
     };
     const Row rows[] = {
-        {20, {.p14 = 5}, 100, 5}, {23, {}, 80, 4},   {35, {.p14 = 2}, 40, 2},
-        {21, {.p11 = 3}, 60, 3},  {22, {.p11 = 6}, 120, 6}, {24, {.p11 = 2}, 40, 2}, {25, {.p11 = 4}, 80, 4},
+        {20, {.p14 = 5}, 100, 5, 200, 40267}, {23, {}, 80, 4, 240, 40269},          {35, {.p14 = 2}, 40, 2, 240, 40269},
+        {21, {.p11 = 3}, 60, 3, 240, 40269},  {22, {.p11 = 6}, 120, 6, 200, 40269}, {24, {.p11 = 2}, 40, 2, 280, 40269},
+        {25, {.p11 = 4}, 80, 4, 320, 40269},
     };
+    g_Camera.m_X = 30.0f;
+    g_Camera.m_Y = 10.0f;
     for (const Row& r : rows) {
         SCOPED_TRACE("id " + std::to_string(r.id));
         cEnemyObjectBase& o = Spawn(r.id, 400.0f, 300.0f, r.place);
         g_DrawQueue.clear();
         o.Draw();
         EXPECT_EQ(o.m_HalfX, r.halfX);
-        // The lift's own cells: source rectangles 40 px square of the object sheet.
-        std::vector<float> xs;
-        for (const stDrawRequest& q : g_DrawQueue)
-            if (q.m_Set == g_SpriteSets[SPR_OBJECT].get()) xs.push_back(q.m_Destination.x);
-        std::vector<float> want;
-        for (int k = 0; k < r.cells; ++k) want.push_back(400.0f - r.halfX + 40.0f * static_cast<float>(k));
+        // Left end, middles, right end: 40 px cells side by side on the lift's row.
+        std::vector<float> xs, srcXs;
+        for (const stDrawRequest& q : g_DrawQueue) {
+            if (q.m_Set != g_SpriteSets[SPR_OBJECT].get()) continue;
+            xs.push_back(q.m_Destination.x);
+            srcXs.push_back(q.m_Source.x);
+            EXPECT_EQ(q.m_Source.y, r.srcY);
+            EXPECT_EQ(q.m_Destination.y, 300.0f - 20.0f - 10.0f);
+            EXPECT_EQ(q.m_Priority, r.priority);
+        }
+        std::vector<float> want, wantSrc;
+        for (int k = 0; k < r.cells; ++k) {
+            want.push_back(400.0f - r.halfX + 40.0f * static_cast<float>(k) - 30.0f);
+            wantSrc.push_back(k == 0 ? 0.0f : k == r.cells - 1 ? 80.0f : 40.0f);
+        }
         EXPECT_EQ(xs, want);
+        EXPECT_EQ(srcXs, wantSrc);
     }
-    EXPECT_EQ(Spawn(23, 0, 0).m_MapInt[5], 0);
     cEnemyObjectBase& kaiten = Spawn(23, 0, 0);
+    EXPECT_EQ(kaiten.m_MapInt[5], 0);
     kaiten.Draw();
     EXPECT_EQ(kaiten.m_MapInt[5], 4);  // written back
+}
+
+TEST_F(LiftTest, PendulumDrawsTenChainLinksAndItsPivot) {
+    HurikoLift& lift = SpawnAs<HurikoLift>(35, 1000.0f, 600.0f, {.p11 = 16384, .p13 = 205});
+    lift.Move();
+    g_DrawQueue.clear();
+    lift.Draw();
+    std::vector<float> linkYs;
+    int pivots = 0;
+    for (const stDrawRequest& q : g_DrawQueue) {
+        if (q.m_Set == g_SpriteSets[SPR_DOT_160].get()) {
+            EXPECT_EQ(q.m_X, lift.m_PivotX);
+            linkYs.push_back(q.m_Y - lift.m_PivotY);
+            EXPECT_EQ(q.m_Priority, 40272);
+        } else if (q.m_Set == g_SpriteSets[SPR_HURIKO_LIFT].get()) {
+            ++pivots;
+            EXPECT_EQ(q.m_ScaleX, 0.5f);
+        }
+    }
+    // Links 20 px apart (205 / 10 in whole numbers), from the pivot down.
+    ASSERT_EQ(linkYs.size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(linkYs[size_t(i)], 20.0f * static_cast<float>(i), 1e-3) << i;
+    EXPECT_EQ(pivots, 1);
 }
 
 // ---- Lift_sayuu ----
