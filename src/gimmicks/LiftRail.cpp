@@ -174,7 +174,8 @@ void LineLift::Hit() {
     const int g = g_GravitySign;
     const float gf = static_cast<float>(g), feet = p.m_Box.m_Bottom;
     const bool over = liftkit::OverHeroine(*this);
-    const bool onBox = over && (g == 1 ? feet >= m_BoxTop && feet <= m_BoxBottom : feet <= m_BoxTop && feet >= m_BoxBottom);
+    const bool onBox =
+        over && (g == 1 ? feet >= m_BoxTop && feet <= m_BoxBottom : feet <= m_BoxTop && feet >= m_BoxBottom);
 
     // 1. Landing: she is set on the top; the first landing starts the lift from its start piece.
     bool played = false;

@@ -70,13 +70,15 @@ void KaitenLift::Draw() { DrawLift(TurningLiftWidth(*this), 240.0f, liftkit::PRI
 HurikoLift::HurikoLift() { liftkit::ApplyLiftRow(*this, liftkit::ROW_HURIKO_LIFT); }
 
 void HurikoLift::UpdateSwing() {
-    const float a = m_ParamA;
+    const float a = m_ParamA, below = static_cast<float>(ANGLE_BELOW);
     if (m_Riding) {
-        const bool leftOfPivot = (a > 16384.0f && a < 49152.0f) || (a > -49152.0f && a < -16384.0f);
+        const bool leftOfPivot = (a > below && a < 3.0f * below) || (a > -3.0f * below && a < -below);
         m_Swing += leftOfPivot ? -SWING_PULL : SWING_PULL;
         m_Swing = std::clamp(m_Swing, -SWING_LIMIT, SWING_LIMIT);
         // A kick from rest at the bottom, where the pulls alone would cancel out.
-        if (a > 15384.0f && a < 17384.0f && m_Swing == 0) m_Swing = a > 16384.0f ? -SWING_KICK : SWING_KICK;
+        if (a > below - 1000.0f && a < below + 1000.0f && m_Swing == 0) {
+            m_Swing = a > below ? -SWING_KICK : SWING_KICK;
+        }
         return;
     }
     // Left alone it slows down (faster while swinging hard) and stops wherever it is.
