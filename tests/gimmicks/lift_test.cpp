@@ -891,3 +891,35 @@ TEST_F(LiftTest, PendulumFirstMoveDuringAReturnFlightKeepsItsPlacedAngle) {
     EXPECT_FLOAT_EQ(lift.m_PivotX, 1000.0f);
     EXPECT_FLOAT_EQ(lift.m_PivotY, 400.0f);
 }
+
+TEST_F(LiftTest, FallLiftRiderTestByGravity) {
+    // Its fall speed of 2 widens the test: by 3 under normal gravity, by 2 under reversed.
+    struct Case {
+        int gravity;
+        float gap;  // her feet past the lift's top, in her fall direction
+        float vy;   // her speed in her fall direction
+        int onGround;
+        int riding;
+    };
+    const Case cases[] = {
+        {1, 3.0f, 0, 0, 1},  {1, -3.0f, 0, 0, 1},  {1, 3.5f, 0, 0, 0}, {1, 0, -1, 0, 0}, {1, 0, -1, 1, 1},
+        {-1, 2.0f, 0, 0, 1}, {-1, -2.0f, 0, 0, 1}, {-1, 2.5f, 0, 0, 0}, {-1, 0, -1, 0, 0}, {-1, 0, -1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gravity) + " gap " + std::to_string(c.gap) + " vy " + std::to_string(c.vy) +
+                     (c.onGround ? " on ground" : ""));
+        g_GravitySign = c.gravity;
+        g_CharacterManager.m_StageObjects.clear();
+        FallLift& lift = SpawnAs<FallLift>(21, 1000.0f, 400.0f, {.p11 = 3});
+        lift.m_Mode = c.gravity == 1 ? 1 : 2;
+        lift.m_Vy = 2.0f * static_cast<float>(c.gravity);
+        lift.UpdateHitBox();
+        StandOn(lift);
+        m_Heroine.m_Y += c.gap * static_cast<float>(c.gravity);
+        m_Heroine.m_Vy = c.vy * static_cast<float>(c.gravity);
+        m_Heroine.m_OnGround = static_cast<uint8_t>(c.onGround);
+        m_Heroine.UpdateHitBox();
+        lift.Hit();
+        EXPECT_EQ(lift.m_Riding, c.riding);
+    }
+}
