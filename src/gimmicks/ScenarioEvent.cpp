@@ -214,6 +214,9 @@ void ScenarioEvent::TalkWhen(bool ready, int pose, int talk, bool flagAtStart) {
 }
 
 void ScenarioEvent::WalkIntoMapChange() {
+    // Mended: the second map is the same map reloaded with the heroine on this event's cell, so
+    // the event came back active and changed the map again every 120 frames, for ever.
+    if (g_MapPhase >= SECOND_MAP_PHASE) return;
     const int flag = Row(m_Mode)->flag;
     cPlayer& p = Heroine();
     const bool wipeAndChange = (m_State == 0 && FlagSet(flag)) || m_State == 3;

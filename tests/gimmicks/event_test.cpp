@@ -279,6 +279,18 @@ TEST_F(EventTest, EventSixMovesTheStageToItsSecondMap) {
     EXPECT_EQ(Hero().m_X, before);
 }
 
+// Mended: the second map is the same map with her on the event's cell; there the event must
+// not change the map again, or it would every 120 frames.
+TEST_F(EventTest, EventSixStaysStillOnTheSecondMap) {
+    g_SaveData.m_SlotValues[0][18] = 1;
+    g_MapPhase = 2;
+    Event(6, Hero().m_X, Hero().m_Y);
+    Frames(200);
+    EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
+    EXPECT_TRUE(g_Talks.empty());
+    EXPECT_EQ(g_EntryCol, -1);
+}
+
 // The actor of event 1 walks her in, talks and then leaves to the right: the event counts only
 // once the actor is 50 px past the map's right edge.
 TEST_F(EventTest, EventOneCountsOnceItsActorHasLeftTheMap) {
