@@ -256,8 +256,9 @@ TEST_F(EventTest, EventSixMovesTheStageToItsSecondMap) {
     EXPECT_EQ(Flag(0, 18), 1);
     EXPECT_EQ(e->m_State, 4);
 
-    // The second visit.
+    // The second visit: the stage starts afresh in phase 0.
     RemoveEvents();
+    g_MapPhase = 0;
     g_StageScene.m_State = g_StageScene.m_PrevState = STAGE_PLAY;
     g_Talks.clear();
     Hero().m_Locked = 0;

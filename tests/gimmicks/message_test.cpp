@@ -435,6 +435,34 @@ TEST_F(MessageTest, NothingIsDrawnOrScriptedOutsidePlay) {
     EXPECT_EQ(m->m_TextX, 115);
 }
 
+// After a miss the stage starts again; on the 2nd and 6th start of the program run and on every
+// start one short of a multiple of ten a friend consoles her.
+TEST_F(MessageTest, AMissConsolesOnTheRightStartCounts) {
+    struct Case {
+        int starts;
+        bool consoles;
+    };
+    const Case cases[] = {{2, true}, {3, false}, {5, false}, {6, true}, {9, true}, {10, false}, {19, true}, {29, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        Reset();
+        m_Objects.Add(5000.0f, 100.0f);
+        cStageScene& scene = g_StageScene;
+        scene.m_State = scene.m_PrevState = STAGE_PLAY;
+        scene.m_StateFrames = 5;
+        scene.m_StartCount = c.starts - 1;
+        scene.m_MissPending = 1;
+        scene.m_MissFrames = 109;
+        scene.Update();
+        ASSERT_EQ(scene.m_StartCount, c.starts);
+        int posted = 0;
+        for (auto& o : g_CharacterManager.m_StageObjects) posted += o->m_Kind == SHORT_MESSAGE_KIND && o->m_Mode == 100;
+        EXPECT_EQ(posted, c.consoles ? 1 : 0);
+        g_CharacterManager.m_StageObjects.clear();
+    }
+    g_StageScene.m_MissPending = 0;
+}
+
 TEST(MessageScripts, EveryScriptedMessageHasItsShape) {
     const int lines[SCRIPTED_MESSAGES] = {4, 4, 3, 3, 3, 3, 2, 3, 5, 3, 4, 4, 3, 1, 1, 1, 1, 10, 12, 4, 5, 3, 2, 8, 2, 7, 4};
     for (int id = 0; id < SCRIPTED_MESSAGES; ++id) {
