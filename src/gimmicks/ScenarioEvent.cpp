@@ -9,6 +9,7 @@
 #include "framework/sound/BgmManager.h"
 #include "gimmicks/LastStage.h"
 #include "gimmicks/ObjectCreators.h"
+#include "gimmicks/events/EventObject.h"
 #include "gimmicks/PickupKit.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
@@ -83,11 +84,7 @@ int ScenarioEventFlagEntry(int mode) {
 }
 
 ScenarioEvent::ScenarioEvent() {
-    m_Kind = SCENARIO_EVENT_KIND;
-    m_HalfX = m_HalfH = 40.0f;
-    m_HurtsPlayer = m_SolidBlock = m_Damageable = m_Platform = 0;
-    m_AlwaysActive = 0;
-    m_Frozen = 0;
+    ApplyStoryObjectDefaults(*this, SCENARIO_EVENT_KIND, 40.0f, false);
 }
 
 void ScenarioEvent::Hit() {

@@ -6,6 +6,7 @@
 #include "framework/sound/SeCooldown.h"
 #include "framework/util/Random.h"
 #include "gimmicks/ObjectCreators.h"
+#include "gimmicks/events/EventObject.h"
 #include "gimmicks/events/MessageScripts.h"
 #include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
@@ -48,12 +49,8 @@ void PlayMessageVoice(const stMessageVoice& v) {
 }  // namespace
 
 ShortMessageObj::ShortMessageObj() {
-    m_Kind = SHORT_MESSAGE_KIND;
-    m_HalfX = m_HalfH = 20.0f;
-    m_HurtsPlayer = m_SolidBlock = m_Damageable = m_Platform = 0;
+    ApplyStoryObjectDefaults(*this, SHORT_MESSAGE_KIND, 20.0f, true);
     m_NoCollide = 1;
-    m_AlwaysActive = 1;
-    m_Frozen = 0;
 }
 
 ShortMessageObj::~ShortMessageObj() {

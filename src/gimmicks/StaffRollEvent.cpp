@@ -9,6 +9,7 @@
 #include "core/FrameLoop.h"
 #include "framework/util/Random.h"
 #include "gimmicks/ObjectCreators.h"
+#include "gimmicks/events/EventObject.h"
 #include "gimmicks/PickupKit.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/CharacterManager.h"
@@ -43,12 +44,8 @@ constexpr stParticle kParticles[] = {{57, 0, 0.5f, 120}, {57, 1, 0.5f, 120}, {15
 }  // namespace
 
 StaffRollEvent::StaffRollEvent() {
-    m_Kind = 248;
-    m_HalfX = m_HalfH = 20.0f;
-    m_HurtsPlayer = m_SolidBlock = m_Damageable = m_Platform = 0;
+    ApplyStoryObjectDefaults(*this, 248, 20.0f, true);
     m_Alpha = 0;
-    m_AlwaysActive = 1;
-    m_Frozen = 0;
 }
 
 void StaffRollEvent::Move() {
