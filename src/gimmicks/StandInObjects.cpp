@@ -87,13 +87,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateDeathField() { return std::make_unique<DeathField>(); }
 
-class LineBlock : public cEnemyObjectBase {
-public:
-    LineBlock() { m_Kind = 49; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLineBlock() { return std::make_unique<LineBlock>(); }
-
 class LineLift_Line : public cEnemyObjectBase {
 public:
     LineLift_Line() { m_Kind = 50; }
@@ -129,13 +122,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateToge_Death() { return std::make_unique<Toge_Death>(); }
 
-class AngleBlock : public cEnemyObjectBase {
-public:
-    AngleBlock() { m_Kind = 73; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAngleBlock() { return std::make_unique<AngleBlock>(); }
-
 class BrakeBlock : public cEnemyObjectBase {
 public:
     BrakeBlock() { m_Kind = 74; }
@@ -170,20 +156,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateBrakeBlock_Ice() { return std::make_unique<BrakeBlock_Ice>(); }
-
-class FakeBlock_Move : public cEnemyObjectBase {
-public:
-    FakeBlock_Move() { m_Kind = 90; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateFakeBlock_Move() { return std::make_unique<FakeBlock_Move>(); }
-
-class MoveIceBlock : public cEnemyObjectBase {
-public:
-    MoveIceBlock() { m_Kind = 99; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMoveIceBlock() { return std::make_unique<MoveIceBlock>(); }
 
 class TimeChangeBlock : public cEnemyObjectBase {
 public:
@@ -429,13 +401,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateScenarioEvent() { return std::make_unique<ScenarioEvent>(); }
-
-class StaffRollObj : public cEnemyObjectBase {
-public:
-    StaffRollObj() { m_Kind = 200; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateStaffRollObj() { return std::make_unique<StaffRollObj>(); }
 
 class StaffRollEvent : public cEnemyObjectBase {
 public:
