@@ -402,3 +402,19 @@ TEST_F(MovingBlockTest, FakeBlockIsASolidWallThatStaysPut) {
 }
 
 }  // namespace
+
+// --- The demo stage
+
+TEST_F(MovingBlockTest, DemoStageIceBlockRisesToThePoolSurfaceAndStaysWhole) {
+    Load(testsupport::DemoStageLayout(2, 11));
+    MoveIceBlock& ice = Find<MoveIceBlock>();
+    const float surface = FLOOR_TOP;  // the pool's water starts level with the ground
+    float highest = ice.m_Y;
+    for (int f = 0; f < 400; ++f) {
+        Frame();
+        ASSERT_FALSE(ice.m_Dead) << "frame " << f << ": broke against the pool";
+        highest = std::min(highest, ice.m_Y);
+    }
+    EXPECT_LT(highest, surface) << "it came up out of the water";
+    EXPECT_NEAR(ice.m_Y, surface, 20.0f) << "and floats at the surface";
+}
