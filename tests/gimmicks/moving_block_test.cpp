@@ -356,6 +356,56 @@ TEST_F(MovingBlockTest, APlainShotKnocksThePowerShotOutOfPictureSeven) {
     shot.m_Active = 0;
 }
 
+// --- Drawing and size
+
+// Each block takes its size from its tiles when drawn: the rail block's fields hold its full
+// size (its box halves them), the others' hold half sizes.
+TEST_F(MovingBlockTest, BlocksSizeThemselvesAndDrawFromTheirTopLeftCorner) {
+    gimmickkit::MakeSpriteSets({SPR_LINE_BLOCK, SPR_ICE_GIMMICK});
+    g_Camera.m_X = 100.0f;
+    g_Camera.m_Y = 50.0f;
+    struct Case {
+        const char* what;
+        std::unique_ptr<cEnemyObjectBase> block;
+        float tilesW, tilesH;
+        int set, frame, angle;
+        float x, y, scaleX, scaleY;  // where it is drawn, and how large
+        float boxHalfW, boxHalfH;
+    };
+    auto icy = std::make_unique<LineBlock>();
+    icy->m_MapFloat[0] = 1.0f;
+    auto tilted = std::make_unique<AngleBlock>();
+    tilted->m_MapInt[4] = 8192;
+    Case cases[] = {
+        {"rail block", std::make_unique<LineBlock>(), 3, 1, SPR_LINE_BLOCK, 0, 0, 240, 230, 0.75f, 0.25f, 60, 20},
+        {"icy rail block", std::move(icy), 2, 2, SPR_LINE_BLOCK, 2, 0, 260, 210, 0.5f, 0.5f, 40, 40},
+        {"ice block", std::make_unique<MoveIceBlock>(), 3, 1, SPR_ICE_GIMMICK, 5, 0, 240, 230, 1.5f, 0.5f, 60, 20},
+        {"tilted block", std::move(tilted), 2, 2, SPR_LINE_BLOCK, 0, 8192, 260, 210, 0.5f, 0.5f, 40, 40},
+    };
+    for (Case& c : cases) {
+        cEnemyObjectBase& b = *c.block;
+        b.SetPosition(400.0f, 300.0f);
+        b.m_ParamA = c.tilesW;
+        b.m_ParamB = c.tilesH;
+        g_DrawQueue.clear();
+        b.Draw();
+        b.UpdateHitBox();
+        ASSERT_EQ(g_DrawQueue.size(), 1u) << c.what;
+        const stDrawRequest& r = g_DrawQueue[0];
+        EXPECT_EQ(r.m_Set, g_SpriteSets[c.set].get()) << c.what;
+        EXPECT_EQ(r.m_Frame, c.frame) << c.what;
+        EXPECT_EQ(r.m_Angle, c.angle) << c.what;
+        EXPECT_EQ(r.m_X, c.x) << c.what;
+        EXPECT_EQ(r.m_Y, c.y) << c.what;
+        EXPECT_EQ(r.m_ScaleX, c.scaleX) << c.what;
+        EXPECT_EQ(r.m_ScaleY, c.scaleY) << c.what;
+        EXPECT_EQ(r.m_Priority, 39767) << c.what;
+        EXPECT_EQ(b.m_BoxRight - b.m_X, c.boxHalfW) << c.what;
+        EXPECT_EQ(b.m_BoxBottom - b.m_Y, c.boxHalfH) << c.what;
+    }
+    gimmickkit::DropSpriteSets();
+}
+
 // --- The map-chip look-alike
 
 TEST_F(MovingBlockTest, FakeBlockDrawsItsChipAndNothingOutsideTheSheet) {
