@@ -64,6 +64,13 @@ protected:
         throw std::runtime_error("no such object");
     }
 
+    template <class T>
+    static int Count() {
+        int n = 0;
+        for (auto& o : g_CharacterManager.m_StageObjects) n += dynamic_cast<T*>(o.get()) != nullptr;
+        return n;
+    }
+
     // A bare rail piece (kind 50) or start piece (kind 51) with its code.
     cEnemyObjectBase& AddRailPiece(float x, float y, bool start, int code) {
         cEnemyObjectBase& piece = m_Box.Objects().Add(x, y);
@@ -304,10 +311,18 @@ TEST_F(MovingBlockTest, IceBlockPushedIntoAWallShattersIntoSixShards) {
     rows[6][17] = 'I';
     rows[11][2] = '@';
     Load(Room("legend I object 99 p9=2 p11=1 p12=1\n", rows));
-    MoveIceBlock& ice = Find<MoveIceBlock>();
-    const int f = FramesUntil(80, [&] { return ice.m_Dead != 0; });
-    ASSERT_GT(f, 0) << "it never broke";
-    EXPECT_GE(ice.m_BoxRight, 800.0f - 1.0f) << "broke at the wall, not before";
+    // A broken block leaves the stage list at the end of its frame.
+    auto ice = [] { return Count<MoveIceBlock>() ? &Find<MoveIceBlock>() : nullptr; };
+    float lastRight = ice()->m_BoxRight;
+    bool broke = false;
+    for (int f = 0; f < 80 && !broke; ++f) {
+        lastRight = ice()->m_BoxRight;
+        EXPECT_EQ(gimmickkit::CountEffects(EFF_SPARKLE_SHOWER), 0);
+        Frame();
+        broke = ice() == nullptr;
+    }
+    ASSERT_TRUE(broke) << "it never broke";
+    EXPECT_GE(lastRight + 2.0f, 800.0f) << "broke at the wall, not before";
     EXPECT_EQ(gimmickkit::CountEffects(EFF_SPARKLE_SHOWER), 6);
 }
 
