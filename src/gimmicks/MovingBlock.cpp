@@ -43,6 +43,17 @@ bool LandFromAbove(const cEnemyObjectBase& b, cPlayer& p) {
     return true;
 }
 
+void ApplyBlockDefaults(cEnemyObjectBase& b, int kind) {
+    b.m_Kind = kind;
+    b.m_HalfX = 60.0f;
+    b.m_HalfH = 20.0f;
+    b.m_Radius = 20.0f;
+    b.m_AlwaysActive = 1;
+    b.m_NoCollide = 1;
+    b.m_BounceAtEdges = 0;
+    b.m_Springable = 0;
+}
+
 }  // namespace movingblock
 
 namespace {
@@ -63,16 +74,7 @@ constexpr int CHIP_LIMIT = CHIPS_PER_ROW * static_cast<int>(std::size(CHIP_ROWS)
 
 // --- AngleBlock
 
-AngleBlock::AngleBlock() {
-    m_Kind = 73;
-    m_HalfX = 60.0f;
-    m_HalfH = 20.0f;
-    m_Radius = 20.0f;
-    m_AlwaysActive = 1;
-    m_NoCollide = 1;
-    m_BounceAtEdges = 0;
-    m_Springable = 0;
-}
+AngleBlock::AngleBlock() { movingblock::ApplyBlockDefaults(*this, 73); }
 
 std::unique_ptr<cEnemyObjectBase> CreateAngleBlock() { return std::make_unique<AngleBlock>(); }
 

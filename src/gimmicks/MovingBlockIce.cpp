@@ -34,16 +34,9 @@ void Shard(float x, float y, int angle) {
 }  // namespace
 
 MoveIceBlock::MoveIceBlock() {
-    m_Kind = 99;
-    m_HalfX = 60.0f;
-    m_HalfH = 20.0f;
-    m_Radius = 20.0f;
+    movingblock::ApplyBlockDefaults(*this, 99);
     m_SolidBlock = 1;
     m_SolidTop = 1;
-    m_AlwaysActive = 1;
-    m_NoCollide = 1;
-    m_BounceAtEdges = 0;
-    m_Springable = 0;
 }
 
 std::unique_ptr<cEnemyObjectBase> CreateMoveIceBlock() { return std::make_unique<MoveIceBlock>(); }

@@ -39,15 +39,8 @@ bool BoxesOverlap(const cEnemyObjectBase& a, const cEnemyObjectBase& b) {
 }  // namespace
 
 LineBlock::LineBlock() {
-    m_Kind = 49;
-    m_HalfX = 60.0f;
-    m_HalfH = 20.0f;
-    m_Radius = 20.0f;
+    movingblock::ApplyBlockDefaults(*this, 49);
     m_SolidBlock = 1;
-    m_AlwaysActive = 1;
-    m_NoCollide = 1;
-    m_BounceAtEdges = 0;
-    m_Springable = 0;
 }
 
 std::unique_ptr<cEnemyObjectBase> CreateLineBlock() { return std::make_unique<LineBlock>(); }

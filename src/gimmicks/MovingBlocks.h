@@ -21,6 +21,9 @@ bool StandsOn(const cEnemyObjectBase& b, const cPlayer& p);
 // When she came onto the block from above (her feet within it, the face she stands on no more
 // than 5 px above where her feet were), she is set on that face; answers whether she was.
 bool LandFromAbove(const cEnemyObjectBase& b, cPlayer& p);
+// What the rail, ice and tilted blocks have in common at creation: their size until the first
+// draw, always active, no object collision, no edge bounce, no springs.
+void ApplyBlockDefaults(cEnemyObjectBase& b, int kind);
 
 }  // namespace movingblock
 
