@@ -180,6 +180,24 @@ TEST_F(MovingBlockTest, AJumpIntoADescendingRailBlockEndsBelowIt) {
     FAIL() << "her rise never ended";
 }
 
+TEST_F(MovingBlockTest, OnlyARailBlockPlacedIcyIsSlippery) {
+    struct Case {
+        const char* icy;  // the placement value
+        bool slips;
+    };
+    const Case cases[] = {{"0", false}, {"1", true}, {"2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("icy ") + c.icy);
+        Load(Room(std::string("legend L object 49 p0=2 p11=3 p12=1 p4=") + c.icy + "\n",
+                  {"#", "#", "#", "#.....@", "#", "#", "#", "#.....L"}));
+        LineBlock& block = Find<LineBlock>();
+        ASSERT_GT(FramesUntil(60, [&] { return block.m_Riding != 0; }), 0);
+        Frame();
+        EXPECT_EQ(Her().m_OnSlip != 0, c.slips);
+        EXPECT_EQ(block.m_AnimFrame, c.slips ? 2 : 0) << "its picture";
+    }
+}
+
 // Her head inside the bottom 5 px of a block, rising at 8 while it comes down at 2: she is put
 // half height + 13 + its speed below its bottom, plus the ceiling's pixel; under reversed
 // gravity the block's speed counts the other way.
