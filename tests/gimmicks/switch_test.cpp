@@ -1,9 +1,11 @@
 // The switches: the time-change block's fading, the appear and hidden switches sharing the
 // scene's timers, the gravity switch's arming, and the colour switches stepped on and shot.
+#include <algorithm>
 #include <vector>
 
 #include "GimmickKit.h"
 #include "PickupFixture.h"
+#include "framework/input/Input.h"
 #include "gimmicks/Switches.h"
 #include "stagecore/OccupancyGrid.h"
 
@@ -398,6 +400,36 @@ TEST_F(ColourTest, TheCheckpointKeepsColourStates) {
     g_StageScene.SaveCheckpoint(100.0f, 380.0f);
     EXPECT_EQ(g_StageScene.m_ColourSwitchOn[1], 1);
     EXPECT_EQ(g_StageScene.m_ColourSwitchOn[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo stage's first room: walking right she is turned upside down by the first switch,
+// crosses the pit on the corridor's ceiling and is turned back beyond it.
+TEST(SwitchDemoStage, TheGravityCorridorCarriesHerOverThePit) {
+    testsupport::cPlayerSandbox sandbox;
+    std::string error;
+    const std::string layout = testsupport::DemoStageLayout(3, 10);
+    ASSERT_FALSE(layout.empty());
+    ASSERT_TRUE(sandbox.Load(layout, &error)) << error;
+    cPlayer& p = sandbox.Heroine();
+    bool wasUp = false;
+    float highest = 1000.0f;
+    for (int frame = 0; frame < 600 && p.m_X < 1300.0f; ++frame) {
+        sandbox.Frame({BTN_RIGHT});
+        if (g_GravitySign == -1) {
+            wasUp = true;
+            highest = std::min(highest, p.m_Y);
+        }
+    }
+    EXPECT_TRUE(wasUp);
+    EXPECT_LT(highest, 440.0f);  // on the ceiling, whose underside is at y 400
+    EXPECT_EQ(g_GravitySign, 1);
+    sandbox.Frames(60);
+    EXPECT_GT(p.m_X, 27 * 40.0f);
+    EXPECT_NEAR(p.m_Y, 600.0f - static_cast<float>(p.m_HalfH), 2.0f);  // on the floor past the pit
 }
 
 }  // namespace
