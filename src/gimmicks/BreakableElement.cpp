@@ -47,12 +47,9 @@ bool PlayerShotNear(const cEnemyObjectBase& o, std::initializer_list<int> classe
 }
 
 void SetUpBreakable(cEnemyObjectBase& o, int kind) {
-    o.m_Kind = kind;
+    SetUpGridBlock(o, kind);
     o.m_Radius = 21.0f;
-    o.m_HalfX = o.m_HalfH = 20.0f;
-    o.m_Hp = 1.0f;
     o.m_SolidBlock = 1;
-    o.m_OnGrid = 1;
     o.m_Springable = 0;
 }
 }  // namespace
@@ -149,12 +146,9 @@ void BrakeBlock_Ice::Draw() {
 }
 
 IceBlock_melt::IceBlock_melt() {
-    m_Kind = 143;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
-    m_Hp = 1.0f;
+    SetUpGridBlock(*this, 143);
     m_SolidBlock = 1;
     m_Slippery = 1;
-    m_OnGrid = 1;
     m_Springable = 0;
     m_State = ICED;
 }

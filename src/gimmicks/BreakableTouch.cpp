@@ -30,12 +30,9 @@ std::unique_ptr<cEnemyObjectBase> CreateTouchBrakeBlock() { return std::make_uni
 std::unique_ptr<cEnemyObjectBase> CreateKakusiBlock() { return std::make_unique<KakusiBlock>(); }
 
 TouchBrakeBlock::TouchBrakeBlock() {
-    m_Kind = 124;
+    SetUpGridBlock(*this, 124);
     m_Mode = MODE_INTACT;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
-    m_Hp = 1.0f;
     m_SolidBlock = 1;
-    m_OnGrid = 1;
     m_Springable = 0;
 }
 
@@ -104,12 +101,10 @@ void TouchBrakeBlock::Draw() {
 }
 
 KakusiBlock::KakusiBlock() {
-    m_Kind = 139;
+    // Passable while hidden: the factory only records its cell.
+    SetUpGridBlock(*this, 139);
     m_Vx = 0.0f;
     m_Mode = 0;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
-    m_Hp = 1.0f;
-    m_OnGrid = 1;
     m_Platform = 0;
 }
 

@@ -49,6 +49,13 @@ void DrawBlockRect(const cEnemyObjectBase& o, float srcX, stColor colour) {
 }
 }  // namespace
 
+void SetUpGridBlock(cEnemyObjectBase& o, int kind) {
+    o.m_Kind = kind;
+    o.m_Radius = o.m_HalfX = o.m_HalfH = 20.0f;
+    o.m_Hp = 1.0f;
+    o.m_OnGrid = 1;
+}
+
 void SetBlockCell(const cEnemyObjectBase& o, int value) {
     g_OccupancyGrid.Set(static_cast<int>((o.m_PrevX - 20.0f) / 40.0f), static_cast<int>((o.m_PrevY - 20.0f) / 40.0f),
                         value);
@@ -159,12 +166,9 @@ void HiddenBlockSwitch::Draw() {
 }
 
 AppearBlock::AppearBlock() {
-    m_Kind = KIND_APPEAR_BLOCK;
-    m_Mode = 0;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
-    m_Hp = 1.0f;
     // Not solid yet: the factory records its cell and leaves it free.
-    m_OnGrid = 1;
+    SetUpGridBlock(*this, KIND_APPEAR_BLOCK);
+    m_Mode = 0;
     m_AlwaysActive = 1;
 }
 
@@ -178,12 +182,9 @@ void AppearBlock::Draw() {
 }
 
 HiddenBlock::HiddenBlock() {
-    m_Kind = KIND_HIDDEN_BLOCK;
+    SetUpGridBlock(*this, KIND_HIDDEN_BLOCK);
     m_Mode = 0;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
-    m_Hp = 1.0f;
     m_SolidBlock = 1;
-    m_OnGrid = 1;
     m_AlwaysActive = 1;
 }
 

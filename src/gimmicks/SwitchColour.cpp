@@ -53,10 +53,8 @@ std::unique_ptr<cEnemyObjectBase> CreateColorSwitch_Shot() { return std::make_un
 std::unique_ptr<cEnemyObjectBase> CreateColorBlock() { return std::make_unique<ColorBlock>(); }
 
 ColorSwitch::ColorSwitch() {
-    m_Kind = KIND_COLOUR_SWITCH;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
+    SetUpGridBlock(*this, KIND_COLOUR_SWITCH);
     m_SolidBlock = 1;
-    m_OnGrid = 1;
 }
 
 void ColorSwitch::Hit() {
@@ -95,12 +93,9 @@ void ColorSwitch_Shot::Hit() {
 void ColorSwitch_Shot::Draw() { DrawColourFrame(*this, SPR_COLOR_SWITCH_SHOT); }
 
 ColorBlock::ColorBlock() {
-    m_Kind = KIND_COLOUR_BLOCK;
+    SetUpGridBlock(*this, KIND_COLOUR_BLOCK);
     m_Mode = 0;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
-    m_Hp = 1.0f;
     m_AlwaysActive = 1;
-    m_OnGrid = 1;
 }
 
 void ColorBlock::Hit() { m_SolidBlock = m_Mode != 0 ? 1 : 0; }

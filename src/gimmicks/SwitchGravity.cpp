@@ -78,11 +78,8 @@ void GravityChangeSwitch::Draw() {
 }
 
 TimeChangeBlock::TimeChangeBlock() {
-    m_Kind = 114;
+    SetUpGridBlock(*this, 114);
     m_Mode = 0;
-    m_Radius = m_HalfX = m_HalfH = 20.0f;
-    m_Hp = 1.0f;
-    m_OnGrid = 1;
     m_AlwaysActive = 1;
 }
 

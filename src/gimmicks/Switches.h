@@ -131,6 +131,9 @@ public:
 };
 
 // What the switch blocks and the breakable blocks share.
+// The defaults every 40 x 40 block of the grid starts from: its kind, radius and half sizes 20,
+// one hit point, and the grid flag (the factory records its cell, and marks it when solid).
+void SetUpGridBlock(cEnemyObjectBase& o, int kind);
 // The occupancy cell of a block: column (x - 20) / 40 and row (y - 20) / 40, truncated.
 void SetBlockCell(const cEnemyObjectBase& o, int value);
 // A source rectangle of a sprite set's image drawn unscaled with its top-left at the given

@@ -3,6 +3,7 @@
 // placed shown), and the world-five wall.
 #include <vector>
 
+#include "BlocksKit.h"
 #include "GimmickKit.h"
 #include "PickupFixture.h"
 #include "framework/input/Input.h"
@@ -12,22 +13,13 @@
 
 namespace {
 
+using blockskit::Cell;
+using blockskit::ShotAt;
 using pickuptest::PickupTest;
 
 class BreakableTest : public PickupTest {
 protected:
     void ObjectFrame() { m_Sandbox.Objects().Frame(); }
-    static cPlayerBullet& ShotAt(float x, float y, int element, int slot = 0) {
-        cPlayerBullet& b = *g_CharacterManager.m_PlayerBullets[static_cast<size_t>(slot)];
-        b.m_Active = 1;
-        b.m_Kind = 0;
-        b.m_X = x;
-        b.m_Y = y;
-        b.m_Radius = 10.0f;
-        b.m_Element = element;
-        b.m_HitsLeft = 1;
-        return b;
-    }
     static EnemyBullet& BulletAt(float x, float y, int element, int slot = 0) {
         EnemyBullet& b = *g_CharacterManager.m_EnemyBullets[static_cast<size_t>(slot)];
         b.m_Active = 1;
@@ -40,9 +32,6 @@ protected:
     static void ClearShots() {
         for (auto& b : g_CharacterManager.m_PlayerBullets) b->m_Active = 0;
         for (auto& b : g_CharacterManager.m_EnemyBullets) b->m_Active = 0;
-    }
-    static int Cell(const cEnemyObjectBase& o) {
-        return g_OccupancyGrid.At(static_cast<int>((o.m_X - 20) / 40), static_cast<int>((o.m_Y - 20) / 40));
     }
     static bool Alive(const cEnemyObjectBase* o) {
         for (const auto& p : g_CharacterManager.m_StageObjects)

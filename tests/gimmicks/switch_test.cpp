@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BlocksKit.h"
 #include "GimmickKit.h"
 #include "PickupFixture.h"
 #include "framework/input/Input.h"
@@ -11,6 +12,8 @@
 
 namespace {
 
+using blockskit::Cell;
+using blockskit::ShotAt;
 using pickuptest::PickupTest;
 
 class SwitchTest : public PickupTest {
@@ -19,21 +22,6 @@ protected:
         PickupTest::SetUp();
         g_StageScene.m_AppearBlockFrames = g_StageScene.m_HiddenBlockFrames = 0;
         g_SlowFrames = 0;
-    }
-    // A player shot of element class `element` standing still at (x, y).
-    static cPlayerBullet& ShotAt(float x, float y, int element, int slot = 0) {
-        cPlayerBullet& b = *g_CharacterManager.m_PlayerBullets[static_cast<size_t>(slot)];
-        b.m_Active = 1;
-        b.m_Kind = 0;
-        b.m_X = x;
-        b.m_Y = y;
-        b.m_Radius = 10.0f;
-        b.m_Element = element;
-        b.m_HitsLeft = 1;
-        return b;
-    }
-    static int Cell(const cEnemyObjectBase& o) {
-        return g_OccupancyGrid.At(static_cast<int>((o.m_X - 20) / 40), static_cast<int>((o.m_Y - 20) / 40));
     }
     void ObjectFrame() { m_Sandbox.Objects().Frame(); }
 };
