@@ -172,6 +172,14 @@ AppearBlock::AppearBlock() {
     m_AlwaysActive = 1;
 }
 
+// The factory places the block before it marks cells: a block placed in its other state gets
+// the cell of that state. Mended: the cell used to follow the creator's state, leaving a placed
+// solid appear block without its cell and a placed away hidden block with a solid one.
+void AppearBlock::SetPosition(float x, float y) {
+    cEnemyObjectBase::SetPosition(x, y);
+    if (m_Mode == 1) m_SolidBlock = 1;
+}
+
 void AppearBlock::Hit() {
     if (m_Mode == 0 || m_Mode == 1) m_SolidBlock = static_cast<uint8_t>(m_Mode);
     UpdateHitBox();
@@ -186,6 +194,11 @@ HiddenBlock::HiddenBlock() {
     m_Mode = 0;
     m_SolidBlock = 1;
     m_AlwaysActive = 1;
+}
+
+void HiddenBlock::SetPosition(float x, float y) {
+    cEnemyObjectBase::SetPosition(x, y);
+    if (m_Mode == 1) m_SolidBlock = 0;
 }
 
 void HiddenBlock::Hit() {

@@ -82,6 +82,7 @@ public:
     AppearBlock();
     void Hit() override;
     void Draw() override;
+    void SetPosition(float x, float y) override;
 };
 
 // Solid (0), away (1) while the hidden timer runs.
@@ -90,6 +91,7 @@ public:
     HiddenBlock();
     void Hit() override;
     void Draw() override;
+    void SetPosition(float x, float y) override;
 };
 
 // Stepped on: flips its colour once per landing.

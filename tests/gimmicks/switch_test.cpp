@@ -190,6 +190,27 @@ TEST_F(SwitchTest, HiddenBlocksReturnWhenTheHiddenTimerEnds) {
     EXPECT_EQ(sw->m_Pressed, 0);
 }
 
+// Mended: a block placed in its other state (an appear block solid, a hidden block away) gets
+// that state's cell, as a press would give it.
+TEST_F(SwitchTest, BlocksPlacedInTheirOtherStateGetItsCell) {
+    struct Case {
+        int id, mode;
+        int cell;
+        uint8_t solid;
+    };
+    const Case cases[] = {{129, 0, 0, 0}, {129, 1, 1, 1}, {130, 0, 1, 1}, {130, 1, 0, 0}};
+    for (const Case& k : cases) {
+        g_OccupancyGrid.Clear();
+        cEnemyObjectBase* b = Spawn<cEnemyObjectBase>(k.id, 700.0f, 300.0f, k.mode);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(Cell(*b), k.cell) << k.id << " " << k.mode;
+        b->Hit();
+        EXPECT_EQ(b->m_SolidBlock, k.solid) << k.id << " " << k.mode;
+        b->m_Dead = 1;
+        g_CharacterManager.PurgeDeleted();
+    }
+}
+
 // The timers stand still in a time stop and on even slow-motion frames, and the pressed
 // switch keeps its own count in a time stop.
 TEST_F(SwitchTest, TheSharedTimerFollowsTimeStopAndSlowMotion) {
