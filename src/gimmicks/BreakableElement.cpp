@@ -1,7 +1,6 @@
 // The blocks that elements change: the ball-and-axe block with its burning and iced variants,
 // the ice block that melts and freezes, and the world-five wall.
 #include <cmath>
-#include <initializer_list>
 
 #include "framework/draw/SpriteSet.h"
 #include "framework/sound/SoundGlobals.h"
@@ -30,20 +29,16 @@ float Jitter(int half) { return static_cast<float>(objmath::RandomMod(2 * half +
 
 bool Near(float ax, float ay, float bx, float by, float reach) { return std::hypot(ax - bx, ay - by) <= reach; }
 
-// Whether an active player shot of one of the classes lies within its radius plus `extra` of
-// the block; the last such shot's class in ring order is left in `element`.
-bool PlayerShotNear(const cEnemyObjectBase& o, std::initializer_list<int> classes, float extra, int* element) {
-    bool found = false;
+// Whether an active player shot of element class `element` lies within its radius plus `extra`
+// of the block.
+bool PlayerShotNear(const cEnemyObjectBase& o, int element, float extra) {
     for (const auto& slot : g_CharacterManager.m_PlayerBullets) {
         const cPlayerBullet& b = *slot;
-        if (!b.m_Active) continue;
-        bool wanted = false;
-        for (int c : classes) wanted = wanted || b.m_Element == c;
-        if (!wanted || !Near(b.m_X, b.m_Y, o.m_PrevX, o.m_PrevY, b.m_Radius + o.m_Radius + extra)) continue;
-        found = true;
-        if (element) *element = b.m_Element;
+        if (b.m_Active && b.m_Element == element &&
+            Near(b.m_X, b.m_Y, o.m_PrevX, o.m_PrevY, b.m_Radius + o.m_Radius + extra))
+            return true;
     }
-    return found;
+    return false;
 }
 
 void SetUpBreakable(cEnemyObjectBase& o, int kind) {
@@ -130,7 +125,7 @@ void BrakeBlock_Ice::Hit() {
     HitByPlayerShot();
     TouchEnemyShots();
     if (m_State == ICED &&
-        (PlayerShotNear(*this, {ELEMENT_FIRE}, 18.0f, nullptr) || m_TouchedElement == ELEMENT_FIRE))
+        (PlayerShotNear(*this, ELEMENT_FIRE, 18.0f) || m_TouchedElement == ELEMENT_FIRE))
         m_State = MELTED;
     if (m_State == MELTED) m_Slippery = 0;
     BreakByElement(5);
