@@ -117,8 +117,9 @@ void KakusiBlock::SetPosition(float x, float y) {
 }
 
 void KakusiBlock::Hit() {
-    const float left = m_PrevX - m_HalfX, right = m_PrevX + m_HalfX;
-    const float bottom = m_PrevY + m_HalfH;
+    // In screen terms whatever the gravity: she reveals it with her head from below the screen.
+    SetScreenBox(*this);
+    const float left = m_BoxLeft, right = m_BoxRight, bottom = m_BoxBottom;
     cPlayer& p = Heroine();
     if (m_Mode != 0 || p.m_OnGround || g_StageScene.m_State != STAGE_PLAY) return;
     const float px = p.m_PrevX, T = p.m_Box.m_Top;

@@ -56,6 +56,13 @@ void SetUpGridBlock(cEnemyObjectBase& o, int kind) {
     o.m_OnGrid = 1;
 }
 
+void SetScreenBox(cEnemyObjectBase& o) {
+    o.m_BoxLeft = o.m_PrevX - o.m_HalfX;
+    o.m_BoxRight = o.m_PrevX + o.m_HalfX;
+    o.m_BoxTop = o.m_PrevY - o.m_HalfH;
+    o.m_BoxBottom = o.m_PrevY + o.m_HalfH;
+}
+
 void SetBlockCell(const cEnemyObjectBase& o, int value) {
     g_OccupancyGrid.Set(static_cast<int>((o.m_PrevX - 20.0f) / 40.0f), static_cast<int>((o.m_PrevY - 20.0f) / 40.0f),
                         value);
@@ -84,10 +91,7 @@ cBlockSwitch::cBlockSwitch(int kind) {
 }
 
 void cBlockSwitch::Hit() {
-    m_BoxLeft = m_PrevX - m_HalfX;
-    m_BoxRight = m_PrevX + m_HalfX;
-    m_BoxTop = m_PrevY - m_HalfH;
-    m_BoxBottom = m_PrevY + m_HalfH;
+    SetScreenBox(*this);
     if (!m_Pressed) {
         HitByPlayerShot();
         // A bomb's blast marks it with a few frames of invincibility.

@@ -138,6 +138,8 @@ public:
 void SetUpGridBlock(cEnemyObjectBase& o, int kind);
 // The occupancy cell of a block: column (x - 20) / 40 and row (y - 20) / 40, truncated.
 void SetBlockCell(const cEnemyObjectBase& o, int value);
+// The box in screen terms whatever the gravity (top the smaller y), around the previous position.
+void SetScreenBox(cEnemyObjectBase& o);
 // A source rectangle of a sprite set's image drawn unscaled with its top-left at the given
 // screen point.
 void DrawSheetRect(int slot, float srcX, float srcY, float w, float h, float left, float top, uint16_t priority,
