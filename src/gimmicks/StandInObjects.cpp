@@ -206,13 +206,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateTogeFloor_Time() { return std::make_unique<TogeFloor_Time>(); }
 
-class HosikuzuLaserHoudai : public cEnemyObjectBase {
-public:
-    HosikuzuLaserHoudai() { m_Kind = 123; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHosikuzuLaserHoudai() { return std::make_unique<HosikuzuLaserHoudai>(); }
-
 class TouchBrakeBlock : public cEnemyObjectBase {
 public:
     TouchBrakeBlock() { m_Kind = 124; }
@@ -318,26 +311,12 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateHasigo_Kasoku() { return std::make_unique<Hasigo_Kasoku>(); }
 
-class LaserHoudai : public cEnemyObjectBase {
-public:
-    LaserHoudai() { m_Kind = 160; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLaserHoudai() { return std::make_unique<LaserHoudai>(); }
-
 class ColorSwitch_Shot : public cEnemyObjectBase {
 public:
     ColorSwitch_Shot() { m_Kind = 174; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateColorSwitch_Shot() { return std::make_unique<ColorSwitch_Shot>(); }
-
-class ShotHoudai : public cEnemyObjectBase {
-public:
-    ShotHoudai() { m_Kind = 180; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateShotHoudai() { return std::make_unique<ShotHoudai>(); }
 
 class NormalDoor : public cEnemyObjectBase {
 public:
