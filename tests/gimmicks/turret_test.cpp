@@ -176,7 +176,7 @@ TEST_F(TurretTest, LaserCyclesThroughRestWarningAndFiring) {
     }
 }
 
-// The trace: a block 100 px ahead makes the beam 100 px long; the heroine 120 px ahead
+// A block 100 px ahead makes the beam 100 px long; the heroine 120 px ahead
 // is not hit, 80 px ahead she is. Every direction, a solid object and a tile as the block.
 TEST_F(TurretTest, LaserBeamStopsAtTheNearestBlock) {
     for (int direction : {BEAM_RIGHT, BEAM_LEFT, BEAM_DOWN, BEAM_UP}) {
