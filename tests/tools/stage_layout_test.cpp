@@ -303,7 +303,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // the switches and breakable blocks; the world-five wall
                                   "3_10.txt", "5_7.txt",
                                   // the lifts
-                                  "2_10.txt"};
+                                  "2_10.txt",
+                                  // the turrets
+                                  "3_12.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
