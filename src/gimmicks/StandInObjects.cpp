@@ -108,13 +108,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateLineLift_Line_Start() { return std::make_unique<LineLift_Line_Start>(); }
 
-class Bane : public cEnemyObjectBase {
-public:
-    Bane() { m_Kind = 61; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBane() { return std::make_unique<Bane>(); }
-
 class Toge_Normal : public cEnemyObjectBase {
 public:
     Toge_Normal() { m_Kind = 65; }
@@ -149,20 +142,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateBrakeBlock_Fire() { return std::make_unique<BrakeBlock_Fire>(); }
-
-class BeltConvear : public cEnemyObjectBase {
-public:
-    BeltConvear() { m_Kind = 76; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBeltConvear() { return std::make_unique<BeltConvear>(); }
-
-class SlipBlock : public cEnemyObjectBase {
-public:
-    SlipBlock() { m_Kind = 78; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateSlipBlock() { return std::make_unique<SlipBlock>(); }
 
 class BrakeBlock_Ice : public cEnemyObjectBase {
 public:
@@ -219,13 +198,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateTouchBrakeBlock() { return std::make_unique<TouchBrakeBlock>(); }
-
-class UkiwaBound : public cEnemyObjectBase {
-public:
-    UkiwaBound() { m_Kind = 125; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateUkiwaBound() { return std::make_unique<UkiwaBound>(); }
 
 class AppearBlockSwitch : public cEnemyObjectBase {
 public:
@@ -290,33 +262,12 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateTogeball_Bar() { return std::make_unique<Togeball_Bar>(); }
 
-class Hasigo : public cEnemyObjectBase {
-public:
-    Hasigo() { m_Kind = 150; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHasigo() { return std::make_unique<Hasigo>(); }
-
 class ColorBlock : public cEnemyObjectBase {
 public:
     ColorBlock() { m_Kind = 151; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateColorBlock() { return std::make_unique<ColorBlock>(); }
-
-class Hasigo_Move : public cEnemyObjectBase {
-public:
-    Hasigo_Move() { m_Kind = 157; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHasigo_Move() { return std::make_unique<Hasigo_Move>(); }
-
-class Hasigo_Kasoku : public cEnemyObjectBase {
-public:
-    Hasigo_Kasoku() { m_Kind = 158; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHasigo_Kasoku() { return std::make_unique<Hasigo_Kasoku>(); }
 
 class LaserHoudai : public cEnemyObjectBase {
 public:
