@@ -142,7 +142,7 @@ std::string BeltRoom(bool wall) {
 TEST_F(FloorTest, BeltPushesHerStandingEveryFrameAndNotAgainstAWall) {
     LoadRoom(BeltRoom(false));
     cRecordingPlayer& p = Hero();
-    m_Sandbox.Frames(20);
+    m_Sandbox.Frames(30);
     ASSERT_TRUE(p.m_OnGround);
     ASSERT_EQ(p.m_Box.m_Bottom, 440.0f);
     // Set to the belt's speed by its Move each frame, the push is worn down by 0.4 once before
@@ -159,13 +159,24 @@ TEST_F(FloorTest, BeltPushesHerStandingEveryFrameAndNotAgainstAWall) {
     LoadRoom(BeltRoom(true));
     m_Sandbox.Frames(80);
     ASSERT_TRUE(p.m_OnGround);
-    EXPECT_EQ(p.m_Box.m_Left, 400.0f);
-    for (int f = 0; f < 10; ++f) {
+    ASSERT_EQ(p.m_Box.m_Left, 400.0f);
+    // She stays put. A frame after she was pressed to the wall the push is not renewed, only
+    // worn down; once she no longer presses the belt pushes again.
+    int renewed = 0;
+    for (int f = 0; f < 20; ++f) {
+        const bool pressed = p.m_WallContact;
+        const float push = p.m_PushX;
         m_Sandbox.Frame();
-        EXPECT_EQ(p.m_Box.m_Left, 400.0f);
-        EXPECT_TRUE(p.m_WallContact);
+        EXPECT_EQ(p.m_Box.m_Left, 400.0f) << f;
+        if (pressed) {
+            EXPECT_FLOAT_EQ(p.m_PushX, push < -0.4f ? push + 0.4f : 0.0f) << f;
+        } else {
+            EXPECT_FLOAT_EQ(p.m_PushX, -2.6f) << f;
+            ++renewed;
+        }
     }
-    EXPECT_EQ(p.m_PushX, 0.0f);
+    EXPECT_GT(renewed, 0);
+    EXPECT_LT(renewed, 10);
 }
 
 TEST_F(FloorTest, BeltPictureLastsTenDrawsLessItsSpeed) {
