@@ -424,7 +424,9 @@ TEST_F(FloorTest, SpringsThrowObjectsAndTheirPuffs) {
         expect(k.thrownY, k.y, crate.m_Y, "y");
         const cEffectObject* puff = NewestEffect(69);
         EXPECT_EQ(puff != nullptr, k.puffAngle != -1) << k.what;
-        if (puff) EXPECT_EQ(puff->m_Angle, static_cast<float>(k.puffAngle)) << k.what;
+        if (puff) {
+            EXPECT_EQ(puff->m_Angle, static_cast<float>(k.puffAngle)) << k.what;
+        }
         spring.m_Dead = crate.m_Dead = 1;
         g_CharacterManager.PurgeDeleted();
     }
@@ -477,6 +479,14 @@ TEST_F(FloorTest, SpringSquashPlaysTwelveDrawsInItsColourAndFacing) {
         spring.m_Dead = 1;
         g_CharacterManager.PurgeDeleted();
     }
+}
+
+TEST_F(FloorTest, ASpringOfAnUnknownColourIsUnseenButThrows) {
+    auto& spring = Spawn<Bane>(61, 400.0f, 400.0f, 3, 15.0f, 8.0f);
+    PlaceHero(400.0f, 350.0f);
+    spring.Hit();
+    EXPECT_EQ(Hero().m_Vy, -15.0f);
+    EXPECT_TRUE(DrawnBy(spring).empty());
 }
 
 // ---- Ring bumper ----
@@ -535,7 +545,9 @@ TEST_F(FloorTest, RingReachesHerWithinBothRadiiAndNotInTheReturnFlight) {
         p.m_JumpFrames = 3;
         ring.Hit();
         EXPECT_EQ(p.m_Vx != 0.0f, k.thrown) << k.what;
-        if (k.thrown) EXPECT_NEAR(p.m_Vx, 10.0f, 0.01f) << k.what;
+        if (k.thrown) {
+            EXPECT_NEAR(p.m_Vx, 10.0f, 0.01f) << k.what;
+        }
         EXPECT_EQ(p.m_JumpFrames, 3) << k.what;
         ring.m_Dead = 1;
         g_CharacterManager.PurgeDeleted();
@@ -824,7 +836,9 @@ TEST_F(AcceleratingLadderTest, ReachesTenAfterFiftyFramesAndStopsAtItsTime) {
         ObjectFrame();
         speeds.push_back(m_Ladder->m_Vx);
         travelled += m_Ladder->m_X - x;
-        if (f <= 60) EXPECT_FLOAT_EQ(Hero().m_X - heroX, m_Ladder->m_X - x) << f;
+        if (f <= 60) {
+            EXPECT_FLOAT_EQ(Hero().m_X - heroX, m_Ladder->m_X - x) << f;
+        }
         EXPECT_EQ(m_Ladder->m_Mode, f < 60 ? 1 : 2) << f;
     }
     EXPECT_NEAR(speeds[0], 0.2f, 1e-5f);
