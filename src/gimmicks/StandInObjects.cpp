@@ -31,13 +31,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateDeathField() { return std::make_unique<DeathField>(); }
 
-class Bane : public cEnemyObjectBase {
-public:
-    Bane() { m_Kind = 61; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBane() { return std::make_unique<Bane>(); }
-
 class Toge_Normal : public cEnemyObjectBase {
 public:
     Toge_Normal() { m_Kind = 65; }
@@ -51,20 +44,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateToge_Death() { return std::make_unique<Toge_Death>(); }
-
-class BeltConvear : public cEnemyObjectBase {
-public:
-    BeltConvear() { m_Kind = 76; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBeltConvear() { return std::make_unique<BeltConvear>(); }
-
-class SlipBlock : public cEnemyObjectBase {
-public:
-    SlipBlock() { m_Kind = 78; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateSlipBlock() { return std::make_unique<SlipBlock>(); }
 
 class ScrewTogebar : public cEnemyObjectBase {
 public:
@@ -80,13 +59,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateTogeFloor_Time() { return std::make_unique<TogeFloor_Time>(); }
 
-class UkiwaBound : public cEnemyObjectBase {
-public:
-    UkiwaBound() { m_Kind = 125; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateUkiwaBound() { return std::make_unique<UkiwaBound>(); }
-
 class TogeGear : public cEnemyObjectBase {
 public:
     TogeGear() { m_Kind = 142; }
@@ -100,27 +72,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateTogeball_Bar() { return std::make_unique<Togeball_Bar>(); }
-
-class Hasigo : public cEnemyObjectBase {
-public:
-    Hasigo() { m_Kind = 150; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHasigo() { return std::make_unique<Hasigo>(); }
-
-class Hasigo_Move : public cEnemyObjectBase {
-public:
-    Hasigo_Move() { m_Kind = 157; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHasigo_Move() { return std::make_unique<Hasigo_Move>(); }
-
-class Hasigo_Kasoku : public cEnemyObjectBase {
-public:
-    Hasigo_Kasoku() { m_Kind = 158; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHasigo_Kasoku() { return std::make_unique<Hasigo_Kasoku>(); }
 
 class NormalDoor : public cEnemyObjectBase {
 public:

@@ -67,6 +67,7 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--stage", "7-1"},
         {"--stage", "1"},
         {"--stage", "1-"},
+        {"--stage", "2-100"},
         {"--stage", "-1-1"},
         {"--stage", "1-1", "--slot", "3"},
         {"--slot", "1"},
@@ -114,6 +115,8 @@ TEST(ReplayArguments, DefaultsAndValues) {
     EXPECT_EQ(o.m_Talk, -1);
     ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-1", "--talk", "32"}, o, error)) << error;
     EXPECT_EQ(o.m_Talk, 32);
+    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "2-12"}, o, error)) << error;
+    EXPECT_EQ(o.m_StageNo, 12);
 }
 
 TEST(ReplayInput, BadLinesNameTheLine) {
@@ -905,6 +908,26 @@ TEST_F(ReplayRun, TheTurretsFireTheirVolleysAndStop) {
     EXPECT_LT(lastVolley, 600u);
     EXPECT_EQ(Field(lines[650], "bullets"), 0) << lines[650];
     EXPECT_EQ(shots, 2);
+}
+
+// Stage 2-12 with no key held: she drops onto the belt running right and is carried along it
+// (its speed of 3 less the push's decay, 2.6 px a frame), on to the spring at its end, which
+// throws her up at its speed of 14.
+TEST_F(ReplayRun, ABeltCarriesHerOntoASpringThatThrowsHerUp) {
+    const auto lines = Lines(Run("--stage 2-12 --frames 240"));
+    ASSERT_EQ(lines.size(), 241u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":240,\"log_errors\":0}");
+    auto at = [&](size_t f, const char* field) { return PlayerField(lines[f], field); };
+    int carried = 0;
+    size_t thrown = 0;
+    for (size_t f = 1; f < 240 && thrown == 0; ++f) {
+        if (at(f, "vy") == 0.0 && at(f, "vx") == 0.0 && std::fabs(at(f, "x") - at(f - 1, "x") - 2.6) < 1e-3) ++carried;
+        if (at(f, "vy") == -14.0) thrown = f;
+    }
+    EXPECT_GE(carried, 40);
+    ASSERT_GT(thrown, 0u) << "never thrown";
+    EXPECT_GT(at(thrown, "x"), 340.0);  // at the belt's end
+    EXPECT_LT(at(thrown + 10, "y"), at(thrown, "y") - 80.0);
 }
 
 }  // namespace
