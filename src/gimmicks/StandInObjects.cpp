@@ -66,27 +66,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateHurikoLift() { return std::make_unique<HurikoLift>(); }
 
-class TogeBall : public cEnemyObjectBase {
-public:
-    TogeBall() { m_Kind = 36; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeBall() { return std::make_unique<TogeBall>(); }
-
-class Toge_Move : public cEnemyObjectBase {
-public:
-    Toge_Move() { m_Kind = 37; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToge_Move() { return std::make_unique<Toge_Move>(); }
-
-class DeathField : public cEnemyObjectBase {
-public:
-    DeathField() { m_Kind = 38; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateDeathField() { return std::make_unique<DeathField>(); }
-
 class LineBlock : public cEnemyObjectBase {
 public:
     LineBlock() { m_Kind = 49; }
@@ -114,20 +93,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateBane() { return std::make_unique<Bane>(); }
-
-class Toge_Normal : public cEnemyObjectBase {
-public:
-    Toge_Normal() { m_Kind = 65; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToge_Normal() { return std::make_unique<Toge_Normal>(); }
-
-class Toge_Death : public cEnemyObjectBase {
-public:
-    Toge_Death() { m_Kind = 69; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToge_Death() { return std::make_unique<Toge_Death>(); }
 
 class AngleBlock : public cEnemyObjectBase {
 public:
@@ -192,20 +157,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateTimeChangeBlock() { return std::make_unique<TimeChangeBlock>(); }
 
-class ScrewTogebar : public cEnemyObjectBase {
-public:
-    ScrewTogebar() { m_Kind = 120; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateScrewTogebar() { return std::make_unique<ScrewTogebar>(); }
-
-class TogeFloor_Time : public cEnemyObjectBase {
-public:
-    TogeFloor_Time() { m_Kind = 122; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeFloor_Time() { return std::make_unique<TogeFloor_Time>(); }
-
 class HosikuzuLaserHoudai : public cEnemyObjectBase {
 public:
     HosikuzuLaserHoudai() { m_Kind = 123; }
@@ -269,26 +220,12 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateKakusiBlock() { return std::make_unique<KakusiBlock>(); }
 
-class TogeGear : public cEnemyObjectBase {
-public:
-    TogeGear() { m_Kind = 142; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeGear() { return std::make_unique<TogeGear>(); }
-
 class IceBlock_melt : public cEnemyObjectBase {
 public:
     IceBlock_melt() { m_Kind = 143; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateIceBlock_melt() { return std::make_unique<IceBlock_melt>(); }
-
-class Togeball_Bar : public cEnemyObjectBase {
-public:
-    Togeball_Bar() { m_Kind = 144; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeball_Bar() { return std::make_unique<Togeball_Bar>(); }
 
 class Hasigo : public cEnemyObjectBase {
 public:
@@ -457,10 +394,3 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateWorld5_Kabe() { return std::make_unique<World5_Kabe>(); }
-
-class SpeedField : public cEnemyObjectBase {
-public:
-    SpeedField() { m_Kind = 428; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateSpeedField() { return std::make_unique<SpeedField>(); }
