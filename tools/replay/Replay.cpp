@@ -53,12 +53,13 @@ bool ParseNumber(const std::string& text, T& value) {
     return !text.empty() && text.front() != '-' && ec == std::errc() && ptr == end;
 }
 
-// "W-S" with W 0..6 and S 0..9 (a slot's stage tables hold ten stages a world).
+// "W-S" with W 0..6 and S 0..99. Stages past 9 play as any other; the slot's records keep
+// ten a world and pass the rest by.
 bool ParseStage(const std::string& text, int& world, int& stage) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) return false;
     return ParseNumber(text.substr(0, dash), world) && ParseNumber(text.substr(dash + 1), stage) && world <= 6 &&
-           stage <= 9;
+           stage <= 99;
 }
 
 // "A" or "A,B", each a magic kind 0..42.
