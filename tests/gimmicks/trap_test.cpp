@@ -387,6 +387,29 @@ TEST_F(TrapTest, TheDeathFieldsBoxTravelsWithIt) {
     EXPECT_EQ(g_OccupancyGrid.At(14, 7), 0) << "no invisible wall left behind";
 }
 
+// ---- The screw bar --------------------------------------------------------------------------
+
+// The heroine's own contact test sees the bar turned by its angle: stood on end, it reaches
+// her 80 px above its centre and not 80 px beside it.
+TEST_F(TrapTest, TheScrewBarHurtsAlongItsTurnedLength) {
+    struct stCase {
+        float dx, dy;
+        bool hurts;
+    };
+    for (const stCase& c : {stCase{0.0f, -80.0f, true}, stCase{80.0f, 0.0f, false}}) {
+        Fresh();
+        ScrewTogebar& bar = Spawn<ScrewTogebar>(120, SX, SY, 0, 0.0f, 16384.0f, 0.0f, 100, 10);
+        Place(SX + c.dx, SY + c.dy);
+        m_Sandbox.Frame();
+        EXPECT_EQ(bar.m_Angle, 16384);
+        EXPECT_EQ(bar.m_HalfX, 100.0f);
+        EXPECT_EQ(bar.m_HalfH, 10.0f);
+        EXPECT_EQ(Hero().m_Damage.empty(), !c.hurts) << c.dx << " " << c.dy;
+        bar.m_Dead = 1;
+        m_Sandbox.Frame();
+    }
+}
+
 // ---- The gear ---------------------------------------------------------------------------
 
 // Mended: the cell under the gear was cleared instead of the ground thing's own one.
