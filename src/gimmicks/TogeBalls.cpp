@@ -127,6 +127,9 @@ void Togeball_Bar::Hit() {
         if (std::hypot(m_BallX[i] - hx, m_BallY[i] - hy) > 20.0f) continue;
         if (m_Mode == 2) {
             SpawnPlayerHurtEffect(p.m_PrevX, p.m_PrevY);
+            // A deadly chain passes the after-hit invincibility as every deadly hazard does;
+            // the hit alone left it, so a chain met just after another hit did nothing.
+            p.m_InvincibleFrames = 0;
             p.TakeDamage(1000);
         } else if (p.m_InvincibleFrames <= 0) {
             p.TakeDamage(50 * g_LevelOffset);

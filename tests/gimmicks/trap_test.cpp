@@ -229,14 +229,17 @@ TEST_F(TrapTest, DeadlyHazardsKillThroughTheAfterHitInvincibility) {
     Toge_Death& death = Spawn<Toge_Death>(69, SX, SY, 8);
     TogeBall& ball = Spawn<TogeBall>(36, CellX(16), SY, 2);
     Toge_Move& thrown = Spawn<Toge_Move>(37, CellX(22), SY, 2);
+    Togeball_Bar& chain = Spawn<Togeball_Bar>(144, CellX(4), CellY(3), 2, 0.0f, 16384.0f, 2.0f);
+    chain.Move();
     struct stCase {
         cEnemyObjectBase* object;
         float x, y;
         int damage;
     };
-    // On the deadly spike's points: its box is y -/+ 16 and she stands on the ground.
+    // On the deadly spike's points: its box is y -/+ 16 and she stands on the ground. The
+    // chain hangs straight down; she touches its last ball.
     const stCase cases[] = {{&death, SX, SY - 16 - 27, 9999}, {&ball, CellX(16), SY, 9999},
-                            {&thrown, CellX(22), SY, 10}};
+                            {&thrown, CellX(22), SY, 10}, {&chain, CellX(4), CellY(3) + 80.0f, 1000}};
     for (const stCase& c : cases) {
         Fresh();
         Place(c.x, c.y);
@@ -254,7 +257,8 @@ TEST_F(TrapTest, DeadlyHazardsKillThroughTheAfterHitInvincibility) {
         p.m_OnGround = 1;
         p.m_InvincibleMagicFrames = 60;
         c.object->Hit();
-        EXPECT_TRUE(p.m_Damage.empty()) << c.object->m_Kind;
+        EXPECT_EQ(p.m_Hp, HP) << c.object->m_Kind;
+        EXPECT_EQ(p.m_InvincibleMagicFrames, 60);
     }
 }
 
