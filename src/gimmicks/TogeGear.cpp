@@ -186,7 +186,8 @@ void TogeFloor_Time::Draw() {
             dy = -9.0f;
             break;
         default: {
-            // Up (and an unset facing): the floor sits lower by what the last frame showed.
+            // Up (and an unset facing): the picture rides higher the further the last draw
+            // showed the spikes out.
             constexpr float LIFT[4] = {0.0f, -8.0f, -11.0f, -17.0f};
             if (m_ShownFrame >= 1 && m_ShownFrame <= 3) dy = LIFT[m_ShownFrame];
             break;
