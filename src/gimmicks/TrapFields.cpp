@@ -72,8 +72,8 @@ void DeathField::Hit() {
     for (size_t i = 0; i < cm.m_Tiles.size(); ++i) {
         cMapHitObjectBase& t = *cm.m_Tiles[i];
         if (t.m_Removed || !inside(t.m_X, t.m_Y)) continue;
-        // Its grid cells are freed with it, as the gear does: a travelling field would
-        // otherwise leave invisible walls along its way.
+        // What it destroys frees its grid cells, as with the gear: a travelling field would
+        // otherwise leave invisible walls along its way (tiles here, solid objects below).
         RemoveTile(t);
         FieldBurst(*this);
     }
@@ -82,6 +82,7 @@ void DeathField::Hit() {
         if (o.m_Dead || o.m_Kind == KIND_GREEN_WIZARD || o.m_Kind == KIND_DEATH_FIELD) continue;
         if (!inside(o.m_PrevX, o.m_PrevY)) continue;
         o.m_Dead = 1;
+        FreeObjectCell(o);
         FieldBurst(*this);
     }
 }

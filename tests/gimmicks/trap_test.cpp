@@ -362,7 +362,9 @@ TEST_F(TrapTest, TheDeathFieldsBoxTravelsWithIt) {
     Load(Room({{14, 7}}));
     DeathField& field = Spawn<DeathField>(38, SX, SY, 6, 10.0f);
     TogeBall& ball = Spawn<TogeBall>(36, CellX(13), SY);
+    Toge_Normal& block = Spawn<Toge_Normal>(65, CellX(13), SY, 8);
     EXPECT_EQ(g_OccupancyGrid.At(14, 7), 1);
+    EXPECT_EQ(g_OccupancyGrid.At(13, 7), 1);
     for (int f = 0; f < 5; ++f) field.Move();
     ASSERT_EQ(field.m_X, SX + 50.0f);
     field.m_PrevX = field.m_X;
@@ -380,6 +382,8 @@ TEST_F(TrapTest, TheDeathFieldsBoxTravelsWithIt) {
     field.m_PrevX = field.m_X;
     field.Hit();
     EXPECT_EQ(ball.m_Dead, 1);
+    EXPECT_EQ(block.m_Dead, 1);
+    EXPECT_EQ(g_OccupancyGrid.At(13, 7), 0);
     EXPECT_GT(gimmickkit::CountEffects(25), 0);
 
     for (int f = 0; f < 4; ++f) field.Move();
