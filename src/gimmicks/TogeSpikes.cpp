@@ -1,7 +1,7 @@
 // The fixed spikes, the deadly spikes and the still spiked ball.
 #include <memory>
+#include <utility>
 
-#include "core/SaveGlobal.h"
 #include "framework/draw/SpriteSet.h"
 #include "gimmicks/ObjectCreators.h"
 #include "gimmicks/PickupKit.h"
