@@ -297,7 +297,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // the enemies' projectile objects
                                   "1_8.txt",
                                   // spikes and traps
-                                  "3_11.txt"};
+                                  "3_11.txt",
+                                  // the staff roll
+                                  "6_9.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
