@@ -298,8 +298,12 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "1_8.txt",
                                   // spikes and traps
                                   "3_11.txt",
+                                  // the moving blocks
+                                  "2_11.txt",
                                   // the staff roll
-                                  "6_9.txt"};
+                                  "6_9.txt",
+                                  // the switches and breakable blocks; the world-five wall
+                                  "3_10.txt", "5_7.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
