@@ -10,69 +10,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateTutorialobj() { return std::make_unique<Tutorialobj>(); }
 
-class TogeBall : public cEnemyObjectBase {
-public:
-    TogeBall() { m_Kind = 36; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeBall() { return std::make_unique<TogeBall>(); }
-
-class Toge_Move : public cEnemyObjectBase {
-public:
-    Toge_Move() { m_Kind = 37; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToge_Move() { return std::make_unique<Toge_Move>(); }
-
-class DeathField : public cEnemyObjectBase {
-public:
-    DeathField() { m_Kind = 38; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateDeathField() { return std::make_unique<DeathField>(); }
-
-class Toge_Normal : public cEnemyObjectBase {
-public:
-    Toge_Normal() { m_Kind = 65; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToge_Normal() { return std::make_unique<Toge_Normal>(); }
-
-class Toge_Death : public cEnemyObjectBase {
-public:
-    Toge_Death() { m_Kind = 69; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateToge_Death() { return std::make_unique<Toge_Death>(); }
-
-class ScrewTogebar : public cEnemyObjectBase {
-public:
-    ScrewTogebar() { m_Kind = 120; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateScrewTogebar() { return std::make_unique<ScrewTogebar>(); }
-
-class TogeFloor_Time : public cEnemyObjectBase {
-public:
-    TogeFloor_Time() { m_Kind = 122; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeFloor_Time() { return std::make_unique<TogeFloor_Time>(); }
-
-class TogeGear : public cEnemyObjectBase {
-public:
-    TogeGear() { m_Kind = 142; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeGear() { return std::make_unique<TogeGear>(); }
-
-class Togeball_Bar : public cEnemyObjectBase {
-public:
-    Togeball_Bar() { m_Kind = 144; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTogeball_Bar() { return std::make_unique<Togeball_Bar>(); }
-
 class NormalDoor : public cEnemyObjectBase {
 public:
     NormalDoor() { m_Kind = 200; }
@@ -156,10 +93,3 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateTalkTestObj() { return std::make_unique<TalkTestObj>(); }
-
-class SpeedField : public cEnemyObjectBase {
-public:
-    SpeedField() { m_Kind = 428; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateSpeedField() { return std::make_unique<SpeedField>(); }

@@ -305,6 +305,7 @@ cPlayerBullet::~cPlayerBullet() = default;
 
 void cPlayerBullet::Update() {
     ++m_Age;
+    m_SpeedFieldDone = 0;
     if (m_Kind != MAGIC_GROUND_SPARK) {
         m_X += Cos(m_Angle) * m_Speed;
         m_Y += Sin(m_Angle) * m_Speed + m_DriftY;

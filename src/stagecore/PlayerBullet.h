@@ -39,6 +39,7 @@ public:
     float m_CrawlBox[4] = {};
     uint8_t m_PassWalls = 0;  // HitWalls ignores the shot
     uint8_t m_WaterDone = 0;  // the water reaction has happened or is suppressed
+    uint8_t m_SpeedFieldDone = 0;  // a speed field already pushed the shot this frame
 
     cPlayerBullet() = default;
     cPlayerBullet(const cPlayerBullet&) = delete;

@@ -10,11 +10,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/SaveCodec.h"
+#include "core/SaveData.h"
 #include "demodata/DemoData.h"
 #include "framework/input/Input.h"
 #include "platform/headless/HeadlessKit.h"
@@ -828,6 +831,42 @@ TEST_F(ReplayRun, APortalMakesItsEnemiesOneByOne) {
 }  // namespace
 
 namespace {
+
+// Stage 3-11, in a slot whose heroine has 100 HP: she walks into the left-facing spike (hurt
+// pose 14; 2 x the level offset, which a replay start leaves at 0) and, jumping on as soon as
+// the pose ends, lands on the deadly spikes behind it while the hit's invincibility still
+// runs. They take all 100 HP and a life before the 100 frames of invincibility are over.
+TEST_F(ReplayRun, ADeadlySpikeKillsHerThroughHerInvincibility) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    auto record = std::make_unique<cSaveData>();
+    record->m_World[0] = 3;
+    record->m_Stage[0] = 1;
+    record->m_MaxHp[0] = 100;
+    record->m_Lives[0] = 5;
+    folder.WriteFile("save/save.dat", EncodeSaveData(*record));
+    folder.WriteFile("keys.txt", "0 RIGHT\n72 RIGHT,X\n84 RIGHT\n");
+    const auto lines =
+        Lines(RunIn(folder.Path(), "--slot 0 --stage 3-11 --frames 200 --input " + (folder / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 201u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":200,\"log_errors\":0}");
+    const double hp = PlayerField(lines[0], "hp"), lives = PlayerField(lines[0], "lives");
+    ASSERT_EQ(hp, 100.0);
+    int hurt = -1, miss = -1;
+    for (int f = 1; f < 200 && miss < 0; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (hurt < 0 && PlayerField(line, "state") == 14.0) hurt = f;
+        if (PlayerField(line, "lives") < lives) miss = f;
+    }
+    ASSERT_GT(hurt, 0);
+    EXPECT_EQ(PlayerField(lines[size_t(hurt)], "lives"), lives);
+    EXPECT_GT(PlayerField(lines[size_t(hurt)], "hp"), 0.0);
+    ASSERT_GT(miss, hurt);
+    EXPECT_LT(miss - hurt, 100) << "inside the after-hit invincibility";
+    EXPECT_EQ(PlayerField(lines[size_t(miss)], "hp"), 0.0);
+    EXPECT_EQ(PlayerField(lines[size_t(miss)], "lives"), lives - 1);
+    EXPECT_GT(PlayerField(lines[size_t(miss)], "x"), 360.0) << "over the deadly spikes, past the first one";
+}
 
 bool StripHeld(const std::string& line) { return line.find("\"strip\":{\"locked\":true") != std::string::npos; }
 

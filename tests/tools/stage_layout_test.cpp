@@ -296,6 +296,8 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "3_5.txt", "3_7.txt", "5_5.txt", "5_6.txt",
                                   // the enemies' projectile objects
                                   "1_8.txt",
+                                  // spikes and traps
+                                  "3_11.txt",
                                   // the moving blocks
                                   "2_11.txt",
                                   // the staff roll
