@@ -10,13 +10,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateGravityChangeSwitch() { return std::make_unique<GravityChangeSwitch>(); }
 
-class Tutorialobj : public cEnemyObjectBase {
-public:
-    Tutorialobj() { m_Kind = 206; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTutorialobj() { return std::make_unique<Tutorialobj>(); }
-
 class Lift_sayuu : public cEnemyObjectBase {
 public:
     Lift_sayuu() { m_Kind = 20; }
@@ -339,89 +332,12 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateShotHoudai() { return std::make_unique<ShotHoudai>(); }
 
-class NormalDoor : public cEnemyObjectBase {
-public:
-    NormalDoor() { m_Kind = 200; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateNormalDoor() { return std::make_unique<NormalDoor>(); }
-
-class ScreenOutChangeMap : public cEnemyObjectBase {
-public:
-    ScreenOutChangeMap() { m_Kind = 201; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateScreenOutChangeMap() { return std::make_unique<ScreenOutChangeMap>(); }
-
-class WorldSelectDoor : public cEnemyObjectBase {
-public:
-    WorldSelectDoor() { m_Kind = 202; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWorldSelectDoor() { return std::make_unique<WorldSelectDoor>(); }
-
-class Yajirusi : public cEnemyObjectBase {
-public:
-    Yajirusi() { m_Kind = 206; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateYajirusi() { return std::make_unique<Yajirusi>(); }
-
-class MapNameDraw : public cEnemyObjectBase {
-public:
-    MapNameDraw() { m_Kind = 207; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMapNameDraw() { return std::make_unique<MapNameDraw>(); }
-
 class ShortMessageObj : public cEnemyObjectBase {
 public:
     ShortMessageObj() { m_Kind = 208; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateShortMessageObj() { return std::make_unique<ShortMessageObj>(); }
-
-class ChuukanPoint : public cEnemyObjectBase {
-public:
-    ChuukanPoint() { m_Kind = 209; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateChuukanPoint() { return std::make_unique<ChuukanPoint>(); }
-
-class GoalGeat : public cEnemyObjectBase {
-public:
-    GoalGeat() { m_Kind = 210; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateGoalGeat() { return std::make_unique<GoalGeat>(); }
-
-class ShopDoor : public cEnemyObjectBase {
-public:
-    ShopDoor() { m_Kind = 213; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateShopDoor() { return std::make_unique<ShopDoor>(); }
-
-class GoalDream : public cEnemyObjectBase {
-public:
-    GoalDream() { m_Kind = 214; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateGoalDream() { return std::make_unique<GoalDream>(); }
-
-class SecretMoonHintobj : public cEnemyObjectBase {
-public:
-    SecretMoonHintobj() { m_Kind = 215; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateSecretMoonHintobj() { return std::make_unique<SecretMoonHintobj>(); }
-
-class ScrollBunki : public cEnemyObjectBase {
-public:
-    ScrollBunki() { m_Kind = 226; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateScrollBunki() { return std::make_unique<ScrollBunki>(); }
 
 class ScenarioEvent : public cEnemyObjectBase {
 public:
@@ -443,13 +359,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateStaffRollEvent() { return std::make_unique<StaffRollEvent>(); }
-
-class TalkTestObj : public cEnemyObjectBase {
-public:
-    TalkTestObj() { m_Kind = 227; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTalkTestObj() { return std::make_unique<TalkTestObj>(); }
 
 class World5_Kabe : public cEnemyObjectBase {
 public:
