@@ -295,7 +295,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // land creatures, the ivy and small birds, the big birds, the sheep's arena
                                   "3_5.txt", "3_7.txt", "5_5.txt", "5_6.txt",
                                   // the enemies' projectile objects
-                                  "1_8.txt"};
+                                  "1_8.txt",
+                                  // the dream orb's secret exit
+                                  "4_10.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
