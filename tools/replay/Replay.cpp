@@ -53,12 +53,13 @@ bool ParseNumber(const std::string& text, T& value) {
     return !text.empty() && text.front() != '-' && ec == std::errc() && ptr == end;
 }
 
-// "W-S" with W 0..6 and S 0..9 (a slot's stage tables hold ten stages a world).
+// "W-S" with W 0..6 and S 0..99. A stage of 10 or more keeps its records in a later world's row
+// of the slot's run of per-stage cells (4-10 in the cell of 5-0), as the game addresses them.
 bool ParseStage(const std::string& text, int& world, int& stage) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) return false;
     return ParseNumber(text.substr(0, dash), world) && ParseNumber(text.substr(dash + 1), stage) && world <= 6 &&
-           stage <= 9;
+           stage <= 99;
 }
 
 // "A" or "A,B", each a magic kind 0..42.
