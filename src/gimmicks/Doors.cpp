@@ -165,7 +165,7 @@ void WorldSelectDoor::Hit() {
     } else if (m_State == 1 && m_Timer >= WORLD_DOOR_DELAY) {
         // The counter runs from the door's activation, not from the press (kept): a door long
         // on screen leads on at the next frame.
-        g_StageScene.m_State = STAGE_MAP_CHANGE;
+        EnterSubState(STAGE_MAP_CHANGE);
     }
 }
 

@@ -168,7 +168,8 @@ TEST_F(WorldDoorTest, OpensAtItsProgressThresholdAndLeadsToItsStageWithItsLevelO
     const Case cases[] = {
         {1, 5, false, 0, 0},   {1, 6, true, 5, 5},     {3, 15, false, 0, 0}, {3, 16, true, 15, 15},
         {6, 31, true, 30, 30}, {7, 40, false, 0, 0},   {7, 41, true, 40, 35}, {7, 120, true, 119, 35},
-        {0, 100, false, 0, 0}, {8, 100, false, 0, 0},
+        // A stage past the slot's per-stage records is still entered; its records read 0.
+        {7, 300, true, 299, 35}, {0, 100, false, 0, 0}, {8, 100, false, 0, 0},
     };
     for (const Case& c : cases) {
         g_StageScene.m_State = STAGE_PLAY;
