@@ -332,33 +332,12 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateShotHoudai() { return std::make_unique<ShotHoudai>(); }
 
-class ShortMessageObj : public cEnemyObjectBase {
-public:
-    ShortMessageObj() { m_Kind = 208; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateShortMessageObj() { return std::make_unique<ShortMessageObj>(); }
-
-class ScenarioEvent : public cEnemyObjectBase {
-public:
-    ScenarioEvent() { m_Kind = 227; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateScenarioEvent() { return std::make_unique<ScenarioEvent>(); }
-
 class StaffRollObj : public cEnemyObjectBase {
 public:
     StaffRollObj() { m_Kind = 200; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateStaffRollObj() { return std::make_unique<StaffRollObj>(); }
-
-class StaffRollEvent : public cEnemyObjectBase {
-public:
-    StaffRollEvent() { m_Kind = 248; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateStaffRollEvent() { return std::make_unique<StaffRollEvent>(); }
 
 class World5_Kabe : public cEnemyObjectBase {
 public:

@@ -338,6 +338,14 @@ void PrintFrame(stRun& run) {
         j.Raw("boss", "null");
     }
     j.Bool("talk", g_GameMode == 5 && g_StageScene.m_State == 12);
+    {
+        const stTalkStrip& strip = g_StageScene.m_TalkStrip;
+        j.Open("strip");
+        j.Bool("locked", strip.m_Locked != 0);
+        j.Int("line", strip.m_LineIndex);
+        j.Raw("speaker", "[" + std::to_string(strip.m_Speaker[0]) + "," + std::to_string(strip.m_Speaker[1]) + "]");
+        j.Close();
+    }
     const BasicADVLayer* adv = g_ADVManager ? g_ADVManager->m_Layer.get() : nullptr;
     if (adv && !adv->IsFinished()) {
         j.Open("adv");

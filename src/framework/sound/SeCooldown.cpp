@@ -1,6 +1,7 @@
 #include "framework/sound/SeCooldown.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "framework/sound/SoundGlobals.h"
 
@@ -104,6 +105,18 @@ void StepSeCooldowns() {
 void PlayAsukaVoice(int number) { PlayVoice(VOICE_ASUKA, number); }
 void PlayTsubakiVoice(int number) { PlayVoice(VOICE_TSUBAKI, number); }
 void PlayHinaVoice(int number) { PlayVoice(VOICE_HINA, number); }
+
+void PlayCoelaVoice(int number) {
+    constexpr int battle = static_cast<int>(std::size(VOICE_COELA_ACT));
+    constexpr int messages = static_cast<int>(std::size(VOICE_COELA));
+    const stNamedSound* line = nullptr;
+    if (number >= 0 && number < battle) {
+        line = &VOICE_COELA_ACT[number];
+    } else if (number >= battle && number < battle + messages) {
+        line = &VOICE_COELA[number - battle];
+    }
+    if (line) PlayIfLoaded(*line->player);
+}
 
 void PlayTeninVoice(int number) {
     for (const auto& row : VOICE_TENIN)

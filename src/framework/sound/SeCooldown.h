@@ -85,5 +85,8 @@ void StepSeCooldowns();
 void PlayAsukaVoice(int number);
 void PlayTsubakiVoice(int number);
 void PlayHinaVoice(int number);
+// Coela's whole set: her battle lines 0-18, then her message lines 19-71. Lines of hers may
+// sound together; a number outside the set plays nothing.
+void PlayCoelaVoice(int number);
 // Stops every voice of the shop clerk, then plays the numbered one (if it is one).
 void PlayTeninVoice(int number);
