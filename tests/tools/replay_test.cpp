@@ -827,6 +827,35 @@ TEST_F(ReplayRun, APortalMakesItsEnemiesOneByOne) {
 
 namespace {
 
+bool StripHeld(const std::string& line) { return line.find("\"strip\":{\"locked\":true") != std::string::npos; }
+
+// Stage 1-3 places Hina's word about the shop door beside the start: it takes the talk strip
+// while the heroine runs on, shows its three lines of 290, 240 and 240 frames and
+// lets the strip go.
+TEST_F(ReplayRun, APlacedMessageTalksInTheStripWhilePlayGoesOn) {
+    TempDir dir;
+    dir.WriteFile("run.txt", "0 RIGHT\n30 -\n");
+    const auto lines = Lines(Run("--stage 1-3 --frames 900 --input " + (dir / "run.txt").string()));
+    ASSERT_EQ(lines.size(), 901u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":900,\"log_errors\":0}");
+    size_t from = 0;
+    while (from < 60 && !StripHeld(lines[from])) ++from;
+    ASSERT_LT(from, 60u) << "the strip was never taken";
+    EXPECT_NE(lines[from].find("\"speaker\":[3,"), std::string::npos) << lines[from];
+    // She keeps running while the first line shows.
+    EXPECT_GT(PlayerField(lines[from + 20], "x"), PlayerField(lines[from], "x") + 20.0) << lines[from + 20];
+    EXPECT_EQ(Field(lines[from + 20], "scene"), 1);
+    EXPECT_EQ(Field(lines[from + 289], "line", "strip"), 0);
+    EXPECT_EQ(Field(lines[from + 290], "line", "strip"), 1);
+    EXPECT_EQ(Field(lines[from + 530], "line", "strip"), 2);
+    EXPECT_TRUE(StripHeld(lines[from + 769]));
+    EXPECT_FALSE(StripHeld(lines[from + 770]));
+}
+
+}  // namespace
+
+namespace {
+
 // The hub's door to stage 1-9: she walks to it and stops there. Up pressed at the door leads to
 // the map change and then 1-9; up held while she walks there opens nothing.
 TEST_F(ReplayRun, TheHubDoorLeadsOnWhenUpIsPressedAtItNotWhenHeldBefore) {
@@ -900,29 +929,6 @@ TEST_F(ReplayRun, AMissAfterTheCheckpointBringsHerBackAtTheFlag) {
     EXPECT_EQ(PlayerField(lines[599], "x"), 1580.0);
     EXPECT_EQ(PlayerField(lines[599], "lives"), lives - 1);
     EXPECT_EQ(Field(lines[599], "stage"), 2);
-bool StripHeld(const std::string& line) { return line.find("\"strip\":{\"locked\":true") != std::string::npos; }
-
-// Stage 1-3 places Hina's word about the shop door beside the start: it takes the talk strip
-// while the heroine runs on, shows its three lines of 290, 240 and 240 frames and
-// lets the strip go.
-TEST_F(ReplayRun, APlacedMessageTalksInTheStripWhilePlayGoesOn) {
-    TempDir dir;
-    dir.WriteFile("run.txt", "0 RIGHT\n30 -\n");
-    const auto lines = Lines(Run("--stage 1-3 --frames 900 --input " + (dir / "run.txt").string()));
-    ASSERT_EQ(lines.size(), 901u) << (lines.empty() ? "" : lines.back());
-    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":900,\"log_errors\":0}");
-    size_t from = 0;
-    while (from < 60 && !StripHeld(lines[from])) ++from;
-    ASSERT_LT(from, 60u) << "the strip was never taken";
-    EXPECT_NE(lines[from].find("\"speaker\":[3,"), std::string::npos) << lines[from];
-    // She keeps running while the first line shows.
-    EXPECT_GT(PlayerField(lines[from + 20], "x"), PlayerField(lines[from], "x") + 20.0) << lines[from + 20];
-    EXPECT_EQ(Field(lines[from + 20], "scene"), 1);
-    EXPECT_EQ(Field(lines[from + 289], "line", "strip"), 0);
-    EXPECT_EQ(Field(lines[from + 290], "line", "strip"), 1);
-    EXPECT_EQ(Field(lines[from + 530], "line", "strip"), 2);
-    EXPECT_TRUE(StripHeld(lines[from + 769]));
-    EXPECT_FALSE(StripHeld(lines[from + 770]));
 }
 
 }  // namespace
