@@ -903,17 +903,18 @@ TEST_F(ReplayRun, TheGateSwitchesTheSceneToTheClear) {
     EXPECT_EQ(Field(lines[419], "scene"), 5);
 }
 
-// Stage 1-2: over the first pit, past the flag half way (x 1580), into the second pit. The
-// miss costs a life and she starts again standing at the flag, not at the start.
+// Stage 1-2: its story event's scene skipped, over the first pit, past the flag half way
+// (x 1580), into the second pit. The miss costs a life and she starts again standing at the
+// flag, not at the start.
 TEST_F(ReplayRun, AMissAfterTheCheckpointBringsHerBackAtTheFlag) {
     TempDir dir;
-    dir.WriteFile("run.txt", "20 RIGHT\n74 RIGHT,X\n100 RIGHT\n440 -\n");
-    const auto lines = Lines(Run("--stage 1-2 --frames 600 --input " + (dir / "run.txt").string()));
-    ASSERT_EQ(lines.size(), 601u);
-    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":600,\"log_errors\":0}");
+    dir.WriteFile("run.txt", "14 ESCAPE\n16 -\n40 RIGHT\n94 RIGHT,X\n120 RIGHT\n460 -\n");
+    const auto lines = Lines(Run("--stage 1-2 --frames 640 --input " + (dir / "run.txt").string()));
+    ASSERT_EQ(lines.size(), 641u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":640,\"log_errors\":0}");
     const double lives = PlayerField(lines[20], "lives");
     int passed = -1, lost = -1;
-    for (int f = 0; f < 600; ++f) {
+    for (int f = 0; f < 640; ++f) {
         const std::string& line = lines[size_t(f)];
         if (passed < 0 && PlayerField(line, "x") > 1580.0) passed = f;
         if (lost < 0 && PlayerField(line, "lives") < lives) lost = f;
@@ -921,14 +922,14 @@ TEST_F(ReplayRun, AMissAfterTheCheckpointBringsHerBackAtTheFlag) {
     ASSERT_GT(passed, 0);
     ASSERT_GT(lost, passed);
     int restart = -1;
-    for (int f = lost; f < 600 && restart < 0; ++f)
+    for (int f = lost; f < 640 && restart < 0; ++f)
         if (PlayerField(lines[size_t(f)], "y") < 600.0) restart = f;
     ASSERT_GT(restart, 0) << "she never came back";
     EXPECT_EQ(PlayerField(lines[size_t(restart)], "x"), 1580.0);
     EXPECT_EQ(PlayerField(lines[size_t(restart)], "y"), 570.0);
-    EXPECT_EQ(PlayerField(lines[599], "x"), 1580.0);
-    EXPECT_EQ(PlayerField(lines[599], "lives"), lives - 1);
-    EXPECT_EQ(Field(lines[599], "stage"), 2);
+    EXPECT_EQ(PlayerField(lines[639], "x"), 1580.0);
+    EXPECT_EQ(PlayerField(lines[639], "lives"), lives - 1);
+    EXPECT_EQ(Field(lines[639], "stage"), 2);
 }
 
 }  // namespace
