@@ -3,13 +3,6 @@
 // Stand-ins: the base defaults and the kind code, until each class is written.
 #include "gimmicks/ObjectCreators.h"
 
-class GravityChangeSwitch : public cEnemyObjectBase {
-public:
-    GravityChangeSwitch() { m_Kind = 9; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateGravityChangeSwitch() { return std::make_unique<GravityChangeSwitch>(); }
-
 class Lift_sayuu : public cEnemyObjectBase {
 public:
     Lift_sayuu() { m_Kind = 20; }
@@ -80,13 +73,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateDeathField() { return std::make_unique<DeathField>(); }
 
-class LineBlock : public cEnemyObjectBase {
-public:
-    LineBlock() { m_Kind = 49; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLineBlock() { return std::make_unique<LineBlock>(); }
-
 class LineLift_Line : public cEnemyObjectBase {
 public:
     LineLift_Line() { m_Kind = 50; }
@@ -122,27 +108,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateToge_Death() { return std::make_unique<Toge_Death>(); }
 
-class AngleBlock : public cEnemyObjectBase {
-public:
-    AngleBlock() { m_Kind = 73; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAngleBlock() { return std::make_unique<AngleBlock>(); }
-
-class BrakeBlock : public cEnemyObjectBase {
-public:
-    BrakeBlock() { m_Kind = 74; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBrakeBlock() { return std::make_unique<BrakeBlock>(); }
-
-class BrakeBlock_Fire : public cEnemyObjectBase {
-public:
-    BrakeBlock_Fire() { m_Kind = 75; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBrakeBlock_Fire() { return std::make_unique<BrakeBlock_Fire>(); }
-
 class BeltConvear : public cEnemyObjectBase {
 public:
     BeltConvear() { m_Kind = 76; }
@@ -156,34 +121,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateSlipBlock() { return std::make_unique<SlipBlock>(); }
-
-class BrakeBlock_Ice : public cEnemyObjectBase {
-public:
-    BrakeBlock_Ice() { m_Kind = 79; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateBrakeBlock_Ice() { return std::make_unique<BrakeBlock_Ice>(); }
-
-class FakeBlock_Move : public cEnemyObjectBase {
-public:
-    FakeBlock_Move() { m_Kind = 90; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateFakeBlock_Move() { return std::make_unique<FakeBlock_Move>(); }
-
-class MoveIceBlock : public cEnemyObjectBase {
-public:
-    MoveIceBlock() { m_Kind = 99; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateMoveIceBlock() { return std::make_unique<MoveIceBlock>(); }
-
-class TimeChangeBlock : public cEnemyObjectBase {
-public:
-    TimeChangeBlock() { m_Kind = 114; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTimeChangeBlock() { return std::make_unique<TimeChangeBlock>(); }
 
 class ScrewTogebar : public cEnemyObjectBase {
 public:
@@ -206,13 +143,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateHosikuzuLaserHoudai() { return std::make_unique<HosikuzuLaserHoudai>(); }
 
-class TouchBrakeBlock : public cEnemyObjectBase {
-public:
-    TouchBrakeBlock() { m_Kind = 124; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTouchBrakeBlock() { return std::make_unique<TouchBrakeBlock>(); }
-
 class UkiwaBound : public cEnemyObjectBase {
 public:
     UkiwaBound() { m_Kind = 125; }
@@ -220,61 +150,12 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateUkiwaBound() { return std::make_unique<UkiwaBound>(); }
 
-class AppearBlockSwitch : public cEnemyObjectBase {
-public:
-    AppearBlockSwitch() { m_Kind = 127; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAppearBlockSwitch() { return std::make_unique<AppearBlockSwitch>(); }
-
-class HiddenBlockSwitch : public cEnemyObjectBase {
-public:
-    HiddenBlockSwitch() { m_Kind = 128; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHiddenBlockSwitch() { return std::make_unique<HiddenBlockSwitch>(); }
-
-class AppearBlock : public cEnemyObjectBase {
-public:
-    AppearBlock() { m_Kind = 129; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAppearBlock() { return std::make_unique<AppearBlock>(); }
-
-class HiddenBlock : public cEnemyObjectBase {
-public:
-    HiddenBlock() { m_Kind = 130; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHiddenBlock() { return std::make_unique<HiddenBlock>(); }
-
-class ColorSwitch : public cEnemyObjectBase {
-public:
-    ColorSwitch() { m_Kind = 131; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateColorSwitch() { return std::make_unique<ColorSwitch>(); }
-
-class KakusiBlock : public cEnemyObjectBase {
-public:
-    KakusiBlock() { m_Kind = 139; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateKakusiBlock() { return std::make_unique<KakusiBlock>(); }
-
 class TogeGear : public cEnemyObjectBase {
 public:
     TogeGear() { m_Kind = 142; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateTogeGear() { return std::make_unique<TogeGear>(); }
-
-class IceBlock_melt : public cEnemyObjectBase {
-public:
-    IceBlock_melt() { m_Kind = 143; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateIceBlock_melt() { return std::make_unique<IceBlock_melt>(); }
 
 class Togeball_Bar : public cEnemyObjectBase {
 public:
@@ -289,13 +170,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateHasigo() { return std::make_unique<Hasigo>(); }
-
-class ColorBlock : public cEnemyObjectBase {
-public:
-    ColorBlock() { m_Kind = 151; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateColorBlock() { return std::make_unique<ColorBlock>(); }
 
 class Hasigo_Move : public cEnemyObjectBase {
 public:
@@ -318,33 +192,12 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateLaserHoudai() { return std::make_unique<LaserHoudai>(); }
 
-class ColorSwitch_Shot : public cEnemyObjectBase {
-public:
-    ColorSwitch_Shot() { m_Kind = 174; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateColorSwitch_Shot() { return std::make_unique<ColorSwitch_Shot>(); }
-
 class ShotHoudai : public cEnemyObjectBase {
 public:
     ShotHoudai() { m_Kind = 180; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateShotHoudai() { return std::make_unique<ShotHoudai>(); }
-
-class StaffRollObj : public cEnemyObjectBase {
-public:
-    StaffRollObj() { m_Kind = 200; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateStaffRollObj() { return std::make_unique<StaffRollObj>(); }
-
-class World5_Kabe : public cEnemyObjectBase {
-public:
-    World5_Kabe() { m_Kind = 423; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWorld5_Kabe() { return std::make_unique<World5_Kabe>(); }
 
 class SpeedField : public cEnemyObjectBase {
 public:

@@ -296,8 +296,12 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "3_5.txt", "3_7.txt", "5_5.txt", "5_6.txt",
                                   // the enemies' projectile objects
                                   "1_8.txt",
+                                  // the moving blocks
+                                  "2_11.txt",
                                   // the staff roll
                                   "6_9.txt",
+                                  // the switches and breakable blocks; the world-five wall
+                                  "3_10.txt", "5_7.txt",
                                   // the dream orb's secret exit
                                   "4_10.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");

@@ -53,8 +53,8 @@ bool ParseNumber(const std::string& text, T& value) {
     return !text.empty() && text.front() != '-' && ec == std::errc() && ptr == end;
 }
 
-// "W-S" with W 0..6 and S 0..99. A stage of 10 or more keeps its records in a later world's row
-// of the slot's run of per-stage cells (4-10 in the cell of 5-0), as the game addresses them.
+// "W-S" with W 0..6 and S 0..99. A slot's stage tables hold ten stages a world; a later stage
+// (the demo data's gimmick stages) plays without its records.
 bool ParseStage(const std::string& text, int& world, int& stage) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) return false;
