@@ -3,55 +3,6 @@
 // Stand-ins: the base defaults and the kind code, until each class is written.
 #include "gimmicks/ObjectCreators.h"
 
-class Lift_sayuu : public cEnemyObjectBase {
-public:
-    Lift_sayuu() { m_Kind = 20; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLift_sayuu() { return std::make_unique<Lift_sayuu>(); }
-
-class FallLift : public cEnemyObjectBase {
-public:
-    FallLift() { m_Kind = 21; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateFallLift() { return std::make_unique<FallLift>(); }
-
-class JougeLift : public cEnemyObjectBase {
-public:
-    JougeLift() { m_Kind = 22; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateJougeLift() { return std::make_unique<JougeLift>(); }
-
-class KaitenLift : public cEnemyObjectBase {
-public:
-    KaitenLift() { m_Kind = 23; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateKaitenLift() { return std::make_unique<KaitenLift>(); }
-
-class LineLift : public cEnemyObjectBase {
-public:
-    LineLift() { m_Kind = 24; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLineLift() { return std::make_unique<LineLift>(); }
-
-class TenbinLift : public cEnemyObjectBase {
-public:
-    TenbinLift() { m_Kind = 25; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateTenbinLift() { return std::make_unique<TenbinLift>(); }
-
-class HurikoLift : public cEnemyObjectBase {
-public:
-    HurikoLift() { m_Kind = 35; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHurikoLift() { return std::make_unique<HurikoLift>(); }
-
 class TogeBall : public cEnemyObjectBase {
 public:
     TogeBall() { m_Kind = 36; }
@@ -72,20 +23,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateDeathField() { return std::make_unique<DeathField>(); }
-
-class LineLift_Line : public cEnemyObjectBase {
-public:
-    LineLift_Line() { m_Kind = 50; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLineLift_Line() { return std::make_unique<LineLift_Line>(); }
-
-class LineLift_Line_Start : public cEnemyObjectBase {
-public:
-    LineLift_Line_Start() { m_Kind = 56; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLineLift_Line_Start() { return std::make_unique<LineLift_Line_Start>(); }
 
 class Bane : public cEnemyObjectBase {
 public:

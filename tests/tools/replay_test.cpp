@@ -856,6 +856,33 @@ TEST_F(ReplayRun, APlacedMessageTalksInTheStripWhilePlayGoesOn) {
 
 namespace {
 
+// Stage 2-10: she starts over the sideways lift, lands on it and, with no key held, goes
+// right with it and back again, her feet held on its top over the pit.
+TEST_F(ReplayRun, TheSidewaysLiftCarriesHerWithNoKeyHeld) {
+    const auto lines = Lines(Run("--stage 2-10 --frames 600"));
+    ASSERT_EQ(lines.size(), 601u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":600,\"log_errors\":0}");
+    const double startX = PlayerField(lines[0], "x");
+    size_t landed = 1;
+    while (landed < 100 && PlayerField(lines[landed], "vy") != 0.0) ++landed;
+    ASSERT_LT(landed, 100u);
+    const double y = PlayerField(lines[landed], "y");
+    double rightmost = startX;
+    size_t turned = 0;
+    for (size_t f = landed + 1; f < 600; ++f) {
+        EXPECT_EQ(PlayerField(lines[f], "y"), y) << f;  // on the lift, not in the pit
+        const double x = PlayerField(lines[f], "x");
+        rightmost = std::max(rightmost, x);
+        if (!turned && x < PlayerField(lines[f - 1], "x")) turned = f;
+    }
+    EXPECT_GT(rightmost - startX, 200.0);  // carried across most of the pit
+    EXPECT_GT(turned, landed);             // and brought back
+}
+
+}  // namespace
+
+namespace {
+
 // The hub's door to stage 1-9: she walks to it and stops there. Up pressed at the door leads to
 // the map change and then 1-9; up held while she walks there opens nothing.
 TEST_F(ReplayRun, TheHubDoorLeadsOnWhenUpIsPressedAtItNotWhenHeldBefore) {

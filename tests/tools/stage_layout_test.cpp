@@ -302,6 +302,8 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "6_9.txt",
                                   // the switches and breakable blocks; the world-five wall
                                   "3_10.txt", "5_7.txt",
+                                  // the lifts
+                                  "2_10.txt",
                                   // the dream orb's secret exit
                                   "4_10.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
