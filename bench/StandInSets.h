@@ -25,6 +25,15 @@ inline void GiveFrames(std::initializer_list<int> sheeted, std::initializer_list
     for (int slot : whole) g_SpriteSets[slot]->m_Frames.push_back(cSetImage::Cached(1));
 }
 
+// Every set cut into frames by the stand-in sheet: for scenes whose objects draw from many sets.
+inline void GiveFramesToEverySet() {
+    CreateSpriteSets(SPRITE_SET_COUNT);
+    for (auto& set : g_SpriteSets) {
+        for (size_t f = 0; f < g_Frames.size(); ++f) set->m_Frames.push_back(cSetImage::Cached(1));
+        set->m_SheetDef = &g_Sheet;
+    }
+}
+
 inline void TakeFramesBack() {
     for (auto& s : g_SpriteSets) s->m_Frames.clear();
     DestroySpriteSets();

@@ -73,13 +73,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateTogeFloor_Time() { return std::make_unique<TogeFloor_Time>(); }
 
-class HosikuzuLaserHoudai : public cEnemyObjectBase {
-public:
-    HosikuzuLaserHoudai() { m_Kind = 123; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateHosikuzuLaserHoudai() { return std::make_unique<HosikuzuLaserHoudai>(); }
-
 class UkiwaBound : public cEnemyObjectBase {
 public:
     UkiwaBound() { m_Kind = 125; }
@@ -121,20 +114,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateHasigo_Kasoku() { return std::make_unique<Hasigo_Kasoku>(); }
-
-class LaserHoudai : public cEnemyObjectBase {
-public:
-    LaserHoudai() { m_Kind = 160; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLaserHoudai() { return std::make_unique<LaserHoudai>(); }
-
-class ShotHoudai : public cEnemyObjectBase {
-public:
-    ShotHoudai() { m_Kind = 180; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateShotHoudai() { return std::make_unique<ShotHoudai>(); }
 
 class SpeedField : public cEnemyObjectBase {
 public:

@@ -879,6 +879,35 @@ TEST_F(ReplayRun, TheSidewaysLiftCarriesHerWithNoKeyHeld) {
     EXPECT_GT(turned, landed);             // and brought back
 }
 
+// Stage 3-12: the four shot turrets near the start fire while the heroine stands still, each
+// volley one more bullet in the count, and each stops once past its limit (limit k: k + 1
+// volleys; 4 + 2 + 3 + 5 in all). Her two plain shots are counted too, and no turret is ever
+// removed.
+TEST_F(ReplayRun, TheTurretsFireTheirVolleysAndStop) {
+    TempDir dir;
+    dir.WriteFile("keys.txt", "30 Z\n32 -\n");
+    const auto lines = Lines(Run("--stage 3-12 --frames 700 --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 701u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":700,\"log_errors\":0}");
+    const long long objects = Field(lines[0], "objects");
+    EXPECT_GE(objects, 6);
+    long long volleys = 0, shots = 0;
+    size_t lastVolley = 0;
+    for (size_t f = 1; f < 700; ++f) {
+        EXPECT_EQ(Field(lines[f], "objects"), objects) << f;
+        const long long rise = Field(lines[f], "bullets") - Field(lines[f - 1], "bullets");
+        if (rise > 0) {
+            volleys += rise;
+            lastVolley = f;
+        }
+        shots = std::max(shots, Field(lines[f], "shots"));
+    }
+    EXPECT_EQ(volleys, 14);
+    EXPECT_LT(lastVolley, 600u);
+    EXPECT_EQ(Field(lines[650], "bullets"), 0) << lines[650];
+    EXPECT_EQ(shots, 2);
+}
+
 }  // namespace
 
 namespace {

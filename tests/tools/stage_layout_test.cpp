@@ -304,6 +304,8 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   "3_10.txt", "5_7.txt",
                                   // the lifts
                                   "2_10.txt",
+                                  // the turrets
+                                  "3_12.txt",
                                   // the dream orb's secret exit
                                   "4_10.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
