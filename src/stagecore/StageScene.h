@@ -48,6 +48,9 @@ struct stStageHooks {
     void (*m_OptionsOpen)() = nullptr;
     void (*m_OptionsUpdate)() = nullptr;  // null: back to the pause menu
     void (*m_OptionsDraw)() = nullptr;
+    // A shop door's entry: the shop id and the door's position; the shop binds its callables
+    // below. Null: the shop sub-state returns to play.
+    void (*m_ShopOpen)(int shopId, float doorX, float doorY) = nullptr;
     // The shop's stored callables, bound by the shop before it sets STAGE_SHOP.
     void (*m_ShopUpdate)() = nullptr;  // null: back to play
     void (*m_ShopDraw)() = nullptr;

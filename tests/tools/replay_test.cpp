@@ -68,6 +68,7 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--seed", "-3"},
         {"--seed", "4294967296"},
         {"--stage", "7-1"},
+        {"--stage", "1-100"},
         {"--stage", "1"},
         {"--stage", "1-"},
         {"--stage", "2-100"},
@@ -967,6 +968,86 @@ TEST_F(ReplayRun, ABeltCarriesHerOntoASpringThatThrowsHerUp) {
     ASSERT_GT(thrown, 0u) << "never thrown";
     EXPECT_GT(at(thrown, "x"), 340.0);  // at the belt's end
     EXPECT_LT(at(thrown + 10, "y"), at(thrown, "y") - 80.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The hub's door to stage 1-9: she walks to it and stops there. Up pressed at the door leads to
+// the map change and then 1-9; up held while she walks there opens nothing.
+TEST_F(ReplayRun, TheHubDoorLeadsOnWhenUpIsPressedAtItNotWhenHeldBefore) {
+    TempDir dir;
+    dir.WriteFile("press.txt", "20 RIGHT\n60 -\n80 UP\n82 -\n");
+    dir.WriteFile("held.txt", "20 RIGHT,UP\n60 UP\n");
+    const auto pressed = Lines(Run("--stage 1-0 --frames 170 --input " + (dir / "press.txt").string()));
+    ASSERT_EQ(pressed.size(), 171u);
+    EXPECT_EQ(pressed.back(), "{\"end\":true,\"frames\":170,\"log_errors\":0}");
+    const double x = PlayerField(pressed[79], "x");
+    EXPECT_GT(x, 305.0);
+    EXPECT_LT(x, 375.0);  // her box overlaps the door's (x 320-360)
+    EXPECT_EQ(Field(pressed[80], "scene"), 1);
+    EXPECT_EQ(Field(pressed[81], "scene"), 6);
+    EXPECT_EQ(Field(pressed[81], "world"), 1);
+    EXPECT_EQ(Field(pressed[81], "stage"), 9);
+    // Sixty frames of the change, then play in the new map from its start.
+    EXPECT_EQ(Field(pressed[141], "scene"), 1);
+    EXPECT_EQ(Field(pressed[169], "stage"), 9);
+    EXPECT_EQ(PlayerField(pressed[141], "x"), 100.0);
+
+    const auto held = Lines(Run("--stage 1-0 --frames 170 --input " + (dir / "held.txt").string()));
+    ASSERT_EQ(held.size(), 171u);
+    EXPECT_EQ(PlayerField(held[100], "x"), x);
+    for (size_t f = 0; f + 1 < held.size(); ++f) {
+        ASSERT_EQ(Field(held[f], "scene"), 1) << f;
+        ASSERT_EQ(Field(held[f], "stage"), 0) << f;
+    }
+}
+
+// Stage 4-10 with RIGHT held: she runs to the gate at its end, and the scene turns to the clear.
+TEST_F(ReplayRun, TheGateSwitchesTheSceneToTheClear) {
+    TempDir dir;
+    dir.WriteFile("run.txt", "20 RIGHT\n");
+    const auto lines = Lines(Run("--stage 4-10 --frames 420 --input " + (dir / "run.txt").string()));
+    ASSERT_EQ(lines.size(), 421u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":420,\"log_errors\":0}");
+    int clear = -1;
+    for (int f = 0; f < 420 && clear < 0; ++f)
+        if (Field(lines[size_t(f)], "scene") == 5) clear = f;
+    ASSERT_GT(clear, 0);
+    EXPECT_EQ(Field(lines[size_t(clear - 1)], "scene"), 1);
+    // The gate's box begins 20 px left of it (x 2260), her box 15 px left of her.
+    EXPECT_GT(PlayerField(lines[size_t(clear)], "x"), 2240.0 - 15.0);
+    EXPECT_EQ(Field(lines[419], "scene"), 5);
+}
+
+// Stage 1-2: its story event's scene skipped, over the first pit, past the flag half way
+// (x 1580), into the second pit. The miss costs a life and she starts again standing at the
+// flag, not at the start.
+TEST_F(ReplayRun, AMissAfterTheCheckpointBringsHerBackAtTheFlag) {
+    TempDir dir;
+    dir.WriteFile("run.txt", "14 ESCAPE\n16 -\n40 RIGHT\n94 RIGHT,X\n120 RIGHT\n460 -\n");
+    const auto lines = Lines(Run("--stage 1-2 --frames 640 --input " + (dir / "run.txt").string()));
+    ASSERT_EQ(lines.size(), 641u);
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":640,\"log_errors\":0}");
+    const double lives = PlayerField(lines[20], "lives");
+    int passed = -1, lost = -1;
+    for (int f = 0; f < 640; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (passed < 0 && PlayerField(line, "x") > 1580.0) passed = f;
+        if (lost < 0 && PlayerField(line, "lives") < lives) lost = f;
+    }
+    ASSERT_GT(passed, 0);
+    ASSERT_GT(lost, passed);
+    int restart = -1;
+    for (int f = lost; f < 640 && restart < 0; ++f)
+        if (PlayerField(lines[size_t(f)], "y") < 600.0) restart = f;
+    ASSERT_GT(restart, 0) << "she never came back";
+    EXPECT_EQ(PlayerField(lines[size_t(restart)], "x"), 1580.0);
+    EXPECT_EQ(PlayerField(lines[size_t(restart)], "y"), 570.0);
+    EXPECT_EQ(PlayerField(lines[639], "x"), 1580.0);
+    EXPECT_EQ(PlayerField(lines[639], "lives"), lives - 1);
+    EXPECT_EQ(Field(lines[639], "stage"), 2);
 }
 
 }  // namespace

@@ -309,7 +309,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // the turrets
                                   "3_12.txt",
                                   // floors, springs and ladders
-                                  "2_12.txt"};
+                                  "2_12.txt",
+                                  // the dream orb's secret exit
+                                  "4_10.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
