@@ -1051,3 +1051,34 @@ TEST_F(ReplayRun, AMissAfterTheCheckpointBringsHerBackAtTheFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hub's first talk spot: she walks to it and presses up; the talk sub-state (12) runs the
+// scene while she stands, Decide hurries its message (the run differs from one without it from
+// the next frame on), Escape skips the rest, and play resumes where she stood.
+TEST_F(ReplayRun, AHubTalkSpotRunsItsSceneUntilSkipped) {
+    TempDir dir;
+    dir.WriteFile("plain.txt", "0 RIGHT\n56 -\n80 UP\n82 -\n160 ESCAPE\n162 -\n180 RIGHT\n");
+    dir.WriteFile("decide.txt", "0 RIGHT\n56 -\n80 UP\n82 -\n120 Z\n122 -\n160 ESCAPE\n162 -\n180 RIGHT\n");
+    const auto plain = Lines(Run("--stage 1-0 --frames 200 --input " + (dir / "plain.txt").string()));
+    const auto decide = Lines(Run("--stage 1-0 --frames 200 --input " + (dir / "decide.txt").string()));
+    ASSERT_EQ(plain.size(), 201u) << (plain.empty() ? "" : plain.back());
+    ASSERT_EQ(decide.size(), 201u) << (decide.empty() ? "" : decide.back());
+    EXPECT_EQ(plain.back(), "{\"end\":true,\"frames\":200,\"log_errors\":0}");
+    const auto talking = [](const std::string& line) {
+        return line.find("\"scene\":12,") != std::string::npos && line.find("\"adv\":{") != std::string::npos;
+    };
+    EXPECT_FALSE(talking(plain[80]));
+    for (size_t f = 81; f < 160; ++f) EXPECT_TRUE(talking(plain[f])) << f;
+    for (size_t f = 160; f < 200; ++f) {
+        EXPECT_FALSE(talking(plain[f])) << f;
+        EXPECT_NE(plain[f].find("\"adv\":null"), std::string::npos) << f;
+    }
+    for (size_t f = 0; f <= 120; ++f) EXPECT_EQ(plain[f], decide[f]) << f;
+    EXPECT_NE(plain[121], decide[121]);
+    EXPECT_EQ(PlayerField(plain[159], "x"), PlayerField(plain[81], "x"));  // she stood while it ran
+    EXPECT_GT(PlayerField(plain[199], "x"), PlayerField(plain[179], "x"));  // and walks on after
+}
+
+}  // namespace
