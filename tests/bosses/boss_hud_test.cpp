@@ -1,7 +1,9 @@
 // The fighting boss's HUD and its aura, as queued for drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,11 @@ struct stSprite {
     int priority;
     float scaleX;
     uint32_t colour;
-    bool operator==(const stSprite&) const = default;
+    // Bar lengths are quotients, so they match to a float's precision.
+    bool operator==(const stSprite& o) const {
+        return set == o.set && frame == o.frame && x == o.x && y == o.y && priority == o.priority &&
+               colour == o.colour && std::fabs(scaleX - o.scaleX) <= 1e-5f * std::max(1.0f, std::fabs(o.scaleX));
+    }
 };
 std::ostream& operator<<(std::ostream& o, const stSprite& s) {
     return o << "{set " << s.set << " frame " << s.frame << " at " << s.x << "," << s.y << " prio " << s.priority
