@@ -55,9 +55,15 @@ void Play(SoundPlayer::CSoundPlayer* player) {
     if (player) static_cast<SoundPlayer::ISound*>(player)->Play();
 }
 
+// The heroine the stage runs: the installed one when it is a cPlayer, else g_Player.
+cPlayer& Heroine() {
+    if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
+    return g_Player;
+}
+
 bool SmallForm() {
-    const int slot = g_Player.m_ActiveSlot;
-    return slot >= 0 && slot < 2 && g_Player.m_MagicKind[slot] == MAGIC_MINIMUM;
+    const cPlayer& p = Heroine();
+    return p.m_ActiveSlot >= 0 && p.m_ActiveSlot < 2 && p.m_MagicKind[p.m_ActiveSlot] == MAGIC_MINIMUM;
 }
 }  // namespace
 
@@ -110,8 +116,8 @@ void Boss_2World::SetAction(int group, int pattern) {
 
 namespace {
 // Her side of the boss, from both previous positions.
-bool HerRight(const cEnemyObjectBase& b) { return g_Player.m_PrevX > b.m_PrevX; }
-bool BossRight(const cEnemyObjectBase& b) { return b.m_PrevX > g_Player.m_PrevX; }
+bool HerRight(const cEnemyObjectBase& b) { return Heroine().m_PrevX > b.m_PrevX; }
+bool BossRight(const cEnemyObjectBase& b) { return b.m_PrevX > Heroine().m_PrevX; }
 
 void Stop(cEnemyObjectBase& b) {
     b.m_Vx = 0.0f;
@@ -247,10 +253,10 @@ void Boss_2World::Appear() {
     m_Facing = ID_STAND;
     m_Invulnerable = 1;
     g_BossNoDamage = 1;
-    g_Player.m_Locked = 1;
-    g_Player.m_X += 2.0f;
-    g_Player.m_Y += 2.0f;
-    g_Player.m_AnimState = SmallForm() ? 82 : 2;
+    Heroine().m_Locked = 1;
+    Heroine().m_X += 2.0f;
+    Heroine().m_Y += 2.0f;
+    Heroine().m_AnimState = SmallForm() ? 82 : 2;
     if (m_Timer <= 1) LoadParams();
     // Kept: MoveGravity steps her and Update adds the velocity once more, so the walk-in
     // covers twice the distance of its speed.
@@ -259,7 +265,7 @@ void Boss_2World::Appear() {
     MoveGravity();
     if (m_Timer == 60) {
         m_DamageRate = 0.4f;
-        g_Player.m_AnimState = SmallForm() ? 80 : 0;
+        Heroine().m_AnimState = SmallForm() ? 80 : 0;
         m_Timer = 0;
         m_Phase = 0;
         m_Facing = ID_STAND + 1;
@@ -291,10 +297,10 @@ void Boss_2World::OnCleared() {
     // The no-damage achievement is posted on every clear without damage, not only the first.
     if (m_Timer <= 1) RecordClear(8, 10);
     m_Facing = ID_DIZZY + (BossRight(*this) ? 1 : 0);
-    g_Player.m_AnimState = g_Player.m_PrevAnimState = 105;
+    Heroine().m_AnimState = Heroine().m_PrevAnimState = 105;
     if (m_Timer >= 60) {
         g_WipeManager.WipeSet(17);
-        g_Player.PlayVoice(4);
+        Heroine().PlayVoice(4);
         g_StageScene.m_State = STAGE_TO_HUB;
         g_StageScene.m_StateFrames = 0;
     }
@@ -309,7 +315,7 @@ void Boss_2World::Pattern1_1() {
     if (m_Timer == 1) {
         m_Facing = HerRight(*this) ? ID_STAND : ID_STAND + 1;
         m_Vx = 0.0f;
-        const float dx = g_Player.m_PrevX - m_PrevX;
+        const float dx = Heroine().m_PrevX - m_PrevX;
         if (dx > 400.0f) {
             m_Facing = ID_WALK;
             m_Vx = 4.0f;
@@ -881,7 +887,7 @@ void Boss_2World::Pattern2_7() {
 void Boss_2World::PhaseChange2() {
     m_HurtsPlayer = 0;
     m_Invulnerable = 1;
-    g_Player.m_InvincibleMagicFrames = 10;
+    Heroine().m_InvincibleMagicFrames = 10;
     m_BossState = BOSS_DEFEATED;
     if (m_Timer <= 1) {
         SetupPhaseHp(2);
