@@ -2,6 +2,8 @@
 // them, the defeat, the closing talk and the clear.
 #include "bosses/Boss2World.h"
 
+#include <cmath>
+
 #include "bosses/ObjectCreators.h"
 #include "core/Wipe.h"
 #include "enemies/EnemyKit.h"
@@ -14,6 +16,7 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/ObjectMath.h"
+#include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
@@ -59,6 +62,15 @@ void Play(SoundPlayer::CSoundPlayer* player) {
 cPlayer& Heroine() {
     if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
     return g_Player;
+}
+
+// Whether the cell `step` px below her feet (in the gravity's direction) is solid or a top.
+bool GroundBelow(const cPlayer& p, float step) {
+    const float g = static_cast<float>(g_GravitySign);
+    const float feet = p.m_Y + g * (static_cast<float>(p.m_HalfH) + step);
+    const int col = static_cast<int>(std::floor(p.m_X / 40.0f));
+    const int row = static_cast<int>(std::floor(feet / 40.0f));
+    return g_OccupancyGrid.At(col, row) != 0;
 }
 
 bool SmallForm() {
@@ -253,10 +265,15 @@ void Boss_2World::Appear() {
     m_Facing = ID_STAND;
     m_Invulnerable = 1;
     g_BossNoDamage = 1;
-    Heroine().m_Locked = 1;
-    Heroine().m_X += 2.0f;
-    Heroine().m_Y += 2.0f;
-    Heroine().m_AnimState = SmallForm() ? 82 : 2;
+    cPlayer& her = Heroine();
+    her.m_Locked = 1;
+    her.m_X += 2.0f;
+    // Mended: her own move, and with it her collision, is off while she is locked, so the 2 px
+    // downward step of every walk-in frame took her into the floor, where the fight's first
+    // frame crushed her. She steps down only while the ground below her feet is open.
+    if (!GroundBelow(her, 2.0f)) her.m_Y += 2.0f;
+    her.UpdateHitBox();
+    her.m_AnimState = SmallForm() ? 82 : 2;
     if (m_Timer <= 1) LoadParams();
     // Kept: MoveGravity steps her and Update adds the velocity once more, so the walk-in
     // covers twice the distance of its speed.

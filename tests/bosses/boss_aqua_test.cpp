@@ -15,8 +15,10 @@
 #include "core/SaveData.h"
 #include "core/SaveGlobal.h"
 #include "core/Wipe.h"
+#include "framework/sound/SeCooldown.h"
 #include "framework/util/Random.h"
 #include "stagecore/Achievements.h"
+#include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/EnemyBullet.h"
 #include "stagecore/StageGlobals.h"
@@ -32,8 +34,7 @@ std::string Arena() {
     std::string rows;
     for (int r = 0; r < 36; ++r) {
         std::string row(32, r >= 33 ? '#' : '.');
-        if (r == 31) row[29] = 'B';
-        if (r == 32) row[3] = '@';
+        if (r == 31) row[29] = 'B', row[3] = '@';
         rows += row + "\n";
     }
     return "name=arena\nmusic=0\nbackground=0\nchipset=0\nlegend # chip 1\nlegend B object 253\ngrid\n" + rows +
@@ -151,6 +152,10 @@ TEST_F(AquaTest, SheWalksInAtTwiceHerSpeedThenTalksAndTheFightStarts) {
     EXPECT_EQ(b.m_Stock, 2);
     EXPECT_EQ(g_BossNoDamage, 1);
     EXPECT_EQ(Hero().m_Locked, 1);
+    // Mended: she is lowered onto the floor, not through it (her own move is off while held).
+    const float feet = Hero().m_Y + static_cast<float>(Hero().m_HalfH);
+    EXPECT_LE(feet, kFloorTop);
+    EXPECT_GT(feet, kFloorTop - 3.0f);
 
     ASSERT_GT(FramesUntil(20, [&] { return b.m_BossState == BOSS_FIGHTING; }), 0);
     EXPECT_EQ(b.m_Action, Slot(1, 1));
@@ -487,9 +492,21 @@ TEST_F(AquaTest, EveryClearWithoutDamagePostsTheNoDamageBannerAgain) {
 // ---- a seeded fight, traced twice ----
 
 std::vector<std::string> TraceFight(testsupport::cPlayerSandbox& sandbox, uint32_t seed, int frames) {
+    // What a run before leaves behind: her state, pooled shots, effects and coins, stopped time.
+    sandbox.Heroine().ResetState();
+    g_CharacterManager.ResetEnemyBullets();
+    g_CharacterManager.ResetPlayerBullets();
+    g_CharacterManager.ResetEffects();
+    for (auto& c : g_CharacterManager.m_Coins) c->m_Active = 0;
+    g_HitStopFrames = g_FreezeFrames = g_SlowFrames = 0;
+    std::fill(std::begin(g_SeCooldown), std::end(g_SeCooldown), 0);
+    g_Camera.m_ShakeFrames = 0;
+    g_Camera.m_ShakeAngle = 0;
+    g_Camera.m_ShakeStrength = 0.0f;
     std::string error;
     EXPECT_TRUE(sandbox.Load(Arena(), &error)) << error;
     g_StageScene.m_State = STAGE_PLAY;
+    g_StageScene.m_StateFrames = 5;
     SeedRandom(seed);
     std::vector<std::string> trace;
     for (int f = 0; f < frames; ++f) {
@@ -507,10 +524,13 @@ std::vector<std::string> TraceFight(testsupport::cPlayerSandbox& sandbox, uint32
 }
 
 TEST_F(AquaTest, OneSeedGivesTheSameFightTwice) {
+    // A run first, so that both compared runs start from what a whole fight leaves behind.
+    TraceFight(m_Sandbox, 1, 1500);
     const auto first = TraceFight(m_Sandbox, 1, 1500);
     const auto second = TraceFight(m_Sandbox, 1, 1500);
     ASSERT_EQ(first.size(), 1500u);
-    EXPECT_EQ(first, second);
+    ASSERT_EQ(second.size(), 1500u);
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << i;
     // The trace runs through several of her patterns.
     std::vector<std::string> seen;
     for (const std::string& l : first) {
