@@ -42,7 +42,8 @@ constexpr int kAppearFrames = 3;
 inline std::vector<std::string> g_Trace;
 inline int g_Frame = 0;
 inline int g_Destroyed = 0;
-// Set by pattern 1_4 when, after it placed the new boss, it still ran in itself undeleted.
+// Set by patterns 1_4 and 1_5 when, after the boss left its slot, they still ran in themselves
+// undeleted.
 inline bool g_AliveAfterReplacement = false;
 
 inline void Note(const std::string& line) { g_Trace.push_back("f" + std::to_string(g_Frame) + " " + line); }
@@ -55,7 +56,7 @@ public:
 
 // Appears after kAppearFrames counted frames, then fights (or talks first). Its hub (1_1)
 // picks pattern 1_2 or 1_3 by a draw; 1_2 walks and spawns a shot, 1_3 binds the hub halfway
-// through its own frame, 1_4 places a second boss from inside itself.
+// through its own frame, 1_4 places a second boss from inside itself, 1_5 empties the stage.
 class cKitBoss : public cBossBase {
 public:
     bool m_TalkFirst = false;
@@ -109,7 +110,7 @@ public:
     void SetAction(int group, int pattern) override {
         m_Timer = 0;
         m_State = 0;
-        if (group == 1 && pattern >= 1 && pattern <= 4) m_Action = PatternSlot(group, pattern);
+        if (group == 1 && pattern >= 1 && pattern <= 5) m_Action = PatternSlot(group, pattern);
     }
 
     void Appear() {
@@ -168,6 +169,13 @@ public:
         // Still this boss's own memory: it is released only when the stage's call returns.
         m_Work[8] = 1;
         g_AliveAfterReplacement = g_Boss.get() != this && g_Destroyed == 0 && m_Work[8] == 1;
+    }
+    // Empties the stage from inside the boss's own call (as a load started by a boss would).
+    void Pattern1_5() override {
+        Trace("leave");
+        g_StageScene.ClearStage();
+        m_Work[7] = 1;
+        g_AliveAfterReplacement = !g_Boss && g_Destroyed == 0 && m_Work[7] == 1;
     }
     void PhaseChange1() override {
         Trace("phase");

@@ -50,6 +50,16 @@ TEST_F(BossTest, ABossSpawnedFromInsideAnActionIsReleasedAfterTheCall) {
     EXPECT_EQ(Boss().m_BossState, BOSS_FIGHTING);
 }
 
+TEST_F(BossTest, AStageEmptiedFromInsideABossCallReleasesTheBossAfterIt) {
+    Load();
+    RunToFight();
+    Boss().BindAction(&cBossBase::Pattern1_5);
+    Frame();
+    EXPECT_TRUE(g_AliveAfterReplacement);
+    EXPECT_EQ(g_Destroyed, 1);
+    EXPECT_EQ(g_Boss, nullptr);
+}
+
 TEST_F(BossTest, ABoundPatternRunsFromTheNextFrameWithTimerOne) {
     Load();
     RunToFight();
@@ -189,6 +199,10 @@ TEST_F(BossTest, AShotDuringInvincibilityFramesPassesThroughUnused) {
     EXPECT_FLOAT_EQ(b.m_ContactX, b.m_PrevX + 10.0f);  // it touched all the same
 
     b.m_InvincibleFrames = 0;
+    b.m_BossState = BOSS_DEFEATED;  // a defeated boss takes no shots
+    b.Hit();
+    EXPECT_EQ(shot.m_HitsLeft, 1);
+    b.m_BossState = BOSS_FIGHTING;
     b.Hit();
     EXPECT_EQ(shot.m_HitsLeft, 0);
     EXPECT_FLOAT_EQ(b.m_Hp, hp - 4.0f);
