@@ -246,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(Worlds, AchievementHints,
                          ::testing::Values(stHintCase{4, {5, 6, 7}}, stHintCase{8, {9, 10, 11}},
                                            stHintCase{12, {13, 14, 15}}, stHintCase{16, {17, 18, 19}},
                                            stHintCase{20, {21, 22, 23}}, stHintCase{24, {25, 26, 27, 30, 31, 32}},
-                                           stHintCase{28, {}}));
+                                           stHintCase{28, {}}),
+                         [](const ::testing::TestParamInfo<stHintCase>& info) {
+                             return "Clear" + std::to_string(info.param.clear);
+                         });
 
 TEST_F(AchievementListTest, RebuildStartsOnTheFirstStarAndNeverLowersAView) {
     g_AchievementList.m_Cursor = 5;

@@ -21,6 +21,11 @@
 
 namespace {
 
+std::string MoveName(int from, int button) {
+    static const char* const kNames[] = {"Up", "Down", "Left", "Right"};
+    return kNames[button] + std::string("From") + std::to_string(from);
+}
+
 class ExtrasTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       stGalleryMove{8, BTN_DOWN, 0, EXTRAS_GALLERY}, stGalleryMove{16, BTN_DOWN, 0, EXTRAS_GALLERY},
                       stGalleryMove{12, BTN_UP, 3, EXTRAS_GALLERY}, stGalleryMove{3, BTN_UP, 3, EXTRAS_MENU},
                       stGalleryMove{0, BTN_UP, 0, EXTRAS_MENU}, stGalleryMove{16, BTN_RIGHT, 0, EXTRAS_GALLERY},
-                      stGalleryMove{0, BTN_LEFT, 16, EXTRAS_GALLERY}, stGalleryMove{9, BTN_LEFT, 8, EXTRAS_GALLERY}));
+                      stGalleryMove{0, BTN_LEFT, 16, EXTRAS_GALLERY}, stGalleryMove{9, BTN_LEFT, 8, EXTRAS_GALLERY}),
+    [](const ::testing::TestParamInfo<stGalleryMove>& info) { return MoveName(info.param.from, info.param.button); });
 
 TEST_F(ExtrasTest, GalleryZoomScrollsAndFades) {
     On(EXTRAS_GALLERY);
@@ -277,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                       stMusicMove{15, BTN_LEFT, 5}, stMusicMove{3, BTN_LEFT, 33}, stMusicMove{5, BTN_LEFT, 35},
                       stMusicMove{4, BTN_LEFT, 34}, stMusicMove{35, BTN_LEFT, 25}, stMusicMove{3, BTN_RIGHT, 13},
                       stMusicMove{24, BTN_RIGHT, 34}, stMusicMove{25, BTN_RIGHT, 35}, stMusicMove{30, BTN_RIGHT, 35},
-                      stMusicMove{34, BTN_RIGHT, 4}, stMusicMove{35, BTN_RIGHT, 5}));
+                      stMusicMove{34, BTN_RIGHT, 4}, stMusicMove{35, BTN_RIGHT, 5}),
+    [](const ::testing::TestParamInfo<stMusicMove>& info) { return MoveName(info.param.from, info.param.button); });
 
 // Held, Down moves once, then every 6 frames once its repeat count is past 15; letting go
 // starts the count again.
