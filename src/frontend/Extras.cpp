@@ -46,7 +46,6 @@ constexpr uint16_t kPagePriority = 42567;
 constexpr uint16_t kPiecePriority = 33267;
 constexpr uint16_t kZoomPriority = 33262;
 
-bool Hit(int button) { return g_ButtonHold[button] == 1; }
 bool Down(int button) { return g_ButtonHold[button] > 0; }
 
 int Wrap(int value, int max) { return value > max ? 0 : value < 0 ? max : value; }
@@ -59,11 +58,11 @@ void EnterState(int state) {
 void UpdateMenu() {
     auto& e = g_Extras;
     if (e.m_FrameCounter < kInputFrom) return;
-    if (Hit(BTN_RIGHT) || Hit(BTN_LEFT)) {
-        e.m_MenuCursor = Wrap(e.m_MenuCursor + (Hit(BTN_RIGHT) ? 1 : -1), e.m_MenuMax);
+    if (TitleHit(BTN_RIGHT) || TitleHit(BTN_LEFT)) {
+        e.m_MenuCursor = Wrap(e.m_MenuCursor + (TitleHit(BTN_RIGHT) ? 1 : -1), e.m_MenuMax);
         PlayMenuSound(g_Se_menuopen);
     }
-    if (Hit(BTN_DECIDE) || Hit(BTN_DOWN)) {
+    if (TitleHit(BTN_DECIDE) || TitleHit(BTN_DOWN)) {
         if (e.m_MenuCursor == 1) {
             EnterState(EXTRAS_MUSIC_ROOM);
         } else {
@@ -71,7 +70,7 @@ void UpdateMenu() {
             EnterState(EXTRAS_GALLERY);
         }
         PlayMenuSound(g_Se_titledecide);
-    } else if (Hit(BTN_CANCEL)) {
+    } else if (TitleHit(BTN_CANCEL)) {
         g_TitleScreen.m_State = TITLE_MENU;
         g_TitleScreen.m_FrameCounter = 0;
         PlayMenuSound(g_Se_menucancel);
@@ -88,11 +87,11 @@ void UpdateGallery() {
     auto& e = g_Extras;
     e.m_GalleryMax = GALLERY_PICTURES - 1;
     if (!e.m_Zoomed) {
-        if (Hit(BTN_DOWN)) {
+        if (TitleHit(BTN_DOWN)) {
             e.m_GalleryIndex += kGalleryRow;
             if (e.m_GalleryIndex > e.m_GalleryMax) e.m_GalleryIndex = 0;
             GalleryMoved();
-        } else if (Hit(BTN_UP)) {
+        } else if (TitleHit(BTN_UP)) {
             // The first row leads back to the menu rather than round to the last.
             if (e.m_GalleryIndex - kGalleryRow < 0) {
                 EnterState(EXTRAS_MENU);
@@ -105,15 +104,15 @@ void UpdateGallery() {
         e.m_ZoomScroll += Down(BTN_DOWN) ? kScrollStep : -kScrollStep;
         e.m_ZoomScroll = std::clamp(e.m_ZoomScroll, kScrollMin, 0.0f);
     }
-    if (Hit(BTN_RIGHT) || Hit(BTN_LEFT)) {
-        e.m_GalleryIndex = Wrap(e.m_GalleryIndex + (Hit(BTN_RIGHT) ? 1 : -1), e.m_GalleryMax);
+    if (TitleHit(BTN_RIGHT) || TitleHit(BTN_LEFT)) {
+        e.m_GalleryIndex = Wrap(e.m_GalleryIndex + (TitleHit(BTN_RIGHT) ? 1 : -1), e.m_GalleryMax);
         e.m_ZoomScroll = 0.0f;
         GalleryMoved();
     }
     if (e.m_State == EXTRAS_GALLERY && e.m_FrameCounter >= kInputFrom) {
-        if (Hit(BTN_DECIDE)) {
+        if (TitleHit(BTN_DECIDE)) {
             e.m_Zoomed = 1;
-        } else if (Hit(BTN_CANCEL)) {
+        } else if (TitleHit(BTN_CANCEL)) {
             if (e.m_Zoomed) {
                 e.m_Zoomed = 0;
             } else {
@@ -127,20 +126,20 @@ void UpdateGallery() {
 void UpdateMusicRoom() {
     auto& e = g_Extras;
     int& index = e.m_MusicIndex;
-    if (Hit(BTN_DOWN)) {
+    if (TitleHit(BTN_DOWN)) {
         ++index;
         PlayMenuSound(g_Se_titlefocus);
     }
-    if (Hit(BTN_UP)) {
+    if (TitleHit(BTN_UP)) {
         --index;
         PlayMenuSound(g_Se_titlefocus);
     }
     // A jump of a column: only these reach the last entry, which repeats the one before it.
-    if (Hit(BTN_LEFT)) {
+    if (TitleHit(BTN_LEFT)) {
         index -= kMusicJump;
         if (index < 0) index += 4 * kMusicJump;
         if (index > e.m_MusicMax) index = kMusicLast;
-    } else if (Hit(BTN_RIGHT)) {
+    } else if (TitleHit(BTN_RIGHT)) {
         index += kMusicJump;
         if (index > 4 * kMusicJump) {
             index -= 4 * kMusicJump;
@@ -160,11 +159,11 @@ void UpdateMusicRoom() {
         e.m_RepeatCounter = 0;
     }
     if (e.m_FrameCounter < kInputFrom) return;
-    if (Hit(BTN_DECIDE)) {
+    if (TitleHit(BTN_DECIDE)) {
         const stMusicRoomEntry& m = MUSIC_ROOM[std::clamp(index, 0, MUSIC_ROOM_ENTRIES - 1)];
         g_BgmManager.Play(m.m_MusicId);
         if (m.m_Layer >= 0) g_BgmManager.SelectLayer(m.m_Layer);
-    } else if (Hit(BTN_CANCEL)) {
+    } else if (TitleHit(BTN_CANCEL)) {
         EnterState(EXTRAS_MENU);
         PlayMenuSound(g_Se_menucancel);
     }
