@@ -23,6 +23,7 @@
 #include "stagecore/Achievements.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/StageScene.h"
+#include "TitleDriver.h"
 
 namespace {
 
@@ -495,6 +496,44 @@ TEST_F(AchievementListTest, PlayTimeDigits) {
         EXPECT_EQ(digits, c.digits);
         EXPECT_EQ(xs, c.xs);
     }
+}
+
+}  // namespace
+
+// ---- Through the title ----------------------------------------------------------------------
+
+namespace {
+
+// Menu item 4 (which the cursor never takes) opens the list as title state 3; the title runs
+// and draws it until Cancel brings the menu back.
+TEST(AchievementListOnTheTitle, TheTitleRunsAndDrawsTheList) {
+    testsupport::GameHarness harness;
+    titletest::SkipFirstRun(harness);
+    titletest::TitleDriver driver;
+    int state = -99, cursor = -1, fade = -1, after = -99;
+    driver
+        .Then(
+            [] {
+                g_AchievementList.m_Cursor = 5;
+                g_TitleScreen.m_MenuCursor = TITLE_ITEM_ACHIEVEMENTS;
+            },
+            titletest::MenuReady())
+        .Tap(titletest::KEY_DECIDE, nullptr, titletest::PRESS)
+        .Tap(titletest::KEY_RIGHT, titletest::InState(TITLE_ACHIEVEMENTS))
+        .Then([&] {
+            state = g_TitleScreen.m_State;
+            cursor = g_AchievementList.m_Cursor;
+            fade = g_AchievementList.m_FadeAlpha;
+        })
+        .Tap(titletest::KEY_CANCEL, nullptr, titletest::PRESS)
+        .Then([&] { after = g_TitleScreen.m_State; });
+    driver.Install(harness);
+    harness.Run(300);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(state, TITLE_ACHIEVEMENTS);
+    EXPECT_EQ(cursor, 1);  // rebuilt on entry, then one step right
+    EXPECT_GT(fade, 0);
+    EXPECT_EQ(after, TITLE_MENU);
 }
 
 }  // namespace

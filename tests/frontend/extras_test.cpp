@@ -18,6 +18,7 @@
 #include "platform/headless/HeadlessKit.h"
 #include "sprites/SpriteSetId.h"
 #include "sprites/SpriteSheetTables.h"
+#include "TitleDriver.h"
 
 namespace {
 
@@ -359,6 +360,36 @@ TEST_F(ExtrasTest, TalkSceneRunsToItsEndThenReturnsToTheGallery) {
     EXPECT_EQ(g_Extras.m_State, EXTRAS_GALLERY);
     EXPECT_EQ(g_Extras.m_FrameCounter, 0);
     EXPECT_EQ(g_BgmManager.m_CurrentId, 9);
+}
+
+}  // namespace
+
+// ---- Through the title ----------------------------------------------------------------------
+
+namespace {
+
+// Title state 4 runs and draws the screen: a page opened from its menu, then back out.
+TEST(ExtrasOnTheTitle, TheTitleRunsAndDrawsTheScreen) {
+    testsupport::GameHarness harness;
+    titletest::SkipFirstRun(harness);
+    titletest::TitleDriver driver;
+    int state = -1, fade = -1, title = -99;
+    driver.Then([] { OpenExtras(); }, titletest::MenuReady())
+        .Tap(titletest::KEY_RIGHT, [] { return g_Extras.m_FrameCounter > 3; })
+        .Tap(titletest::KEY_DECIDE)
+        .Then([&] {
+            state = g_Extras.m_State;
+            fade = g_Extras.m_FadeAlpha;
+        })
+        .Tap(titletest::KEY_CANCEL, [] { return g_Extras.m_FrameCounter > 3; })
+        .Tap(titletest::KEY_CANCEL, [] { return g_Extras.m_FrameCounter > 3; })
+        .Then([&] { title = g_TitleScreen.m_State; });
+    driver.Install(harness);
+    harness.Run(300);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(state, EXTRAS_MUSIC_ROOM);
+    EXPECT_GT(fade, 0);
+    EXPECT_EQ(title, TITLE_MENU);
 }
 
 }  // namespace
