@@ -57,7 +57,7 @@ bool ExtrasFrameSize(const stSpriteSheetDef& table, int index, int& w, int& h) {
         w = 1280;
         h = 720;
     } else if (&table == &SHEET_EXTRA_3) {  // the entry pointer, then the four lists of ten
-        w = index == 0 ? 24 : 260;
+        w = index == 0 ? 24 : 170;
         h = index == 0 ? 24 : 330;
     } else if (&table == &SHEET_EXTRA_4) {  // page titles, the spinning mark, the help line
         static constexpr int kSizes[5][2] = {{300, 48}, {300, 48}, {48, 48}, {326, 24}, {96, 64}};
