@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "demodata/DemoCollection.h"
 #include "demodata/DemoData.h"
 #include "demodata/DemoEffectSheets.h"
 #include "demodata/DemoPlayer.h"
@@ -119,7 +120,7 @@ bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report) 
     for (const stSpriteSheetDef* table : AllSpriteSheetDefs()) {
         for (int i = 0; i < table->FrameCount(); ++i) {
             stSize size = FrameSize(*table);
-            StageScreenFrameSize(*table, i, size.w, size.h);
+            if (!StageScreenFrameSize(*table, i, size.w, size.h)) ExtrasFrameSize(*table, i, size.w, size.h);
             stSpriteFrame f{};
             f.srcW = static_cast<int16_t>(size.w);
             f.srcH = static_cast<int16_t>(size.h);
@@ -269,7 +270,8 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
         if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
     for (const std::string& path : paths) {
         encode::stRgbaImage image;
-        if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image))
+        if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image) &&
+            !PaintCollectionImage(face, path, image))
             image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
                     : path == "img/system/main_set.png" ? PaintMainSet(face)
                     : path == "img/system/magic.png"    ? PaintMagicSheet(face)
