@@ -9,6 +9,8 @@
 
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "framework/input/Input.h"
 #include "framework/sound/BgmManager.h"
 #include "framework/util/Random.h"
@@ -20,6 +22,7 @@
 #include "stagecore/CharacterManager.h"
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageScene.h"
+#include "sprites/SpriteSetId.h"
 #include "stagecore/StageSelect.h"
 
 namespace {
@@ -702,6 +705,73 @@ TEST_F(ShopTest, ClerkLinesTimeOutOrStay) {
     EXPECT_EQ(g_ShopManager.m_LineId, 82);
     EXPECT_EQ(g_ShopManager.m_ExprRight, 1);
     EXPECT_EQ(g_ShopManager.m_ExprLeft, 0);
+}
+
+// The shop's three sheets hold stand-in frames, so the draw requests show what was drawn.
+class ShopDrawTest : public ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        CreateSpriteSets(SPRITE_SET_COUNT);
+        for (int slot : {int(SPR_SHOP_1), int(SPR_SHOP_2), int(SPR_SHOP_3)}) {
+            CSpriteSet& set = *g_SpriteSets[slot];
+            for (size_t f = 0; f < herokit::g_StandInFrames.size(); ++f) set.m_Frames.push_back(cSetImage::Cached(1));
+            set.m_SheetDef = &herokit::g_StandInSheet;
+        }
+    }
+    void TearDown() override {
+        for (auto& set : g_SpriteSets) set->m_Frames.clear();
+        DestroySpriteSets();
+        ShopTest::TearDown();
+    }
+    // One owner frame with only this frame's requests in the queue.
+    static void DrawnFrame(std::initializer_list<int> hit = {}) {
+        g_DrawQueue.clear();
+        Frame(hit);
+    }
+    static std::vector<stDrawRequest> Drawn(int slot, int frame) {
+        std::vector<stDrawRequest> found;
+        for (const stDrawRequest& r : g_DrawQueue)
+            if (r.m_Set == g_SpriteSets[slot].get() && r.m_Frame == frame) found.push_back(r);
+        return found;
+    }
+};
+
+TEST_F(ShopDrawTest, TheCursorMarksItsRowAndTheFacesFollowTheClerksLine) {
+    OpenAt(4);
+    for (int i = 0; i < 59; ++i) DrawnFrame();
+    EXPECT_TRUE(Drawn(SPR_SHOP_1, 3).empty()) << "no cursor while entering";
+    EXPECT_EQ(Drawn(SPR_SHOP_1, 0).size(), 1u);
+    EXPECT_EQ(Drawn(SPR_SHOP_1, 7).size(), 1u);
+    DrawnFrame();
+    ASSERT_TRUE(Browsing());
+    for (int row : {1, 2}) {
+        DrawnFrame({BTN_DOWN});
+        const auto cursor = Drawn(SPR_SHOP_1, 3);
+        ASSERT_EQ(cursor.size(), 1u);
+        EXPECT_EQ(cursor[0].m_X, 374.0f);
+        EXPECT_EQ(cursor[0].m_Y, 118.0f + 48.0f * static_cast<float>(row));
+    }
+    DrawnFrame({BTN_DECIDE});  // thanks: right face 2, left face 1
+    DrawnFrame();
+    const auto right = Drawn(SPR_SHOP_2, 2);
+    const auto left = Drawn(SPR_SHOP_3, 2);
+    ASSERT_EQ(right.size(), 1u);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(right[0].m_X, g_ShopManager.m_RightFigureX + 76.0f);
+    EXPECT_EQ(right[0].m_Y, 357.0f - 146.0f);
+    EXPECT_EQ(left[0].m_Y, 36.0f + 106.0f);
+    for (int i = 0; i < 3; ++i) DrawnFrame({BTN_UP});
+    EXPECT_TRUE(Drawn(SPR_SHOP_1, 3).empty());
+    const auto exit = Drawn(SPR_SHOP_1, 4);
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0].m_X, 724.0f);
+    EXPECT_EQ(exit[0].m_Y, 377.0f);
+    // Leaving draws the pieces only: no cursor.
+    DrawnFrame({BTN_CANCEL});
+    DrawnFrame();
+    EXPECT_TRUE(Drawn(SPR_SHOP_1, 4).empty());
+    EXPECT_EQ(Drawn(SPR_SHOP_1, 5).size(), 1u);
 }
 
 // The panels slide to their places and stop there; the sign swings out and comes to rest.
