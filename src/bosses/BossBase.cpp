@@ -80,6 +80,7 @@ void cBossBase::BeginTalk(int bossState, int scenario) {
 }
 
 void cBossBase::BeginFight() {
+    // Kept: the hub is bound without restarting the timer, so after a talk it first reads 2.
     BindAction(&cBossBase::Pattern1_1);
     m_BossState = BOSS_FIGHTING;
     g_Player.m_Locked = 0;
@@ -328,14 +329,6 @@ void cBossBase::ReopenDoors() {
     for (const auto& o : g_CharacterManager.m_StageObjects)
         if (o->m_Kind == TYPE_NORMAL_DOOR) o->m_MapInt[4] = 0;
 }
-
-// ---- drawn by the bosses' Draw: filled in with the HUD ----
-
-void cBossBase::DrawBossBar() {}
-void cBossBase::DrawAura() {}
-void cBossBase::SetAura(int, int, int, int, float) {}
-void cBossBase::LoadBossTables(const char*, const char*) {}
-void cBossBase::RecordClear(int, int) {}
 
 #define KALISO_EMPTY_PATTERN(g)         \
     void cBossBase::Pattern##g##_1() {} \
