@@ -18,9 +18,8 @@ void PlaySecretMoon() {
 
 void cBossBase::RecordClear(int firstDefeatAchievement, int noDamageAchievement) {
     cSaveData& d = g_SaveData;
-    if (d.m_Slot < 0 || d.m_Slot >= SAVE_SLOTS) return;
-    int& reached = d.m_WorldReached[d.m_Slot];
-    if (g_WorldNo > reached) reached = g_WorldNo;
+    const bool slotValid = d.m_Slot >= 0 && d.m_Slot < SAVE_SLOTS;
+    if (slotValid && g_WorldNo > d.m_WorldReached[d.m_Slot]) d.m_WorldReached[d.m_Slot] = g_WorldNo;
 
     // The no-damage banner shows on every such clear, unlocked before or not (kept).
     bool played = false;
@@ -34,12 +33,14 @@ void cBossBase::RecordClear(int firstDefeatAchievement, int noDamageAchievement)
         UnlockAchievement(firstDefeatAchievement);
     }
 
-    if (int* clears = StageCell(d.m_StageClears[d.m_Slot], g_WorldNo, g_StageNo)) {
-        ++*clears;
-    } else {
-        ReportStageRecordDropped(g_WorldNo, g_StageNo);
+    if (slotValid) {
+        if (int* clears = StageCell(d.m_StageClears[d.m_Slot], g_WorldNo, g_StageNo)) {
+            ++*clears;
+        } else {
+            ReportStageRecordDropped(g_WorldNo, g_StageNo);
+        }
+        RecordFragments(g_StageScene.m_StageFragments);
     }
-    RecordFragments(g_StageScene.m_StageFragments);
 
     g_Player.m_AnimCounter = 0;
     g_Player.m_Locked = 1;
