@@ -162,6 +162,7 @@ void UpdateMenu() {
         PlayMenuSound(g_Se_menucancel);
         Leave(false);
     } else if (Hit(BTN_DECIDE) && k.m_Row == KEY_CONFIG_RESET) {
+        // Kept: the question opens on the last choice, so Yes only until a No was chosen.
         k.m_ResetState = KEY_RESET_QUESTION;
     } else if ((Hit(BTN_DECIDE) || Hit(BTN_DOWN)) && k.m_Row == KEY_CONFIG_CAPTURE) {
         PlayMenuSound(g_Se_titledecide);
