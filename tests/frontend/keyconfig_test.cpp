@@ -5,6 +5,7 @@
 #include "ConfigFixture.h"
 #include "adv/ADVManager.h"
 #include "adv/InputFunctionLayer.h"
+#include "framework/font/FontTable.h"
 #include "platform/os/Profile.h"
 
 using namespace configtest;
@@ -387,6 +388,85 @@ TEST_F(KeyConfigDrawing, ResetQuestionDimsTheListAndHighlightsTheChoice) {
     EXPECT_EQ(g_KeyConfigScreen.m_TextAlpha, 255);
     EXPECT_NE(From(0, 893), nullptr);               // the notice
     EXPECT_EQ(From(0, 829), nullptr);
+}
+
+// A font in the configuration's slot that records its texts; its cell is 20 pixels.
+class RecordingFont : public Dorvik::CFontSprite2D {
+public:
+    struct stText {
+        std::u16string text;
+        int x, y;
+        uint32_t colour;
+    };
+    void DrawText(const char16_t* text, int x, int y, uint16_t, stColor colour) override {
+        texts.push_back({text, x, y, colour.m_Argb});
+    }
+    int GetFontSize() const override { return 20; }
+    std::vector<stText> texts;
+};
+
+class KeyConfigText : public KeyConfigDrawing {
+protected:
+    void SetUp() override {
+        KeyConfigDrawing::SetUp();
+        CreateFontTable();
+        m_Font = new RecordingFont;
+        *GetFontSlot(4) = m_Font;
+    }
+    void TearDown() override {
+        DestroyFontTable();
+        KeyConfigDrawing::TearDown();
+    }
+    std::vector<RecordingFont::stText> DrawnTexts() {
+        m_Font->texts.clear();
+        Draw();
+        return m_Font->texts;
+    }
+    RecordingFont* m_Font = nullptr;
+};
+
+TEST_F(KeyConfigText, KeyNamesAreCentredInTheirRowsAndPadsShowNumbers) {
+    auto texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 12u);
+    // Half a 20-pixel cell a character, centred in 120 pixels from x 530, 10 below the row.
+    EXPECT_EQ(texts[0].text, u"UP");
+    EXPECT_EQ(texts[0].x, 530 + (120 - 2 * 10) / 2);
+    EXPECT_EQ(texts[0].y, 174 + 10);
+    EXPECT_EQ(texts[11].text, u"ESCAPE");
+    EXPECT_EQ(texts[11].x, 530 + (120 - 6 * 10) / 2);
+    EXPECT_EQ(texts[11].y, 174 + 35 * 11 + 10);
+    EXPECT_EQ(texts[0].colour, 0xFFFFFFFFu);
+
+    g_KeyMap[0].m_Keyboard = 0;
+    g_KeyMap[0].m_PadNo = 2;
+    texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 12u);
+    EXPECT_EQ(texts[3].text, u"PAD 2");
+    EXPECT_EQ(texts[3].x, 580);
+    EXPECT_EQ(texts[9].text, u"8");  // Change: pad button 8
+    EXPECT_EQ(texts[9].x, 590);
+    EXPECT_EQ(texts[9].y, 174 + 35 * 9 + 10);
+
+    // Dimmed under the reset question.
+    g_KeyConfigScreen.m_ResetState = KEY_RESET_QUESTION;
+    texts = DrawnTexts();
+    EXPECT_EQ(texts[0].colour >> 24, 20u);
+}
+
+TEST_F(KeyConfigText, ACaptureListsTheKeysSoFarAndTheStepsPrompt) {
+    StartCapture();
+    auto texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, kit::FromUtf8(KeyConfigPrompt(0)));
+    EXPECT_EQ(texts[0].x, 415);
+    EXPECT_EQ(texts[0].y, 640);
+    Key(KEY_Q);
+    Key(KEY_W);
+    texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, u"Q");
+    EXPECT_EQ(texts[1].text, u"W");
+    EXPECT_EQ(texts[2].text, kit::FromUtf8(KeyConfigPrompt(2)));
 }
 
 }  // namespace
