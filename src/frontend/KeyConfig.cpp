@@ -126,16 +126,6 @@ bool BoundToAction(Bound bound) {
     return false;
 }
 
-void BackToStagePause() {
-    g_StageScene.m_State = STAGE_PAUSE;
-    g_StageScene.ResetPauseMenu();
-}
-
-void BackToWorldMapMenu() {
-    g_StageSelect.m_State = 1;  // the world map's menu
-    g_StageSelect.m_FrameCounter = 0;
-}
-
 void Leave(bool cancel) {
     ResetKeyConfigScreen();
     if (g_GameMode == kTitleMode) {
@@ -149,10 +139,8 @@ void Leave(bool cancel) {
         } else if (t.m_State == TITLE_OPTIONS) {
             g_OptionsScreen.m_KeyConfigOpen = 0;
         }
-    } else if (g_GameMode == kWorldMapMode) {
-        BackToWorldMapMenu();
-    } else if (g_GameMode == kStageMode) {
-        BackToStagePause();
+    } else {
+        ReturnToMapOrPauseMenu();
     }
 }
 
@@ -383,6 +371,16 @@ void DrawKeyConfigScreen() {
                      stColor(k.m_TextAlpha, 255, 255, 255));
     }
     if (k.m_ResetState != KEY_RESET_NONE) DrawResetDialog();
+}
+
+void ReturnToMapOrPauseMenu() {
+    if (g_GameMode == kWorldMapMode) {
+        g_StageSelect.m_State = 1;  // the world map's menu
+        g_StageSelect.m_FrameCounter = 0;
+    } else if (g_GameMode == kStageMode) {
+        g_StageScene.m_State = STAGE_PAUSE;
+        g_StageScene.ResetPauseMenu();
+    }
 }
 
 int KeyBindingSlot(int control) { return (control >= 0 && control < KEY_CONFIG_CONTROLS) ? control : 20; }

@@ -34,6 +34,10 @@ void ResetKeyConfigScreen();
 void UpdateKeyConfigScreen();
 void DrawKeyConfigScreen();
 
+// Back to the world map's menu (game mode 3) or the stage's pause menu (5), where the options
+// and the key configuration lead when they close there; nothing in other modes.
+void ReturnToMapOrPauseMenu();
+
 // The binding slot of a control index: the identity for 0-11, else 20 (no slot).
 int KeyBindingSlot(int control);
 // The display name of a DirectInput key code; "unknown" for a code without one.

@@ -14,8 +14,6 @@
 #include "frontend/Title.h"
 #include "player/Player.h"
 #include "sprites/SpriteSetId.h"
-#include "stagecore/StageScene.h"
-#include "stagecore/StageSelect.h"
 
 stOptionsScreen g_OptionsScreen;
 
@@ -76,12 +74,8 @@ void Close() {
     if (g_GameMode == kTitleMode) {
         g_TitleScreen.m_State = TITLE_MENU;
         g_TitleScreen.m_FrameCounter = 0;
-    } else if (g_GameMode == kWorldMapMode) {
-        g_StageSelect.m_State = 1;  // the world map's menu
-        g_StageSelect.m_FrameCounter = 0;
-    } else if (g_GameMode == kStageMode) {
-        g_StageScene.m_State = STAGE_PAUSE;
-        g_StageScene.ResetPauseMenu();
+    } else {
+        ReturnToMapOrPauseMenu();
     }
     PlayMenuSound(g_Se_menucancel);
 }

@@ -110,6 +110,23 @@ protected:
         for (int b : buttons) g_RawPadFlags[pad] |= 1u << (b + 4);
     }
 
+    // Makes the options sheet drawable, so that its cuts reach the draw queue.
+    static void EnableConfigSheet() {
+        CreateSpriteSets(SPRITE_SET_COUNT);
+        SpriteSetAt(SPR_CONFIG)->m_Frames.push_back(cSetImage::Cached(1));
+    }
+    // The first queued rectangle cut from the sheet at (sx, sy), or null; how many there are.
+    static const stDrawRequest* From(float sx, float sy) {
+        for (const auto& r : g_DrawQueue)
+            if (r.m_Source.x == sx && r.m_Source.y == sy) return &r;
+        return nullptr;
+    }
+    static int CountFrom(float sx, float sy) {
+        return static_cast<int>(std::count_if(g_DrawQueue.begin(), g_DrawQueue.end(), [&](const stDrawRequest& r) {
+            return r.m_Source.x == sx && r.m_Source.y == sy;
+        }));
+    }
+
     testsupport::TempDir m_Dir;
     SpyPlayer m_Focus, m_Decide, m_Open, m_Cancel, m_Music;
     SpyGroupe m_SeGroupe, m_VoiceGroupe;

@@ -326,13 +326,7 @@ class KeyConfigDrawing : public KeyConfig {
 protected:
     void SetUp() override {
         KeyConfig::SetUp();
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        SpriteSetAt(SPR_CONFIG)->m_Frames.push_back(cSetImage::Cached(1));
-    }
-    const stDrawRequest* From(float sx, float sy) const {
-        for (const auto& r : g_DrawQueue)
-            if (r.m_Source.x == sx && r.m_Source.y == sy) return &r;
-        return nullptr;
+        EnableConfigSheet();
     }
     void Draw() {
         g_DrawQueue.clear();

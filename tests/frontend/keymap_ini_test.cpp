@@ -185,6 +185,7 @@ TEST_F(KeyMapTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(WriteKeyMap());
     SetSaveWriteFailAfter(-1);
     EXPECT_EQ(dir.ReadFile("KeyMap.ini"), before);
+    EXPECT_EQ(g_KeyMap[0].m_KeyCodes[0], 17);  // the bindings in memory stay
     EXPECT_FALSE(dir.Exists("KeyMap.ini.tmp"));
 }
 

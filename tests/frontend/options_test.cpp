@@ -182,19 +182,7 @@ class OptionsDrawing : public Options {
 protected:
     void SetUp() override {
         Options::SetUp();
-        CreateSpriteSets(SPRITE_SET_COUNT);
-        SpriteSetAt(SPR_CONFIG)->m_Frames.push_back(cSetImage::Cached(1));
-    }
-    // The destination of the one queued rectangle cut from the source at (sx, sy), or none.
-    int CountFrom(float sx, float sy) const {
-        return static_cast<int>(std::count_if(g_DrawQueue.begin(), g_DrawQueue.end(), [&](const stDrawRequest& r) {
-            return r.m_Source.x == sx && r.m_Source.y == sy;
-        }));
-    }
-    const stDrawRequest* From(float sx, float sy) const {
-        for (const auto& r : g_DrawQueue)
-            if (r.m_Source.x == sx && r.m_Source.y == sy) return &r;
-        return nullptr;
+        EnableConfigSheet();
     }
     void Draw() {
         g_DrawQueue.clear();
