@@ -85,6 +85,11 @@ protected:
         ResetKeyConfigScreen();
     }
     void TearDown() override {
+        if (!g_SpriteSets.empty()) {
+            // Before the picture cache goes at exit, which the frames give their pictures back to.
+            for (auto& set : g_SpriteSets) set->m_Frames.clear();
+            DestroySpriteSets();
+        }
         g_Se_titlefocus = g_Se_titledecide = g_Se_menuopen = g_Se_menucancel = nullptr;
         g_SeGroupe = g_VoiceGroupe = nullptr;
         g_BgmPlayer = nullptr;
