@@ -44,7 +44,6 @@ extern const stProjectileRow PROJECTILE_ROWS[PROJ_COUNT];
 void ApplyRow(cEnemyObjectBase& o, eProjectile which);
 
 constexpr int ELEMENT_FIRE = 4, ELEMENT_ICE = 5, ELEMENT_WATER = 6, ELEMENT_THUNDER = 7, ELEMENT_BLAST = 9;
-constexpr int BOSS_FIGHTING = 2;
 
 // An effect with life 0 and no second value.
 void Effect(float x, float y, int kind, float value, int angle, int intValue = 0, int alpha = 255, int alphaStep = 0,

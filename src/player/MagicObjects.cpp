@@ -27,7 +27,6 @@ constexpr int EFFECT_SMOKE = 57;
 constexpr int EFFECT_DECOY_GONE = 133;
 constexpr int ELEMENT_ICE = 5, ELEMENT_WATER = 6, ELEMENT_BLAST = 9;
 constexpr int DAMAGE_ROLLING_NEEDLE = 36;
-constexpr int BOSS_FIGHTING = 2;
 
 // An effect with the usual values: alpha 255, no fade, scale 1, no second value or life.
 void Effect(float x, float y, int kind, float value, int angle) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class cPlayerBullet;
+
 class cEnemyObjectBase {
 public:
     float m_SrcRect[4] = {};
@@ -185,6 +187,11 @@ public:
     void ResolveSolid(float top, float bottom, float left, float right, uint8_t solid, uint8_t standOnTop,
                       uint8_t slopeA, uint8_t slopeB, int col, int row, float otherVy);
 
+    // Where a shot or bullet of radius r at (x, y) meets this object.
+    bool ShotTouches(float x, float y, float radius, bool mirrorWithGravity) const;
+    // The sparks, splinters and sword flashes of a shot that hurts, at the shot's centre.
+    void ShotHitEffects(cPlayerBullet& shot, float sx, float sy);
+
 private:
     // The solid part of the collision, shared by the living object and the falling body.
     bool NearSideways(float left, float right) const;
@@ -197,7 +204,5 @@ private:
     void FreezeIntoIce();
     void ThrowDrops(float coinRise, bool stompBonus);
     void PlayDefeatSound();
-    // Where a shot or bullet of radius r at (x, y) meets this object.
-    bool ShotTouches(float x, float y, float radius, bool mirrorWithGravity) const;
     int FlipCode() const;
 };

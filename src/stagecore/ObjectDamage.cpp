@@ -89,6 +89,36 @@ bool cEnemyObjectBase::ShotTouches(float x, float y, float radius, bool mirrorWi
     return acrossX && y + radius > m_BoxTop && m_BoxBottom > y - radius;
 }
 
+void cEnemyObjectBase::ShotHitEffects(cPlayerBullet& shot, float sx, float sy) {
+    const int facing = PlayerBase().m_AnimState & 1;
+    Effect(sx, sy, 81, 0.0f, 0, 0, 255, 0, 1.0f);
+    for (int i = 0; i < m_Strength; ++i) {
+        const float v = static_cast<float>(5 + RandomMod(6));
+        Effect(sx, sy, 91, v, m_HitAngle + 24768 + RandomMod(16001), 0, 255, 0, 1.0f);
+    }
+    for (int i = 0; i < m_Strength + 2; ++i) {
+        const float v = static_cast<float>(3 + RandomMod(4));
+        Effect(sx, sy, 27, v, RandomMod(65537), 0, 255, 0, 1.0f);
+    }
+    for (int i = 0; i < m_Strength; ++i) {
+        const float v = static_cast<float>(5 + RandomMod(9));
+        Effect(sx, sy, 24, v, m_HitAngle - 4000 + RandomMod(8001), 0, 255, 0, 1.0f);
+    }
+    for (int i = 0; i < m_Strength + 1; ++i) {
+        const float v = static_cast<float>(5 + RandomMod(6));
+        Effect(sx, sy, 13, v, m_HitAngle - 4000 + RandomMod(8001), 0, 255, 0, 1.0f);
+    }
+    shot.SpawnHitSparks();
+    if (shot.m_Kind == 4) {
+        for (int i = 0; i < 9; ++i) {
+            const float ox = static_cast<float>(RandomMod(81) - 40);
+            const float oy = static_cast<float>(RandomMod(71) - 40);
+            const int angle = facing == 0 ? RandomMod(6001) - 3000 : RandomMod(6001) + 29768;
+            Effect(sx + ox, sy + oy, 150, 6.0f, angle, 30, 255, 0, 1.0f);
+        }
+    }
+}
+
 void cEnemyObjectBase::HitByPlayerShot() {
     m_ShotHit = 0;
     const float g = static_cast<float>(g_GravitySign);
@@ -115,32 +145,7 @@ void cEnemyObjectBase::HitByPlayerShot() {
 
         if (m_Damageable && m_InvincibleFrames <= 0) {
             --shot.m_HitsLeft;
-            Effect(sx, sy, 81, 0.0f, 0, 0, 255, 0, 1.0f);
-            for (int i = 0; i < m_Strength; ++i) {
-                const float v = static_cast<float>(5 + RandomMod(6));
-                Effect(sx, sy, 91, v, m_HitAngle + 24768 + RandomMod(16001), 0, 255, 0, 1.0f);
-            }
-            for (int i = 0; i < m_Strength + 2; ++i) {
-                const float v = static_cast<float>(3 + RandomMod(4));
-                Effect(sx, sy, 27, v, RandomMod(65537), 0, 255, 0, 1.0f);
-            }
-            for (int i = 0; i < m_Strength; ++i) {
-                const float v = static_cast<float>(5 + RandomMod(9));
-                Effect(sx, sy, 24, v, m_HitAngle - 4000 + RandomMod(8001), 0, 255, 0, 1.0f);
-            }
-            for (int i = 0; i < m_Strength + 1; ++i) {
-                const float v = static_cast<float>(5 + RandomMod(6));
-                Effect(sx, sy, 13, v, m_HitAngle - 4000 + RandomMod(8001), 0, 255, 0, 1.0f);
-            }
-            shot.SpawnHitSparks();
-            if (shot.m_Kind == 4) {
-                for (int i = 0; i < 9; ++i) {
-                    const float ox = static_cast<float>(RandomMod(81) - 40);
-                    const float oy = static_cast<float>(RandomMod(71) - 40);
-                    const int angle = facing == 0 ? RandomMod(6001) - 3000 : RandomMod(6001) + 29768;
-                    Effect(sx + ox, sy + oy, 150, 6.0f, angle, 30, 255, 0, 1.0f);
-                }
-            }
+            ShotHitEffects(shot, sx, sy);
             if (!m_BlocksShots) {
                 TakeDamage(shot.m_Damage);
                 m_InvincibleFrames = shot.m_HitInterval;

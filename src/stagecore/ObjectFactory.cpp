@@ -27,7 +27,7 @@ void CharacterManager::SpawnObject(int id, float x, float y, int mode, float spe
     if (id < 0 || id >= OBJECT_ID_LIMIT || !s_Creators) return;
 
     if (BossCreator makeBoss = s_Creators->bosses[id]) {
-        g_Boss.reset();
+        RetireBoss();
         g_Boss = makeBoss();
         cBossBase& b = *g_Boss;
         b.SetPosition(x, y);

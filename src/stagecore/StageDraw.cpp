@@ -105,7 +105,7 @@ void cStageScene::QueueFrame() {
             ++c.m_AnimTimer;
             c.Draw();
         }
-        if (g_Boss && !g_Boss->m_Dead) g_Boss->Draw();
+        if (g_Boss && !g_Boss->m_Dead) CallBoss([](cBossBase& b) { b.Draw(); });
         cm.UpdateEffects();
         DrawHud();
         PlayerBase().Draw();
@@ -128,7 +128,7 @@ void cStageScene::QueueFrame() {
             if (g_StageHooks.m_ShopDraw) g_StageHooks.m_ShopDraw();
             break;
         case STAGE_BOSS_SCENE:
-            if (g_Boss) g_Boss->Draw();
+            if (g_Boss) CallBoss([](cBossBase& b) { b.Draw(); });
             break;
         case STAGE_GAME_OVER: DrawGameOver(); break;
         default: break;

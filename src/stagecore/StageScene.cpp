@@ -72,6 +72,12 @@ void RefillHeroine() {
     p.m_Hp = p.m_MaxHp;
 }
 
+void CallHook(void (*hook)()) {
+    if (hook) hook();
+}
+
+}  // namespace
+
 void RecordFragments(const int (&fragments)[3]) {
     cSaveData& d = g_SaveData;
     for (int k = 0; k < 3; ++k) {
@@ -84,12 +90,6 @@ void RecordFragments(const int (&fragments)[3]) {
         }
     }
 }
-
-void CallHook(void (*hook)()) {
-    if (hook) hook();
-}
-
-}  // namespace
 
 void FadeMusicToFirstLayer() {
     if (!g_BgmManager.m_Layers.empty()) g_BgmManager.FadeToLayer(0, 0.005f, 0.0f);
@@ -205,7 +205,7 @@ void cStageScene::Update() {
             break;
         case STAGE_TALK: UpdateTalk(); break;
         case STAGE_BOSS_SCENE:
-            if (BossLive() && g_Boss->m_StunFrames <= 0) g_Boss->Update();
+            if (BossLive() && g_Boss->m_StunFrames <= 0) CallBoss([](cBossBase& b) { b.Update(); });
             break;
         default: break;
     }
@@ -240,7 +240,7 @@ void cStageScene::PlayFrame() {
                     o.m_Mode == g_ScrollRoute.m_Node)
                     g_ScrollRoute.Follow();
             }
-            if (BossLive() && g_Boss->m_StunFrames <= 0) g_Boss->Update();
+            if (BossLive() && g_Boss->m_StunFrames <= 0) CallBoss([](cBossBase& b) { b.Update(); });
             if (g_FreezeFrames <= 0) {
                 for (size_t i = 0; i < cm.m_StageObjects.size(); ++i) {
                     cEnemyObjectBase& o = *cm.m_StageObjects[i];
@@ -269,14 +269,14 @@ void cStageScene::PlayFrame() {
                 if (cm.m_PlayerBullets[i]->m_Active) cm.m_PlayerBullets[i]->HitWalls();
             EnemyShotsHitPlayer();
             cm.CoinHitPass();
-            if (BossLive()) g_Boss->Hit();
+            if (BossLive()) CallBoss([](cBossBase& b) { b.Hit(); });
             g_Camera.Update();
             p.EndFrame();
             for (size_t i = 0; i < cm.m_StageObjects.size(); ++i)
                 if (cm.m_StageObjects[i]->m_Active) cm.m_StageObjects[i]->Step();
             for (size_t i = 0; i < cm.m_Coins.size(); ++i)
                 if (cm.m_Coins[i]->m_Active) cm.m_Coins[i]->Step();
-            if (BossLive()) g_Boss->Step();
+            if (BossLive()) CallBoss([](cBossBase& b) { b.Step(); });
         }
     }
     UpdateSwitchTimers();

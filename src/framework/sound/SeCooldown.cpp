@@ -105,6 +105,10 @@ void StepSeCooldowns() {
 void PlayAsukaVoice(int number) { PlayVoice(VOICE_ASUKA, number); }
 void PlayTsubakiVoice(int number) { PlayVoice(VOICE_TSUBAKI, number); }
 void PlayHinaVoice(int number) { PlayVoice(VOICE_HINA, number); }
+// Plain plays until the sets' own rules are in.
+void PlayAquaVoice(uint32_t id) { if (id < 20u) PlayVoice(VOICE_AQUA, static_cast<int>(id)); }
+void PlayMarinVoice(uint32_t id) { if (id < 21u) PlayVoice(VOICE_MARIN, static_cast<int>(id)); }
+void PlayLamdaeVoice(uint32_t id) { if (id < 28u) PlayVoice(VOICE_LAMDAE, static_cast<int>(id)); }
 
 void PlayCoelaVoice(int number) {
     constexpr int battle = static_cast<int>(std::size(VOICE_COELA_ACT));

@@ -3,6 +3,8 @@
 // a speaker's voice by number.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/sound/SoundPlayer.h"
 
 constexpr int SE_ID_COUNT = 64;
@@ -88,5 +90,9 @@ void PlayHinaVoice(int number);
 // Coela's whole set: her battle lines 0-18, then her message lines 19-71. Lines of hers may
 // sound together; a number outside the set plays nothing.
 void PlayCoelaVoice(int number);
+// The boss voice sets (a voice id is the line's position in its set).
+void PlayAquaVoice(uint32_t id);
+void PlayMarinVoice(uint32_t id);
+void PlayLamdaeVoice(uint32_t id);
 // Stops every voice of the shop clerk, then plays the numbered one (if it is one).
 void PlayTeninVoice(int number);
