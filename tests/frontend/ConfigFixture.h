@@ -92,6 +92,8 @@ protected:
         }
         g_Se_titlefocus = g_Se_titledecide = g_Se_menuopen = g_Se_menucancel = nullptr;
         g_SeGroupe = g_VoiceGroupe = nullptr;
+        // The title's music, when a test reset the title.
+        if (g_BgmPlayer && g_BgmPlayer != &m_Music) static_cast<SoundPlayer::ISound*>(g_BgmPlayer)->Release();
         g_BgmPlayer = nullptr;
     }
 

@@ -12,7 +12,7 @@ using namespace configtest;
 
 namespace {
 
-constexpr int KEY_Q = 16, KEY_W = 17, KEY_E = 18, KEY_A = 30, KEY_S = 31, KEY_Z = 44, KEY_RETURN = 28, KEY_SPACE = 57;
+constexpr int KEY_Q = 16, KEY_W = 17, KEY_E = 18, KEY_A = 30, KEY_Z = 44, KEY_RETURN = 28, KEY_SPACE = 57;
 
 class KeyConfig : public ConfigTest {
 protected:
