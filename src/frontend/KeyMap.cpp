@@ -1,5 +1,6 @@
 #include "frontend/KeyMap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -39,19 +40,41 @@ std::string Section() {
 
 void HandToTalkEngine() { GetADVManager()->ApplyKeyConfig(); }
 
+void SetDefaultBindings(stKeyMap& k, int player) {
+    k.m_PadNo = player == 0 ? 0 : -1;
+    k.m_Keyboard = player == 0 ? 1 : 0;
+    for (int j = 0; j < kKeyBindings; ++j) {
+        k.m_PadMap[j] = (player == 0 && j < 12) ? DEFAULT_PAD[j] : kPadUnbound;
+        k.m_KeyCodes[j] = (player == 0 && j < 12) ? DEFAULT_KEY[j] : 0;
+    }
+}
+
 }  // namespace
 
 void SetDefaultKeyMap() {
-    for (int p = 0; p < kInputPlayers; ++p) {
-        auto& k = g_KeyMap[p];
-        k.m_PadNo = p == 0 ? 0 : -1;
-        k.m_Keyboard = p == 0 ? 1 : 0;
-        for (int j = 0; j < kKeyBindings; ++j) {
-            k.m_PadMap[j] = (p == 0 && j < 12) ? DEFAULT_PAD[j] : kPadUnbound;
-            k.m_KeyCodes[j] = (p == 0 && j < 12) ? DEFAULT_KEY[j] : 0;
-        }
-    }
+    for (int p = 0; p < kInputPlayers; ++p) SetDefaultBindings(g_KeyMap[p], p);
     HandToTalkEngine();
+}
+
+stKeyMap KeyMapFromProfile(const os::Profile& file, int padCount) {
+    const std::string section = Section();
+    stKeyMap k;
+    SetDefaultBindings(k, 0);
+    const int padNo = file.GetInt(section, "PADNO", 0);
+    file.GetInt(section, "KEYBOARD", 0);  // read and ignored: player 1 always has the keyboard
+    // Only a pad that is connected, or -1, is kept. The bare test against the pad count kept
+    // any negative number too, and a byte of it came out as a pad: PADNO=-200 gave pad 56.
+    k.m_PadNo = (padNo >= 0 && padNo < std::min(4, padCount)) ? static_cast<int8_t>(padNo) : -1;
+    for (const auto& key : PAD_KEYS) {
+        int v = file.GetInt(section, key.name, DEFAULT_PAD[key.slot]);
+        if ((v >= 0 && v <= 19) || v == 255) k.m_PadMap[key.slot] = v;
+    }
+    for (const auto& key : CODE_KEYS) {
+        int v = file.GetInt(section, key.name, DEFAULT_KEY[key.slot]);
+        if (v >= 0 && v <= 255) k.m_KeyCodes[key.slot] = v;
+    }
+    k.m_Keyboard = 1;
+    return k;
 }
 
 bool ReadKeyMap() {
@@ -64,24 +87,7 @@ bool ReadKeyMap() {
         KitLog("KeyMap.ini is larger than " + std::to_string(os::Profile::MAX_BYTES) + " bytes; only its first " +
                std::to_string(os::Profile::MAX_BYTES) + " bytes are read");
     }
-    const std::string section = Section();
-    auto& k = g_KeyMap[0];
-    const int padNo = file.GetInt(section, "PADNO", 0);
-    file.GetInt(section, "KEYBOARD", 0);  // read and ignored: player 1 always has the keyboard
-    if (padNo >= g_PadCount) {
-        k.m_PadNo = -1;
-    } else if (padNo < 4) {
-        k.m_PadNo = static_cast<int8_t>(padNo);
-    }
-    for (const auto& key : PAD_KEYS) {
-        int v = file.GetInt(section, key.name, DEFAULT_PAD[key.slot]);
-        if ((v >= 0 && v <= 19) || v == 255) k.m_PadMap[key.slot] = v;
-    }
-    for (const auto& key : CODE_KEYS) {
-        int v = file.GetInt(section, key.name, DEFAULT_KEY[key.slot]);
-        if (v >= 0 && v <= 255) k.m_KeyCodes[key.slot] = v;
-    }
-    k.m_Keyboard = 1;
+    g_KeyMap[0] = KeyMapFromProfile(file, g_PadCount);
     HandToTalkEngine();
     return true;
 }

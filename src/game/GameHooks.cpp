@@ -9,6 +9,7 @@
 #include "core/SaveHooks.h"
 #include "core/Wipe.h"
 #include "framework/sound/BgmManager.h"
+#include "frontend/Options.h"
 #include "frontend/Shop.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
@@ -171,6 +172,9 @@ void InstallGameHooks() {
     g_StageHooks.m_TalkEnd = TalkEnd;
     g_StageHooks.m_TalkDraw = TalkDraw;
     g_StageHooks.m_ResetTitle = ResetTitle;
+    g_StageHooks.m_OptionsOpen = ResetConfigScreen;
+    g_StageHooks.m_OptionsUpdate = UpdateConfigScreen;
+    g_StageHooks.m_OptionsDraw = DrawConfigScreen;
     g_StageHooks.m_CheckWorldClearAchievements = CheckWorldClearAchievements;
     g_StageHooks.m_CheckStarFragmentAchievements = CheckStarFragmentAchievements;
     g_StageHooks.m_PlayerHurtEffect = [] { SpawnPlayerHurtEffect(g_Player.m_X, g_Player.m_Y); };

@@ -24,12 +24,17 @@ public:
 
     // Waits until the condition holds, then taps the key.
     TitleDriver& Tap(int key, Condition when = nullptr, int frames = TAP) {
-        m_Steps.push_back({std::move(when), key, frames, nullptr});
+        m_Steps.push_back({std::move(when), key, frames, nullptr, nullptr});
+        return *this;
+    }
+    // Like Tap, but passed over once `skip` holds when the step comes up.
+    TitleDriver& TapUnless(int key, Condition skip, Condition when = nullptr, int frames = TAP) {
+        m_Steps.push_back({std::move(when), key, frames, nullptr, std::move(skip)});
         return *this;
     }
     // Waits until the condition holds, then runs the action (no key).
     TitleDriver& Then(std::function<void()> action, Condition when = nullptr) {
-        m_Steps.push_back({std::move(when), -1, 0, std::move(action)});
+        m_Steps.push_back({std::move(when), -1, 0, std::move(action), nullptr});
         return *this;
     }
     // Called at the start of every frame, before its input is read.
@@ -49,6 +54,7 @@ private:
         int key;
         int frames;
         std::function<void()> action;
+        Condition skip = nullptr;
     };
 
     void Frame(int frame, headless::stInputFrame& in) {
@@ -65,6 +71,10 @@ private:
         }
         while (m_Next < m_Steps.size()) {
             Step& s = m_Steps[m_Next];
+            if (s.skip && s.skip()) {
+                ++m_Next;
+                continue;
+            }
             if (s.when && !s.when()) return;
             ++m_Next;
             if (s.action) {

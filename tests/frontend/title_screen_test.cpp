@@ -234,8 +234,10 @@ TEST(TitleFirstRun, NoticeWaitsTenFramesThenLeadsToTheKeyConfiguration) {
     testsupport::GameHarness harness;
     TitleDriver driver;
     int stateAtStart = -99, counterWhenTaken = -1, hitsIgnored = 0, stateAfterCancel = -99, firstRunAfter = -1;
+    // Taps until the notice has closed: a Decide in the key configuration would start a capture.
     for (int i = 0; i < 8; ++i) {
-        driver.Tap(KEY_DECIDE, [] { return g_TitleScreen.m_Loaded != 0; });
+        driver.TapUnless(KEY_DECIDE, [] { return g_TitleScreen.m_State == TITLE_KEY_CONFIG; },
+                         [] { return g_TitleScreen.m_Loaded != 0; });
     }
     driver.Observe([&](int) {
         const auto& t = g_TitleScreen;

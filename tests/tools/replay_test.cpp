@@ -1144,4 +1144,75 @@ TEST_F(ReplayRun, TheHubShopDoorSellsAndTheFirstPurchaseBannerShowsOnLeaving) {
     EXPECT_EQ(PlayerField(lines[back], "money"), 450.0);
 }
 
+// A new player's first start: the first-run notice leads to the key configuration, twelve new
+// keys are taken, and from then on the menus, the options and play answer to them (and no
+// longer to the old ones), also after a restart, which reads them back from KeyMap.ini.
+TEST_F(ReplayRun, NewKeysFromTheFirstStartServeTheOptionsAndThePauseMenuAfterARestart) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    // Up W, Down S, Left A, Right D, Decide Return, Cancel Backspace, then J K L U I P.
+    folder.WriteFile("first.txt",
+                     "20 Z\n22 -\n30 Z\n32 -\n"
+                     "40 W\n42 -\n44 S\n46 -\n48 A\n50 -\n52 D\n54 -\n56 RETURN\n58 -\n60 BACK\n62 -\n"
+                     "64 J\n66 -\n68 K\n70 -\n72 L\n74 -\n76 U\n78 -\n80 I\n82 -\n84 P\n86 -\n"
+                     "# Back to the menu with the new Decide; Up to Options; its volumes and screen mode\n"
+                     "90 RETURN\n92 -\n150 W\n152 -\n156 RETURN\n158 -\n170 D\n172 -\n176 S\n178 -\n180 A\n182 -\n"
+                     "186 S\n188 -\n190 S\n192 -\n194 S\n196 -\n198 D\n200 -\n"
+                     "# the old Cancel does nothing, the new one closes\n"
+                     "204 X\n206 -\n210 BACK\n212 -\n");
+    const auto first = Lines(RunIn(folder.Path(), "--frames 230 --input " + (folder / "first.txt").string()));
+    ASSERT_EQ(first.size(), 231u) << (first.empty() ? "" : first.back());
+    EXPECT_EQ(first.back(), "{\"end\":true,\"frames\":230,\"log_errors\":0}");
+    auto title = [&](int frame) { return Field(first.at(size_t(frame)), "state", "title"); };
+    auto option = [&](int frame, const char* key) { return Field(first.at(size_t(frame)), key, "options"); };
+    EXPECT_EQ(title(19), 7) << "the first-run notice";
+    EXPECT_EQ(title(21), 2);
+    EXPECT_EQ(option(31, "capture"), 0);
+    EXPECT_EQ(option(83, "capture"), 11);
+    EXPECT_EQ(option(84, "capture"), -1) << "twelve keys taken";
+    EXPECT_EQ(option(84, "keys_row"), 2);
+    EXPECT_TRUE(folder.Exists("save/KeyMap.ini"));
+    EXPECT_NE(folder.ReadFile("save/KeyMap.ini").find("KEY_DECIDE=28\r\nKEY_CANCEL=14\r\n"), std::string::npos);
+    EXPECT_EQ(title(91), -1);
+    EXPECT_NE(first.at(91).find("\"options\":null"), std::string::npos);
+    EXPECT_EQ(title(156), 1) << "Options opened by the new keys";
+    const long long bgm = option(156, "bgm"), se = option(156, "se");
+    EXPECT_EQ(option(171, "bgm"), bgm + 5);
+    EXPECT_EQ(option(177, "row"), 1);
+    EXPECT_EQ(option(181, "se"), se - 5);
+    EXPECT_EQ(option(195, "row"), 4);
+    EXPECT_EQ(option(198, "screen"), 0);
+    EXPECT_EQ(option(199, "screen"), 1) << "full screen";
+    EXPECT_EQ(title(209), 1);
+    EXPECT_EQ(title(211), -1);
+
+    // A restart: the menu at once (the file exists), the old Decide ignored, the new one taken;
+    // the settings came back from globalsave.dat.
+    folder.WriteFile("second.txt", "60 W\n62 -\n66 Z\n68 -\n72 RETURN\n74 -\n");
+    const auto second = Lines(RunIn(folder.Path(), "--frames 80 --input " + (folder / "second.txt").string()));
+    ASSERT_EQ(second.size(), 81u) << (second.empty() ? "" : second.back());
+    EXPECT_EQ(Field(second.at(1), "state", "title"), -1);
+    EXPECT_EQ(Field(second.at(71), "state", "title"), -1);
+    EXPECT_EQ(Field(second.at(72), "state", "title"), 1);
+    EXPECT_EQ(Field(second.at(72), "bgm", "options"), bgm + 5);
+    EXPECT_EQ(Field(second.at(72), "screen", "options"), 1);
+
+    // In a stage: the new Menu key opens the pause menu, its fourth row the options, where the
+    // new Right raises the music; the old Cancel is ignored and the new one goes back.
+    folder.WriteFile("stage.txt",
+                     "60 ESCAPE\n62 -\n66 P\n68 -\n72 S\n74 -\n76 S\n78 -\n80 S\n82 -\n84 RETURN\n86 -\n"
+                     "90 D\n92 -\n96 X\n98 -\n102 BACK\n104 -\n");
+    const auto stage = Lines(RunIn(folder.Path(), "--stage 1-1 --frames 110 --input " + (folder / "stage.txt").string()));
+    ASSERT_EQ(stage.size(), 111u) << (stage.empty() ? "" : stage.back());
+    EXPECT_EQ(stage.back(), "{\"end\":true,\"frames\":110,\"log_errors\":0}");
+    EXPECT_EQ(Field(stage.at(65), "scene"), 1);
+    EXPECT_EQ(Field(stage.at(67), "scene"), 2);
+    EXPECT_EQ(Field(stage.at(84), "scene"), 2);
+    EXPECT_EQ(Field(stage.at(85), "scene"), 9);
+    EXPECT_EQ(Field(stage.at(91), "bgm", "options"), bgm + 10);
+    EXPECT_EQ(Field(stage.at(101), "scene"), 9);
+    EXPECT_EQ(Field(stage.at(103), "scene"), 2);
+    EXPECT_NE(stage.at(103).find("\"options\":null"), std::string::npos);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "demodata/DemoConfigScreen.h"
+
 namespace demodata {
 
 namespace {
@@ -78,9 +80,10 @@ encode::stRgbaImage PaintTitlePicture(cFontFace& face) {
     return image;
 }
 
-// The options sheet is the options screen's; here only the first-run notice is cut from it.
+// The options sheet: the options and key-configuration pieces, and the first-run notice.
 encode::stRgbaImage PaintConfigSheet(cFontFace& face) {
-    encode::stRgbaImage image = MakeCanvas(1024, 1024, kClear);
+    encode::stRgbaImage image = MakeCanvas(CONFIG_SHEET_WIDTH, CONFIG_SHEET_HEIGHT, kClear);
+    PaintConfigScreenPieces(face, image);
     PaintCut(face, image, 617, 720, 381, 303, "First start: set up your keys. Decide to continue");
     return image;
 }

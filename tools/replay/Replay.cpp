@@ -11,11 +11,13 @@
 #include "adv/ScriptLoader.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
+#include "core/SaveGlobal.h"
 #include "core/Wipe.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/sound/BgmManager.h"
 #include "framework/util/Random.h"
+#include "frontend/Options.h"
 #include "frontend/Title.h"
 #include "frontend/WorldMap.h"
 #include "game/FrameDispatch.h"
@@ -258,6 +260,30 @@ std::string BossJson(const cBossBase* boss) {
 
 namespace {
 
+// The key configuration runs: its own host state, or inside the options.
+bool KeyConfigShown() {
+    const bool inOptions = g_OptionsScreen.m_KeyConfigOpen != 0;
+    switch (g_GameMode) {
+        case 0: return g_TitleScreen.m_State == TITLE_KEY_CONFIG || (g_TitleScreen.m_State == TITLE_OPTIONS && inOptions);
+        case 2: return true;
+        case 3: return g_StageSelect.m_State == MAP_KEY_CONFIG || (g_StageSelect.m_State == MAP_OPTIONS && inOptions);
+        case 5: return g_StageScene.m_State == STAGE_OPTIONS && inOptions;
+        default: return false;
+    }
+}
+
+// The options screen or the key configuration runs.
+bool OptionsShown() {
+    switch (g_GameMode) {
+        case 0: return g_TitleScreen.m_State == TITLE_OPTIONS || g_TitleScreen.m_State == TITLE_KEY_CONFIG;
+        case 1:
+        case 2: return true;
+        case 3: return g_StageSelect.m_State == MAP_OPTIONS || g_StageSelect.m_State == MAP_KEY_CONFIG;
+        case 5: return g_StageScene.m_State == STAGE_OPTIONS;
+        default: return false;
+    }
+}
+
 void PrintFrame(stRun& run) {
     const CharacterManager& cm = g_CharacterManager;
     const cPlayerBase& p = PlayerBase();
@@ -396,6 +422,21 @@ void PrintFrame(stRun& run) {
         j.Close();
     } else {
         j.Raw("title", "null");
+    }
+    if (OptionsShown()) {
+        const stKeyConfigScreen& k = g_KeyConfigScreen;
+        j.Open("options");
+        j.Int("row", g_OptionsScreen.m_Row);
+        j.Int("bgm", g_BgmVolume);
+        j.Int("se", g_SeVolume);
+        j.Int("voice", g_VoiceVolume);
+        j.Int("screen", g_ScreenMode);
+        j.Bool("keys", KeyConfigShown());
+        j.Int("keys_row", k.m_Row);
+        j.Int("capture", k.m_Capturing ? k.m_Step : -1);
+        j.Close();
+    } else {
+        j.Raw("options", "null");
     }
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.m_Hash));

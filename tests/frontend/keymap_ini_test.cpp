@@ -81,7 +81,9 @@ TEST_F(KeyMapTest, PadNumberMustNameAConnectedPad) {
         const char* line;
         int pads;
         int expected;
-    } cases[] = {{"PADNO=-1", 1, -1}, {"PADNO=1", 1, -1}, {"PADNO=1", 2, 1}, {"PADNO=0", 0, -1}, {"PADNO=3", 4, 3}};
+    } cases[] = {{"PADNO=-1", 1, -1}, {"PADNO=1", 1, -1}, {"PADNO=1", 2, 1},   {"PADNO=0", 0, -1},
+                 {"PADNO=3", 4, 3},   {"PADNO=4", 4, -1}, {"PADNO=-2", 4, -1}, {"PADNO=-200", 4, -1},
+                 {"PADNO=200", 4, -1}, {"PADNO=-256", 4, -1}, {"", 1, 0}, {"", 0, -1}};
     for (const auto& c : cases) {
         g_PadCount = c.pads;
         WriteIni(std::string(c.line) + "\r\n");
@@ -117,6 +119,29 @@ TEST_F(KeyMapTest, WriteThenReadGivesTheSameBindings) {
         EXPECT_EQ(k.m_PadMap[j], written.m_PadMap[j]) << j;
         EXPECT_EQ(k.m_KeyCodes[j], written.m_KeyCodes[j]) << j;
     }
+}
+
+TEST_F(KeyMapTest, TheDefaultFileByteForByte) {
+    SetDefaultKeyMap();
+    ASSERT_TRUE(WriteKeyMap());
+    EXPECT_EQ(dir.ReadFile("KeyMap.ini"),
+              "[PLAYER1]\r\nPADNO=0\r\nKEYBOARD=1\r\nDECIDE=0\r\nCANCEL=1\r\nMAGIC=0\r\nJUMP=1\r\nWALK=2\r\n"
+              "CHANGE=8\r\nRELEASE=7\r\nMENU=4\r\nKEY_UP=200\r\nKEY_DOWN=208\r\nKEY_RIGHT=205\r\nKEY_LEFT=203\r\n"
+              "KEY_DECIDE=44\r\nKEY_CANCEL=45\r\nKEY_MAGIC=44\r\nKEY_JUMP=45\r\nKEY_WALK=46\r\nKEY_CHANGE=31\r\n"
+              "KEY_RELEASE=32\r\nKEY_MENU=1\r\n");
+}
+
+// The profile's values as ReadKeyMap checks them, without a file: what the fuzz target drives.
+TEST(KeyMapProfile, ChecksEveryValueOverTheDefaults) {
+    const os::Profile file("[PLAYER1]\nPADNO=2\nKEYBOARD=0\nWALK=19\nCHANGE=-1\nKEY_MENU=255\nKEY_UP=1000\n");
+    const stKeyMap k = KeyMapFromProfile(file, 3);
+    EXPECT_EQ(k.m_PadNo, 2);
+    EXPECT_EQ(k.m_Keyboard, 1);
+    EXPECT_EQ(k.m_PadMap[8], 19);
+    EXPECT_EQ(k.m_PadMap[9], 8);
+    EXPECT_EQ(k.m_KeyCodes[11], 255);
+    EXPECT_EQ(k.m_KeyCodes[0], 200);
+    EXPECT_EQ(KeyMapFromProfile(file, 2).m_PadNo, -1);
 }
 
 TEST_F(KeyMapTest, NoPadIsWrittenAsMinusOne) {
@@ -160,6 +185,7 @@ TEST_F(KeyMapTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(WriteKeyMap());
     SetSaveWriteFailAfter(-1);
     EXPECT_EQ(dir.ReadFile("KeyMap.ini"), before);
+    EXPECT_EQ(g_KeyMap[0].m_KeyCodes[0], 17);  // the bindings in memory stay
     EXPECT_FALSE(dir.Exists("KeyMap.ini.tmp"));
 }
 
