@@ -269,7 +269,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
         std::map<int, int> routeByNode;
         for (const CObjectChip& o : m.m_Objects) {
             starts += o.m_Id == 300;
-            ends += o.m_Id == 210 || o.m_Id == 211 || o.m_Id == 200 || (o.m_Id >= 240 && o.m_Id <= 243);
+            // A world boss's arena ends with her clear.
+            const bool worldBoss = o.m_Id == 251 || o.m_Id == 253 || o.m_Id == 255 || o.m_Id == 259 || o.m_Id == 261;
+            ends += o.m_Id == 210 || o.m_Id == 211 || o.m_Id == 200 || (o.m_Id >= 240 && o.m_Id <= 243) || worldBoss;
             if (o.m_Id == 225 && o.m_Param11 == 0.0f) routeByNode[static_cast<int>(o.m_Param10)] = o.m_Param13;
         }
         EXPECT_EQ(starts, 1);
