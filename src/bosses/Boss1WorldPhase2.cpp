@@ -46,6 +46,8 @@ void BounceFallers(const cEnemyObjectBase& boss) {
     for (const auto& slot : g_CharacterManager.m_StageObjects) {
         cEnemyObjectBase& o = *slot;
         if (o.m_Kind != TYPE_NORMAL_KURAGE && o.m_Kind != TYPE_TOGE_MOVE) continue;
+        // Kept: the fall test reads vy without the gravity sign, so under reversed gravity
+        // nothing falling onto her is thrown.
         if (!(o.m_Vy > 2.0f)) continue;
         const float oTop = std::min(o.m_BoxTop, o.m_BoxBottom), oBottom = std::max(o.m_BoxTop, o.m_BoxBottom);
         if (!(o.m_BoxLeft < right && o.m_BoxRight > left && oTop < bottom && oBottom > top)) continue;
