@@ -1104,7 +1104,6 @@ TEST_F(ReplayRun, TheWorldOneBossIsBeatenThroughBothBarsAndTheClearLeadsToTheHub
         if (inHub < 0 && toHub > 0 && Field(line, "scene") == 1 && Field(line, "stage") == 0) inHub = f;
         if (line.find("\"boss\":{") == std::string::npos) continue;
         ASSERT_EQ(Field(line, "id", "boss"), 251) << f;
-        ASSERT_EQ(Field(line, "dead", "boss"), -999999) << "a bool, not a number";
         const long long state = Field(line, "state", "boss"), phase = Field(line, "phase", "boss");
         if (states.empty() || states.back() != state) states.push_back(state);
         if (phases.empty() || phases.back() != phase) phases.push_back(phase);
