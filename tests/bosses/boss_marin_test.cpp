@@ -20,7 +20,11 @@
 #include "core/Wipe.h"
 #include "framework/input/Input.h"
 #include "framework/util/Random.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "game/ObjectCreators.h"
+#include "gimmicks/GimmickKit.h"
+#include "sprites/SpriteSetId.h"
 #include "player/Player.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
@@ -529,6 +533,58 @@ TEST_F(MarinTest, TheWaterStaysWithinItsLimits) {
     EXPECT_EQ(w->m_Y, w->m_SpawnY - 2.0f * 7.0f);  // frames 102, 105, ... 117, 120
     for (int i = 0; i < 500; ++i) marinkit::RaiseWater();
     EXPECT_EQ(w->m_Y, w->m_SpawnY - 700.0f);
+}
+
+// ---- drawing ----
+
+// Each pose draws from its sprite set at its offset (mirrored x for the left-facing id); the
+// stunned pose draws frame 0 of its set and the dizzy stars 35 px above her.
+TEST_F(MarinTest, EachPoseDrawsItsSetAtItsOffset) {
+    gimmickkit::MakeSpriteSets({SPR_MARIN_1, SPR_MARIN_2, SPR_MARIN_3, SPR_MARIN_4, SPR_MARIN_5, SPR_MARIN_6,
+                                SPR_MARIN_7, SPR_DOT_87});
+    struct stCase {
+        int facing, set;
+        float dx, dy;
+    };
+    const stCase cases[] = {
+        {0, SPR_MARIN_2, 0, 0},    {3, SPR_MARIN_1, 0, -3},    {7, SPR_MARIN_4, 0, -4},
+        {8, SPR_MARIN_3, 0, -6},   {10, SPR_MARIN_6, 40, 11},  {11, SPR_MARIN_6, -40, 11},
+        {12, SPR_MARIN_5, 20, -10}, {13, SPR_MARIN_5, -20, -10}, {15, SPR_MARIN_7, 0, 0},
+    };
+    g_Camera.m_X = g_Camera.m_Y = 0.0f;
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.facing);
+        Boss_1World& b = Fighting(0, &cBossBase::Pattern1_1, 1);
+        b.m_Facing = c.facing;
+        b.m_AnimFrame = 3;
+        b.m_AnimTimer = 0;
+        g_DrawQueue.clear();
+        b.Draw();
+        const stDrawRequest* body = nullptr;
+        const stDrawRequest* stars = nullptr;
+        for (const stDrawRequest& r : g_DrawQueue) {
+            if (r.m_Set == SpriteSetAt(c.set)) body = &r;
+            if (r.m_Set == SpriteSetAt(SPR_DOT_87)) stars = &r;
+        }
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->m_X, 900.0f + c.dx);
+        EXPECT_EQ(body->m_Y, kFloorY + c.dy);
+        if (c.facing >= 14) {
+            EXPECT_EQ(body->m_Frame, 0);
+            ASSERT_NE(stars, nullptr);
+            EXPECT_EQ(stars->m_X, 900.0f);
+            EXPECT_EQ(stars->m_Y, kFloorY - 35.0f);
+            EXPECT_EQ(stars->m_ScaleX, 1.5f);
+            EXPECT_EQ(stars->m_Color, 0xff404040u);
+            EXPECT_EQ(stars->m_Priority, 38767);
+        } else {
+            EXPECT_EQ(stars, nullptr);
+            // A pose with fewer frames than the frame reached starts at its first.
+            const int frames = c.set == SPR_MARIN_3 ? 2 : (c.set == SPR_MARIN_1 || c.set == SPR_MARIN_2 ? 6 : 4);
+            EXPECT_EQ(body->m_Frame, 3 < frames ? 3 : 0);
+        }
+    }
+    gimmickkit::DropSpriteSets();
 }
 
 // ---- defeat and clear ----
