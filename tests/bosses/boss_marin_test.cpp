@@ -617,8 +617,10 @@ TEST_F(MarinTest, DefeatTalkAndClearToTheHub) {
     b.Update();
     EXPECT_EQ(b.m_BossState, BOSS_DEFEATED);
     EXPECT_EQ(ActionName(b.m_Action), "OnCleared");
+    const int clears = g_SaveData.m_StageClears[0][1][6];
     for (int f = 1; f < 60; ++f) {
         b.Update();
+        ASSERT_EQ(g_SaveData.m_StageClears[0][1][6], clears + 1) << "once, on the clear's first frame";
         ASSERT_EQ(g_StageScene.m_State, STAGE_PLAY) << f;
         ASSERT_EQ(g_Player.m_AnimState, 105) << f;
     }

@@ -14,6 +14,7 @@
 #include "framework/draw/SpriteSet.h"
 #include "game/ObjectCreators.h"
 #include "platform/headless/HeadlessKit.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/MapTile.h"
@@ -345,13 +346,16 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         SCOPED_TRACE(name);
         const CStageModel stage = Parse(text, name);
         const CMapModel& m = stage.m_Maps[0];
-        size_t tiles = 0, objects = 0, coins = 0;
+        size_t tiles = 0, objects = 0, coins = 0, bosses = 0;
         float startX = -1, startY = -1;
         for (const CMapChip& c : m.m_Chips) tiles += c.m_Id > 0 && c.m_Id < 500;
         for (const CObjectChip& o : m.m_Objects) {
             // A placed coin is taken from the coin ring, not made into the stage list.
             coins += o.m_Id == 17;
-            objects += o.m_Id >= 1 && o.m_Id < 300 && o.m_Id != 17;
+            // A boss becomes the one current boss, outside the list.
+            const bool boss = o.m_Id >= 1 && o.m_Id < 300 && ObjectCreatorTable().bosses[o.m_Id] != nullptr;
+            bosses += boss;
+            objects += o.m_Id >= 1 && o.m_Id < 300 && o.m_Id != 17 && !boss;
             if (o.m_Id == 300) startX = o.m_Col * 40 + 20.0f, startY = o.m_Row * 40 + 20.0f;
         }
         g_StageScene.ClearStage();
@@ -360,6 +364,7 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         EXPECT_EQ(g_MapHeightPx, m.m_Height * 40);
         EXPECT_EQ(g_CharacterManager.m_Tiles.size(), tiles);
         EXPECT_EQ(g_CharacterManager.m_StageObjects.size(), objects);
+        EXPECT_EQ(g_Boss != nullptr, bosses > 0);
         size_t ringCoins = 0;
         for (const auto& c : g_CharacterManager.m_Coins) ringCoins += c->m_Active;
         EXPECT_EQ(ringCoins, coins);
