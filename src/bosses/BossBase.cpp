@@ -80,6 +80,7 @@ void cBossBase::BeginTalk(int bossState, int scenario) {
 }
 
 void cBossBase::BeginFight() {
+    // Kept: the hub is bound without restarting the timer, so after a talk it first reads 2.
     BindAction(&cBossBase::Pattern1_1);
     m_BossState = BOSS_FIGHTING;
     g_Player.m_Locked = 0;

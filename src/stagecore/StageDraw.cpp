@@ -128,7 +128,7 @@ void cStageScene::QueueFrame() {
             if (g_StageHooks.m_ShopDraw) g_StageHooks.m_ShopDraw();
             break;
         case STAGE_BOSS_SCENE:
-            if (g_Boss) CallBoss([](cBossBase& b) { b.Draw(); });
+            if (g_Boss && !g_Boss->m_Dead) CallBoss([](cBossBase& b) { b.Draw(); });
             break;
         case STAGE_GAME_OVER: DrawGameOver(); break;
         default: break;

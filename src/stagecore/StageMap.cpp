@@ -38,7 +38,7 @@ void cStageScene::ClearStage() {
     cm.m_Tiles.clear();
     // The world-map list is not the stage's.
     cm.m_StageObjects.clear();
-    g_Boss.reset();
+    RetireBoss();  // a stage cleared from inside a boss's call keeps that boss until it returns
     g_SubBoss.reset();
     // Only the front ring: the back ring's ambient effects run on.
     for (auto& effect : cm.m_Effects) {

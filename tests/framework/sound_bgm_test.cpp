@@ -213,3 +213,82 @@ TEST_F(BgmTest, VoiceDispatchers) {
     EXPECT_EQ(clerk[5]->stops, 2);
     EXPECT_EQ(clerk[5]->plays, 1);
 }
+
+namespace {
+
+// One boss voice set as its play operation sees it: the slot of each id's line.
+struct stVoiceSetCase {
+    const char* name;
+    void (*play)(uint32_t);
+    std::vector<SoundPlayer::CSoundPlayer**> lines;
+    bool exclusive;
+};
+
+std::vector<SoundPlayer::CSoundPlayer**> Slots(std::initializer_list<std::pair<const stNamedSound*, size_t>> parts) {
+    std::vector<SoundPlayer::CSoundPlayer**> slots;
+    for (const auto& [rows, count] : parts)
+        for (size_t i = 0; i < count; ++i) slots.push_back(rows[i].player);
+    return slots;
+}
+
+std::vector<stVoiceSetCase> VoiceSetCases() {
+    return {
+        {"Aqua", PlayAquaVoice, Slots({{VOICE_AQUA, std::size(VOICE_AQUA)}}), true},
+        {"Marin", PlayMarinVoice, Slots({{VOICE_MARIN, std::size(VOICE_MARIN)}}), true},
+        {"Lamdae", PlayLamdaeVoice, Slots({{VOICE_LAMDAE, std::size(VOICE_LAMDAE)}}), false},
+        {"Coela", PlayCoelaVoice,
+         Slots({{VOICE_COELA_ACT, std::size(VOICE_COELA_ACT)}, {VOICE_COELA, std::size(VOICE_COELA)}}), false},
+    };
+}
+
+}  // namespace
+
+TEST_F(BgmTest, BossVoiceSetsSilenceTheirOtherLinesOnlyWhenExclusive) {
+    const size_t sizes[] = {20, 21, 28, 72};
+    const auto cases = VoiceSetCases();
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const stVoiceSetCase& set = cases[c];
+        SCOPED_TRACE(set.name);
+        ASSERT_EQ(set.lines.size(), sizes[c]);
+        std::vector<CountingPlayer*> line;
+        for (auto* slot : set.lines) {
+            line.push_back(new CountingPlayer);
+            *slot = line.back();
+        }
+        set.play(3);
+        set.play(7);  // line 3 is still sounding
+        EXPECT_EQ(line[3]->plays, 1);
+        EXPECT_EQ(line[7]->plays, 1);
+        EXPECT_EQ(line[3]->stops, set.exclusive ? 2 : 0);
+        EXPECT_EQ(line[0]->stops, set.exclusive ? 2 : 0);  // every line is stopped, sounding or not
+        EXPECT_EQ(line.back()->stops, set.exclusive ? 2 : 0);
+
+        set.play(7);  // the same id again starts its line again
+        EXPECT_EQ(line[7]->plays, 2);
+        EXPECT_EQ(line[7]->stops, set.exclusive ? 3 : 0);
+
+        // An id past the end plays nothing; an exclusive set is still silenced.
+        for (uint32_t id : {static_cast<uint32_t>(sizes[c]), 0xFFFFFFFFu}) set.play(id);
+        int plays = 0;
+        for (const CountingPlayer* p : line) plays += p->plays;
+        EXPECT_EQ(plays, 3);
+        EXPECT_EQ(line[12]->stops, set.exclusive ? 5 : 0);
+    }
+}
+
+// A set whose world has not been played has no players: its lines are silent and the exclusive
+// sets stop only what exists.
+TEST_F(BgmTest, BossVoiceLinesNotLoadedAreSilent) {
+    for (const stVoiceSetCase& set : VoiceSetCases()) {
+        SCOPED_TRACE(set.name);
+        for (auto* slot : set.lines) ASSERT_EQ(*slot, nullptr);
+        CountingPlayer* only = new CountingPlayer;
+        *set.lines[5] = only;
+        set.play(0);
+        set.play(4);
+        EXPECT_EQ(only->plays, 0);
+        EXPECT_EQ(only->stops, set.exclusive ? 2 : 0);
+        set.play(5);
+        EXPECT_EQ(only->plays, 1);
+    }
+}

@@ -24,6 +24,7 @@
 #include "replay/Replay.h"
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
+#include "stagecore/BossBase.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -121,6 +122,27 @@ TEST(ReplayArguments, DefaultsAndValues) {
     EXPECT_EQ(o.m_Talk, 32);
     ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "2-12"}, o, error)) << error;
     EXPECT_EQ(o.m_StageNo, 12);
+}
+
+// The boss in a frame line: null without one, else every field from the boss it reports.
+TEST(ReplayBoss, FieldsComeFromTheBossAndNullWithoutOne) {
+    EXPECT_EQ(replay::BossJson(nullptr), "null");
+    cBossBase boss;
+    boss.m_Kind = 251;
+    boss.m_Hp = 37.5f;
+    boss.m_MaxHp = 120.0f;
+    boss.m_Phase = 2;
+    boss.m_BossState = BOSS_FIGHTING;
+    boss.m_PiyoriTimer = 44;
+    boss.m_X = 640.25f;
+    boss.m_Y = 1140.0f;
+    EXPECT_EQ(replay::BossJson(&boss), "{\"id\":251,\"hp\":37.5,\"phase\":2,\"state\":2,\"maxhp\":120,\"stun\":44,"
+                                       "\"x\":640.25,\"y\":1140,\"dead\":false}");
+    boss.m_Dead = 1;
+    boss.m_Hp = std::nanf("");
+    const std::string dead = replay::BossJson(&boss);
+    EXPECT_NE(dead.find("\"hp\":null,"), std::string::npos) << dead;
+    EXPECT_NE(dead.find("\"dead\":true}"), std::string::npos) << dead;
 }
 
 TEST(ReplayInput, BadLinesNameTheLine) {

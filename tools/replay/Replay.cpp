@@ -237,6 +237,27 @@ void TraceHeroSprite(cJson& j) {
     j.Raw("hero", "null");
 }
 
+}  // namespace
+
+std::string BossJson(const cBossBase* boss) {
+    if (!boss) return "null";
+    cJson j;
+    j.m_Text = "{";
+    j.Int("id", boss->m_Kind);
+    j.Float("hp", boss->m_Hp);
+    j.Int("phase", boss->m_Phase);
+    j.Int("state", boss->m_BossState);
+    j.Float("maxhp", boss->m_MaxHp);
+    j.Int("stun", boss->m_PiyoriTimer);
+    j.Float("x", boss->m_X);
+    j.Float("y", boss->m_Y);
+    j.Bool("dead", boss->m_Dead);
+    j.Close();
+    return j.m_Text;
+}
+
+namespace {
+
 void PrintFrame(stRun& run) {
     const CharacterManager& cm = g_CharacterManager;
     const cPlayerBase& p = PlayerBase();
@@ -277,6 +298,12 @@ void PrintFrame(stRun& run) {
         if (!c->m_Active) continue;
         ++coins;
         HashObject(h, *c);
+    }
+    if (const cBossBase* boss = g_Boss.get()) {
+        HashObject(h, *boss);
+        h.Add(boss->m_Phase);
+        h.Add(boss->m_BossState);
+        h.Add(boss->m_PiyoriTimer);
     }
     h.Add(g_SaveData.m_CurrentMoney);
     h.Add(lives);
@@ -328,15 +355,7 @@ void PrintFrame(stRun& run) {
     j.Int("coins", coins);
     j.Int("tiles", static_cast<long long>(cm.m_Tiles.size()));
     j.Int("effects", effects);
-    if (g_Boss) {
-        j.Open("boss");
-        j.Int("id", g_Boss->m_Kind);
-        j.Float("hp", g_Boss->m_Hp);
-        j.Int("phase", g_Boss->m_BossState);
-        j.Close();
-    } else {
-        j.Raw("boss", "null");
-    }
+    j.Raw("boss", BossJson(g_Boss.get()));
     j.Bool("talk", g_GameMode == 5 && g_StageScene.m_State == 12);
     {
         const stTalkStrip& strip = g_StageScene.m_TalkStrip;

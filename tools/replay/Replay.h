@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class cBossBase;
+
 namespace replay {
 
 struct stReplayOptions {
@@ -32,6 +34,10 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
 // What the replay exits with: 0 when it ran, 2 for a bad argument, input line or folder
 // (said in one line on `err`). `args` are the arguments after the program name.
 int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err);
+
+// A frame line's `boss` value: null without a boss, else its type id, HP and phase, boss state,
+// full HP, stun frames left, position and whether it is dead.
+std::string BossJson(const cBossBase* boss);
 
 // 64-bit FNV-1a, fed piece by piece.
 class cFnv1a {

@@ -105,25 +105,33 @@ void StepSeCooldowns() {
 void PlayAsukaVoice(int number) { PlayVoice(VOICE_ASUKA, number); }
 void PlayTsubakiVoice(int number) { PlayVoice(VOICE_TSUBAKI, number); }
 void PlayHinaVoice(int number) { PlayVoice(VOICE_HINA, number); }
-// Plain plays until the sets' own rules are in.
-void PlayAquaVoice(uint32_t id) { if (id < 20u) PlayVoice(VOICE_AQUA, static_cast<int>(id)); }
-void PlayMarinVoice(uint32_t id) { if (id < 21u) PlayVoice(VOICE_MARIN, static_cast<int>(id)); }
-void PlayLamdaeVoice(uint32_t id) { if (id < 28u) PlayVoice(VOICE_LAMDAE, static_cast<int>(id)); }
+namespace {
+// Aqua and Marin speak one line at a time: every line of the set is silenced, even for an id
+// past the end, before the asked one starts.
+template <size_t N>
+void PlayExclusiveVoice(const stNamedSound (&set)[N], uint32_t id) {
+    for (const stNamedSound& row : set)
+        if (*row.player) static_cast<SoundPlayer::ISound*>(*row.player)->Stop();
+    if (id < N) PlayIfLoaded(*set[id].player);
+}
+}  // namespace
 
-void PlayCoelaVoice(int number) {
-    constexpr int battle = static_cast<int>(std::size(VOICE_COELA_ACT));
-    constexpr int messages = static_cast<int>(std::size(VOICE_COELA));
-    const stNamedSound* line = nullptr;
-    if (number >= 0 && number < battle) {
-        line = &VOICE_COELA_ACT[number];
-    } else if (number >= battle && number < battle + messages) {
-        line = &VOICE_COELA[number - battle];
+void PlayAquaVoice(uint32_t id) { PlayExclusiveVoice(VOICE_AQUA, id); }
+void PlayMarinVoice(uint32_t id) { PlayExclusiveVoice(VOICE_MARIN, id); }
+// Lamdae's lines may sound together.
+void PlayLamdaeVoice(uint32_t id) {
+    if (id < std::size(VOICE_LAMDAE)) PlayIfLoaded(*VOICE_LAMDAE[id].player);
+}
+
+void PlayCoelaVoice(uint32_t id) {
+    constexpr size_t battle = std::size(VOICE_COELA_ACT);
+    if (id < battle) {
+        PlayIfLoaded(*VOICE_COELA_ACT[id].player);
+    } else if (id - battle < std::size(VOICE_COELA)) {
+        PlayIfLoaded(*VOICE_COELA[id - battle].player);
     }
-    if (line) PlayIfLoaded(*line->player);
 }
 
 void PlayTeninVoice(int number) {
-    for (const auto& row : VOICE_TENIN)
-        if (*row.player) static_cast<SoundPlayer::ISound*>(*row.player)->Stop();
-    PlayVoice(VOICE_TENIN, number);
+    PlayExclusiveVoice(VOICE_TENIN, static_cast<uint32_t>(number));  // a negative number is past the end
 }

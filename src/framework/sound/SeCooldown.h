@@ -87,12 +87,13 @@ void StepSeCooldowns();
 void PlayAsukaVoice(int number);
 void PlayTsubakiVoice(int number);
 void PlayHinaVoice(int number);
-// Coela's whole set: her battle lines 0-18, then her message lines 19-71. Lines of hers may
-// sound together; a number outside the set plays nothing.
-void PlayCoelaVoice(int number);
-// The boss voice sets (a voice id is the line's position in its set).
+// The boss voice sets; a voice id is the line's position in its set, and an id past the end
+// or a line not loaded (its set's world has not been played) plays nothing. Aqua and Marin
+// speak one line at a time: each call first stops every line of the set. Lamdae's and Coela's
+// lines may sound together. Coela's set is her battle lines 0-18, then her message lines 19-71.
 void PlayAquaVoice(uint32_t id);
 void PlayMarinVoice(uint32_t id);
 void PlayLamdaeVoice(uint32_t id);
+void PlayCoelaVoice(uint32_t id);
 // Stops every voice of the shop clerk, then plays the numbered one (if it is one).
 void PlayTeninVoice(int number);
