@@ -10,13 +10,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_1ststage01() { return std::make_unique<Boss_1ststage01>(); }
 
-class Boss_2World : public cBossBase {
-public:
-    Boss_2World() { m_Kind = 253; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_2World() { return std::make_unique<Boss_2World>(); }
-
 class Boss_3World : public cBossBase {
 public:
     Boss_3World() { m_Kind = 255; }

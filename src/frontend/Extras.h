@@ -1,7 +1,6 @@
 // The extras screen (title state 4): a picture gallery and a music room, opened from the title
 // menu's entry 2 once world 6 is cleared (achievement 24); the menu cursor never takes that
-// entry. Here are its record, its pictures and its opening; until its pages are built the screen
-// draws nothing and only closes on Cancel, so that it never holds the title.
+// entry, so no path shows it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +33,18 @@ struct stExtras {
 
 extern stExtras g_Extras;
 
+// A music-room entry: the track and, for the layered ones, the layer (-1 for none).
+struct stMusicRoomEntry {
+    int m_MusicId;
+    int m_Layer;
+};
+constexpr int MUSIC_ROOM_ENTRIES = 36;
+extern const stMusicRoomEntry MUSIC_ROOM[MUSIC_ROOM_ENTRIES];
+// Gallery pictures 0-16: nine cut-ins, the jacket, five stand pictures, two without a picture.
+constexpr int GALLERY_PICTURES = 17;
+// The sprite set a gallery picture is drawn from, or -1 for none.
+int GalleryPictureSlot(int index);
+
 // The fifteen cut-in, jacket and stand pictures into slots 243-257, the first time only.
 void LoadExtrasImages();
 // Releases them and clears the flag, so that a later visit loads them again; nothing when
@@ -41,5 +52,6 @@ void LoadExtrasImages();
 void ReleaseExtrasImages();
 // The title menu's action for entry 2: the pictures, the screen's entry values, title state 4.
 void OpenExtras();
+// Title state 4's frame: the menu, the music room, the gallery or the talk scene.
 void UpdateExtras();
 void DrawExtras();

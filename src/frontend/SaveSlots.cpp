@@ -201,12 +201,6 @@ void StepPulse() {
     }
 }
 
-// Horizontal gaps between the hour, minute and second pairs of a play time.
-int DigitGap(int k, bool threeHourDigits) {
-    if (threeHourDigits) return k <= 2 ? 0 : k <= 4 ? 14 : 28;
-    return k <= 1 ? 0 : k <= 3 ? 30 : 50;
-}
-
 }  // namespace
 
 void MoveSaveSlotCursor() {
@@ -316,11 +310,10 @@ void DrawSlotPlayTime() {
         char text[32];
         std::snprintf(text, sizeof text, "%02d%02d%02d", hours, minutes, seconds);
         const bool threeHourDigits = hours >= 100;
-        const int shift = threeHourDigits ? 10 : 0;
         for (int k = 0; text[k]; ++k) {
             const int d = text[k] - '0';
             const float sourceX = d >= 0 && d <= 9 ? 756.0f + 14.0f * d : 938.0f;
-            const float x = static_cast<float>(943 + 16 * k + DigitGap(k, threeHourDigits) - shift);
+            const float x = static_cast<float>(943 + PlayTimeCharOffset(k, threeHourDigits, 50));
             Draw(stDrawRect(sourceX, 855, 14, 23), stDrawRect(x, static_cast<float>(287 + kRowStep * i), 14, 23),
                  t.m_ScreenAlpha);
         }

@@ -1,16 +1,20 @@
 #include "frontend/Title.h"
 
+#include <cstdio>
+
 #include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveGlobal.h"
 #include "core/Wipe.h"
 #include "framework/draw/SpriteSet.h"
+#include "framework/font/FontTable.h"
 #include "framework/input/Input.h"
 #include "framework/sound/BgmManager.h"
 #include "framework/sound/SoundGlobals.h"
 #include "framework/util/Random.h"
 #include "frontend/AchievementList.h"
+#include "frontend/DebugMenu.h"
 #include "frontend/Extras.h"
 #include "frontend/Options.h"
 #include "frontend/WorldMap.h"
@@ -130,6 +134,7 @@ void UpdateFirstRunNotice() {
 
 void UpdateDebugMenuState() {
     auto& t = g_TitleScreen;
+    UpdateDebugMenu();
     if (TitleHit(BTN_CANCEL)) {
         t.m_State = TITLE_MENU;
     } else if (TitleHit(BTN_DECIDE)) {
@@ -159,10 +164,11 @@ void RunTitleState() {
                 t.m_FrameCounter = 0;
             }
             break;
+        case TITLE_ACHIEVEMENTS: UpdateAchievementList(); break;
         case TITLE_EXTRAS: UpdateExtras(); break;
         case TITLE_FIRST_RUN: UpdateFirstRunNotice(); break;
         case TITLE_DEBUG_MENU: UpdateDebugMenuState(); break;
-        default: break;  // the achievement list has no screen of its own yet
+        default: break;
     }
 }
 
@@ -189,9 +195,11 @@ void DrawTitleScreen() {
         case TITLE_MENU: DrawTitleMenu(); break;
         case TITLE_OPTIONS: DrawConfigScreen(); break;
         case TITLE_KEY_CONFIG: DrawKeyConfigScreen(); break;
+        case TITLE_ACHIEVEMENTS: DrawAchievementList(); break;
         case TITLE_EXTRAS: DrawExtras(); break;
         case TITLE_SAVE_SLOTS: DrawSaveSlots(); break;
         case TITLE_FIRST_RUN: DrawFirstRunNotice(); break;
+        case TITLE_DEBUG_MENU: DrawDebugMenu(); break;
         default: break;
     }
     for (auto& e : g_CharacterManager.m_Effects)
@@ -205,6 +213,19 @@ bool TitlePressed(int button) { return (g_Input[0].m_Pressed & (1u << button)) !
 
 void PlayMenuSound(SoundPlayer::CSoundPlayer* sound) {
     if (sound) sound->Play();
+}
+
+void DrawFontNumber(int slot, int value, int x, int y, uint16_t priority, stColor colour) {
+    char narrow[16];
+    const int n = std::snprintf(narrow, sizeof narrow, "%d", value);
+    char16_t text[16] = {};
+    for (int i = 0; i < n && i < 15; ++i) text[i] = static_cast<char16_t>(narrow[i]);
+    DrawFontText(slot, text, x, y, priority, colour);
+}
+
+int PlayTimeCharOffset(int k, bool threeHourDigits, int secondsGap) {
+    const int gap = threeHourDigits ? (k <= 2 ? 0 : k <= 4 ? 14 : 28) : (k <= 1 ? 0 : k <= 3 ? 30 : secondsGap);
+    return 16 * k + gap - (threeHourDigits ? 10 : 0);
 }
 
 void DrawTitleMenu() {

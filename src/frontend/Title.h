@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/draw/DrawQueue.h"
 #include "framework/resource/AsyncLoad.h"
 
 namespace SoundPlayer {
@@ -102,3 +103,9 @@ bool TitleHit(int button);
 bool TitlePressed(int button);
 // Plays a menu sound from the start; a sound that failed to load has no player.
 void PlayMenuSound(SoundPlayer::CSoundPlayer* sound);
+// A whole number written "%d" with a font slot.
+void DrawFontNumber(int slot, int value, int x, int y, uint16_t priority, stColor colour);
+// Where character k of a play time drawn as "%02d%02d%02d" (hours, minutes, seconds) stands,
+// from the first: 16 px a character, the minutes 30 px and the seconds `secondsGap` px further
+// apart; from 100 hours the pairs close up to 14 and 28 px and the whole moves 10 px left.
+int PlayTimeCharOffset(int k, bool threeHourDigits, int secondsGap);

@@ -11,6 +11,7 @@
 #include "core/Wipe.h"
 #include "framework/input/Input.h"
 #include "framework/sound/SoundGlobals.h"
+#include "frontend/DebugMenu.h"
 #include "frontend/Options.h"
 #include "frontend/Title.h"
 #include "frontend/WorldMapNodes.h"
@@ -255,7 +256,8 @@ void UpdateWorldMap() {
             case MAP_EVENT: UpdateWorldMapEvent(); break;
             case MAP_SHOP: UpdateShop(); break;
             case MAP_FREE_CAMERA: UpdateFreeCamera(); break;
-            default: break;  // the debug menu has no screen of its own yet
+            case MAP_DEBUG_MENU: UpdateDebugMenu(); break;
+            default: break;
         }
     }
     DrawWorldMap();

@@ -8,6 +8,7 @@
 #include "core/Wipe.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/font/FontTable.h"
+#include "frontend/DebugMenu.h"
 #include "frontend/Options.h"
 #include "frontend/WorldMap.h"
 #include "sprites/SpriteSetId.h"
@@ -125,6 +126,7 @@ void DrawWorldMapScreen() {
         case MAP_SHOP:
             if (g_StageHooks.m_ShopDraw) g_StageHooks.m_ShopDraw();
             break;
+        case MAP_DEBUG_MENU: DrawDebugMenu(); break;
         default: break;
     }
 }

@@ -9,6 +9,7 @@
 #include "core/SaveHooks.h"
 #include "core/Wipe.h"
 #include "framework/sound/BgmManager.h"
+#include "frontend/Shop.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "frontend/WorldMap.h"
@@ -174,4 +175,5 @@ void InstallGameHooks() {
     g_StageHooks.m_CheckStarFragmentAchievements = CheckStarFragmentAchievements;
     g_StageHooks.m_PlayerHurtEffect = [] { SpawnPlayerHurtEffect(g_Player.m_X, g_Player.m_Y); };
     g_ClearWorldMapResourcesReady = ClearWorldMapLoaded;
+    InstallShopHooks();
 }

@@ -63,6 +63,8 @@ void CheckWorldClearAchievements() {
                 ++cleared;
         if (cleared >= stages) UnlockAchievement(id);
     }
+    // Kept: the game cleared without the shop also comes from clearing every stage of every
+    // world, shop or not.
     if (!g_AchievementFlags[ACH_CLEAR_NO_SHOP] && AllUnlocked(ACH_WORLD1_ALL_STAGES, 4)) UnlockAchievement(ACH_CLEAR_NO_SHOP);
 }
 

@@ -23,7 +23,7 @@ enum eAchievement {
     ACH_WORLD4_ALL_STARS = 17,
     ACH_WORLD4_BOSS_NO_DAMAGE = 18,
     ACH_WORLD4_ALL_STAGES = 19,
-    ACH_WORLD5_CLEAR = 20,
+    ACH_WORLD5_CLEAR = 20,  // kept: nothing unlocks 20 and 22 (so the list never hints at 21-23)
     ACH_WORLD5_ALL_STARS = 21,
     ACH_WORLD5_BOSS_NO_DAMAGE = 22,
     ACH_WORLD5_ALL_STAGES = 23,

@@ -1107,6 +1107,47 @@ TEST_F(ReplayRun, AHubTalkSpotRunsItsSceneUntilSkipped) {
 
 namespace {
 
+// A slot with money in the hub: Up at the hub's shop door (shop 1) opens the shop; after the
+// sixty entering frames Decide buys the first row, a magic at 50, and Cancel leaves. Play
+// resumes 25 frames later with the first-purchase banner up.
+TEST_F(ReplayRun, TheHubShopDoorSellsAndTheFirstPurchaseBannerShowsOnLeaving) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    auto record = std::make_unique<cSaveData>();
+    record->m_World[0] = 1;
+    record->m_Money[0] = 500;
+    record->m_MaxHp[0] = 10;
+    record->m_Lives[0] = 3;
+    folder.WriteFile("save/save.dat", EncodeSaveData(*record));
+    folder.WriteFile("keys.txt", "20 RIGHT\n34 -\n60 UP\n62 -\n140 Z\n142 -\n160 X\n162 -\n");
+    const auto lines =
+        Lines(RunIn(folder.Path(), "--slot 0 --stage 1-0 --frames 220 --input " + (folder / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), 221u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":220,\"log_errors\":0}");
+    size_t open = 0;
+    while (open < 100 && Field(lines[open], "scene") != 11) ++open;
+    ASSERT_LT(open, 100u) << "the shop never opened; she stood at x " << PlayerField(lines[61], "x");
+    EXPECT_EQ(PlayerField(lines[open], "money"), 500.0);
+    EXPECT_EQ(Field(lines[open + 20], "bgm"), 24) << "the shop's music";
+    size_t bought = open;
+    while (bought < 200 && PlayerField(lines[bought], "money") == 500.0) ++bought;
+    ASSERT_LT(bought, 200u) << "no purchase";
+    EXPECT_EQ(PlayerField(lines[bought], "money"), 450.0);
+    EXPECT_EQ(Field(lines[bought], "scene"), 11);
+    size_t back = bought;
+    while (back < 220 && Field(lines[back], "scene") == 11) ++back;
+    ASSERT_LT(back, 220u) << "the shop never closed";
+    EXPECT_EQ(Field(lines[back], "scene"), 1);
+    for (size_t f = open; f < back; ++f)
+        ASSERT_EQ(lines[f].find("\"notice\":{\"active\":true"), std::string::npos) << "a banner inside the shop " << f;
+    EXPECT_NE(lines[back].find("\"notice\":{\"active\":true,\"kind\":3}"), std::string::npos) << lines[back];
+    EXPECT_EQ(PlayerField(lines[back], "money"), 450.0);
+}
+
+}  // namespace
+
+namespace {
+
 // The boss's record in a frame's line ("{...}"), empty when there is none.
 std::string BossRecord(const std::string& line) {
     const size_t at = line.find("\"boss\":{");

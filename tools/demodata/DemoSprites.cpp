@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "demodata/DemoCollection.h"
 #include "demodata/DemoData.h"
 #include "demodata/DemoEffectSheets.h"
 #include "demodata/DemoPlayer.h"
+#include "demodata/DemoShop.h"
 #include "demodata/DemoStageScreen.h"
 #include "demodata/DemoTitleScreen.h"
 #include "demodata/Paint.h"
@@ -77,7 +79,9 @@ encode::stRgbaImage PaintFrame(cFontFace& face, const stSpriteSheetDef& table, i
     FillRect(picture, f.trimX, f.trimY, f.w, f.h, fill);
     OutlineRect(picture, f.trimX, f.trimY, f.w, f.h, {0, 0, 0, 255});
     const std::string number = "#" + std::to_string(index);
-    DrawLabel(face, picture, f.trimX + 1, f.trimY + 1, f.w - 2, f.h - 2, std::string(ShortName(table)) + "\n" + number,
+    const char* name = ShopFrameName(table, index);
+    DrawLabel(face, picture, f.trimX + 1, f.trimY + 1, f.w - 2, f.h - 2,
+              std::string(ShortName(table)) + "\n" + (name ? name + std::string(" ") : std::string()) + number,
               number, TextColourOn(fill), f.srcH >= 256 ? 40 : 14);
     return picture;
 }
@@ -119,7 +123,8 @@ bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report) 
     for (const stSpriteSheetDef* table : AllSpriteSheetDefs()) {
         for (int i = 0; i < table->FrameCount(); ++i) {
             stSize size = FrameSize(*table);
-            StageScreenFrameSize(*table, i, size.w, size.h);
+            if (!StageScreenFrameSize(*table, i, size.w, size.h) && !ExtrasFrameSize(*table, i, size.w, size.h))
+                ShopFrameSize(*table, i, size.w, size.h);
             stSpriteFrame f{};
             f.srcW = static_cast<int16_t>(size.w);
             f.srcH = static_cast<int16_t>(size.h);
@@ -269,7 +274,8 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
         if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
     for (const std::string& path : paths) {
         encode::stRgbaImage image;
-        if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image))
+        if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image) &&
+            !PaintCollectionImage(face, path, image))
             image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
                     : path == "img/system/main_set.png" ? PaintMainSet(face)
                     : path == "img/system/magic.png"    ? PaintMagicSheet(face)

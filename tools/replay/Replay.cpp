@@ -382,6 +382,10 @@ void PrintFrame(stRun& run) {
     j.Int("pattern", g_WipeManager.m_Pattern);
     j.Int("frame", g_WipeManager.m_Frame);
     j.Close();
+    j.Open("notice");
+    j.Bool("active", g_StageScene.m_Notice.m_Active != 0);
+    j.Int("kind", g_StageScene.m_Notice.m_Kind);
+    j.Close();
     if (g_GameMode == 0) {
         j.Open("title");
         j.Int("state", g_TitleScreen.m_State);
