@@ -10,13 +10,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_1ststage01() { return std::make_unique<Boss_1ststage01>(); }
 
-class Boss_1World : public cBossBase {
-public:
-    Boss_1World() { m_Kind = 251; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_1World() { return std::make_unique<Boss_1World>(); }
-
 class Boss_3World : public cBossBase {
 public:
     Boss_3World() { m_Kind = 255; }

@@ -1216,3 +1216,65 @@ TEST_F(ReplayRun, NewKeysFromTheFirstStartServeTheOptionsAndThePauseMenuAfterARe
 }
 
 }  // namespace
+
+namespace {
+
+// The boss's record in a frame's line ("{...}"), empty when there is none.
+std::string BossRecord(const std::string& line) {
+    const size_t at = line.find("\"boss\":{");
+    if (at == std::string::npos) return "";
+    return line.substr(at + 7, line.find('}', at) - at - 6);
+}
+
+// Stage 1-6 with its replay script (tests/replays/boss-1-6.txt) and --seed 1: Marin walks in,
+// talks, loses both HP bars, talks again and the clear takes the heroine back to the hub;
+// save.dat then holds one clear of stage 1-6 in slot 0.
+TEST_F(ReplayRun, TheWorldOneBossIsBeatenThroughBothBarsAndTheClearLeadsToTheHub) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-1-6.txt";
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-6 --frames 900 --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), 901u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":900,\"log_errors\":0}");
+
+    // The boss state is the record's "state"; a record without one (the tool's first form)
+    // showed the boss state as "phase" and had no phase index.
+    const bool withState = BossRecord(lines[0]).find("\"state\":") != std::string::npos;
+    std::vector<long long> states, phases;
+    int fightFrom = -1, toHub = -1, inHub = -1;
+    for (int f = 0; f < 900; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (toHub < 0 && Field(line, "scene") == 7) toHub = f;
+        if (inHub < 0 && toHub > 0 && Field(line, "scene") == 1 && Field(line, "stage") == 0) inHub = f;
+        const std::string boss = BossRecord(line);
+        if (boss.empty()) continue;
+        ASSERT_EQ(Field(boss, "id"), 251) << f;
+        const long long state = Field(boss, withState ? "state" : "phase");
+        if (states.empty() || states.back() != state) states.push_back(state);
+        if (withState) {
+            const long long phase = Field(boss, "phase");
+            if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        }
+        if (fightFrom < 0 && state == 2) fightFrom = f;
+    }
+    // Waiting, the talk, the fight, beaten, the talk after it, the clear.
+    EXPECT_EQ(states, (std::vector<long long>{0, 1, 2, 4, 3, 4}));
+    if (withState) {
+        EXPECT_EQ(phases, (std::vector<long long>{0, 1, 2}));
+        EXPECT_NE(BossRecord(lines[size_t(fightFrom)]).find("\"dead\":false"), std::string::npos);
+    }
+    ASSERT_GT(fightFrom, 60) << "the entrance takes 60 frames and the talk more";
+    ASSERT_GT(toHub, fightFrom);
+    ASSERT_GT(inHub, toHub) << "never back in the hub";
+    EXPECT_EQ(Field(lines[size_t(inHub)], "world"), 1);
+    EXPECT_NE(lines[size_t(inHub)].find("\"boss\":null"), std::string::npos);
+
+    ASSERT_TRUE(folder.Exists("save/save.dat"));
+    const std::string bytes = folder.ReadFile("save/save.dat");
+    auto record = std::make_unique<cSaveData>();
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
+    EXPECT_EQ(record->m_StageClears[0][1][6], 1);
+    EXPECT_EQ(record->m_WorldReached[0], 1);
+}
+
+}  // namespace

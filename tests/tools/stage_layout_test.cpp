@@ -14,6 +14,7 @@
 #include "framework/draw/SpriteSet.h"
 #include "game/ObjectCreators.h"
 #include "platform/headless/HeadlessKit.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/MapTile.h"
@@ -269,7 +270,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
         std::map<int, int> routeByNode;
         for (const CObjectChip& o : m.m_Objects) {
             starts += o.m_Id == 300;
-            ends += o.m_Id == 210 || o.m_Id == 211 || o.m_Id == 200 || (o.m_Id >= 240 && o.m_Id <= 243);
+            // A world boss's arena ends with her clear.
+            const bool worldBoss = o.m_Id == 251 || o.m_Id == 253 || o.m_Id == 255 || o.m_Id == 259 || o.m_Id == 261;
+            ends += o.m_Id == 210 || o.m_Id == 211 || o.m_Id == 200 || (o.m_Id >= 240 && o.m_Id <= 243) || worldBoss;
             if (o.m_Id == 225 && o.m_Param11 == 0.0f) routeByNode[static_cast<int>(o.m_Param10)] = o.m_Param13;
         }
         EXPECT_EQ(starts, 1);
@@ -343,13 +346,16 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         SCOPED_TRACE(name);
         const CStageModel stage = Parse(text, name);
         const CMapModel& m = stage.m_Maps[0];
-        size_t tiles = 0, objects = 0, coins = 0;
+        size_t tiles = 0, objects = 0, coins = 0, bosses = 0;
         float startX = -1, startY = -1;
         for (const CMapChip& c : m.m_Chips) tiles += c.m_Id > 0 && c.m_Id < 500;
         for (const CObjectChip& o : m.m_Objects) {
             // A placed coin is taken from the coin ring, not made into the stage list.
             coins += o.m_Id == 17;
-            objects += o.m_Id >= 1 && o.m_Id < 300 && o.m_Id != 17;
+            // A boss becomes the one current boss, outside the list.
+            const bool boss = o.m_Id >= 1 && o.m_Id < 300 && ObjectCreatorTable().bosses[o.m_Id] != nullptr;
+            bosses += boss;
+            objects += o.m_Id >= 1 && o.m_Id < 300 && o.m_Id != 17 && !boss;
             if (o.m_Id == 300) startX = o.m_Col * 40 + 20.0f, startY = o.m_Row * 40 + 20.0f;
         }
         g_StageScene.ClearStage();
@@ -358,6 +364,7 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         EXPECT_EQ(g_MapHeightPx, m.m_Height * 40);
         EXPECT_EQ(g_CharacterManager.m_Tiles.size(), tiles);
         EXPECT_EQ(g_CharacterManager.m_StageObjects.size(), objects);
+        EXPECT_EQ(g_Boss != nullptr, bosses > 0);
         size_t ringCoins = 0;
         for (const auto& c : g_CharacterManager.m_Coins) ringCoins += c->m_Active;
         EXPECT_EQ(ringCoins, coins);
