@@ -85,6 +85,7 @@ void Boss_1ststage01::Appear() {
 
     m_Facing = 0;
     m_Invulnerable = 1;
+    // Kept: one 3-px nudge toward the view, not a move into it; the walk brings it in.
     if (m_X >= camX + 1280.0f) m_X -= 3.0f;
     if (m_X <= camX) m_X += 3.0f;
     m_DamageRate = 0.8f;
