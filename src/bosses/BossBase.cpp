@@ -329,14 +329,6 @@ void cBossBase::ReopenDoors() {
         if (o->m_Kind == TYPE_NORMAL_DOOR) o->m_MapInt[4] = 0;
 }
 
-// ---- drawn by the bosses' Draw: filled in with the HUD ----
-
-void cBossBase::DrawBossBar() {}
-void cBossBase::DrawAura() {}
-void cBossBase::SetAura(int, int, int, int, float) {}
-void cBossBase::LoadBossTables(const char*, const char*) {}
-void cBossBase::RecordClear(int, int) {}
-
 #define KALISO_EMPTY_PATTERN(g)         \
     void cBossBase::Pattern##g##_1() {} \
     void cBossBase::Pattern##g##_2() {} \

@@ -72,6 +72,12 @@ void RefillHeroine() {
     p.m_Hp = p.m_MaxHp;
 }
 
+void CallHook(void (*hook)()) {
+    if (hook) hook();
+}
+
+}  // namespace
+
 void RecordFragments(const int (&fragments)[3]) {
     cSaveData& d = g_SaveData;
     for (int k = 0; k < 3; ++k) {
@@ -84,12 +90,6 @@ void RecordFragments(const int (&fragments)[3]) {
         }
     }
 }
-
-void CallHook(void (*hook)()) {
-    if (hook) hook();
-}
-
-}  // namespace
 
 void FadeMusicToFirstLayer() {
     if (!g_BgmManager.m_Layers.empty()) g_BgmManager.FadeToLayer(0, 0.005f, 0.0f);

@@ -206,6 +206,9 @@ extern cStageScene g_StageScene;
 
 // Digits from SPR_MAIN_SET left to right from (x, y), no leading zeros, at most `digits`.
 void DrawHudNumber(long long value, int digits, float x, float y, bool large, int alpha, uint16_t priority);
+// Every star fragment of the stage taken in this stay (1 or more) into the current slot's
+// records of the current stage.
+void RecordFragments(const int (&fragments)[3]);
 // Whether pausing is allowed this play frame.
 bool StagePauseAllowed();
 // The roulette's prize for a draw r in 0..100 and a bonus of 0, 10 or 20.

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "bosses/BossParams.h"
 #include "demodata/DemoData.h"
 #include "framework/file/ArchiveFileList.h"
 #include "framework/file/PackWriter.h"
@@ -408,6 +409,28 @@ TEST_F(DemoDataTest, PlayerTablesHoldSeventyCrLfLines) {
         float table[PLAYER_TABLE_SIZE] = {};
         cPlayer::ParseTable(text, table);
         for (float v : table) EXPECT_EQ(v, c.value);
+    }
+}
+
+// The world-1 and world-2 boss tables fill every slot, each bar with a positive HP, and one of
+// them is written with CR LF line ends.
+TEST_F(DemoDataTest, BossTablesFillEverySlot) {
+    for (const char* path : {"txt/world01bossHP.txt", "txt/world02bossHP.txt"}) {
+        SCOPED_TRACE(path);
+        float hp[10];
+        std::fill(std::begin(hp), std::end(hp), -1.0f);
+        ParseBossTable(m_Archive->Read(path), {hp, {}});
+        for (float v : hp) EXPECT_GT(v, 0.0f);
+    }
+    EXPECT_NE(m_Archive->Read("txt/world02bossHP.txt").find("\r\n"), std::string::npos);
+    float thresholds[10];
+    int frames[10];
+    std::fill(std::begin(thresholds), std::end(thresholds), -1.0f);
+    std::fill(std::begin(frames), std::end(frames), -1);
+    ParseBossTable(m_Archive->Read("txt/world02bossPiyori.txt"), {thresholds, frames});
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_GT(thresholds[i], 0.0f) << i;
+        EXPECT_GT(frames[i], 0) << i;
     }
 }
 

@@ -42,6 +42,7 @@ bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report
     AddChipSets(face, files, report);
     AddSounds(files, report);
     AddPlayerTables(files);
+    AddBossTables(files);
     if (!AddStages(options.m_StageDir, files, report)) return false;
     if (!AddTalkData(face, files, report)) return false;
     if (!AddFonts(face, FontCharacters(options.m_SourceDir), files, report)) return false;

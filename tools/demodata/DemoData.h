@@ -97,6 +97,8 @@ std::string MakeVoice(int speaker, int number);
 std::set<char32_t> FontCharacters(const std::filesystem::path& sourceDir);
 // The heroine's damage and stun tables.
 void AddPlayerTables(FileMap& files);
+// The world-1 and world-2 bosses' HP and stun tables.
+void AddBossTables(FileMap& files);
 // The .nfq files and their TGA pages.
 bool AddFonts(cFontFace& face, const std::set<char32_t>& characters, FileMap& files, stDemoDataReport& report);
 
