@@ -407,7 +407,8 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
                      "60 ESCAPE\n62 -\n64 DOWN\n66 -\n68 Z\n70 -\n72 DOWN\n74 -\n76 Z\n78 -\n"
                      "# the pause menu again, the hub row, yes\n"
                      "120 ESCAPE\n122 -\n124 DOWN\n126 -\n128 DOWN\n130 -\n132 Z\n134 -\n136 DOWN\n138 -\n140 Z\n142 -\n");
-    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-1 --frames 260 --input " + (folder / "keys.txt").string()));
+    // Not 1-1: a stage with a boss offers the pause menu only during its fight.
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-3 --frames 260 --input " + (folder / "keys.txt").string()));
     ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
     auto at = [&](int frame) { return lines.at(size_t(frame)); };
@@ -428,7 +429,7 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
     EXPECT_EQ(Field(at(90), "pattern", "wipe"), 0);
     EXPECT_GT(Field(at(90), "frame", "wipe"), Field(at(77), "frame", "wipe"));
     EXPECT_EQ(Field(at(90), "world"), 1);
-    EXPECT_EQ(Field(at(90), "stage"), 1);
+    EXPECT_EQ(Field(at(90), "stage"), 3);
 
     EXPECT_EQ(Field(at(121), "scene"), 2);
     // Yes on the hub row: the closing wipe, and after a second the hub.
@@ -1136,8 +1137,8 @@ TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
             << last;
     EXPECT_EQ(Field(lines[size_t(door)], "world"), 1);
     EXPECT_EQ(Field(lines[size_t(door)], "stage"), 2);
-    EXPECT_TRUE(BossPart(lines.back()).empty()) << lines.back();
-    EXPECT_EQ(Field(lines.back(), "stage"), 2);
+    EXPECT_TRUE(BossPart(lines[1439]).empty()) << lines[1439];
+    EXPECT_EQ(Field(lines[1439], "stage"), 2);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageInfo.h"
 #include "stagecore/StageMap.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/StageScene.h"
 #include "support/TempDir.h"
 
@@ -343,13 +344,15 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         SCOPED_TRACE(name);
         const CStageModel stage = Parse(text, name);
         const CMapModel& m = stage.m_Maps[0];
-        size_t tiles = 0, objects = 0, coins = 0;
+        size_t tiles = 0, objects = 0, coins = 0, bosses = 0;
         float startX = -1, startY = -1;
         for (const CMapChip& c : m.m_Chips) tiles += c.m_Id > 0 && c.m_Id < 500;
         for (const CObjectChip& o : m.m_Objects) {
             // A placed coin is taken from the coin ring, not made into the stage list.
             coins += o.m_Id == 17;
             objects += o.m_Id >= 1 && o.m_Id < 300 && o.m_Id != 17;
+            // A boss becomes the one current boss, outside the list.
+            for (int id : {250, 251, 253, 255, 259, 261}) bosses += o.m_Id == id;
             if (o.m_Id == 300) startX = o.m_Col * 40 + 20.0f, startY = o.m_Row * 40 + 20.0f;
         }
         g_StageScene.ClearStage();
@@ -357,7 +360,8 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
         EXPECT_EQ(g_MapWidthPx, m.m_Width * 40);
         EXPECT_EQ(g_MapHeightPx, m.m_Height * 40);
         EXPECT_EQ(g_CharacterManager.m_Tiles.size(), tiles);
-        EXPECT_EQ(g_CharacterManager.m_StageObjects.size(), objects);
+        EXPECT_EQ(g_CharacterManager.m_StageObjects.size(), objects - bosses);
+        EXPECT_EQ(g_Boss != nullptr, bosses > 0);
         size_t ringCoins = 0;
         for (const auto& c : g_CharacterManager.m_Coins) ringCoins += c->m_Active;
         EXPECT_EQ(ringCoins, coins);
