@@ -3,13 +3,6 @@
 // Stand-ins: the base defaults and the kind code, until each class is written.
 #include "bosses/ObjectCreators.h"
 
-class Boss_1ststage01 : public cBossBase {
-public:
-    Boss_1ststage01() { m_Kind = 250; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_1ststage01() { return std::make_unique<Boss_1ststage01>(); }
-
 class Boss_3World : public cBossBase {
 public:
     Boss_3World() { m_Kind = 255; }

@@ -429,7 +429,8 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
                      "60 ESCAPE\n62 -\n64 DOWN\n66 -\n68 Z\n70 -\n72 DOWN\n74 -\n76 Z\n78 -\n"
                      "# the pause menu again, the hub row, yes\n"
                      "120 ESCAPE\n122 -\n124 DOWN\n126 -\n128 DOWN\n130 -\n132 Z\n134 -\n136 DOWN\n138 -\n140 Z\n142 -\n");
-    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-1 --frames 260 --input " + (folder / "keys.txt").string()));
+    // Not 1-1: a stage with a boss offers the pause menu only during its fight.
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-3 --frames 260 --input " + (folder / "keys.txt").string()));
     ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
     auto at = [&](int frame) { return lines.at(size_t(frame)); };
@@ -450,7 +451,7 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
     EXPECT_EQ(Field(at(90), "pattern", "wipe"), 0);
     EXPECT_GT(Field(at(90), "frame", "wipe"), Field(at(77), "frame", "wipe"));
     EXPECT_EQ(Field(at(90), "world"), 1);
-    EXPECT_EQ(Field(at(90), "stage"), 1);
+    EXPECT_EQ(Field(at(90), "stage"), 3);
 
     EXPECT_EQ(Field(at(121), "scene"), 2);
     // Yes on the hub row: the closing wipe, and after a second the hub.
@@ -1275,6 +1276,61 @@ TEST_F(ReplayRun, TheWorldOneBossIsBeatenThroughBothBarsAndTheClearLeadsToTheHub
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
     EXPECT_EQ(record->m_StageClears[0][1][6], 1);
     EXPECT_EQ(record->m_WorldReached[0], 1);
+}
+
+// The boss's object in a line, or "" when there is none (null).
+std::string BossPart(const std::string& line) {
+    const size_t at = line.find("\"boss\":{");
+    if (at == std::string::npos) return "";
+    return line.substr(at, line.find('}', at) - at + 1);
+}
+// The boss's state: its own key once the line carries it, else the older "phase" that held it.
+long long BossState(const std::string& boss) {
+    const long long state = Field(boss, "state");
+    return state != -999999 ? state : Field(boss, "phase");
+}
+
+// tests/replays/boss-1-1.txt with --seed 1: the run to the arena, the first boss appearing with
+// the view held, shot down, drifting off, and the door it unlocked taking her to 1-2.
+TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
+    const std::filesystem::path script =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "replays" / "boss-1-1.txt";
+    const auto lines = Lines(Run("--stage 1-1 --frames 1440 --seed 1 --input " + script.string()));
+    ASSERT_EQ(lines.size(), 1441u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":1440,\"log_errors\":0}");
+
+    int fight = -1, empty = -1, door = -1;
+    for (int f = 0; f < 1440; ++f) {
+        const std::string& line = lines[size_t(f)];
+        const std::string boss = BossPart(line);
+        if (door < 0 && Field(line, "scene") == 6) door = f;
+        if (door >= 0) continue;
+        ASSERT_FALSE(boss.empty()) << f;
+        EXPECT_EQ(Field(boss, "id"), 250) << f;
+        if (fight < 0 && BossState(boss) == 2) fight = f;
+        if (fight >= 0 && empty < 0 && Field(boss, "hp") == 0) empty = f;
+    }
+    ASSERT_GT(fight, 0);
+    ASSERT_GT(empty, fight);
+    ASSERT_GT(door, empty);
+    // Before the fight the boss waits; from its start the view stays where it was.
+    EXPECT_EQ(BossState(BossPart(lines[size_t(fight - 1)])), 0);
+    const long long cameraX = Field(lines[size_t(fight)], "x", "camera");
+    for (int f = fight; f < door; ++f) {
+        ASSERT_EQ(Field(lines[size_t(f)], "x", "camera"), cameraX) << f;
+        ASSERT_EQ(BossState(BossPart(lines[size_t(f)])), 2) << f;
+        ASSERT_EQ(PlayerField(lines[size_t(f)], "lives"), 999.0) << f;
+    }
+    // Once gone it stays at 0 HP (and, where the line says so, dead) up to the door.
+    const std::string last = BossPart(lines[size_t(door - 1)]);
+    EXPECT_EQ(Field(last, "hp"), 0);
+    if (last.find("\"dead\":") != std::string::npos)
+        EXPECT_TRUE(last.find("\"dead\":true") != std::string::npos || last.find("\"dead\":1") != std::string::npos)
+            << last;
+    EXPECT_EQ(Field(lines[size_t(door)], "world"), 1);
+    EXPECT_EQ(Field(lines[size_t(door)], "stage"), 2);
+    EXPECT_TRUE(BossPart(lines[1439]).empty()) << lines[1439];
+    EXPECT_EQ(Field(lines[1439], "stage"), 2);
 }
 
 }  // namespace

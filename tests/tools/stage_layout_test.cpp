@@ -21,6 +21,7 @@
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageInfo.h"
 #include "stagecore/StageMap.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/StageScene.h"
 #include "support/TempDir.h"
 
