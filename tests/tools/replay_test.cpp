@@ -1203,7 +1203,7 @@ TEST_F(ReplayRun, NewKeysFromTheFirstStartServeTheOptionsAndThePauseMenuAfterARe
     folder.WriteFile("stage.txt",
                      "60 ESCAPE\n62 -\n66 P\n68 -\n72 S\n74 -\n76 S\n78 -\n80 S\n82 -\n84 RETURN\n86 -\n"
                      "90 D\n92 -\n96 X\n98 -\n102 BACK\n104 -\n");
-    const auto stage = Lines(RunIn(folder.Path(), "--stage 1-1 --frames 110 --input " + (folder / "stage.txt").string()));
+    const auto stage = Lines(RunIn(folder.Path(), "--stage 1-3 --frames 110 --input " + (folder / "stage.txt").string()));
     ASSERT_EQ(stage.size(), 111u) << (stage.empty() ? "" : stage.back());
     EXPECT_EQ(stage.back(), "{\"end\":true,\"frames\":110,\"log_errors\":0}");
     EXPECT_EQ(Field(stage.at(65), "scene"), 1);
