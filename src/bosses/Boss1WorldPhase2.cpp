@@ -318,17 +318,8 @@ void Boss_1World::PhaseChange2() {
 }
 
 void Boss_1World::AfterFight() {
-    if (m_State == 0) {
-        if (RightOfHer()) m_Facing = 15;
-        BeginTalk(BOSS_AFTER_TALK, 3);
-        m_State = 1;
-        g_StageScene.m_StateFrames = -5;
-        return;
-    }
-    m_BossState = BOSS_DEFEATED;
-    g_StageScene.m_StateFrames = -5;
-    m_Timer = 0;
-    BindAction(&Boss_1World::OnCleared);
+    if (m_State == 0 && RightOfHer()) m_Facing = 15;
+    AfterFightTalk(3, &Boss_1World::OnCleared);
 }
 
 void Boss_1World::OnCleared() {

@@ -297,18 +297,7 @@ void Boss_2World::Appear() {
 
 void Boss_2World::StartFight() { BeginFight(); }
 
-void Boss_2World::AfterFight() {
-    if (m_State == 0) {
-        BeginTalk(BOSS_AFTER_TALK, 6);
-        m_State = 1;
-        g_StageScene.m_StateFrames = -5;
-        return;
-    }
-    m_BossState = BOSS_DEFEATED;
-    g_StageScene.m_StateFrames = -5;
-    m_Timer = 0;
-    BindAction(&Boss_2World::OnCleared);
-}
+void Boss_2World::AfterFight() { AfterFightTalk(6, &Boss_2World::OnCleared); }
 
 void Boss_2World::OnCleared() {
     // The no-damage achievement is posted on every clear without damage, not only the first.

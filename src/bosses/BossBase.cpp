@@ -79,6 +79,19 @@ void cBossBase::BeginTalk(int bossState, int scenario) {
     g_StageScene.StartTalk(scenario);
 }
 
+bool cBossBase::StartAfterFightTalk(int scenario) {
+    if (m_State == 0) {
+        BeginTalk(BOSS_AFTER_TALK, scenario);
+        m_State = 1;
+        g_StageScene.m_StateFrames = -5;
+        return false;
+    }
+    m_BossState = BOSS_DEFEATED;
+    g_StageScene.m_StateFrames = -5;
+    m_Timer = 0;
+    return true;
+}
+
 void cBossBase::BeginFight() {
     // Kept: the hub is bound without restarting the timer, so after a talk it first reads 2.
     BindAction(&cBossBase::Pattern1_1);

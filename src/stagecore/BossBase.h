@@ -154,6 +154,13 @@ public:
     // The talk hand-off: boss state 1 (before) or 3 (after), the scenario starts, the stage
     // goes to its talk state; the boss is not called until the talk has finished.
     void BeginTalk(int bossState, int scenario);
+    // The talk after the fight, the same for every world boss: the first call starts the
+    // scenario (boss state 3); the call after the talk binds the clear (boss state 4).
+    template <class T>
+    void AfterFightTalk(int scenario, void (T::*cleared)()) {
+        if (StartAfterFightTalk(scenario)) BindAction(cleared);
+    }
+    bool StartAfterFightTalk(int scenario);
     // The fight starts: the first hub, boss state 2, her control given back.
     void BeginFight();
     // The HP table into m_PhaseHp and the stun table into the thresholds and lengths; nullptr
