@@ -2,6 +2,8 @@
 // the level-scaled HP of each phase and the break between phases.
 #include "stagecore/BossBase.h"
 
+#include <algorithm>
+
 #include "core/SaveData.h"
 #include "core/SaveGlobal.h"
 #include "framework/sound/SeCooldown.h"
@@ -106,6 +108,16 @@ void cBossBase::SetActionState(int state) {
 }
 void cBossBase::SetAction(int, int) {}
 void cBossBase::SetRandomAction(int, int, int) {}
+
+void cBossBase::PickRandomAction(int group, int low, int high) {
+    low = std::min(low, high);
+    const int n = high - low + 1;
+    int pattern = low + objmath::RandomMod(n);
+    // One redraw only, and it stands: a hub bound through SetAction stored 1, which no draw hits,
+    // so this matters only after a stun left the interrupted pattern stored.
+    if (pattern == m_LastPattern) pattern = low + objmath::RandomMod(n);
+    SetAction(group, pattern);
+}
 void cBossBase::Hook62() {}
 void cBossBase::Hook65() {}
 void cBossBase::FightHook() {}

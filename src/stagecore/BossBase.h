@@ -170,6 +170,9 @@ public:
     // no-damage and first-defeat achievements with their sound, the stage's clear count and
     // star fragments, the heroine held for her victory pose.
     void RecordClear(int firstDefeatAchievement, int noDamageAchievement);
+    // The random pattern choice the world-5 and world-6 bosses share as their SetRandomAction:
+    // a pattern of low..high, drawn again once when it repeats the last one.
+    void PickRandomAction(int group, int low, int high);
     // The row of the per-phase tables for the current phase (0-9).
     int PhaseRow() const { return m_Phase < 0 ? 0 : (m_Phase > 9 ? 9 : m_Phase); }
 };
