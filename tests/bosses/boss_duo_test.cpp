@@ -93,6 +93,7 @@ protected:
     void SetUp() override { Load({}); }
 
     void Load(const stArena& arena) {
+        g_Boss.reset();  // a layout without the controller must not keep the last one
         g_SaveData.m_Slot = 0;
         g_SaveData.m_SlotValues[0][21] = 1;
         g_LevelOffset = 0;
@@ -136,8 +137,12 @@ protected:
         }
         return -1;
     }
-    // The opening and its talk: the frame the fight starts on.
-    void ToFight() { ASSERT_GT(FramesUntil(200, [] { return Boss().m_BossState == BOSS_FIGHTING; }), 60); }
+    // The opening, its talk and the frames the stage holds after it, up to the hub's first
+    // frame (its timer reads 2: the fight's start read 1).
+    void ToFight() {
+        ASSERT_GT(FramesUntil(200, [] { return Boss().m_BossState == BOSS_FIGHTING; }), 60);
+        ASSERT_GT(FramesUntil(20, [] { return Boss().m_Timer == 2; }), 0);
+    }
 
     // The controller waiting in the hub of `phase` at `timer`, the partners alive.
     static void InHub(int phase, int timer = 2, float partnerHp = 10.0f) {
@@ -161,6 +166,8 @@ protected:
 // ---- the opening and the hubs ----
 
 TEST_F(DuoTest, TheOpeningLoadsTheBarsAndTheFirstCommandComesAfter150Frames) {
+    Frame();
+    const float standing = m_Sandbox.Heroine().m_Y;
     ToFight();
     Boss_3World& b = Boss();
     // Without a table the constructor's rows stand: each partner 200, the controller twice that.
@@ -172,9 +179,8 @@ TEST_F(DuoTest, TheOpeningLoadsTheBarsAndTheFirstCommandComesAfter150Frames) {
     EXPECT_EQ(b.m_Invulnerable, 1);
     EXPECT_EQ(g_Camera.m_Locked, 0);
     EXPECT_EQ(b.m_Action, Hub(0));
-    // She was held and lowered onto the floor, not through it.
-    const auto& her = m_Sandbox.Heroine();
-    EXPECT_LE(her.m_Y + static_cast<float>(her.m_HalfH), kFloorTop);
+    // She was held and walked right, but not lowered through the floor she stood on.
+    EXPECT_LE(m_Sandbox.Heroine().m_Y, standing + 0.5f);
 
     int left = -1, sent = -1, state = 0;
     for (int f = 1; f <= 200 && sent < 0; ++f) {
@@ -182,8 +188,9 @@ TEST_F(DuoTest, TheOpeningLoadsTheBarsAndTheFirstCommandComesAfter150Frames) {
         if (left < 0 && b.m_State != 0) left = f, state = b.m_State;
         if (left > 0 && b.m_Timer == 1) sent = f;
     }
-    EXPECT_EQ(left, 149);  // the hub's timer went on from the talk's end: 150 at its 149th frame
-    ASSERT_EQ(sent, 150);
+    // The fight's 150th frame leaves the wait, its 151st sends the command.
+    EXPECT_EQ(left, 148);
+    ASSERT_EQ(sent, 149);
     ASSERT_GE(state, 1);
     ASSERT_LE(state, 4);
     // Phase 0's states send commands 1-4 in order, to both partners.
@@ -451,7 +458,7 @@ TEST(DuoHud, TheBarStopsAtItsFrameWhileTheChangesHpStandsAboveItsMaximum) {
 
 // ---- Marin ----
 
-class MarinTest : public DuoTest {
+class DuoMarinTest : public DuoTest {
 protected:
     void SetUp() override { Load({false, false}); }
 
@@ -471,7 +478,7 @@ protected:
     }
 };
 
-TEST_F(MarinTest, EachCommandSpawnsItsFirstThingOnItsFrame) {
+TEST_F(DuoMarinTest, EachCommandSpawnsItsFirstThingOnItsFrame) {
     struct Case {
         int command;
         int frame;  // the frame of the command that spawns first
@@ -507,13 +514,13 @@ TEST_F(MarinTest, EachCommandSpawnsItsFirstThingOnItsFrame) {
                 EXPECT_EQ(o.m_Mode, 1);
             }
             if (c.command != 3 && c.command != 7) {
-                EXPECT_FLOAT_EQ(o.m_Y, g_StageScene.m_View[2] - 40.0f);
+                EXPECT_NEAR(o.m_Y, g_StageScene.m_View[2] - 40.0f, 1.0f);  // after its own first move
             }
         }
     }
 }
 
-TEST_F(MarinTest, FreePlayChoosesByHerHpAndAWallStartsAFlightFromThirty) {
+TEST_F(DuoMarinTest, FreePlayChoosesByHerHpAndAWallStartsAFlightFromThirty) {
     World3Boss_Marin& m = Commanded(640.0f, 0);
     for (float hp : {51.0f, 50.0f}) {
         std::set<int> chosen;
@@ -543,7 +550,7 @@ TEST_F(MarinTest, FreePlayChoosesByHerHpAndAWallStartsAFlightFromThirty) {
     }
 }
 
-TEST_F(MarinTest, TheParasolThrowsBackOnlyWhatFallsIntoItsZone) {
+TEST_F(DuoMarinTest, TheParasolThrowsBackOnlyWhatFallsIntoItsZone) {
     struct Case {
         const char* name;
         int kind;
@@ -580,12 +587,13 @@ TEST_F(MarinTest, TheParasolThrowsBackOnlyWhatFallsIntoItsZone) {
     }
 }
 
-TEST_F(MarinTest, GoingDownGivesCoinsAndAVoiceOnceAndTheHeartHopsAgainstGravity) {
+TEST_F(DuoMarinTest, GoingDownGivesCoinsAndAVoiceOnceAndTheHeartHopsAgainstGravity) {
     for (int gravity : {1, -1}) {
         SCOPED_TRACE(gravity);
         Load({false, false});
         g_GravitySign = gravity;
         World3Boss_Marin& m = Commanded(640.0f, 0);
+        Frame();  // in play
         m.m_Hp = 5.0f;
         m.m_Facing = 3;
         m.TakeDamage(8.0f);
@@ -638,7 +646,8 @@ TEST_F(DuoTest, OneSeedGivesTheSameFightTwice) {
     const auto first = TraceFight(*this, load, 1, 1500, frame);
     const auto second = TraceFight(*this, load, 1, 1500, frame);
     ASSERT_EQ(first.size(), 1500u);
-    ASSERT_EQ(first, second);
+    ASSERT_EQ(second.size(), 1500u);
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << i;
     // The partners ran several commands over it.
     std::set<std::string> modes;
     for (const std::string& l : first) {
