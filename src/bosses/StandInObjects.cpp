@@ -31,13 +31,6 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateWorld3Boss_Marin() { return std::make_unique<World3Boss_Marin>(); }
 
-class World3Boss_Aqua : public cEnemyObjectBase {
-public:
-    World3Boss_Aqua() { m_Kind = 275; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWorld3Boss_Aqua() { return std::make_unique<World3Boss_Aqua>(); }
-
 class EnemyBullet_ThunderBrake : public cEnemyObjectBase {
 public:
     EnemyBullet_ThunderBrake() { m_Kind = 411; }
@@ -72,13 +65,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateCoelaDamageChain() { return std::make_unique<CoelaDamageChain>(); }
-
-class Aqua_WaterBall : public cEnemyObjectBase {
-public:
-    Aqua_WaterBall() { m_Kind = 509; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAqua_WaterBall() { return std::make_unique<Aqua_WaterBall>(); }
 
 class IcePall : public cEnemyObjectBase {
 public:
