@@ -24,13 +24,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_6World() { return std::make_unique<Boss_6World>(); }
 
-class World3Boss_Marin : public cEnemyObjectBase {
-public:
-    World3Boss_Marin() { m_Kind = 274; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWorld3Boss_Marin() { return std::make_unique<World3Boss_Marin>(); }
-
 class EnemyBullet_ThunderBrake : public cEnemyObjectBase {
 public:
     EnemyBullet_ThunderBrake() { m_Kind = 411; }
