@@ -24,6 +24,7 @@
 #include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
 #include "support/PlayerSandbox.h"
 
 namespace {
@@ -165,7 +166,9 @@ TEST_F(DuoAquaTest, EachCommandDoesItsOwnThing) {
         for (int f = 0; f < c.frames; ++f) {
             m_Sandbox.Frame();
             most = std::max(most, c.count());
-            if (c.command == 5 && f == 0) EXPECT_EQ(a.m_Mode, 3);
+            if (c.command == 5 && f == 0) {
+                EXPECT_EQ(a.m_Mode, 3);
+            }
         }
         EXPECT_EQ(most, c.expect);
         // Each ends by itself in the free command.
@@ -205,7 +208,9 @@ TEST_F(DuoAquaTest, TheFreeCommandChoosesTheDuoAttackOnlyAtHalfHpOrLess) {
             const int expect = 1 + static_cast<int>((predict() >> 1) % c.range);
             EXPECT_EQ(a.m_Mode, expect);
             EXPECT_EQ(a.m_Timer, 0);
-            if (c.range == 7) EXPECT_NE(a.m_Mode, 8);
+            if (c.range == 7) {
+                EXPECT_NE(a.m_Mode, 8);
+            }
             sawEight |= a.m_Mode == 8;
         }
     }
@@ -226,8 +231,11 @@ TEST_F(DuoAquaTest, TheTriplePunchHopsOnlyWhenTheHeroineStandsWellAbove) {
         a.Move();
         EXPECT_FLOAT_EQ(a.m_Vx, -4.0f);
         EXPECT_EQ(a.m_Facing, 3);
-        if (c.hops) EXPECT_FLOAT_EQ(a.m_Vy, -10.0f);
-        else EXPECT_GT(a.m_Vy, -1.0f);
+        if (c.hops) {
+            EXPECT_FLOAT_EQ(a.m_Vy, -10.0f);
+        } else {
+            EXPECT_GT(a.m_Vy, -1.0f);
+        }
     }
 }
 
@@ -344,10 +352,14 @@ TEST_F(DuoAquaTest, HerDashAndJumpsSmashWhatIsJustAheadOfHer) {
         cEnemyObjectBase& o = Spawn(c.id, 700.0f + dir * c.ahead, kAquaY);
         o.UpdateHitBox();
         const int col = static_cast<int>((o.m_PrevX - 20.0f) / 40.0f), row = static_cast<int>((o.m_PrevY - 20.0f) / 40.0f);
-        if (c.id == ID_BRAKE_BLOCK) ASSERT_EQ(g_OccupancyGrid.At(col, row), 1);
+        if (c.id == ID_BRAKE_BLOCK) {
+            ASSERT_EQ(g_OccupancyGrid.At(col, row), 1);
+        }
         a.SmashObstacles();
         EXPECT_EQ(o.m_Dead != 0, c.smashed);
-        if (c.id == ID_BRAKE_BLOCK) EXPECT_EQ(g_OccupancyGrid.At(col, row), c.smashed ? 0 : 1);
+        if (c.id == ID_BRAKE_BLOCK) {
+            EXPECT_EQ(g_OccupancyGrid.At(col, row), c.smashed ? 0 : 1);
+        }
         if (c.id == ID_ICE_PALL) {
             EXPECT_EQ(CountBullets(1), c.smashed ? 6 : 0);
             g_CharacterManager.ResetEnemyBullets();
@@ -410,7 +422,9 @@ TEST_F(DuoAquaTest, ABallPutIntoItsBurstStateRingsOutStraightShotsThenGoes) {
             EXPECT_EQ(shots[i]->m_State, 1);  // straight
             EXPECT_FLOAT_EQ(shots[i]->m_Vx, 5.0f);
         }
-        if (c.paramB == 0.0f) EXPECT_FLOAT_EQ(ball.m_ParamB, 6.0f);
+        if (c.paramB == 0.0f) {
+            EXPECT_FLOAT_EQ(ball.m_ParamB, 6.0f);
+        }
         // Gone one frame later, without a second ring.
         g_CharacterManager.ResetEnemyBullets();
         m_Sandbox.Frame();
