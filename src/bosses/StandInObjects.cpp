@@ -3,13 +3,6 @@
 // Stand-ins: the base defaults and the kind code, until each class is written.
 #include "bosses/ObjectCreators.h"
 
-class Boss_3World : public cBossBase {
-public:
-    Boss_3World() { m_Kind = 255; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_3World() { return std::make_unique<Boss_3World>(); }
-
 class Boss_5World : public cBossBase {
 public:
     Boss_5World() { m_Kind = 259; }

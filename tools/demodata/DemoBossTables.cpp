@@ -16,6 +16,18 @@ std::string Lines(std::initializer_list<const char*> values, const char* end) {
     return text;
 }
 
+// The world-3 duo: rows 0-2 are the partners' HP in the three phases, used as they stand (the
+// level scales only the controller's HUD bar), so about 100 hits of the starting shot beat both
+// partners three times over, a minute and a half or two of play. The controller is never
+// stunned; its stun table is read all the same.
+void AddWorld3BossTables(FileMap& files) {
+    files["txt/world03bossHP.txt"] = Lines({"15", "18", "20", "20", "20", "20", "20", "20", "20", "20"}, "\n");
+    files["txt/world03bossPiyori.txt"] =
+        Lines({"1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000",  //
+               "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
+              "\n");
+}
+
 }  // namespace
 
 void AddBossTables(FileMap& files) {
@@ -28,6 +40,7 @@ void AddBossTables(FileMap& files) {
         Lines({"1000", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200",  //
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
+    AddWorld3BossTables(files);
 }
 
 }  // namespace demodata
