@@ -17,13 +17,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_6World() { return std::make_unique<Boss_6World>(); }
 
-class World3Boss_Aqua : public cEnemyObjectBase {
-public:
-    World3Boss_Aqua() { m_Kind = 275; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateWorld3Boss_Aqua() { return std::make_unique<World3Boss_Aqua>(); }
-
 class EnemyBullet_ThunderBrake : public cEnemyObjectBase {
 public:
     EnemyBullet_ThunderBrake() { m_Kind = 411; }
@@ -58,13 +51,6 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateCoelaDamageChain() { return std::make_unique<CoelaDamageChain>(); }
-
-class Aqua_WaterBall : public cEnemyObjectBase {
-public:
-    Aqua_WaterBall() { m_Kind = 509; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateAqua_WaterBall() { return std::make_unique<Aqua_WaterBall>(); }
 
 class IcePall : public cEnemyObjectBase {
 public:
