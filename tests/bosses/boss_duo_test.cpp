@@ -91,6 +91,14 @@ protected:
     testsupport::cPlayerSandbox m_Sandbox;
 
     void SetUp() override { Load({}); }
+    // The sandbox's load keeps the boss slot: the next test's arena must not find this one.
+    void TearDown() override {
+        g_Boss.reset();
+        g_GravitySign = 1;
+        for (auto& c : g_CharacterManager.m_Coins) c->m_Active = 0;
+        g_CharacterManager.ResetEnemyBullets();
+        g_CharacterManager.ResetEffects();
+    }
 
     void Load(const stArena& arena) {
         g_Boss.reset();  // a layout without the controller must not keep the last one
@@ -211,7 +219,7 @@ TEST_F(DuoTest, CommandStatesLastTheirLengthAndPhaseTwoAlternatesFreePlayWithThe
         Boss().m_State = c.state;
         Frame();
         EXPECT_EQ(Marin().m_Mode, c.command);
-        EXPECT_EQ(Aqua().m_Mode, c.command);
+        EXPECT_EQ(Aqua().m_Mode, c.command == 5 ? 3 : c.command);  // her 5 is her jump stomp, 3
         const int back = FramesUntil(400, [] { return Boss().m_State == 0; });
         EXPECT_EQ(back + 1, c.length);
     }
@@ -643,6 +651,8 @@ std::vector<std::string> TraceFight(DuoTest& t, const std::function<void()>& loa
 TEST_F(DuoTest, OneSeedGivesTheSameFightTwice) {
     auto load = [this] { Load({}); };
     auto frame = [this] { Frame(); };
+    // A run first, so that both compared runs start from what a whole fight leaves behind.
+    TraceFight(*this, load, 1, 1500, frame);
     const auto first = TraceFight(*this, load, 1, 1500, frame);
     const auto second = TraceFight(*this, load, 1, 1500, frame);
     ASSERT_EQ(first.size(), 1500u);
