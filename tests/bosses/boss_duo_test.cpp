@@ -462,6 +462,8 @@ TEST(DuoHud, TheBarStopsAtItsFrameWhileTheChangesHpStandsAboveItsMaximum) {
     EXPECT_TRUE(g_DrawQueue.empty());
     g_Fonts[0] = nullptr;
     g_SaveData.m_SlotValues[0][21] = 1;
+    for (auto& set : g_SpriteSets) set->m_Frames.clear();
+    DestroySpriteSets();
 }
 
 // ---- Marin ----
