@@ -272,6 +272,7 @@ void Boss_6World::Pattern2_6() {
 }
 
 // Nothing binds the last three: the hub never draws them.
+// Kept: this slash ends in the first bar's hub, not this bar's.
 void Boss_6World::Pattern2_7() { SlashPattern(*this, true); }
 
 void Boss_6World::Pattern2_8() {
