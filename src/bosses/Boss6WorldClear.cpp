@@ -10,6 +10,7 @@
 #include "stagecore/Achievements.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
 
 using coela::Heroine;
 

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-// The world and stage numbers the kit sets.
-#include "stagecore/StageSelect.h"
-
 #include "CoelaKit.h"
 #include "bosses/Boss6WorldKit.h"
 #include "stagecore/MapTile.h"
