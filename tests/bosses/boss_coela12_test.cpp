@@ -235,10 +235,10 @@ TEST_F(Coela12Test, EachAttackSpawnsOnItsFramesAndBindsItsSuccessor) {
     }
 }
 
-TEST_F(Coela12Test, BubblesTurnFromTheAimTakenAtFrame30InPairsOfOppositeAngles) {
+TEST_F(Coela12Test, BubblesTurnFromTheAimTakenAtFrame31InPairsOfOppositeAngles) {
     Fighting(0, Slot(1, 3), 1000.0f, kBossY);
     HeroAt(600.0f, kBossY + 70.0f);
-    BossFrames(29);
+    BossFrames(30);  // she aims on the 30th frame of her second state
     const int aim = Boss().AngleToPlayer(0);
     const ActionRun run = RunAction(300);
     std::vector<float> angles;
