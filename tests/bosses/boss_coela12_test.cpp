@@ -235,6 +235,27 @@ TEST_F(Coela12Test, EachAttackSpawnsOnItsFramesAndBindsItsSuccessor) {
     }
 }
 
+// What a plain shot knocks out of her as a medal: the magic of the attack under way, shown
+// from its first frame (the lasers' only once they are conjured).
+TEST_F(Coela12Test, EachAttackCarriesItsMagicFromItsOpeningFrame) {
+    const struct {
+        int group, pattern, frame, magic;
+    } cases[] = {
+        {1, 2, 1, 38}, {1, 3, 1, 31}, {1, 4, 1, 2},  {1, 5, 1, 15}, {1, 6, 1, 18}, {1, 7, 1, 37},
+        {1, 8, 1, 4},  {2, 2, 1, 2},  {2, 3, 1, 39}, {2, 4, 1, 18}, {2, 5, 30, 13}, {2, 6, 1, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.group << "-" << c.pattern);
+        Fighting(c.group - 1, Slot(c.group, c.pattern), 1000.0f, kBossY);
+        HeroAt(600.0f, kBossY + 70.0f);
+        Boss().m_CarriedMagic = 0;
+        BossFrames(c.frame - 1);
+        EXPECT_EQ(Boss().m_CarriedMagic, 0);
+        BossFrames(1);
+        EXPECT_EQ(Boss().m_CarriedMagic, c.magic);
+    }
+}
+
 TEST_F(Coela12Test, BubblesTurnFromTheAimTakenAtFrame31InPairsOfOppositeAngles) {
     Fighting(0, Slot(1, 3), 1000.0f, kBossY);
     HeroAt(600.0f, kBossY + 70.0f);
