@@ -29,7 +29,8 @@ constexpr int TYPE_BULLET_BUBBLE = 506;
 constexpr int SHOT_STRAIGHT = 1;
 constexpr int LOOK_STAR = 46;
 
-// The slash's reach: she is hit when she stands close enough for the knock-away to follow.
+// How near the heroine must be for the hub to choose the slash, and for the slash to knock her
+// away.
 constexpr float KNOCK_REACH = 160.0f;
 
 // The signed reach of the slash animation's frame: the blade sweeps the facing side first
