@@ -9,6 +9,7 @@
 #include "player/Player.h"
 #include "stagecore/Achievements.h"
 #include "stagecore/StageGlobals.h"
+#include "stagecore/StageSelect.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
 
