@@ -11,7 +11,6 @@
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageSelect.h"
 #include "stagecore/StageScene.h"
-#include "stagecore/StageSelect.h"
 
 using coela::Heroine;
 
