@@ -5,7 +5,7 @@
 
 #include "bosses/Boss6World.h"
 
-namespace coela {
+namespace coelalate {
 
 constexpr int MAGIC_CARRIED_LATE = 41;  // every pattern from the third bar on carries the power shot
 
@@ -30,4 +30,4 @@ void RisingParticle(int angle, int alpha);
 // frame 160 the gravity turned over; every frame of the cycle's state.
 void GravityCycle(Boss_6World& b);
 
-}  // namespace coela
+}  // namespace coelalate

@@ -14,10 +14,11 @@
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
+using namespace coela;
 using objmath::RandomMod;
 using objmath::RandomUnit;
 
-namespace coela {
+namespace coelalate {
 
 void SpawnAlwaysActive(int id, float x, float y, float speed, float paramA) {
     g_CharacterManager.SpawnObject(id, x, y, 0, speed, paramA, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -53,9 +54,9 @@ void GravityCycle(Boss_6World& b) {
     }
 }
 
-}  // namespace coela
+}  // namespace coelalate
 
-using namespace coela;
+using namespace coelalate;
 
 namespace {
 

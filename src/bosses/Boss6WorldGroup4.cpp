@@ -17,8 +17,8 @@
 #include "stagecore/StageScene.h"
 
 using namespace coela;
+using namespace coelalate;
 using objmath::RandomMod;
-using objmath::RandomUnit;
 
 namespace {
 
@@ -149,6 +149,7 @@ void Boss_6World::Pattern4_2() {
     const float x = m_PrevX, y = m_PrevY;
     switch (m_State) {
     case 0:
+        // Kept: the step toward the view's centre is taken here and once more as the velocity.
         MoveToward(640.0f, 360.0f, 2.0f);
         MovePose(*this);
         m_Vy = y < 550.0f ? 1.0f : (y > 570.0f ? -1.0f : 0.0f);

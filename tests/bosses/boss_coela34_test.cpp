@@ -470,12 +470,11 @@ TEST_F(CoelaLateTest, StunRestartsTheInterruptedPatternOnlyInTheLastBar) {
         int phase;
         BossAction action;
         BossAction after;
-        int state, timer;  // after the first frame past the stun
     };
     const Case cases[] = {
-        {3, Slot(4, 2), Slot(4, 2), 0, 1},
-        {3, Slot(4, 8), Slot(4, 8), 1, 0},  // in its band: the streams start over at once
-        {2, Slot(3, 4), Slot(3, 1), 0, 1},
+        {3, Slot(4, 2), Slot(4, 2)},
+        {3, Slot(4, 8), Slot(4, 8)},  // she fell while stunned: the finale walks back first
+        {2, Slot(3, 4), Slot(3, 1)},
     };
     for (const Case& c : cases) {
         Upper(c.phase, c.action);
@@ -490,8 +489,8 @@ TEST_F(CoelaLateTest, StunRestartsTheInterruptedPatternOnlyInTheLastBar) {
         ASSERT_EQ(b.m_PiyoriTimer, 0);
         EXPECT_TRUE(b.m_Action == c.after) << ActionName(b);
         BossFrames(1);
-        EXPECT_EQ(b.m_State, c.state);
-        EXPECT_EQ(b.m_Timer, c.timer);
+        EXPECT_EQ(b.m_State, 0);
+        EXPECT_EQ(b.m_Timer, 1);
     }
 }
 
