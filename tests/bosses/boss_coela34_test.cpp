@@ -10,7 +10,10 @@
 #include <set>
 #include <vector>
 
+#include "stagecore/StageSelect.h"  // before the kit, which sets the stage numbers
+// clang-format off
 #include "CoelaKit.h"
+// clang-format on
 #include "stagecore/MapTile.h"
 #include "stagecore/ObjectMath.h"
 #include "stagecore/StageBackground.h"
@@ -75,8 +78,12 @@ TEST_F(CoelaLateTest, EachPatternSpawnsItsObjectsAndHandsOverOnTime) {
         const int before = CountKind(c.kind), before2 = CountKind(c.kind2);
         EXPECT_EQ(FramesToNextAction(2000), c.frames);
         EXPECT_TRUE(Boss().m_Action == c.next) << ActionName(Boss());
-        if (c.kind) EXPECT_EQ(CountKind(c.kind) - before, c.count);
-        if (c.kind2) EXPECT_EQ(CountKind(c.kind2) - before2, c.count2);
+        if (c.kind) {
+            EXPECT_EQ(CountKind(c.kind) - before, c.count);
+        }
+        if (c.kind2) {
+            EXPECT_EQ(CountKind(c.kind2) - before2, c.count2);
+        }
     }
 }
 
@@ -331,7 +338,9 @@ TEST_F(CoelaLateTest, ChainsAimAtTheDecoyWhenOneIsOut) {
             // The direction points at the target.
             EXPECT_NEAR(objmath::Cos(a) * dx + objmath::Sin(a) * dy, len, len * 0.002f) << mode;
         }
-        if (decoy) EXPECT_FLOAT_EQ(chains[2]->m_ParamA, 0.0f);
+        if (decoy) {
+            EXPECT_FLOAT_EQ(chains[2]->m_ParamA, 0.0f);
+        }
         // The start points around her, mirrored by her facing.
         const float h = static_cast<float>(b.m_Facing & 1);
         EXPECT_FLOAT_EQ(chains[0]->m_Y, b.m_PrevY - 270.0f);
@@ -396,7 +405,9 @@ TEST_F(CoelaLateTest, FinaleStartsOnlyBelowMaxHpOver1_8) {
         b.m_Hp = c.below ? std::nextafter(limit, 0.0f) : limit;
         BossFrames(1);
         EXPECT_TRUE(b.m_Action == c.expect) << ActionName(b);
-        if (c.below) EXPECT_EQ(b.m_Timer, 0);
+        if (c.below) {
+            EXPECT_EQ(b.m_Timer, 0);
+        }
     }
 }
 
