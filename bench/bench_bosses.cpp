@@ -26,20 +26,21 @@ namespace {
 
 constexpr int kJellyfishKept = 24;
 
-// 32 x 18 cells: walls, a floor with its top at y 680, water along it.
-void BuildArena() {
+// cols x rows cells: walls at both sides, a floor on the last row, and water from waterY
+// waterRows deep over all but the walls.
+void BuildArena(int cols, int rows, float waterY, float waterRows) {
     CharacterManager& m = g_CharacterManager;
     m.m_Tiles.clear();
     g_OccupancyGrid.Clear();
-    g_MapWidthPx = 32 * 40;
-    g_MapHeightPx = 18 * 40;
-    for (int c = 0; c < 32; ++c) m.AddTile(c, 17, 1);
-    for (int r = 0; r < 17; ++r) {
+    g_MapWidthPx = cols * 40;
+    g_MapHeightPx = rows * 40;
+    for (int c = 0; c < cols; ++c) m.AddTile(c, rows - 1, 1);
+    for (int r = 0; r < rows - 1; ++r) {
         m.AddTile(0, r, 1);
-        m.AddTile(31, r, 1);
+        m.AddTile(cols - 1, r, 1);
     }
     m.RefreshTileShapes();
-    m.SpawnObject(12, 60.0f, 660.0f, 30, 3.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    m.SpawnObject(12, 60.0f, waterY, cols - 2, waterRows, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 // The oldest jellyfish beyond the kept number leave, so the screen stays as full as the
@@ -116,7 +117,7 @@ void BossStageFrame() {
 void BM_MarinFinaleFrame(benchmark::State& state) {
     BeginBossFrames(0.0f, 0.0f, 200.0f, 640.0f);
     CharacterManager& m = g_CharacterManager;
-    BuildArena();
+    BuildArena(32, 18, 660.0f, 3.0f);  // the floor's top at y 680, water along it
     m.SpawnObject(251, 640.0f, 640.0f, 0, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     auto* marin = dynamic_cast<Boss_1World*>(g_Boss.get());
     if (!marin) {
@@ -153,22 +154,6 @@ void BM_MarinFinaleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MarinFinaleFrame);
 
-// The last boss's shaft: 42 x 30 cells, walls at both sides, a floor at the bottom, flooded.
-void BuildShaft() {
-    CharacterManager& m = g_CharacterManager;
-    m.m_Tiles.clear();
-    g_OccupancyGrid.Clear();
-    g_MapWidthPx = 42 * 40;
-    g_MapHeightPx = 30 * 40;
-    for (int c = 0; c < 42; ++c) m.AddTile(c, 29, 1);
-    for (int r = 0; r < 29; ++r) {
-        m.AddTile(0, r, 1);
-        m.AddTile(41, r, 1);
-    }
-    m.RefreshTileShapes();
-    m.SpawnObject(12, 60.0f, 0.0f, 41, 29.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-}
-
 // The finale's frames whose window has every stream, a bubble ring, a water lob and a chain;
 // the measured frames loop over it.
 constexpr int kFinaleFrom = 5100, kFinaleTo = 7200;
@@ -176,7 +161,7 @@ constexpr int kFinaleFrom = 5100, kFinaleTo = 7200;
 void BM_CoelaFinaleFrame(benchmark::State& state) {
     BeginBossFrames(160.0f, 200.0f, 400.0f, 760.0f);
     CharacterManager& m = g_CharacterManager;
-    BuildShaft();
+    BuildArena(42, 30, 20.0f, 28.0f);  // her shaft, flooded
     m.SpawnObject(261, 800.0f, 560.0f, 0, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     auto* coela = dynamic_cast<Boss_6World*>(g_Boss.get());
     if (!coela) {

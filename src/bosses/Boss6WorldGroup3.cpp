@@ -79,8 +79,15 @@ bool RingGap(int i) {
 
 float HerPrevY() { return PlayerBase().m_PrevY; }
 
-// Away from the heroine at 2 px a frame.
-float AwayFromHer(cEnemyObjectBase& b) { return b.IsPlayerLeft(0) ? 2.0f : -2.0f; }
+// Patterns 3-3 and 3-5 start by backing away from the heroine at 2 px a frame.
+void BackAway(Boss_6World& b) {
+    if (b.m_Timer == 1) {
+        b.AddDamageRate(0.03f);
+        b.m_CarriedMagic = MAGIC_CARRIED_LATE;
+        b.m_Vx = b.IsPlayerLeft(0) ? 2.0f : -2.0f;
+    }
+    MovePose(b);
+}
 
 // The four corners of patterns 3-6 and 3-7 by mode; the lower right needs f exactly 1.
 void CornerApproach(Boss_6World& b) {
@@ -189,12 +196,7 @@ void Boss_6World::Pattern3_2() {
 
 void Boss_6World::Pattern3_3() {
     if (m_State == 0) {
-        if (m_Timer == 1) {
-            AddDamageRate(0.03f);
-            m_CarriedMagic = MAGIC_CARRIED_LATE;
-            m_Vx = AwayFromHer(*this);
-        }
-        MovePose(*this);
+        BackAway(*this);
         const float w = static_cast<float>(g_MapWidthPx);
         if (m_X > w - 460.0f || m_X < 460.0f) SetState(1);  // state 1 runs on in this frame
     }
@@ -275,12 +277,7 @@ void Boss_6World::Pattern3_4() {
 
 void Boss_6World::Pattern3_5() {
     if (m_State == 0) {
-        if (m_Timer == 1) {
-            AddDamageRate(0.03f);
-            m_CarriedMagic = MAGIC_CARRIED_LATE;
-            m_Vx = AwayFromHer(*this);
-        }
-        MovePose(*this);
+        BackAway(*this);
         // No time limit: she keeps backing away until the heroine has come within 120 px.
         if (m_Timer >= 160 && DistanceToPlayerX() <= 120.0f) SetState(1);
         return;

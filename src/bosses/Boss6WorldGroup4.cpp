@@ -36,8 +36,13 @@ constexpr int WORK_START_X = 3, WORK_START_Y = 6, WORK_ROW = 6, WORK_FISH_Y = 7;
 void SetWorkF(cBossBase& b, int i, float v) { b.m_Work[i] = std::bit_cast<int32_t>(v); }
 float WorkF(const cBossBase& b, int i) { return std::bit_cast<float>(b.m_Work[i]); }
 
-// The loop is left for good once HP is below max HP / 1.8; exactly max / 1.8 stays in it.
-bool FinaleDue(const cBossBase& b) { return b.m_Hp < b.m_MaxHp / 1.8f; }
+// The loop is left for good once HP is below max HP / 1.8 (exactly max / 1.8 stays in it):
+// true when the finale has been bound.
+bool EnterFinale(cBossBase& b) {
+    if (!(b.m_Hp < b.m_MaxHp / 1.8f)) return false;
+    b.SetAction(4, 8);
+    return true;
+}
 
 void Burst(const cEnemyObjectBase& b) {
         Effect(b.m_PrevX, b.m_PrevY, 70);
@@ -138,14 +143,11 @@ void Boss_6World::Pattern4_1() {
         SetAction(4, 2);
     }
     // Tested after the pattern's own step: a hand-over to 4-2 in this frame still ends here.
-    if (FinaleDue(*this)) SetAction(4, 8);
+    EnterFinale(*this);
 }
 
 void Boss_6World::Pattern4_2() {
-    if (FinaleDue(*this)) {
-        SetAction(4, 8);
-        return;
-    }
+    if (EnterFinale(*this)) return;
     const float x = m_PrevX, y = m_PrevY;
     switch (m_State) {
     case 0:
@@ -194,10 +196,7 @@ void Boss_6World::Pattern4_2() {
 }
 
 void Boss_6World::Pattern4_3() {
-    if (FinaleDue(*this)) {
-        SetAction(4, 8);
-        return;
-    }
+    if (EnterFinale(*this)) return;
     const float x = m_PrevX, y = m_PrevY;
     switch (m_State) {
     case 0: {
@@ -247,10 +246,7 @@ void Boss_6World::Pattern4_3() {
 }
 
 void Boss_6World::Pattern4_4() {
-    if (FinaleDue(*this)) {
-        SetAction(4, 8);
-        return;
-    }
+    if (EnterFinale(*this)) return;
     const float x = m_PrevX, y = m_PrevY;
     switch (m_State) {
     case 0:
