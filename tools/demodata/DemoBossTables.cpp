@@ -16,6 +16,19 @@ std::string Lines(std::initializer_list<const char*> values, const char* end) {
     return text;
 }
 
+// The last boss (6-8): four bars, each a phase. A new user comes in at level 30, where a bar's
+// HP is the base times 30; her damage rate starts at 0.4, 0.5, 0.2 and 0.2 in the four phases
+// and grows as she attacks, so about a hundred hits take the whole fight, two minutes or so
+// with the phase changes.
+void AddLastBossTables(FileMap& files) {
+    files["txt/world06bossHP.txt"] = Lines({"1", "1", "0.8", "1", "1", "1", "1", "1", "1", "1"}, "\n");
+    // Stun thresholds, then stun lengths in frames.
+    files["txt/world06bossPiyori.txt"] =
+        Lines({"1000", "1200", "1200", "1400", "1400", "1400", "1400", "1400", "1400", "1400",  //
+               "350", "350", "350", "350", "350", "350", "350", "350", "350", "350"},
+              "\n");
+}
+
 }  // namespace
 
 void AddBossTables(FileMap& files) {
@@ -28,6 +41,7 @@ void AddBossTables(FileMap& files) {
         Lines({"1000", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200",  //
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
+    AddLastBossTables(files);
 }
 
 }  // namespace demodata
