@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bosses/ObjectCreators.h"
+#include "core/SaveGlobal.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/sound/SeCooldown.h"
 #include "framework/sound/SoundPlayer.h"

@@ -24,6 +24,7 @@
 #include "stagecore/EnemyBullet.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
 #include "support/PlayerSandbox.h"
 
 namespace coelakit {
