@@ -10,10 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "stagecore/StageSelect.h"  // before the kit, which sets the stage numbers
-// clang-format off
 #include "CoelaKit.h"
-// clang-format on
 #include "stagecore/MapTile.h"
 #include "stagecore/ObjectMath.h"
 #include "stagecore/StageBackground.h"
