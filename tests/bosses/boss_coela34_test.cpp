@@ -1,13 +1,14 @@
 // The last boss's third and fourth bars in her shaft: each pattern's way to the next, the ring's
 // gaps, the gravity turned once per cycle, the forks drawn from the game's generator, the chains'
 // aim, the fish rows, the finale's threshold, its streams joining in and its gravity, and a stun
-// in the last bar restarting the interrupted pattern.
+// in the last bar restarting the interrupted pattern; then both on the real stage scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CoelaKit.h"
@@ -500,6 +501,45 @@ TEST_F(CoelaLateTest, StunRestartsTheInterruptedPatternOnlyInTheLastBar) {
         EXPECT_EQ(b.m_State, 0);
         EXPECT_EQ(b.m_Timer, 1);
     }
+}
+
+// ---- on the real stage scene ----
+
+TEST_F(CoelaLateTest, OnTheStageSceneTheThirdBarCyclesAndTheFinaleFillsTheScreen) {
+    // She is held where she starts, in the camera's view: the shaft has no ceiling, and reversed
+    // gravity would carry her out of it.
+    const auto hold = [this] { HeroAt(kHeroStartX); };
+    hold();
+    Fighting(2, Slot(3, 1), 900.0f, 600.0f);
+    std::vector<std::string> visited{ActionName(Boss())};
+    int flips = 0, sign = g_GravitySign, flipTimer = -1;
+    FramesUntil(1300, [&] {
+        if (!g_Boss) return true;
+        hold();
+        if (ActionName(Boss()) != visited.back()) visited.push_back(ActionName(Boss()));
+        if (g_GravitySign != sign) {
+            ++flips;
+            sign = g_GravitySign;
+            flipTimer = Boss().m_Timer;
+        }
+        return false;
+    });
+    ASSERT_GE(visited.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(visited.begin(), visited.begin() + 4),
+              (std::vector<std::string>{"p3_1", "p3_2", "p3_3", "p3_4"}));
+    EXPECT_EQ(flips, 1);
+    EXPECT_EQ(flipTimer, 160);
+
+    ASSERT_NE(g_Boss, nullptr);
+    Fighting(3, Slot(4, 8), 800.0f, 560.0f);
+    FramesUntil(700, [&] {
+        hold();
+        return !g_Boss;
+    });
+    ASSERT_NE(g_Boss, nullptr);
+    EXPECT_TRUE(Boss().m_Action == Slot(4, 8));
+    EXPECT_EQ(Boss().m_State, 1);
+    EXPECT_GT(LiveShots().size(), 30u);
 }
 
 }  // namespace
