@@ -196,6 +196,12 @@ void BM_CoelaFinaleFrame(benchmark::State& state) {
         g_Player.m_InvincibleFrames = 0;
         state.ResumeTiming();
     }
+    // What a measured frame carried at the end: shots in flight and the boss's objects.
+    int shots = 0, objects = 0;
+    for (auto& s : m.m_EnemyBullets) shots += s->m_Active;
+    for (auto& o : m.m_StageObjects) objects += !o->m_Dead;
+    state.counters["shots"] = shots;
+    state.counters["objects"] = objects;
     g_Boss.reset();
     g_GravitySign = 1;
     benchsets::TakeFramesBack();
