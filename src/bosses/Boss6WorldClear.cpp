@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "stagecore/Achievements.h"
 #include "stagecore/StageGlobals.h"
+#include "stagecore/StageSelect.h"
 #include "stagecore/StageScene.h"
 
 using coela::Heroine;

@@ -34,7 +34,7 @@ constexpr int kRows = 54;
 constexpr int kPlatformRow = 31;       // chip 247, centres at y 1260
 constexpr float kFloorTop = 2000.0f;   // the lower arena's floor (row 50)
 constexpr float kBossStartX = 1220.0f; // where the map places her (column 30)
-constexpr float kHeroStartX = 340.0f;  // the heroine's start cell (column 8)
+constexpr float kHeroStartX = 340.0f;  // the heroine's start cell (column 8, a row above the floor)
 
 // The shaft: side walls, the platform row, a floor of four rows, one water area below it
 // (42 columns wide, 60 rows deep, so it still fills the arena once raised to the top).
@@ -46,7 +46,7 @@ inline std::string Arena() {
         if (r == kPlatformRow) std::fill(row.begin() + 1, row.end() - 1, '=');
         if (r >= 50) row.assign(kCols, '#');
         if (r == 48) row[30] = 'B';
-        if (r == 49) row[8] = '@';
+        if (r == 48) row[8] = '@';
         rows += row + "\n";
     }
     return "name=shaft\nmusic=0\nbackground=0\nchipset=6\nlegend # chip 1\nlegend = chip 247\nlegend B object 261\n"

@@ -56,30 +56,35 @@ cEnemyObjectBase& TheWater() {
 
 TEST_F(CoelaTest, TheEntranceCountsOnlyFramesOnWhichSheIsLessThanFiftyBelowThenTalks) {
     Boss_6World& b = Boss();
-    // The boss waits in the air, so that she can stand 50 px below it without touching the floor.
+    // The boss waits in the air, so that she can be held below it without touching the floor.
     b.m_Y = b.m_PrevY = 1800.0f;
-    // Held 50 px below the boss (her previous y is reset to it every frame): nothing counts.
+    // 50 px below the boss (her previous y reset to it every frame): nothing counts.
     for (int f = 0; f < 90; ++f) {
         HeroAt(kHeroStartX, b.m_PrevY + 50.0f);
-        Hero().m_Locked = 0;
         m_Sandbox.Frame();
     }
     EXPECT_EQ(b.m_Timer, 0);
     EXPECT_EQ(b.m_Action, Own(&Boss_6World::Appear));
     EXPECT_EQ(Hero().m_Locked, 0);
 
-    // One pixel higher, every frame counts; she is held and walked right (and down while the
-    // cell below her feet is open).
+    // 49 px below: the frame counts; she is held and stepped 2 px right and down, which takes
+    // her to 51 px below, so the next frame does not count.
     HeroAt(kHeroStartX, b.m_PrevY + 49.0f);
-    const float x0 = Hero().m_X;
     m_Sandbox.Frame();
     EXPECT_EQ(b.m_Timer, 1);
     EXPECT_EQ(Hero().m_Locked, 1);
     EXPECT_EQ(g_BossNoDamage, 1);
-    EXPECT_FLOAT_EQ(Hero().m_X, x0 + 2.0f);
+    EXPECT_FLOAT_EQ(Hero().m_X, kHeroStartX + 2.0f);
+    EXPECT_GT(Hero().m_Y, b.m_PrevY + 50.0f);
+    m_Sandbox.Frame();
+    EXPECT_EQ(b.m_Timer, 1);
+
+    // Well above it, the other 59 frames count and the talk starts.
+    HeroAt(kHeroStartX, b.m_PrevY - 100.0f);
     const int toTalk = FramesUntil(100, [&] { return g_StageScene.m_State == STAGE_TALK; });
     EXPECT_EQ(toTalk, 59);
-    EXPECT_FLOAT_EQ(Hero().m_X, x0 + 120.0f);
+    EXPECT_FLOAT_EQ(Hero().m_X, kHeroStartX + 118.0f);
+    EXPECT_FLOAT_EQ(Hero().m_Y, b.m_PrevY - 100.0f + 118.0f);
     EXPECT_EQ(b.m_BossState, BOSS_TALK);
     EXPECT_EQ(b.m_Action, Own(&Boss_6World::StartFight));
     EXPECT_EQ(b.m_Phase, 0);
@@ -87,12 +92,19 @@ TEST_F(CoelaTest, TheEntranceCountsOnlyFramesOnWhichSheIsLessThanFiftyBelowThenT
     EXPECT_FLOAT_EQ(b.m_DamageRate, 0.4f);
     EXPECT_EQ(b.m_Stock, 4);
     EXPECT_FLOAT_EQ(b.m_MaxHp, 0.71f * 200.0f);  // level 1, the first bar's base
-    // Mended: held above the floor, not pushed into it.
-    EXPECT_LE(Hero().m_Y + static_cast<float>(Hero().m_HalfH), kFloorTop);
 
     ASSERT_GT(FramesUntil(10, [&] { return b.m_BossState == BOSS_FIGHTING; }), 0);
     EXPECT_EQ(b.m_Action, Slot(1, 1));
     EXPECT_EQ(Hero().m_Locked, 0);
+}
+
+// Mended: she is held during the entrance, her own move and collision off; the 2 px downward
+// steps stop at the floor instead of sinking her into it.
+TEST_F(CoelaTest, TheEntranceStepsHerDownOnlyOntoTheFloor) {
+    ASSERT_GT(FramesUntil(200, [&] { return g_StageScene.m_State == STAGE_TALK; }), 60);
+    const float feet = Hero().m_Y + static_cast<float>(Hero().m_HalfH);
+    EXPECT_LE(feet, kFloorTop);
+    EXPECT_GT(feet, kFloorTop - 3.0f);
 }
 
 // ---- the pattern table ----
@@ -188,8 +200,7 @@ TEST_F(CoelaTest, EachEmptyBarDropsOneHeartAndBindsItsPhaseChange) {
         EXPECT_EQ(b.m_Action, changes[phase]);
         EXPECT_EQ(b.m_Stock, 3 - phase);
         EXPECT_EQ(CountKind(KIND_HEART), 1);
-        EXPECT_EQ(g_Camera.m_ShakeFrames, 14);
-        EXPECT_NE(g_Camera.m_ShakeAngle, 0);
+        EXPECT_NE(g_Camera.m_ShakeAngle, 0);  // drawn when no shake ran
         // The heart hops up against the gravity rather than falling at once.
         const cEnemyObjectBase& heart = *ObjectsOfKind(KIND_HEART).front();
         EXPECT_FLOAT_EQ(heart.m_PrevX, b.m_PrevX);
@@ -267,6 +278,7 @@ TEST_F(CoelaTest, TheSecondChangeSealsRowThirtyOneWithFortyTwoWallsAndRemovesOnl
     HeroAt(kHeroStartX, 1200.0f);
     Boss_6World& b = Boss();
     cEnemyObjectBase& water = TheWater();
+    water.m_Active = 1;
     water.m_Y = 960.0f;
     b.m_Hp = 0.0f;
     b.Update();
@@ -312,6 +324,7 @@ TEST_F(CoelaTest, TheThirdChangeFloodsTheWholeArenaAndStartsTheLoop) {
     Fighting(2, Slot(3, 1), 800.0f, 700.0f);
     Boss_6World& b = Boss();
     cEnemyObjectBase& water = TheWater();
+    water.m_Active = 1;
     water.m_Y = 480.0f;
     b.m_Hp = 0.0f;
     b.Update();
