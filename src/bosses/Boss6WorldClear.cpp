@@ -4,7 +4,6 @@
 
 #include "core/SaveData.h"
 #include "core/SaveGlobal.h"
-#include "stagecore/StageSelect.h"
 #include "core/Wipe.h"
 #include "framework/sound/SoundGlobals.h"
 #include "player/Player.h"
