@@ -173,7 +173,7 @@ void Boss_6World::Pattern4_2() {
         if (m_Timer >= 60) {
             if (m_Timer % 6 == 0) PlaySeThrottled(SE_ID_SHOT_S);
             if (m_Timer % 2 == 0) {
-                const int look = 8 + static_cast<int>(3.0f * Rf());
+                const int look = 8 + static_cast<int>(3.0 * objmath::RandomUnit());
                 const int angle = RandomMod(65537);
                 Shot(x, y - 2.0f, SHOT_ACCELERATING, look, 1.0f, static_cast<float>(angle), 0.04f);
             }

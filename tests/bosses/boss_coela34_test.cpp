@@ -299,6 +299,50 @@ TEST_F(CoelaLateTest, WindColumnWaitsUntilSheComesWithin120) {
 
 // ---- the last bar ----
 
+TEST_F(CoelaLateTest, ShotSprayDrawsLookThenAngleOnEvenFramesAndFansAtHerTwice) {
+    for (uint32_t seed : {1u, 8u, 321u}) {
+        SCOPED_TRACE(seed);
+        Upper(3, Slot(4, 2));
+        HeroAt(500.0f, 900.0f);
+        Boss_6World& b = Boss();
+        b.m_State = 1;
+        b.m_Timer = 59;
+        SeedRandom(seed);
+        std::mt19937 predict(seed);
+        BossFrames(1);  // timer 60: one sprayed shot
+        auto shots = LiveShots();
+        ASSERT_EQ(shots.size(), 1u);
+        const int look = 8 + static_cast<int>(3.0 * PredictUnit(predict));
+        EXPECT_EQ(shots[0]->m_Look, look);
+        EXPECT_EQ(shots[0]->m_Angle, PredictMod(predict, 65537));
+        EXPECT_FLOAT_EQ(shots[0]->m_Vx, 1.0f);
+        EXPECT_FLOAT_EQ(shots[0]->m_MapFloat[0], 0.04f);
+        BossFrames(1);  // timer 61: none
+        EXPECT_EQ(LiveShots().size(), 1u);
+        g_CharacterManager.ResetEnemyBullets();
+    }
+    for (const int fanTimer : {170, 310}) {
+        Upper(3, Slot(4, 2));
+        HeroAt(500.0f, 900.0f);
+        Boss_6World& b = Boss();
+        b.m_State = 1;
+        b.m_Timer = fanTimer - 1;
+        const int aim = b.AngleToPlayer(0);
+        BossFrames(1);
+        std::set<int> fan;
+        for (const EnemyBullet* s : LiveShots()) {
+            if (s->m_Vx != 0.5f) continue;  // the sprayed shot of the same frame
+            EXPECT_EQ(s->m_Look, fanTimer == 170 ? 8 : 9);
+            EXPECT_FLOAT_EQ(s->m_MapFloat[0], 0.02f);
+            fan.insert(s->m_Angle);
+        }
+        std::set<int> expect;
+        for (int k = 0; k < 17; ++k) expect.insert(aim + 3855 * k);
+        EXPECT_EQ(fan, expect) << fanTimer;
+        g_CharacterManager.ResetEnemyBullets();
+    }
+}
+
 TEST_F(CoelaLateTest, ChainsAimAtTheDecoyWhenOneIsOut) {
     for (const bool decoy : {false, true}) {
         SCOPED_TRACE(decoy ? "decoy" : "heroine");
