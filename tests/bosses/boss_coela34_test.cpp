@@ -516,6 +516,34 @@ TEST_F(CoelaLateTest, FinaleStreamsJoinInOverTimeAndGravityTurnsTwice) {
     EXPECT_EQ(std::min(aAngles[100][0], aAngles[100][1]) - std::min(aAngles[50][0], aAngles[50][1]), 3600);
 }
 
+TEST_F(CoelaLateTest, KeptOddities) {
+    // The finale's starting angle is drawn on the entry frame and again on the next: stream a
+    // leaves first from the first draw, then on from the second.
+    for (uint32_t seed : {1u, 13u}) {
+        Upper(3, Slot(4, 8), 800.0f, 560.0f);
+        Boss_6World& b = Boss();
+        SeedRandom(seed);
+        std::map<int, std::set<int>> streamA;
+        int drawnAgain = -1;
+        while (b.m_Timer < 50 || b.m_State != 1) {
+            BossFrames(1);
+            if (b.m_State == 1 && b.m_Timer == 1) drawnAgain = b.m_Work[0];
+            for (const EnemyBullet* s : LiveShots())
+                if (s->m_Look == 8) streamA[b.m_Timer].insert(s->m_Angle);
+            g_CharacterManager.ResetEnemyBullets();
+        }
+        ASSERT_EQ(streamA[0].size(), 2u);
+        const int firstPair = *streamA[0].begin();
+        EXPECT_EQ(streamA[50], (std::set<int>{drawnAgain + 3600, drawnAgain + 3600 + 32768})) << seed;
+        EXPECT_NE(*streamA[50].begin(), firstPair + 3600) << seed;  // not the first pair turned on
+    }
+    // The shot spray's walk to the view's centre steps once itself and once more as velocity.
+    Upper(3, Slot(4, 2), 1200.0f, 560.0f);
+    BossFrames(1);
+    EXPECT_LT(Boss().m_Vx, 0.0f);
+    EXPECT_FLOAT_EQ(Boss().m_X, 1200.0f + 2.0f * Boss().m_Vx);
+}
+
 // ---- a stun in the last bar ----
 
 TEST_F(CoelaLateTest, StunRestartsTheInterruptedPatternOnlyInTheLastBar) {
