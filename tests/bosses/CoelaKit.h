@@ -145,6 +145,7 @@ protected:
         b.m_State = 0;
         b.m_PiyoriTimer = 0;
         b.m_PiyoriGauge = 0.0f;
+        b.m_DrawOffsetX = b.m_DrawOffsetY = 0.0f;
         b.UpdateHitBox();
     }
     // The heroine at (x, y), both positions, at rest.

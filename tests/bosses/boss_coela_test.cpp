@@ -16,7 +16,11 @@
 #include "core/Wipe.h"
 #include "framework/sound/BgmManager.h"
 #include "framework/sound/SoundGlobals.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "framework/sound/SoundPlayer.h"
+#include "gimmicks/GimmickKit.h"
+#include "sprites/SpriteSetId.h"
 #include "stagecore/Achievements.h"
 #include "stagecore/MapTile.h"
 #include "stagecore/OccupancyGrid.h"
@@ -379,6 +383,107 @@ TEST_F(CoelaTest, TheDefeatSlowsTimeRestoresGravityStopsTheMusicAtFrame120AndHan
     EXPECT_EQ(b.m_Action, Own(&Boss_6World::AfterFight));
     EXPECT_EQ(b.m_BossState, BOSS_DEFEATED);
     EXPECT_FLOAT_EQ(b.m_DamageRate, 0.4f);
+}
+
+// ---- drawing ----
+
+const stDrawRequest* DrawnFrom(int set) {
+    const stDrawRequest* found = nullptr;
+    for (const stDrawRequest& r : g_DrawQueue)
+        if (r.m_Set == SpriteSetAt(set)) found = &r;
+    return found;
+}
+
+// Each pose draws its set at its offset; the frames advance every nth draw and wrap as the
+// pose does; the slash holds its last frame and hands back to the stand.
+TEST_F(CoelaTest, EachPoseDrawsItsSetAndStepsItsFrames) {
+    gimmickkit::MakeSpriteSets({SPR_COELA_1, SPR_COELA_2, SPR_COELA_3, SPR_COELA_4, SPR_COELA_5, SPR_COELA_6,
+                                SPR_COELA_7, SPR_COELA_8, SPR_DOT_87, SPR_DOT_94});
+    const struct {
+        int id, set;
+        float dx, dy;
+        int every, from, to;  // after `every` draws from frame `from` the frame is `to`
+        int idAfter;
+    } cases[] = {
+        {1, SPR_COELA_1, 0, 0, 8, 11, 0, 1},       {2, SPR_COELA_2, -15, -5, 8, 5, 0, 2},
+        {3, SPR_COELA_2, 15, -5, 8, 2, 3, 3},      {4, SPR_COELA_4, 0, 0, 8, 3, 0, 4},
+        {7, SPR_COELA_3, 0, 0, 8, 3, 0, 7},        {8, SPR_COELA_5, 0, 0, 6, 3, 1, 8},
+        {10, SPR_COELA_6, 12, 0, 4, 9, 10, 10},    {11, SPR_COELA_6, -12, 0, 4, 10, 10, 1},
+        {13, SPR_COELA_8, 0, 0, 8, 3, 0, 13},      {16, SPR_COELA_7, 0, 0, 8, 0, 0, 16}  // the stars step instead,
+    };
+    g_Camera.m_X = 800.0f;
+    g_Camera.m_Y = 1500.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Fighting(0, Slot(1, 1), 1200.0f, 1800.0f);
+        Boss_6World& b = Boss();
+        b.m_Facing = c.id;
+        b.m_AnimFrame = static_cast<int16_t>(c.from);
+        b.Draw();  // a new id: its counter starts again
+        EXPECT_EQ(b.m_AnimTimer, 1);
+        b.m_AnimTimer = 0;
+        b.m_AnimFrame = static_cast<int16_t>(c.from);
+        for (int i = 1; i < c.every; ++i) {
+            g_DrawQueue.clear();
+            b.Draw();
+            ASSERT_EQ(b.m_AnimFrame, c.from) << i;
+        }
+        const stDrawRequest* body = DrawnFrom(c.set);
+        ASSERT_NE(body, nullptr);
+        EXPECT_FLOAT_EQ(body->m_X, 400.0f + c.dx);
+        EXPECT_FLOAT_EQ(body->m_Y, 300.0f + c.dy);
+        EXPECT_EQ(DrawnFrom(SPR_DOT_87) != nullptr, c.id >= 16);
+        g_DrawQueue.clear();
+        b.Draw();
+        EXPECT_EQ(b.m_AnimFrame, c.to);
+        EXPECT_EQ(b.m_Facing, c.idAfter);
+        if (c.id >= 16) {
+            const stDrawRequest* stars = DrawnFrom(SPR_DOT_87);
+            ASSERT_NE(stars, nullptr);
+            EXPECT_EQ(stars->m_Frame, 1);
+            EXPECT_FLOAT_EQ(stars->m_Y, 300.0f - 30.0f);
+            EXPECT_FLOAT_EQ(stars->m_ScaleX, 1.5f);
+        }
+    }
+    gimmickkit::DropSpriteSets();
+}
+
+// The arrow toward an unseen boss: in the fight only, once she is more than 40 px outside the
+// view, at her position clamped into the screen and turned from the heroine toward her.
+TEST_F(CoelaTest, TheOffScreenArrowShowsOnlyInTheFightBeyondFortyPixels) {
+    gimmickkit::MakeSpriteSets({SPR_COELA_1, SPR_DOT_94});
+    g_Camera.m_X = 0.0f;
+    g_Camera.m_Y = 1000.0f;
+    float* view = g_StageScene.m_View;
+    view[0] = 0.0f, view[1] = 1280.0f, view[2] = 1000.0f, view[3] = 1720.0f;
+    const struct {
+        int state;
+        float x, y;
+        bool arrow;
+        float ax, ay;
+    } cases[] = {
+        {BOSS_FIGHTING, 1320.0f, 1400.0f, false, 0, 0},  // exactly 40 px right of the view
+        {BOSS_FIGHTING, 1321.0f, 1400.0f, true, 1260.0f, 400.0f},
+        {BOSS_FIGHTING, 600.0f, 959.0f, true, 600.0f, 20.0f},
+        {BOSS_FIGHTING, -100.0f, 1900.0f, true, 20.0f, 700.0f},
+        {BOSS_TALK, 1500.0f, 1400.0f, false, 0, 0},
+        {BOSS_DEFEATED, 1500.0f, 1400.0f, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " at " << c.x << ", " << c.y);
+        Fighting(0, Slot(1, 1), c.x, c.y);
+        Boss().m_BossState = c.state;
+        HeroAt(640.0f, 1400.0f);
+        g_DrawQueue.clear();
+        Boss().Draw();
+        const stDrawRequest* arrow = DrawnFrom(SPR_DOT_94);
+        ASSERT_EQ(arrow != nullptr, c.arrow);
+        if (!arrow) continue;
+        EXPECT_FLOAT_EQ(arrow->m_X, c.ax);
+        EXPECT_FLOAT_EQ(arrow->m_Y, c.ay);
+        EXPECT_EQ(arrow->m_Angle, (Boss().AngleToPlayer(0) + 32768) & 0xFFFF);
+    }
+    gimmickkit::DropSpriteSets();
 }
 
 // ---- the clear ----
