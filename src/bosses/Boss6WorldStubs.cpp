@@ -22,20 +22,3 @@ void Boss_6World::Pattern2_6() {}
 void Boss_6World::Pattern2_7() {}
 void Boss_6World::Pattern2_8() {}
 void Boss_6World::Pattern2_9() {}
-
-// group 3
-void Boss_6World::Pattern3_1() {}
-void Boss_6World::Pattern3_2() {}
-void Boss_6World::Pattern3_3() {}
-void Boss_6World::Pattern3_4() {}
-void Boss_6World::Pattern3_5() {}
-void Boss_6World::Pattern3_6() {}
-void Boss_6World::Pattern3_7() {}
-void Boss_6World::Pattern3_8() {}
-
-// group 4
-void Boss_6World::Pattern4_1() {}
-void Boss_6World::Pattern4_2() {}
-void Boss_6World::Pattern4_3() {}
-void Boss_6World::Pattern4_4() {}
-void Boss_6World::Pattern4_8() {}
