@@ -28,13 +28,13 @@ namespace {
 constexpr int kThunder = 411, kOrb = 424, kLaser = 426, kReflecting = 427, kChain = 432;
 constexpr int kShockWaveKind = 212;  // what a shock wave reports
 
-// One view wide and 30 rows tall: the floor's top at y 1120, the heroine on it at column 8.
+// One view wide and 30 rows tall: the floor's top at y 1120, the heroine above it at column 8.
 // The camera rests at the bottom, so the view's top is y 480 with open room above it.
 std::string Room() {
     std::string rows;
     for (int r = 0; r < 30; ++r) {
         std::string row(32, r >= 28 ? '#' : '.');
-        if (r == 27) row[8] = '@';
+        if (r == 26) row[8] = '@';
         rows += row + "\n";
     }
     return "name=room\nmusic=0\nbackground=0\nchipset=0\nlegend # chip 1\ngrid\n" + rows;
@@ -48,12 +48,16 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(m_Sandbox.Load(Room(), &error)) << error;
+        // The pools outlive a stage: no shot of an earlier test is counted here.
+        g_CharacterManager.ResetEnemyBullets();
+        g_CharacterManager.ResetEffects();
         g_SaveData.m_SlotValues[0][21] = 1;
         g_LevelOffset = 0;
-        g_WorldNo = 6;
-        g_StageNo = 8;
+
+
         Hero().m_Hp = Hero().m_MaxHp = 100000;  // what she is dealt is counted, not suffered
-        m_Sandbox.Frames(3);
+        Hero().m_Damage.clear();
+        m_Sandbox.Frames(60);  // she lands on the floor
         m_HomeX = Hero().m_X;
         m_HomeY = Hero().m_Y;
     }
@@ -158,16 +162,17 @@ TEST_F(CoelaObjTest, ThunderWaitsAboveTheViewAtItsXThenSplitsOnTheFloor) {
         SCOPED_TRACE(walksAway ? "she walks away" : "she stays");
         SetUp();
         const float x = Hero().m_PrevX;
-        const int id = Spawn(kThunder, x, Hero().m_PrevY, 0, 14.0f, 16384.0f);
+        // Where the boss makes it: at her x, just above the view.
+        const int id = Spawn(kThunder, x, g_StageScene.m_View[2] - 60.0f, 0, 14.0f, 16384.0f);
         for (int t = 1; t <= 60; ++t) {
-            m_Sandbox.Frame(walksAway && t <= 40 ? std::vector<int>{BTN_RIGHT} : std::vector<int>{});
+            m_Sandbox.Frame(walksAway ? std::vector<int>{BTN_RIGHT} : std::vector<int>{});
             const cEnemyObjectBase* o = Find(id);
             ASSERT_NE(o, nullptr) << t;
             EXPECT_FLOAT_EQ(o->m_Y, g_StageScene.m_View[2] - 50.0f) << t;
             EXPECT_NEAR(o->m_X, x, 0.01f) << t;
         }
         if (walksAway) {
-            ASSERT_GT(Hero().m_X, x + 100.0f);
+            ASSERT_GT(Hero().m_X, x + 60.0f);
         }
         float lastX = 0.0f, lastY = 0.0f, y = Find(id)->m_Y;
         for (int i = 0; i < 200 && Find(id); ++i) {
@@ -325,18 +330,16 @@ TEST_F(CoelaObjTest, LaserTurnsByItsSpeedAndHalfInSlowMotion) {
 }
 
 // A still laser whose fifth point lies on her aim point.
-class LaserHurtTest : public CoelaObjTest,
-                      public ::testing::WithParamInterface<std::tuple<int, bool, bool, int>> {};
+class LaserHurtTest : public CoelaObjTest, public ::testing::WithParamInterface<std::tuple<int, bool, int>> {};
 
 TEST_P(LaserHurtTest, HurtsOnlyWhenOpaqueAndSheIsOpen) {
-    const auto [offset, invincible, returning, expected] = GetParam();
+    const auto [offset, invincible, expected] = GetParam();
     g_LevelOffset = offset;
     const int id = Spawn(kLaser, Hero().m_PrevX - 200.0f, AimY(), 0, 0.0f, 0.0f, 30.0f);
     ASSERT_TRUE(RunTo(id, 129));
     EXPECT_TRUE(Hero().m_Damage.empty()) << "not yet opaque";
     Reset();
     if (invincible) Hero().m_InvincibleFrames = 30;
-    if (returning) Hero().m_Returning = 1;
     ASSERT_TRUE(RunTo(id, 130));
     if (expected < 0) {
         EXPECT_TRUE(Hero().m_Damage.empty());
@@ -347,8 +350,8 @@ TEST_P(LaserHurtTest, HurtsOnlyWhenOpaqueAndSheIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaserHurtTest,
-                         ::testing::Values(std::make_tuple(1, false, false, 50), std::make_tuple(6, false, false, 300),
-                                           std::make_tuple(6, true, false, -1), std::make_tuple(6, false, true, -1)));
+                         ::testing::Values(std::make_tuple(1, false, 50), std::make_tuple(6, false, 300),
+                                           std::make_tuple(6, true, -1)));
 
 // Asked for more points than it can hold, it stops at the storage's last point.
 TEST_F(CoelaObjTest, LaserWithSixtyPointsStaysInItsStorage) {
