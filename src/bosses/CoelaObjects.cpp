@@ -2,10 +2,12 @@
 #include "bosses/CoelaObjects.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "bosses/ObjectCreators.h"
 #include "enemies/EnemyKit.h"
+#include "enemies/ProjectileKit.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/sound/SeCooldown.h"
 #include "framework/util/Angle.h"
@@ -19,6 +21,7 @@
 #include "stagecore/StageScene.h"
 
 using objmath::RandomMod;
+using projectile::Turned;
 
 namespace {
 constexpr int TYPE_SHOCK_WAVE = 407;
@@ -49,21 +52,40 @@ uint32_t Tint(const cEnemyObjectBase& o) {
 }
 uint32_t Alpha(int a) { return static_cast<uint32_t>(a & 0xFF) << 24; }
 
-// Angles wrap like the 16-bit angle they stand for, never by signed overflow.
-int Turned(int angle, int step) {
-    return static_cast<int>(static_cast<uint32_t>(angle) + static_cast<uint32_t>(step));
-}
 
-// The class defaults every one of these objects shares on top of the base defaults.
-void Defaults(cEnemyObjectBase& o, int kind, float radius, float halfX, float halfH, float hp, float maxHp) {
-    o.m_Kind = kind;
+// The class defaults over the base defaults; each class also faces 0 and is not solid.
+struct stObjectRow {
+    int kind;
+    float radius, halfX, halfH, hp, maxHp;
+    uint8_t hurtsPlayer, damageable, alwaysActive, noCollide, usesPlatforms, blocksShots;
+};
+enum eRow { ROW_THUNDER, ROW_ORB, ROW_LASER, ROW_REFLECTING, ROW_CHAIN };
+// kind, radius, half width, half height, HP, maximum HP; hurts her, damageable, always active,
+// no collision, uses platforms, blocks shots.
+constexpr stObjectRow ROWS[] = {
+    {411, 22.0f, 23.0f, 26.0f, 3.0f, 1.0f, 1, 0, 0, 0, 0, 0},
+    {424, 40.0f, 40.0f, 40.0f, 10.0f, 10.0f, 0, 1, 1, 1, 0, 0},
+    {426, 15.0f, 20.0f, 20.0f, 1.0f, 1.0f, 0, 0, 1, 0, 1, 1},
+    {427, 40.0f, 40.0f, 40.0f, 10.0f, 10.0f, 1, 0, 1, 1, 0, 0},
+    {432, 15.0f, 20.0f, 20.0f, 1.0f, 1.0f, 0, 0, 1, 0, 1, 1},
+};
+
+void ApplyRow(cEnemyObjectBase& o, eRow which) {
+    const stObjectRow& row = ROWS[which];
+    o.m_Kind = row.kind;
     o.m_Facing = 0;
     o.m_SolidBlock = 0;
-    o.m_Radius = radius;
-    o.m_HalfX = halfX;
-    o.m_HalfH = halfH;
-    o.m_Hp = hp;
-    o.m_MaxHp = maxHp;
+    o.m_Radius = row.radius;
+    o.m_HalfX = row.halfX;
+    o.m_HalfH = row.halfH;
+    o.m_Hp = row.hp;
+    o.m_MaxHp = row.maxHp;
+    o.m_HurtsPlayer = row.hurtsPlayer;
+    o.m_Damageable = row.damageable;
+    o.m_AlwaysActive = row.alwaysActive;
+    o.m_NoCollide = row.noCollide;
+    o.m_UsesPlatforms = row.usesPlatforms;
+    o.m_BlocksShots = row.blocksShots;
 }
 
 // Alpha up by `step`, held at 255.
@@ -85,9 +107,7 @@ bool FadeOut(cEnemyObjectBase& o, int step) {
 // The thunderbolt
 
 EnemyBullet_ThunderBrake::EnemyBullet_ThunderBrake() {
-    Defaults(*this, 411, 22.0f, 23.0f, 26.0f, 3.0f, 1.0f);
-    m_HurtsPlayer = 1;
-    m_UsesPlatforms = 0;
+    ApplyRow(*this, ROW_THUNDER);
     m_Exp = 0;
 }
 
@@ -123,14 +143,7 @@ void EnemyBullet_ThunderBrake::Draw() {
 // ---------------------------------------------------------------------------------------------
 // The water orb
 
-CoelaBrakeObject::CoelaBrakeObject() {
-    Defaults(*this, 424, 40.0f, 40.0f, 40.0f, 10.0f, 10.0f);
-    m_HurtsPlayer = 0;
-    m_Damageable = 1;
-    m_AlwaysActive = 1;
-    m_NoCollide = 1;
-    m_UsesPlatforms = 0;
-}
+CoelaBrakeObject::CoelaBrakeObject() { ApplyRow(*this, ROW_ORB); }
 
 void CoelaBrakeObject::Warn() { Effect(m_PrevX, m_PrevY, 123, 0.0f, 0, 3, 100, -5, 0.1f, 0.2f, 24); }
 
@@ -225,10 +238,7 @@ void cCoelaPointLine::DrawPoints(int last, int frame, int angle, int alpha) {
 // The turning laser
 
 ScrewLaser::ScrewLaser() {
-    Defaults(*this, 426, 15.0f, 20.0f, 20.0f, 1.0f, 1.0f);
-    m_HurtsPlayer = 0;
-    m_AlwaysActive = 1;
-    m_BlocksShots = 1;
+    ApplyRow(*this, ROW_LASER);
     m_Strength = 1;
 }
 
@@ -260,11 +270,7 @@ void ScrewLaser::Draw() {
 // The reflecting shot
 
 CoelaHanshaBullet::CoelaHanshaBullet() {
-    Defaults(*this, 427, 40.0f, 40.0f, 40.0f, 10.0f, 10.0f);
-    m_HurtsPlayer = 1;
-    m_AlwaysActive = 1;
-    m_NoCollide = 1;
-    m_UsesPlatforms = 0;
+    ApplyRow(*this, ROW_REFLECTING);
     m_ReflectAtEdges = 1;
     m_StayInMap = 1;
     m_PassThroughTops = 1;
@@ -289,10 +295,7 @@ void CoelaHanshaBullet::Draw() {
 // The thorny chain
 
 CoelaDamageChain::CoelaDamageChain() {
-    Defaults(*this, 432, 15.0f, 20.0f, 20.0f, 1.0f, 1.0f);
-    m_HurtsPlayer = 0;
-    m_AlwaysActive = 1;
-    m_BlocksShots = 1;
+    ApplyRow(*this, ROW_CHAIN);
     m_Strength = 1;
 }
 
