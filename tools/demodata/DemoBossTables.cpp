@@ -21,13 +21,25 @@ std::string Lines(std::initializer_list<const char*> values, const char* end) {
 // The world-3 duo: rows 0-2 are the partners' HP in the three phases, used as they stand (the
 // level scales only the controller's HUD bar): 60 hits of the starting shot beat both partners
 // three times over, and since they fly, jump and dash out of reach between hits, the fight
-// takes about two minutes. The controller is never
-// stunned; its stun table is read all the same.
+// takes about two minutes. The controller is never stunned; its stun table is read all the same.
 void AddWorld3BossTables(FileMap& files) {
     files["txt/world03bossHP.txt"] = Lines({"8", "10", "12", "12", "12", "12", "12", "12", "12", "12"}, "\n");
     files["txt/world03bossPiyori.txt"] =
         Lines({"1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000",  //
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
+              "\n");
+}
+
+// The last boss (6-8): four bars, each a phase. A new user comes in through the world-6 door at
+// level 30, where a bar's HP is the base times 30 (24, 24, 18, 24 here). Her damage rate starts
+// at 0.4, 0.5, 0.2 and 0.2 in the four phases and grows as she attacks, so at about 0.4 of a
+// point a swing the bars take some 225 swings: close to two minutes with the phase changes.
+void AddLastBossTables(FileMap& files) {
+    files["txt/world06bossHP.txt"] = Lines({"0.8", "0.8", "0.6", "0.8", "1", "1", "1", "1", "1", "1"}, "\n");
+    // Stun thresholds, then stun lengths in frames.
+    files["txt/world06bossPiyori.txt"] =
+        Lines({"1000", "1200", "1200", "1400", "1400", "1400", "1400", "1400", "1400", "1400",  //
+               "350", "350", "350", "350", "350", "350", "350", "350", "350", "350"},
               "\n");
 }
 
@@ -44,6 +56,7 @@ void AddBossTables(FileMap& files) {
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
     AddWorld3BossTables(files);
+    AddLastBossTables(files);
 }
 
 }  // namespace demodata
