@@ -521,7 +521,7 @@ struct Boss_5World::stChase {
     int approach;    // state 0 lasts until the timer is above this
     bool jumpSlash;  // each slash also jumps toward her
     int slashEnd;
-    int group;
+    int nextGroup, nextPattern;
 };
 
 void Boss_5World::ChaseAndSlash(const stChase& c) {
@@ -569,13 +569,13 @@ void Boss_5World::ChaseAndSlash(const stChase& c) {
         if (m_Timer >= c.slashEnd) SetState(m_UserInt[0] > 2 ? 3 : 1);
         break;
     default:
-        SetAction(c.group, 1);
+        SetAction(c.nextGroup, c.nextPattern);
         break;
     }
 }
 
-void Boss_5World::Pattern1_7() { ChaseAndSlash({40, false, 50, 1}); }
-void Boss_5World::Pattern2_8() { ChaseAndSlash({20, true, 47, 2}); }
+void Boss_5World::Pattern1_7() { ChaseAndSlash({40, false, 50, 1, 1}); }
+void Boss_5World::Pattern2_8() { ChaseAndSlash({20, true, 47, 2, 1}); }
 
 // ---- the crystal ring ----
 
@@ -662,7 +662,7 @@ void Boss_5World::Pattern3_4() {
 }
 
 void Boss_5World::Pattern3_5() { CrystalRing(3, 6); }
-void Boss_5World::Pattern3_6() { ChaseAndSlash({20, true, 47, 3}); }
+void Boss_5World::Pattern3_6() { ChaseAndSlash({20, true, 47, 3, 7}); }
 void Boss_5World::Pattern3_7() { Charge({MAGIC_SWORD, false, 40, 5, 3, 8}); }
 void Boss_5World::Pattern3_8() {
     TwinShots({2.0f, true, true, kSwordShotsEvery, kSwordShotsLast, 5.0f, 160.0f, 130, 3, 3});

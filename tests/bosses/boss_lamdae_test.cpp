@@ -486,6 +486,118 @@ TEST_F(LamdaeTest, TheRingPutsSixBitsOnAHexagonAboveHimLeaving80FramesApart) {
     EXPECT_EQ(b.m_Action, Slot(2, 7));
 }
 
+// ---- what only a later phase would reach, bound directly ----
+
+TEST_F(LamdaeTest, AStunEndsInTheHubOfItsPhase) {
+    struct Case {
+        int phase;
+        BossAction hub;
+    };
+    for (const Case& c : {Case{0, Slot(1, 1)}, Case{1, Slot(2, 1)}, Case{2, Slot(3, 1)}, Case{3, Slot(2, 6)}}) {
+        SCOPED_TRACE(c.phase);
+        Boss_5World& b = Fighting(800.0f, Slot(2, 6));
+        b.m_Phase = c.phase;
+        b.m_PiyoriFrames[c.phase] = 1;
+        b.m_PiyoriTimer = 1;
+        b.Update();
+        EXPECT_EQ(b.m_Action, c.hub) << ActionName(b);
+    }
+}
+
+TEST_F(LamdaeTest, TheThirdGroupRunsItsFixedChain) {
+    Boss_5World& b = Fighting(800.0f, Slot(3, 1));
+    HeroAt(500.0f);
+    std::vector<std::string> seen{ActionName(b)};
+    for (int f = 0; f < 4000 && seen.size() < 10; ++f) {
+        m_Sandbox.Frame();
+        Hero().m_Hp = 100000;
+        const std::string name = ActionName(b);
+        if (name != seen.back()) seen.push_back(name);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"p3_1", "p3_2", "p3_3", "p3_4", "p3_5", "p3_6", "p3_7", "p3_8", "p3_3",
+                                              "p3_4"}));
+}
+
+TEST_F(LamdaeTest, ThePhaseChangesRefillThenResumeAndTheLastEndsInTheTalkAndTheEnding) {
+    struct Case {
+        BossAction change;
+        int frames;
+        BossAction next;
+    };
+    for (const Case& c : {Case{Slot(0, 1), 150, Slot(2, 1)}, Case{Slot(0, 2), 140, Slot(3, 1)}}) {
+        SCOPED_TRACE(c.frames);
+        Boss_5World& b = Fighting(800.0f, c.change);
+        b.m_Hp = 1.0f;
+        int frames = 0;
+        float hp60 = 0.0f;
+        while (b.m_Action == c.change && frames < 400) {
+            b.Update();
+            ++frames;
+            if (frames == 60) hp60 = b.m_Hp;
+            if (b.m_Action == c.change) ASSERT_EQ(b.m_Invulnerable, 1) << frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_FLOAT_EQ(hp60, 1.0f);  // the bar fills only after 60 frames
+        EXPECT_FLOAT_EQ(b.m_Hp, std::min(1.0f + static_cast<float>(c.frames - 60), b.m_MaxHp));
+        EXPECT_EQ(b.m_Action, c.next);
+        EXPECT_EQ(b.m_Invulnerable, 0);
+        EXPECT_FLOAT_EQ(b.m_DamageRate, 0.5f);
+    }
+
+    Boss_5World& b = Fighting(800.0f, Slot(0, 3));
+    int frames = 0;
+    while (b.m_Action == Slot(0, 3) && frames < 400) {
+        b.Update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 180);
+    EXPECT_EQ(b.m_BossState, BOSS_DEFEATED);
+    EXPECT_FLOAT_EQ(b.m_DamageRate, 0.4f);
+    ASSERT_EQ(b.m_Action, static_cast<BossAction>(&Boss_5World::AfterFight));
+    b.Update();
+    EXPECT_EQ(b.m_BossState, BOSS_AFTER_TALK);
+    EXPECT_EQ(g_StageScene.m_State, STAGE_TALK);
+    b.Update();  // the talk has handed back
+    EXPECT_EQ(b.m_BossState, BOSS_DEFEATED);
+    EXPECT_EQ(b.m_Action, static_cast<BossAction>(&Boss_5World::Ending));
+    EXPECT_EQ(b.m_State, 0);
+}
+
+TEST_F(LamdaeTest, TheUnselectedDefeatPatternActsOnlyAtZeroHp) {
+    Boss_5World& b = Fighting(800.0f, Slot(4, 1));
+    b.Update();
+    EXPECT_EQ(b.m_Action, Slot(4, 1));
+    EXPECT_EQ(b.m_BossState, BOSS_FIGHTING);
+    // Zero HP after the frame's own check: the pattern sees it first on the next call.
+    b.m_Hp = 0.0f;
+    b.RunAction();
+    EXPECT_EQ(b.m_BossState, BOSS_DEFEATED);
+    EXPECT_EQ(b.m_Phase, 2);
+    EXPECT_EQ(b.m_Action, Slot(0, 4));
+}
+
+TEST_F(LamdaeTest, TheLeapsCrossTheArenaAndLandInTheirNextPattern) {
+    struct Case {
+        BossAction leap;
+        float x, vx;
+        BossAction next;
+    };
+    const Case cases[] = {{Slot(1, 2), 900.0f, -15.0f, Slot(1, 6)},
+                          {Slot(1, 2), 400.0f, 15.0f, Slot(1, 6)},
+                          {Slot(2, 2), 900.0f, -14.0f, Slot(2, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        Boss_5World& b = Fighting(c.x, c.leap);
+        HeroAt(640.0f);
+        ASSERT_GT(FramesUntil(40, [&] { return b.m_State == 1; }), 0);
+        EXPECT_FLOAT_EQ(b.m_Vx, c.vx);
+        const int landed = FramesUntil(200, [&] { return b.m_Action != c.leap; });
+        ASSERT_GT(landed, 1);
+        EXPECT_EQ(b.m_Action, c.next) << ActionName(b);
+        EXPECT_FLOAT_EQ(b.m_Vx, 0.0f);
+    }
+}
+
 // ---- the objects ----
 
 TEST_F(LamdaeTest, CrystalBitsLeaveInTurnAimedAtHerThenReachTheirTopSpeed) {
