@@ -925,6 +925,32 @@ TEST_F(LamdaeTest, TheOverlayFadesInByTwoPerDrawAndTheSceneDrawsHimTwice) {
     EXPECT_EQ(b.m_ResultAlpha, 255);
 }
 
+TEST_F(LamdaeTest, EachPoseStepsItsFramesPerDraw) {
+    struct Case {
+        int pose, draws;
+        int frame, poseAfter;
+    };
+    const Case cases[] = {
+        {0, 8, 1, 0},     {0, 32, 0, 0},    // stand: every 8th draw, four frames
+        {3, 8, 1, 3},     {3, 48, 0, 3},    // walk: six frames
+        {10, 4, 1, 10},   {10, 12, 0, 10},  // charge: every 4th draw, three frames
+        {9, 1, 1, 9},     {9, 30, 1, 9},    // charge wind-up: at once to frame 1, held
+        {5, 30, 0, 5},                      // leap: one frame
+        {14, 5, 1, 14},   {15, 39, 7, 15},  // slash: every 5th draw, held at 7 ...
+        {15, 40, 7, 1},                     // ... and back to standing at the 40th draw
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pose " << c.pose << " draws " << c.draws);
+        Boss_5World& b = Fighting(800.0f, Slot(2, 1));
+        b.m_DrawnAnim = -1;
+        b.m_Facing = c.pose;
+        b.m_AnimFrame = 0;
+        for (int i = 0; i < c.draws; ++i) b.Draw();
+        EXPECT_EQ(b.m_AnimFrame, c.frame);
+        EXPECT_EQ(b.m_Facing, c.poseAfter);
+    }
+}
+
 // ---- a seeded fight, traced twice ----
 
 std::vector<std::string> TraceFight(testsupport::cPlayerSandbox& sandbox, uint32_t seed, int frames) {
