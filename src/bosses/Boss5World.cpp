@@ -156,6 +156,8 @@ void Boss_5World::LoadParams() {
 }
 
 void Boss_5World::SetAction(int group, int pattern) {
+    // Kept: group 2 takes numbers up to 9, though slot 2-9 is the base's empty one; nothing
+    // asks for it.
     const int last = group == 1 ? 7 : (group == 2 ? 9 : (group == 3 ? 8 : 0));
     if (pattern < 1 || pattern > last) return;
     m_Timer = 0;
