@@ -1,9 +1,11 @@
 // Lamdae: the appearance without talk, the frame, the two pattern groups, and the operations
 // only a later phase would reach (the third group, the phase changes, the after-fight talk).
 #include "bosses/Boss5World.h"
+#include "bosses/Boss5WorldKit.h"
 
 #include <algorithm>
 
+#include "core/SaveData.h"
 #include "core/SaveGlobal.h"
 #include "enemies/EnemyKit.h"
 #include "framework/sound/SeCooldown.h"
@@ -17,7 +19,17 @@
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
+using lamdaekit::Heroine;
 using objmath::RandomMod;
+
+cPlayer& lamdaekit::Heroine() {
+    if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
+    return g_Player;
+}
+
+int lamdaekit::CurrentSlot() {
+    return g_SaveData.m_Slot >= 0 && g_SaveData.m_Slot < SAVE_SLOTS ? g_SaveData.m_Slot : 0;
+}
 
 namespace {
 constexpr int TYPE_TURARA = 229;
@@ -48,12 +60,6 @@ void Shot(float x, float y, int move, float speed, int angle, float lifetime) {
 void StopLamdaeLine(int n) {
     if (n < 0 || n >= static_cast<int>(std::size(VOICE_LAMDAE))) return;
     if (SoundPlayer::CSoundPlayer* p = *VOICE_LAMDAE[n].player) static_cast<SoundPlayer::ISound*>(p)->Stop();
-}
-
-// The heroine the stage runs: the installed one when it is a cPlayer, else g_Player.
-cPlayer& Heroine() {
-    if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
-    return g_Player;
 }
 
 bool HerRight(const cEnemyObjectBase& b) { return Heroine().m_PrevX > b.m_PrevX; }

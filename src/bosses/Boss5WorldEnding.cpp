@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bosses/Boss5World.h"
+#include "bosses/Boss5WorldKit.h"
 #include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
@@ -21,17 +22,13 @@
 
 const char16_t* const RESULTS_PAGE_ADDRESS = u"https://kaliso2.example/";
 
+using lamdaekit::CurrentSlot;
+using lamdaekit::Heroine;
+
 namespace {
 constexpr int ID_STAND = 0, ID_SLASH = 14, ID_STUNNED = 16;
 constexpr int STATE_WAIT = 0, STATE_RESULTS = 1, STATE_LEAVING = 3;
 constexpr uint16_t PRIORITY_RESULTS_BACK = 33252, PRIORITY_RESULTS = 33242, PRIORITY_STUN_STARS = 38767;
-
-int CurrentSlot() { return g_SaveData.m_Slot >= 0 && g_SaveData.m_Slot < SAVE_SLOTS ? g_SaveData.m_Slot : 0; }
-
-cPlayer& Heroine() {
-    if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
-    return g_Player;
-}
 
 void ToStageState(int state) {
     g_StageScene.m_State = state;
