@@ -49,7 +49,7 @@ std::string Arena() {
     std::string rows = std::string(32, '#') + "\n";
     for (int r = 1; r < 15; ++r) {
         std::string row = "#" + std::string(30, '.') + "#";
-        if (r == 14) row[4] = '@', row[26] = 'L';
+        if (r == 13) row[4] = '@', row[26] = 'L';
         rows += row + "\n";
     }
     for (int r = 15; r < 18; ++r) rows += std::string(32, '#') + "\n";
@@ -973,7 +973,7 @@ std::vector<std::string> TraceFight(testsupport::cPlayerSandbox& sandbox, uint32
     for (int f = 0; f < frames; ++f) {
         auto& p = sandbox.Heroine();
         p.m_Hp = p.m_MaxHp = 100000;
-        // Her shots every 27 frames, so that stuns and the second group come up.
+        // She swings every 27 frames where she stands.
         sandbox.Frame(f % 27 == 0 ? std::initializer_list<int>{BTN_MAGIC} : std::initializer_list<int>{});
         if (!g_Boss) break;
         const cBossBase& b = *g_Boss;
