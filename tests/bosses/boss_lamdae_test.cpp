@@ -432,6 +432,97 @@ TEST_F(LamdaeTest, TheChaseSlashesThreeTimesEachAfterAtMost140FramesThenReturns)
     EXPECT_EQ(chases[0], 140);  // she is far: the first chase runs out
 }
 
+TEST_F(LamdaeTest, ThePillarPatternsRaiseIceAheadOrAtBothViewEdges) {
+    struct Case {
+        BossAction action;
+        float herX;
+        std::vector<float> xs;
+        BossAction next;
+    };
+    const float left = g_StageScene.m_View[0] + 60.0f, right = g_StageScene.m_View[1] - 60.0f;
+    const Case cases[] = {{Slot(1, 4), 900.0f, {690.0f}, Slot(1, 1)},
+                          {Slot(1, 4), 300.0f, {590.0f}, Slot(1, 1)},
+                          {Slot(2, 3), 300.0f, {left, right}, Slot(2, 4)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.herX);
+        Boss_5World& b = Fighting(640.0f, c.action);
+        HeroAt(c.herX);
+        while (!(b.m_State == 1 && b.m_Timer == 50)) b.Update();
+        const auto pillars = Objects(kIcePall);
+        ASSERT_EQ(pillars.size(), c.xs.size());
+        for (size_t i = 0; i < pillars.size(); ++i) {
+            EXPECT_FLOAT_EQ(pillars[i]->m_X, c.xs[i]);
+            EXPECT_FLOAT_EQ(pillars[i]->m_Y, b.m_PrevY - 10.0f);
+            EXPECT_EQ(pillars[i]->m_Active, 1);
+        }
+        while (b.m_Action == c.action) b.Update();
+        EXPECT_EQ(b.m_Action, c.next) << ActionName(b);
+        for (cEnemyObjectBase* o : pillars) o->m_Dead = 1;
+        g_CharacterManager.PurgeDeleted();
+    }
+}
+
+TEST_F(LamdaeTest, TheGustsPushHerFourTimesWithinTheirReach) {
+    struct Case {
+        BossAction action;
+        float distance;
+        float push;
+    };
+    const Case cases[] = {{Slot(1, 3), 200.0f, -20.0f},
+                          {Slot(1, 3), 260.0f, 0.0f},
+                          {Slot(2, 4), 260.0f, -20.0f},
+                          {Slot(2, 4), 300.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << ActionName(Fighting(640.0f, c.action)) << " at " << c.distance);
+        Boss_5World& b = Boss();
+        // Level with him, so the distance is along x only.
+        auto& her = Hero();
+        her.m_X = her.m_PrevX = 640.0f - c.distance;
+        her.m_Y = her.m_PrevY = b.m_PrevY - her.m_HitOffsetY;
+        her.m_Vx = 0.0f;
+        while (b.m_Action == c.action) b.Update();
+        EXPECT_FLOAT_EQ(her.m_Vx, c.push);
+    }
+}
+
+TEST_F(LamdaeTest, TheTwinShotPatternsFirePairsBothWays) {
+    struct Case {
+        BossAction action;
+        std::vector<int> volleys;
+        float speed, lifetime;
+        bool sword;
+    };
+    const Case cases[] = {{Slot(1, 6), {54, 60, 66, 72, 78, 84}, 5.0f, 160.0f, true},
+                          {Slot(2, 7), {52, 56, 60, 64, 68}, 8.0f, 240.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        g_CharacterManager.ResetEnemyBullets();
+        Boss_5World& b = Fighting(640.0f, c.action);
+        HeroAt(300.0f);
+        std::vector<int> volleys;
+        bool sword = false;
+        size_t shots = 0;
+        while (b.m_Action == c.action) {
+            b.Update();
+            const auto now = LiveShots();
+            if (b.m_State == 1 && now.size() > shots) {
+                EXPECT_EQ(now.size() - shots, 2u) << b.m_Timer;
+                volleys.push_back(b.m_Timer);
+                const EnemyBullet& s = *now.back();
+                EXPECT_FLOAT_EQ(s.m_Vx, c.speed);
+                EXPECT_FLOAT_EQ(s.m_MapFloat[1], c.lifetime);
+                EXPECT_FLOAT_EQ(s.m_Y, b.m_PrevY + 13.0f);
+            }
+            shots = now.size();
+            if (!Objects(kSwordHit).empty()) sword = true;
+        }
+        EXPECT_EQ(volleys, c.volleys);
+        EXPECT_EQ(sword, c.sword);
+        for (cEnemyObjectBase* o : Objects(kSwordHit)) o->m_Dead = 1;
+        g_CharacterManager.PurgeDeleted();
+    }
+}
+
 TEST_F(LamdaeTest, AChargeBurstsEveryPillarItPassesThrough) {
     struct Case {
         BossAction action;
