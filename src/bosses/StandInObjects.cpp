@@ -10,13 +10,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_3World() { return std::make_unique<Boss_3World>(); }
 
-class Boss_6World : public cBossBase {
-public:
-    Boss_6World() { m_Kind = 261; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_6World() { return std::make_unique<Boss_6World>(); }
-
 class World3Boss_Marin : public cEnemyObjectBase {
 public:
     World3Boss_Marin() { m_Kind = 274; }

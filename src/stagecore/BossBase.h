@@ -170,6 +170,8 @@ public:
     // no-damage and first-defeat achievements with their sound, the stage's clear count and
     // star fragments, the heroine held for her victory pose.
     void RecordClear(int firstDefeatAchievement, int noDamageAchievement);
+    // The stage's clear count and its star fragments in the current slot.
+    void RecordStageClear();
     // The random pattern choice the world-5 and world-6 bosses share as their SetRandomAction:
     // a pattern of low..high, drawn again once when it repeats the last one.
     void PickRandomAction(int group, int low, int high);
