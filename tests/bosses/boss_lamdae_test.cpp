@@ -625,7 +625,9 @@ TEST_F(LamdaeTest, ThePhaseChangesRefillThenResumeAndTheLastEndsInTheTalkAndTheE
             b.Update();
             ++frames;
             if (frames == 60) hp60 = b.m_Hp;
-            if (b.m_Action == c.change) ASSERT_EQ(b.m_Invulnerable, 1) << frames;
+            if (b.m_Action == c.change) {
+                ASSERT_EQ(b.m_Invulnerable, 1) << frames;
+            }
         }
         EXPECT_EQ(frames, c.frames);
         EXPECT_FLOAT_EQ(hp60, 1.0f);  // the bar fills only after 60 frames
@@ -714,7 +716,9 @@ TEST_F(LamdaeTest, CrystalBitsLeaveInTurnAimedAtHerThenReachTheirTopSpeed) {
         if (secondLeft < 0 && second.m_State == 1) secondLeft = f;
         if (secondLeft > 0 && f == secondLeft + 1) secondAim = second.m_ParamA;
         if (secondLeft > 0) speeds.push_back(second.m_Vx);
-        if (firstLeft < 0) ASSERT_EQ(first.m_HurtsPlayer, 0);
+        if (firstLeft < 0) {
+            ASSERT_EQ(first.m_HurtsPlayer, 0);
+        }
     }
     ASSERT_GT(firstLeft, 0);
     ASSERT_GT(secondLeft, 0);
@@ -996,7 +1000,9 @@ TEST_F(LamdaeTest, TheResultsShowEachNumberWithinItsPlaces) {
         b.Draw();
         EXPECT_EQ(DigitRows(), c.rows);
         for (const stDrawRequest& r : g_DrawQueue)
-            if (r.m_Set == g_SpriteSets[SPR_SYS_225].get()) EXPECT_LE(r.m_Frame, 9);
+            if (r.m_Set == g_SpriteSets[SPR_SYS_225].get()) {
+                EXPECT_LE(r.m_Frame, 9);
+            }
     }
     gimmickkit::DropSpriteSets();
 }
