@@ -1399,4 +1399,51 @@ TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
     EXPECT_EQ(record->m_WorldReached[0], 5);
 }
 
+// tests/replays/boss-6-8.txt with --seed 1: the last boss waits low in her shaft, talks, and
+// loses her four bars one after the other (the heroine climbing out of the rising water between
+// them); her defeat, the talk after it and the clear, which sends the stage through a map change
+// back into the same map at the closing tile (20, 150) with the story at step 5.
+TEST_F(ReplayRun, TheLastBossLosesHerFourBarsAndTheClearReEntersTheMapForTheClosingScene) {
+    constexpr int kFrames = 9000;
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-6-8.txt";
+    if (!std::filesystem::exists(script)) GTEST_SKIP() << "no script yet";
+    const auto lines = Lines(Run("--stage 6-8 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
+
+    std::vector<long long> states, phases;
+    int change = -1, back = -1, banner = -1;
+    for (int f = 0; f < kFrames; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (change < 0 && Field(line, "scene") == 6) change = f;
+        const bool achievement = line.find("\"notice\":{\"active\":true,\"kind\":3}") != std::string::npos;
+        if (banner < 0 && achievement) banner = f;
+        if (change >= 0 && back < 0 && Field(line, "scene") == 1) back = f;
+        if (change >= 0) continue;
+        const std::string boss = BossPart(line);
+        ASSERT_FALSE(boss.empty()) << f;
+        ASSERT_EQ(Field(boss, "id"), 261) << f;
+        const long long state = BossState(boss), phase = Field(boss, "phase");
+        if (states.empty() || states.back() != state) states.push_back(state);
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        EXPECT_EQ(Field(line, "mapphase"), 0) << f;
+    }
+    // Waiting, the talk, the fight through four bars, beaten, the talk after it, the clear.
+    EXPECT_EQ(states, (std::vector<long long>{0, 1, 2, 4, 3, 4}));
+    EXPECT_EQ(phases, (std::vector<long long>{0, 1, 2, 3, 4}));
+    ASSERT_GT(change, 0) << "the clear never left for the closing scene";
+    // The final achievements' banner came up during the clear.
+    EXPECT_GT(banner, 0);
+    EXPECT_LT(banner, change);
+    ASSERT_GT(back, change) << "the map was never entered again";
+    const std::string& closing = lines[size_t(back)];
+    EXPECT_EQ(Field(closing, "world"), 6);
+    EXPECT_EQ(Field(closing, "stage"), 8);
+    EXPECT_EQ(Field(closing, "mapphase"), 5);
+    // She enters on the closing tile (its centre), far below the arena.
+    EXPECT_NEAR(PlayerField(closing, "x"), 20 * 40 + 20, 2.0);
+    EXPECT_NEAR(PlayerField(closing, "y"), 150 * 40 + 20, 20.0);
+    EXPECT_EQ(Field(lines[size_t(kFrames - 1)], "mapphase"), 5);
+}
+
 }  // namespace
