@@ -10,13 +10,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_3World() { return std::make_unique<Boss_3World>(); }
 
-class Boss_5World : public cBossBase {
-public:
-    Boss_5World() { m_Kind = 259; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_5World() { return std::make_unique<Boss_5World>(); }
-
 class World3Boss_Marin : public cEnemyObjectBase {
 public:
     World3Boss_Marin() { m_Kind = 274; }
@@ -37,24 +30,3 @@ public:
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateAqua_WaterBall() { return std::make_unique<Aqua_WaterBall>(); }
-
-class IcePall : public cEnemyObjectBase {
-public:
-    IcePall() { m_Kind = 511; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateIcePall() { return std::make_unique<IcePall>(); }
-
-class Lamdae_Crystalbit : public cEnemyObjectBase {
-public:
-    Lamdae_Crystalbit() { m_Kind = 512; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLamdae_Crystalbit() { return std::make_unique<Lamdae_Crystalbit>(); }
-
-class Lamdae_SwordHantei : public cEnemyObjectBase {
-public:
-    Lamdae_SwordHantei() { m_Kind = 514; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLamdae_SwordHantei() { return std::make_unique<Lamdae_SwordHantei>(); }
