@@ -55,9 +55,7 @@ void AddBossTables(FileMap& files) {
         Lines({"1000", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200",  //
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
-<<<<<<< HEAD
     AddWorld3BossTables(files);
-=======
     // Lamdae: one bar, entry 0 (6 x 23.75 = 142 HP at level 25); his damage rate climbs from 0.5
     // as he fights, and his fight reads the stun tables' second entries.
     files["txt/world05bossHP.txt"] = Lines({"6", "1", "1", "1", "1", "1", "1", "1", "1", "1"}, "\n");
@@ -65,7 +63,6 @@ void AddBossTables(FileMap& files) {
         Lines({"1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500",  //
                "240", "240", "240", "240", "240", "240", "240", "240", "240", "240"},
               "\n");
->>>>>>> main
     AddLastBossTables(files);
 }
 
