@@ -10,13 +10,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_3World() { return std::make_unique<Boss_3World>(); }
 
-class Boss_5World : public cBossBase {
-public:
-    Boss_5World() { m_Kind = 259; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_5World() { return std::make_unique<Boss_5World>(); }
-
 class World3Boss_Marin : public cEnemyObjectBase {
 public:
     World3Boss_Marin() { m_Kind = 274; }
@@ -31,65 +24,9 @@ public:
 
 std::unique_ptr<cEnemyObjectBase> CreateWorld3Boss_Aqua() { return std::make_unique<World3Boss_Aqua>(); }
 
-class EnemyBullet_ThunderBrake : public cEnemyObjectBase {
-public:
-    EnemyBullet_ThunderBrake() { m_Kind = 411; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateEnemyBullet_ThunderBrake() { return std::make_unique<EnemyBullet_ThunderBrake>(); }
-
-class CoelaBrakeObject : public cEnemyObjectBase {
-public:
-    CoelaBrakeObject() { m_Kind = 424; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCoelaBrakeObject() { return std::make_unique<CoelaBrakeObject>(); }
-
-class ScrewLaser : public cEnemyObjectBase {
-public:
-    ScrewLaser() { m_Kind = 426; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateScrewLaser() { return std::make_unique<ScrewLaser>(); }
-
-class CoelaHanshaBullet : public cEnemyObjectBase {
-public:
-    CoelaHanshaBullet() { m_Kind = 427; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCoelaHanshaBullet() { return std::make_unique<CoelaHanshaBullet>(); }
-
-class CoelaDamageChain : public cEnemyObjectBase {
-public:
-    CoelaDamageChain() { m_Kind = 432; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCoelaDamageChain() { return std::make_unique<CoelaDamageChain>(); }
-
 class Aqua_WaterBall : public cEnemyObjectBase {
 public:
     Aqua_WaterBall() { m_Kind = 509; }
 };
 
 std::unique_ptr<cEnemyObjectBase> CreateAqua_WaterBall() { return std::make_unique<Aqua_WaterBall>(); }
-
-class IcePall : public cEnemyObjectBase {
-public:
-    IcePall() { m_Kind = 511; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateIcePall() { return std::make_unique<IcePall>(); }
-
-class Lamdae_Crystalbit : public cEnemyObjectBase {
-public:
-    Lamdae_Crystalbit() { m_Kind = 512; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLamdae_Crystalbit() { return std::make_unique<Lamdae_Crystalbit>(); }
-
-class Lamdae_SwordHantei : public cEnemyObjectBase {
-public:
-    Lamdae_SwordHantei() { m_Kind = 514; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateLamdae_SwordHantei() { return std::make_unique<Lamdae_SwordHantei>(); }
