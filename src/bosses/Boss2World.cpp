@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "bosses/AquaKit.h"
+#include "bosses/BossOpening.h"
 #include "bosses/ObjectCreators.h"
 #include "core/Wipe.h"
 #include "enemies/EnemyKit.h"
@@ -16,16 +18,19 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/ObjectMath.h"
-#include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
 using objmath::RandomMod;
 using objmath::RandomUnit;
+using aquakit::CrashBurst;
+using aquakit::DashTrail;
+using aquakit::LobFan;
+using aquakit::ShockWaves;
+using aquakit::StompBurst;
 
 namespace {
 constexpr int TYPE_WATER = 12;
-constexpr int TYPE_SHOCK_WAVE = 407;
 
 // Animation ids; bit 0 set = facing left.
 constexpr int ID_STAND = 0, ID_WALK = 2, ID_STOMP = 4, ID_JUMP = 6, ID_PUNCH = 8, ID_DASH = 10, ID_DIZZY = 12;
@@ -33,8 +38,8 @@ constexpr int ID_STAND = 0, ID_WALK = 2, ID_STOMP = 4, ID_JUMP = 6, ID_PUNCH = 8
 constexpr uint16_t PRIORITY_DIZZY_STARS = 38767;
 
 // Enemy-shot move kinds and looks.
-constexpr int SHOT_STRAIGHT = 1, SHOT_LOB = 4, SHOT_ACCELERATING = 7;
-constexpr int LOOK_FIST = 47, LOOK_ORB = 48, LOOK_LOB = 8;
+constexpr int SHOT_STRAIGHT = 1, SHOT_ACCELERATING = 7;
+constexpr int LOOK_FIST = 47, LOOK_ORB = 48;
 
 // Where the arena of world 2 lies: its centre, the pacing of the flood and the heights at
 // which a jump that found no target comes down.
@@ -62,15 +67,6 @@ void Play(SoundPlayer::CSoundPlayer* player) {
 cPlayer& Heroine() {
     if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
     return g_Player;
-}
-
-// Whether the cell `step` px below her feet (in the gravity's direction) is solid or a top.
-bool GroundBelow(const cPlayer& p, float step) {
-    const float g = static_cast<float>(g_GravitySign);
-    const float feet = p.m_Y + g * (static_cast<float>(p.m_HalfH) + step);
-    const int col = static_cast<int>(std::floor(p.m_X / 40.0f));
-    const int row = static_cast<int>(std::floor(feet / 40.0f));
-    return g_OccupancyGrid.At(col, row) != 0;
 }
 
 bool SmallForm() {
@@ -172,62 +168,6 @@ void FistSpray(const cEnemyObjectBase& b) {
         Effect(fx, y, 57, v, angle, 4, 220, -5, 1.0f, 0.0f, 80);
     }
 }
-
-void StompBurst(const cEnemyObjectBase& b, int pairs) {
-    for (int i = 0; i < pairs; ++i) {
-        const float y = b.m_Y + static_cast<float>(RandomMod(36)) - 10.0f;
-        const float dust = static_cast<float>(RandomMod(6) + 8);
-        const float spray = static_cast<float>(RandomMod(7) + 12);
-        const int angle = RandomMod(65537);
-        Effect(b.m_X, y, 127, dust, angle, 0, 200, -2, 0.8f, -0.02f, 120);
-        Effect(b.m_X, y, 57, spray, angle, 16, 240, -2, 0.8f, -0.02f, 120);
-    }
-}
-
-void CrashBurst(const cEnemyObjectBase& b) {
-    for (int i = 0; i < 25; ++i) {
-        const float smoke = Rf() * 5.0f + 9.0f;
-        const float spray = Rf() * 12.0f + 13.0f;
-        const int angle = RandomMod(65537);
-        Effect(b.m_X, b.m_Y, 40, smoke, angle, 1, 200, -3, 1.0f, 0.0f, 200);
-        Effect(b.m_X, b.m_Y, 57, spray, angle, 14, 200, -2, 1.0f, 0.0f, 200);
-    }
-}
-
-// Every third frame of a dash, a puff behind her; the double dash's is smaller and wider.
-void DashTrail(const cEnemyObjectBase& b, bool wide) {
-    if (b.m_Timer % 3 != 0) return;
-    const int back = b.m_Vx > 0.0f ? 32768 : 0;
-    const float y = b.m_Y + static_cast<float>(RandomMod(36)) - 10.0f;
-    if (!wide) {
-        const float v1 = static_cast<float>(RandomMod(6) + 8);
-        const int a1 = back + RandomMod(801) - 400;
-        const float v2 = static_cast<float>(RandomMod(6) + 9);
-        const int a2 = back + RandomMod(801) - 400;
-        Effect(b.m_X, y, 107, v1, a1, 0, 200, -4, 0.4f, -0.02f, 40);
-        Effect(b.m_X, y, 57, v2, a2, 0, 200, -4, 0.4f, -0.02f, 40);
-    } else {
-        const float v1 = static_cast<float>(RandomMod(4) + 5);
-        const int a1 = back + RandomMod(2001) - 1000;
-        const float v2 = static_cast<float>(RandomMod(5) + 7);
-        const int a2 = back + RandomMod(4001) - 2000;
-        Effect(b.m_X, y, 107, v1, a1, 0, 200, -4, 0.4f);
-        Effect(b.m_X, y, 57, v2, a2, 0, 200, -4, 0.4f);
-    }
-}
-
-void ShockWaves(const cEnemyObjectBase& b, float s) {
-    enemykit::SpawnActive(TYPE_SHOCK_WAVE, b.m_X - 40.0f, b.m_Y, 0, s, 0.0f);
-    enemykit::SpawnActive(TYPE_SHOCK_WAVE, b.m_X + 40.0f, b.m_Y, 0, -s, 0.0f);
-}
-
-void LobFan(const cEnemyObjectBase& b, int n, float spread) {
-    for (int i = 0; i < n; ++i) {
-        const float speed = Rf() * spread + 8.0f;
-        const int angle = 44152 + RandomMod(10001);
-        Shot(b.m_X, b.m_Y - 50.0f, SHOT_LOB, LOOK_LOB, speed, static_cast<float>(angle));
-    }
-}
 }  // namespace
 
 // ---- the frame ----
@@ -257,22 +197,14 @@ void Boss_2World::OnStunEnd() {
 // ---- the walk-in and the talks ----
 
 void Boss_2World::Appear() {
-    const float camX = g_Camera.m_X, camY = g_Camera.m_Y;
-    const bool inView = m_PrevX >= camX - 120.0f && m_PrevX < camX + 1280.0f && m_PrevY >= camY - m_HalfH - 120.0f &&
-                        m_PrevY < camY + 840.0f + m_HalfH;
-    if (!inView) return;
+    if (!bossopening::InAppearanceWindow(*this)) return;
     ++m_Timer;
     m_Facing = ID_STAND;
     m_Invulnerable = 1;
     g_BossNoDamage = 1;
     cPlayer& her = Heroine();
     her.m_Locked = 1;
-    her.m_X += 2.0f;
-    // Mended: her own move, and with it her collision, is off while she is locked, so the 2 px
-    // downward step of every walk-in frame took her into the floor, where the fight's first
-    // frame crushed her. She steps down only while the ground below her feet is open.
-    if (!GroundBelow(her, 2.0f)) her.m_Y += 2.0f;
-    her.UpdateHitBox();
+    bossopening::StepHeldHeroine(her);
     her.m_AnimState = SmallForm() ? 82 : 2;
     if (m_Timer <= 1) LoadParams();
     // Kept: MoveGravity steps her and Update adds the velocity once more, so the walk-in
@@ -930,31 +862,8 @@ void Boss_2World::Draw() {
     DrawBalloon();
     if (m_BossState == BOSS_FIGHTING) DrawBossBar();
 
-    struct stPose {
-        int set;
-        int frames;  // 0: the pattern sets the frame
-        float dx, dy;
-    };
     const int id = m_Facing;
-    stPose pose{SPR_AQUA_1, 6, 0.0f, 0.0f};
-    switch (id) {
-    case 2: case 3: pose = {SPR_AQUA_2, 6, 0.0f, 3.0f}; break;
-    case 4: case 5: pose = {SPR_AQUA_6, 0, 0.0f, 1.0f}; break;
-    case 6: case 7: pose = {SPR_AQUA_5, 2, 0.0f, -6.0f}; break;
-    case 8: pose = {SPR_AQUA_3, 0, -5.0f, 1.0f}; break;
-    case 9: pose = {SPR_AQUA_3, 0, 5.0f, 1.0f}; break;
-    case 10: case 11: pose = {SPR_AQUA_4, 0, 10.0f, m_AnimFrame > 1 ? 6.0f : 0.0f}; break;
-    case 12: pose = {SPR_AQUA_7, 4, 0.0f, 2.0f}; break;
-    case 13: pose = {SPR_AQUA_7, 4, 0.0f, 0.0f}; break;
-    default: break;
-    }
-    if (pose.frames > 0) {
-        if (m_AnimFrame >= pose.frames || m_AnimFrame < 0) m_AnimFrame = 0;
-        if (m_AnimTimer % 8 == 0) m_AnimFrame = static_cast<int16_t>((m_AnimFrame + 1) % pose.frames);
-    }
-    m_DrawOffsetX = pose.dx;
-    m_DrawOffsetY = pose.dy;
-    DrawImage(pose.set);
+    aquakit::DrawPose(*this, 0.0f);
 
     if (id == 12 || id == 13) {
         DrawSprite(SpriteSetAt(SPR_DOT_87), m_AnimFrame, m_PrevX - g_Camera.m_X, m_PrevY - g_Camera.m_Y - 35.0f,

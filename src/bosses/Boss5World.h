@@ -99,5 +99,3 @@ std::unique_ptr<cBossBase> CreateBoss_5World();
 size_t FormatResultsText(char16_t* out, size_t capacity, const int (&values)[9], const char16_t* pageAddress);
 // The size of the results text buffer, in wide characters.
 constexpr size_t RESULTS_TEXT_CAPACITY = 402;
-// The game's web page, on the results text's last line.
-extern const char16_t* const RESULTS_PAGE_ADDRESS;

@@ -20,7 +20,6 @@
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
 
-const char16_t* const RESULTS_PAGE_ADDRESS = u"https://kaliso2.example/";
 
 using lamdaekit::CurrentSlot;
 using lamdaekit::Heroine;
@@ -149,7 +148,7 @@ void Boss_5World::PostResults() const {
                            m_ClearSeconds};
     // Mended: the text was formatted without a bound into its 402 places; it is cut to fit.
     char16_t text[RESULTS_TEXT_CAPACITY];
-    FormatResultsText(text, RESULTS_TEXT_CAPACITY, values, RESULTS_PAGE_ADDRESS);
+    FormatResultsText(text, RESULTS_TEXT_CAPACITY, values, g_PostPageAddress.c_str());
     if (g_Se_secretmoon) static_cast<SoundPlayer::ISound*>(g_Se_secretmoon)->Play();
     if (g_PostMessage) g_PostMessage(text);
 }

@@ -16,14 +16,17 @@ void PlaySecretMoon() {
 }
 }  // namespace
 
-void cBossBase::RecordClear(int firstDefeatAchievement, int noDamageAchievement) {
+void cBossBase::RecordClear(int firstDefeatAchievement, int noDamageAchievement, bool noDamageOnce) {
     cSaveData& d = g_SaveData;
     const bool slotValid = d.m_Slot >= 0 && d.m_Slot < SAVE_SLOTS;
     if (slotValid && g_WorldNo > d.m_WorldReached[d.m_Slot]) d.m_WorldReached[d.m_Slot] = g_WorldNo;
 
-    // The no-damage banner shows on every such clear, unlocked before or not (kept).
+    // The no-damage banner shows on every such clear, unlocked before or not (kept), unless
+    // the boss asks for it only while the achievement is locked.
     bool played = false;
-    if (g_BossNoDamage == 1) {
+    const bool noDamageLocked = noDamageAchievement >= 0 && noDamageAchievement < ACH_COUNT &&
+                                !g_AchievementFlags[noDamageAchievement];
+    if (g_BossNoDamage == 1 && (!noDamageOnce || noDamageLocked)) {
         PlaySecretMoon();
         played = true;
         ShowAchievement(noDamageAchievement);

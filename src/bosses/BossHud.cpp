@@ -34,11 +34,13 @@ constexpr stHudName HUD_NAMES[] = {
 
 // The bar frames are one pixel wide, so the scale is the length in pixels. A full of 0 or
 // less (a table can set a threshold or length of 0) draws an empty bar rather than a NaN or
-// infinite width.
+// infinite width. Mended: a value above its full (the world-3 controller's HP between a phase
+// change's first frame and its refill) drew the bar past its frame; it stops at the frame.
 float BarLength(float value, float full, float length) {
     if (!(full > 0.0f)) return 0.0f;
     const float v = value / full * length;
-    return std::isfinite(v) ? v : 0.0f;
+    if (!std::isfinite(v) || v < 0.0f) return 0.0f;
+    return v > length ? length : v;
 }
 
 void DrawBar(int frame, float x, float y, uint16_t priority, float length, stColor colour = HUD_COLOUR) {
@@ -54,6 +56,10 @@ void cBossBase::DrawBossBar() {
         DrawFontText(0, n.text, n.x, 9, PRIORITY_NAME_SHADOW, stColor(0xff1e1e1eu));
         DrawFontText(0, n.text, n.x, 7, PRIORITY_NAME, stColor(0xffffffffu));
     }
+    DrawBossGauges();
+}
+
+void cBossBase::DrawBossGauges() {
     DrawBar(BAR_FRAME, 375.0f, 34.0f, PRIORITY_BAR, 1.0f);
     DrawBar(BAR_FULL, 440.0f, 47.0f, PRIORITY_TRAIL, BarLength(m_TrailHp, m_MaxHp, 400.0f), stColor(0xc8a85e5eu));
     const int hpFrame = m_Hp <= m_MaxHp / 5.0f ? BAR_FIFTH : (m_Hp <= m_MaxHp * 0.5f ? BAR_HALF : BAR_FULL);
@@ -68,8 +74,9 @@ void cBossBase::DrawBossBar() {
     for (int i = 0; i < m_Stock; ++i) DrawBar(BAR_STOCK, 433.0f + 18.0f * static_cast<float>(i), 60.0f, PRIORITY_BAR, 1.0f);
 }
 
-void cBossBase::DrawAura() {
-    stBossAura& a = m_Aura;
+void cBossBase::DrawAura() { StepAndDrawAura(m_Aura, m_PrevX, m_PrevY, false); }
+
+void cBossBase::StepAndDrawAura(stBossAura& a, float worldX, float worldY, bool outerOnly) {
     if (a.m_Frames <= 0) return;
     // Whole turns dropped: the angle is 16-bit, and a long aura must not overflow it.
     a.m_Angle = (a.m_Angle + 500) & 0xFFFF;
@@ -78,11 +85,13 @@ void cBossBase::DrawAura() {
         a.m_Alpha -= 5;
         if (a.m_Alpha <= 0) a.m_Alpha = 0;
     }
-    const float x = m_PrevX - g_Camera.m_X, y = m_PrevY - g_Camera.m_Y;
+    const float x = worldX - g_Camera.m_X, y = worldY - g_Camera.m_Y;
     const stColor colour((static_cast<uint32_t>(a.m_Alpha & 0xFF) << 24) + 0x404040u);
-    for (int set : {int(SPR_DOT_75), int(SPR_DOT_75_B7)})
+    for (int set : {int(SPR_DOT_75), int(SPR_DOT_75_B7)}) {
+        if (outerOnly && set != SPR_DOT_75_B7) continue;
         DrawSprite(SpriteSetAt(set), a.m_Cell, x, y, PRIORITY_AURA, a.m_Angle, 0, 0.5f, 0.5f, a.m_Scale, a.m_Scale,
                    colour, 1);
+    }
 }
 
 void cBossBase::SetAura(int frames, int cell, int angle, int alpha, float scale) {

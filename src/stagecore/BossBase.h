@@ -66,6 +66,11 @@ public:
     void Hit() override;
     void HitByPlayerShot() override;
     void DrawBossBar() override;
+    // The boss bar without its name: HP and trail, the stun gauge, the stock icons.
+    void DrawBossGauges();
+    // One frame of an aura record: its count-down, turn and fade, then its layers (both, or
+    // the outer one only) at the world position.
+    static void StepAndDrawAura(stBossAura& aura, float worldX, float worldY, bool outerOnly);
 
     virtual void UpdatePiyori();
     virtual void DecayPiyoriGauge();
@@ -169,7 +174,8 @@ public:
     // The clear's records, once on the clear action's first frame: story progress, the
     // no-damage and first-defeat achievements with their sound, the stage's clear count and
     // star fragments, the heroine held for her victory pose.
-    void RecordClear(int firstDefeatAchievement, int noDamageAchievement);
+    // With noDamageOnce the no-damage branch runs only while its achievement is still locked.
+    void RecordClear(int firstDefeatAchievement, int noDamageAchievement, bool noDamageOnce = false);
     // The stage's clear count and its star fragments in the current slot.
     void RecordStageClear();
     // The random pattern choice the world-5 and world-6 bosses share as their SetRandomAction:

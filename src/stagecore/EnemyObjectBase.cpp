@@ -73,8 +73,10 @@ void cEnemyObjectBase::Step() {
         if (m_MapFloat[4] != 0.0f) return;
         m_Vx = 0.0f;
         m_MapFloat[4] = 1.0f;
-        const float toPlayer = static_cast<float>(AngleToPlayer(0));
-        g_CharacterManager.SpawnObject(430, m_PrevX, m_PrevY, 0, 3.0f, toPlayer, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f,
+        // Mended: the heart was given the angle toward the heroine (0-65535) as its first
+        // vertical speed; it starts with the small hop the bosses' hearts get.
+        const float hop = -4.0f * static_cast<float>(g_GravitySign);
+        g_CharacterManager.SpawnObject(430, m_PrevX, m_PrevY, 0, 3.0f, hop, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f,
                                        0.0f, 0.0f, 1.0f);
         DefeatBurst();
     } else if (m_Respawns) {

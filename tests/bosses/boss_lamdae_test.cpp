@@ -141,6 +141,7 @@ protected:
     // flying, a shake running, the scroll mode the fight set.
     void TearDown() override {
         g_PostMessage = nullptr;
+        g_PostPageAddress.clear();
         g_Input[0].m_Pressed = 0;
         g_CharacterManager.ResetEnemyBullets();
         g_CharacterManager.ResetPlayerBullets();
@@ -910,6 +911,7 @@ TEST_F(LamdaeTest, MenuPostsTheResultsFromTheResultsOnEvenWhileLeaving) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " entry " << c.entry);
         g_Posts.clear();
         g_PostMessage = c.entry ? &FakePost : nullptr;
+        g_PostPageAddress = u"https://example.org/k2/";  // the setting from PostSettings.ini
         Boss_5World& b = Fighting(800.0f, static_cast<BossAction>(&Boss_5World::Ending));
         b.m_BossState = BOSS_DEFEATED;
         b.m_State = c.state;
@@ -925,8 +927,8 @@ TEST_F(LamdaeTest, MenuPostsTheResultsFromTheResultsOnEvenWhileLeaving) {
         if (c.state == 1 && c.entry) {
             const std::u16string want =
                 u"【ぴもれたゲイル2】打開\u3000残かりそ：7人\u3000総ぽて数：12\u3000レベル：3\u3000HP：40\u3000"
-                u"使ったお金：300\u3000敵レベル：＋2\nクリアタイム：1時間 2分 5秒\n " +
-                std::u16string(RESULTS_PAGE_ADDRESS) + u" #ぴもれたゲイル2";
+                u"使ったお金：300\u3000敵レベル：＋2\nクリアタイム：1時間 2分 5秒\n "
+                u"https://example.org/k2/ #ぴもれたゲイル2";
             EXPECT_TRUE(g_Posts[0] == want);
         }
     }

@@ -1451,3 +1451,64 @@ TEST_F(ReplayRun, TheLastBossLosesHerFourBarsAndTheClearReEntersTheMapForTheClos
 }
 
 }  // namespace
+
+namespace {
+
+// tests/replays/boss-3-6.txt with --seed 1: the duo. The heroine has one heart here, so some
+// tries end in a miss and the stage starts over with the controller waiting again; the last try
+// brings down the three bars (the controller's phase 0 to 3), talks and clears back to the hub.
+TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) {
+    constexpr int kFrames = 4200;
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-3-6.txt";
+    const auto lines =
+        Lines(RunIn(folder.Path(), "--stage 3-6 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
+
+    // Every try: its boss states and phases in order, and the lives it started with.
+    struct stTry {
+        std::vector<long long> states, phases;
+        double lives = 0.0;
+    };
+    std::vector<stTry> tries;
+    int toHub = -1, inHub = -1;
+    for (int f = 0; f < kFrames; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (toHub < 0 && Field(line, "scene") == 7) toHub = f;
+        if (inHub < 0 && toHub > 0 && Field(line, "scene") == 1 && Field(line, "stage") == 0) inHub = f;
+        const std::string boss = BossRecord(line);
+        if (boss.empty()) continue;
+        ASSERT_EQ(Field(boss, "id"), 255) << f;
+        const long long state = Field(boss, "state"), phase = Field(boss, "phase");
+        if (tries.empty() || (state == 0 && tries.back().states.back() != 0)) {
+            tries.push_back({});
+            tries.back().lives = PlayerField(line, "lives");
+        }
+        stTry& t = tries.back();
+        if (t.states.empty() || t.states.back() != state) t.states.push_back(state);
+        if (t.phases.empty() || t.phases.back() != phase) t.phases.push_back(phase);
+    }
+    ASSERT_GE(tries.size(), 2u);
+    for (size_t i = 0; i + 1 < tries.size(); ++i) {
+        // A try that ended in a miss: the next starts over with one life less.
+        EXPECT_EQ(tries[i].states.front(), 0) << i;
+        EXPECT_EQ(tries[i + 1].lives, tries[i].lives - 1.0) << i;
+    }
+    // The last: waiting, the talk, the fight, beaten, the talk after it, the clear.
+    EXPECT_EQ(tries.back().states, (std::vector<long long>{0, 1, 2, 4, 3, 4}));
+    EXPECT_EQ(tries.back().phases, (std::vector<long long>{0, 1, 2, 3}));
+    ASSERT_GT(toHub, 0);
+    ASSERT_GT(inHub, toHub) << "never back in the hub";
+    EXPECT_NE(lines[size_t(inHub)].find("\"boss\":null"), std::string::npos);
+
+    ASSERT_TRUE(folder.Exists("save/save.dat"));
+    const std::string bytes = folder.ReadFile("save/save.dat");
+    auto record = std::make_unique<cSaveData>();
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
+    EXPECT_EQ(record->m_StageClears[0][3][6], 1);
+    EXPECT_EQ(record->m_WorldReached[0], 3);
+}
+
+}  // namespace

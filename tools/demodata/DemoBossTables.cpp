@@ -18,6 +18,18 @@ std::string Lines(std::initializer_list<const char*> values, const char* end) {
     return text;
 }
 
+// The world-3 duo: rows 0-2 are the partners' HP in the three phases, used as they stand (the
+// level scales only the controller's HUD bar): 60 hits of the starting shot beat both partners
+// three times over, and since they fly, jump and dash out of reach between hits, the fight
+// takes about two minutes. The controller is never stunned; its stun table is read all the same.
+void AddWorld3BossTables(FileMap& files) {
+    files["txt/world03bossHP.txt"] = Lines({"8", "10", "12", "12", "12", "12", "12", "12", "12", "12"}, "\n");
+    files["txt/world03bossPiyori.txt"] =
+        Lines({"1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000",  //
+               "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
+              "\n");
+}
+
 // The last boss (6-8): four bars, each a phase. A new user comes in through the world-6 door at
 // level 30, where a bar's HP is the base times 30 (24, 24, 18, 24 here). Her damage rate starts
 // at 0.4, 0.5, 0.2 and 0.2 in the four phases and grows as she attacks, so at about 0.4 of a
@@ -43,6 +55,7 @@ void AddBossTables(FileMap& files) {
         Lines({"1000", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200",  //
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
+    AddWorld3BossTables(files);
     // Lamdae: one bar, entry 0 (6 x 23.75 = 142 HP at level 25); his damage rate climbs from 0.5
     // as he fights, and his fight reads the stun tables' second entries.
     files["txt/world05bossHP.txt"] = Lines({"6", "1", "1", "1", "1", "1", "1", "1", "1", "1"}, "\n");
