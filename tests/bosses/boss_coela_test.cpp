@@ -165,7 +165,9 @@ TEST_F(CoelaTest, AStunResumesInThePhasesHubButRestartsTheInterruptedPatternInPh
         while (b.m_PiyoriTimer > 0 && frames < 1000) {
             b.Update();
             ++frames;
-            if (b.m_PiyoriTimer > 0) EXPECT_EQ(b.m_Facing, 17);  // stunned, the mirror bit kept
+            if (b.m_PiyoriTimer > 0) {
+                EXPECT_EQ(b.m_Facing, 17);  // stunned, the mirror bit kept
+            }
         }
         EXPECT_EQ(frames, 350);
         EXPECT_EQ(b.m_Action, c.after);
@@ -314,7 +316,9 @@ TEST_F(CoelaTest, TheSecondChangeSealsRowThirtyOneWithFortyTwoWallsAndRemovesOnl
     while (b.m_Action == Slot(0, 2) && frames < 400) {
         b.Update();
         ++frames;
-        if (b.m_Action == Slot(0, 2)) EXPECT_EQ(b.m_Invulnerable, 1);
+        if (b.m_Action == Slot(0, 2)) {
+            EXPECT_EQ(b.m_Invulnerable, 1);
+        }
     }
     EXPECT_EQ(frames, 221);
     EXPECT_EQ(b.m_Action, Slot(3, 1));

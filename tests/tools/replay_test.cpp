@@ -1404,10 +1404,14 @@ TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
 // them); her defeat, the talk after it and the clear, which sends the stage through a map change
 // back into the same map at the closing tile (20, 150) with the story at step 5.
 TEST_F(ReplayRun, TheLastBossLosesHerFourBarsAndTheClearReEntersTheMapForTheClosingScene) {
-    constexpr int kFrames = 9000;
+    constexpr int kFrames = 2300;
+    // A folder of its own: the achievements are global, and one unlocked by an earlier run
+    // would show no banner here.
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-6-8.txt";
-    if (!std::filesystem::exists(script)) GTEST_SKIP() << "no script yet";
-    const auto lines = Lines(Run("--stage 6-8 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+    const auto lines =
+        Lines(RunIn(folder.Path(), "--stage 6-8 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
     ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
 
