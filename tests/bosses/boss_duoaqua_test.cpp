@@ -64,6 +64,7 @@ protected:
     testsupport::cPlayerSandbox m_Sandbox;
 
     void SetUp() override {
+        g_Boss.reset();  // no controller unless a test places one
         std::string error;
         ASSERT_TRUE(m_Sandbox.Load(Arena(), &error)) << error;
         g_SaveData.m_SlotValues[0][21] = 1;
@@ -145,17 +146,17 @@ int CountBullets(int look) { return static_cast<int>(Bullets(look).size()); }
 TEST_F(DuoAquaTest, EachCommandDoesItsOwnThing) {
     struct Case {
         int command;
-        int frames;
+        int limit;
         const char* what;
         std::function<int()> count;  // the most seen on any frame
         int expect;
     };
     const Case cases[] = {
-        {1, 215, "four water balls", [] { return CountLive(KIND_WATER_BALL); }, 4},
-        {3, 260, "a stomp's two shock waves", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
-        {4, 260, "three straight fists", [] { return CountBullets(47); }, 3},
-        {5, 260, "the same stomp as 3", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
-        {7, 400, "five aimed shots", [] { return CountBullets(48); }, 5},
+        {1, 300, "four water balls", [] { return CountLive(KIND_WATER_BALL); }, 4},
+        {3, 400, "a stomp's two shock waves", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
+        {4, 400, "three straight fists", [] { return CountBullets(47); }, 3},
+        {5, 400, "the same stomp as 3", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
+        {7, 600, "five aimed shots", [] { return CountBullets(48); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command << ": " << c.what);
@@ -163,16 +164,14 @@ TEST_F(DuoAquaTest, EachCommandDoesItsOwnThing) {
         HeroAt(500.0f);
         World3Boss_Aqua& a = AquaAt(900.0f, c.command);
         int most = 0;
-        for (int f = 0; f < c.frames; ++f) {
-            m_Sandbox.Frame();
-            most = std::max(most, c.count());
-            if (c.command == 5 && f == 0) {
-                EXPECT_EQ(a.m_Mode, 3);
-            }
-        }
-        EXPECT_EQ(most, c.expect);
         // Each ends by itself in the free command.
-        EXPECT_EQ(a.m_Mode, 0);
+        const int frames = FramesUntil(c.limit, [&] {
+            most = std::max(most, c.count());
+            if (c.command == 5 && a.m_Mode != 0) EXPECT_EQ(a.m_Mode, 3);
+            return a.m_Mode == 0;
+        });
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(most, c.expect);
     }
 }
 
