@@ -1227,29 +1227,42 @@ std::string BossRecord(const std::string& line) {
     return line.substr(at + 7, line.find('}', at) - at - 6);
 }
 
-// Stage 1-6 with its replay script (tests/replays/boss-1-6.txt) and --seed 1: Marin walks in,
-// talks, loses both HP bars, talks again and the clear takes the heroine back to the hub;
-// save.dat then holds one clear of stage 1-6 in slot 0.
-TEST_F(ReplayRun, TheWorldOneBossIsBeatenThroughBothBarsAndTheClearLeadsToTheHub) {
+// A world boss's stage run with its replay script and --seed 1: the boss walks in, talks, loses
+// both HP bars, talks again and the clear takes the heroine back to the hub; save.dat then
+// holds one clear of the stage in slot 0 and the story reached its world.
+struct stWorldBossRun {
+    const char* m_Stage;   // "W-S"
+    int m_World, m_StageNo;
+    int m_BossId;
+    int m_Frames;
+};
+
+class WorldBossRun : public ReplayRun {
+protected:
+    void ExpectBeaten(const stWorldBossRun& c);
+};
+
+void WorldBossRun::ExpectBeaten(const stWorldBossRun& c) {
     TempDir folder;
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
-    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-1-6.txt";
-    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-6 --frames 900 --seed 1 --input " + script));
-    ASSERT_EQ(lines.size(), 901u) << (lines.empty() ? "" : lines.back());
-    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":900,\"log_errors\":0}");
+    const std::string script = std::string(KALISO_SOURCE_DIR "/tests/replays/boss-") + c.m_Stage + ".txt";
+    const auto lines = Lines(RunIn(folder.Path(), std::string("--stage ") + c.m_Stage + " --frames " +
+                                                          std::to_string(c.m_Frames) + " --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), size_t(c.m_Frames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(c.m_Frames) + ",\"log_errors\":0}");
 
     // The boss state is the record's "state"; a record without one (the tool's first form)
     // showed the boss state as "phase" and had no phase index.
     const bool withState = BossRecord(lines[0]).find("\"state\":") != std::string::npos;
     std::vector<long long> states, phases;
     int fightFrom = -1, toHub = -1, inHub = -1;
-    for (int f = 0; f < 900; ++f) {
+    for (int f = 0; f < c.m_Frames; ++f) {
         const std::string& line = lines[size_t(f)];
         if (toHub < 0 && Field(line, "scene") == 7) toHub = f;
         if (inHub < 0 && toHub > 0 && Field(line, "scene") == 1 && Field(line, "stage") == 0) inHub = f;
         const std::string boss = BossRecord(line);
         if (boss.empty()) continue;
-        ASSERT_EQ(Field(boss, "id"), 251) << f;
+        ASSERT_EQ(Field(boss, "id"), c.m_BossId) << f;
         const long long state = Field(boss, withState ? "state" : "phase");
         if (states.empty() || states.back() != state) states.push_back(state);
         if (withState) {
@@ -1274,8 +1287,16 @@ TEST_F(ReplayRun, TheWorldOneBossIsBeatenThroughBothBarsAndTheClearLeadsToTheHub
     const std::string bytes = folder.ReadFile("save/save.dat");
     auto record = std::make_unique<cSaveData>();
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
-    EXPECT_EQ(record->m_StageClears[0][1][6], 1);
-    EXPECT_EQ(record->m_WorldReached[0], 1);
+    EXPECT_EQ(record->m_StageClears[0][c.m_World][c.m_StageNo], 1);
+    EXPECT_EQ(record->m_WorldReached[0], c.m_World);
+}
+
+TEST_F(WorldBossRun, TheWorldOneBossIsBeatenThroughBothBarsAndTheClearLeadsToTheHub) {
+    ExpectBeaten({"1-6", 1, 6, 251, 900});
+}
+
+TEST_F(WorldBossRun, TheWorldTwoBossIsBeatenThroughBothBarsAndTheClearLeadsToTheHub) {
+    ExpectBeaten({"2-7", 2, 7, 253, 1700});
 }
 
 // The boss's object in a line, or "" when there is none (null).
@@ -1293,9 +1314,8 @@ long long BossState(const std::string& boss) {
 // tests/replays/boss-1-1.txt with --seed 1: the run to the arena, the first boss appearing with
 // the view held, shot down, drifting off, and the door it unlocked taking her to 1-2.
 TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
-    const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "replays" / "boss-1-1.txt";
-    const auto lines = Lines(Run("--stage 1-1 --frames 1440 --seed 1 --input " + script.string()));
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-1-1.txt";
+    const auto lines = Lines(Run("--stage 1-1 --frames 1440 --seed 1 --input " + script));
     ASSERT_EQ(lines.size(), 1441u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":1440,\"log_errors\":0}");
 
@@ -1324,9 +1344,10 @@ TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
     // Once gone it stays at 0 HP (and, where the line says so, dead) up to the door.
     const std::string last = BossPart(lines[size_t(door - 1)]);
     EXPECT_EQ(Field(last, "hp"), 0);
-    if (last.find("\"dead\":") != std::string::npos)
+    if (last.find("\"dead\":") != std::string::npos) {
         EXPECT_TRUE(last.find("\"dead\":true") != std::string::npos || last.find("\"dead\":1") != std::string::npos)
             << last;
+    }
     EXPECT_EQ(Field(lines[size_t(door)], "world"), 1);
     EXPECT_EQ(Field(lines[size_t(door)], "stage"), 2);
     EXPECT_TRUE(BossPart(lines[1439]).empty()) << lines[1439];

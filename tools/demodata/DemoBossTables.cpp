@@ -1,6 +1,8 @@
 // The world bosses' HP and stun tables, one number a line. The HP per bar is set so that a fight
 // with the heroine's starting swing (about one point a hit, a swing every 27 frames) takes about
-// a minute: a bar's HP is the base times 4.56 at level 6 (stage 1-6) and 5.39 at level 7 (2-7).
+// a minute. A bar's HP is the base times (L²/100 + 0.7 L), L the level the stage is entered at:
+// world N's hub door enters its map at 5N (3.75 in world 1, 8 in world 2), the doors from stage
+// to stage at the stage's number (4.56 at 1-6).
 #include <initializer_list>
 #include <string>
 
@@ -34,7 +36,7 @@ void AddBossTables(FileMap& files) {
     // Marin: two bars (phase indices 0 and 1); the rest are rows no fight of hers reaches.
     files["txt/world01bossHP.txt"] = Lines({"13", "14", "10", "10", "10", "10", "10", "10", "10", "10"}, "\n");
     // Aqua: two bars, written with CR LF line ends as a Windows-made file would have them.
-    files["txt/world02bossHP.txt"] = Lines({"11", "12", "10", "10", "10", "10", "10", "10", "10", "10"}, "\r\n");
+    files["txt/world02bossHP.txt"] = Lines({"7", "8", "10", "10", "10", "10", "10", "10", "10", "10"}, "\r\n");
     // Stun thresholds (a hit adds 50) and then stun lengths in frames.
     files["txt/world02bossPiyori.txt"] =
         Lines({"1000", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200", "1200",  //
