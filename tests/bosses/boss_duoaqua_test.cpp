@@ -442,6 +442,33 @@ TEST_F(DuoAquaTest, ABallPutIntoItsBurstStateRingsOutStraightShotsThenGoes) {
     }
 }
 
+TEST_F(DuoAquaTest, OnlyABallThatFallsOfItsOwnBurstsOnMarinsParasol) {
+    struct Case {
+        const char* what;
+        float speed, vy;
+        bool bursts;
+    };
+    const Case cases[] = {
+        {"falling by its own vy", 0.0f, 4.0f, true},
+        // Kept: a thrown ball flies with vy 0, so the parasol lets it through.
+        {"thrown straight down", 3.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StillMarinAt(700.0f);
+        cEnemyObjectBase& ball = Spawn(ID_WATER_BALL, 700.0f, 1000.0f, 0, c.speed, 16384.0f);
+        ball.m_Vy = c.vy;
+        const int frames = FramesUntil(60, [] { return CountBullets(45) > 0; });
+        EXPECT_EQ(frames > 0, c.bursts);
+        if (c.bursts) {
+            EXPECT_EQ(CountBullets(45), 6);
+            m_Sandbox.Frame();
+            EXPECT_EQ(CountLive(KIND_WATER_BALL), 0);
+        }
+    }
+}
+
 // ---- the heroine's parasol ----
 
 TEST_F(DuoAquaTest, HerFallBouncesOffTheHeroinesParasolOnlyWhenItIsTheActiveMagic) {
