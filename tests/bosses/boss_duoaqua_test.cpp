@@ -177,7 +177,9 @@ TEST_F(DuoAquaTest, EachCommandDoesItsOwnThing) {
         // Each ends by itself in the free command.
         const int frames = FramesUntil(c.limit, [&] {
             most = std::max(most, c.count());
-            if (c.command == 5 && a.m_Mode != 0) EXPECT_EQ(a.m_Mode, 3);
+            if (c.command == 5 && a.m_Mode != 0) {
+                EXPECT_EQ(a.m_Mode, 3);
+            }
             return a.m_Mode == 0;
         });
         EXPECT_GT(frames, 0);
