@@ -11,6 +11,11 @@
 
 #include "stagecore/BossBase.h"
 
+class cPlayer;
+namespace SoundPlayer {
+class CSoundPlayer;
+}
+
 class Boss_6World : public cBossBase {
 public:
     uint8_t m_MessageShown = 0;  // pattern 3-2's talk-strip message, once per boss object
@@ -66,9 +71,36 @@ public:
     void AfterFight();
     void OnCleared();
 
+    // Animation id := (id bit 0) + k: the pose k with the mirror bit kept.
+    void Pose(int k) { m_Facing = (m_Facing & 1) + k; }
+    // Animation id k + 1 when her previous x is left of the boss's previous x, else k.
+    void FaceHeroine(int k);
+    // The aura most patterns show: 90 frames, cell 7, angle 0, alpha 150, scale 1.0.
+    void Aura() { SetAura(90, 7, 0, 150, 1.0f); }
+
 protected:
     void OnStun(bool first) override;
     void OnStunEnd() override;
+
+private:
+    int m_DrawnId = -1;   // the animation id of the previous draw
+    int m_StarFrame = 0;  // the stun stars' frame
 };
+
+// What the boss's source files share: the heroine the stage runs, the fraction draw and the
+// effect and shot calls with their usual defaults.
+namespace coela {
+cPlayer& Heroine();
+// f: (GetRandom mod 100000001) / 100000000.
+float Rf();
+void Effect(float x, float y, int kind, float value = 0.0f, int angle = 0, int intValue = 0, int alpha = 255,
+            int alphaStep = 0, float scale = 1.0f, float value2 = 0.0f, int life = 0);
+// A sound effect played every time (no cooldown); nothing when it is not loaded.
+void Play(SoundPlayer::CSoundPlayer* player);
+// An enemy shot: position, movement kind, look, speed, angle, per-frame value, lifetime
+// (0 = 1200 frames), turning frames, keep flag; strength 1.0.
+void Shot(float x, float y, int move, int look, float speed, float angle, float perFrame = 0.0f,
+          float lifetime = 0.0f, int turnFrames = 0, int keep = 0);
+}  // namespace coela
 
 std::unique_ptr<cBossBase> CreateBoss_6World();

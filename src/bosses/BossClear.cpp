@@ -36,15 +36,18 @@ void cBossBase::RecordClear(int firstDefeatAchievement, int noDamageAchievement,
         UnlockAchievement(firstDefeatAchievement);
     }
 
-    if (slotValid) {
-        if (int* clears = StageCell(d.m_StageClears[d.m_Slot], g_WorldNo, g_StageNo)) {
-            ++*clears;
-        } else {
-            ReportStageRecordDropped(g_WorldNo, g_StageNo);
-        }
-        RecordFragments(g_StageScene.m_StageFragments);
-    }
-
+    RecordStageClear();
     g_Player.m_AnimCounter = 0;
     g_Player.m_Locked = 1;
+}
+
+void cBossBase::RecordStageClear() {
+    cSaveData& d = g_SaveData;
+    if (d.m_Slot < 0 || d.m_Slot >= SAVE_SLOTS) return;
+    if (int* clears = StageCell(d.m_StageClears[d.m_Slot], g_WorldNo, g_StageNo)) {
+        ++*clears;
+    } else {
+        ReportStageRecordDropped(g_WorldNo, g_StageNo);
+    }
+    RecordFragments(g_StageScene.m_StageFragments);
 }

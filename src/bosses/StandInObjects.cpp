@@ -10,13 +10,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_5World() { return std::make_unique<Boss_5World>(); }
 
-class Boss_6World : public cBossBase {
-public:
-    Boss_6World() { m_Kind = 261; }
-};
-
-std::unique_ptr<cBossBase> CreateBoss_6World() { return std::make_unique<Boss_6World>(); }
-
 class EnemyBullet_ThunderBrake : public cEnemyObjectBase {
 public:
     EnemyBullet_ThunderBrake() { m_Kind = 411; }

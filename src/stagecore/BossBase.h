@@ -176,6 +176,8 @@ public:
     // star fragments, the heroine held for her victory pose.
     // With noDamageOnce the no-damage branch runs only while its achievement is still locked.
     void RecordClear(int firstDefeatAchievement, int noDamageAchievement, bool noDamageOnce = false);
+    // The stage's clear count and its star fragments in the current slot.
+    void RecordStageClear();
     // The random pattern choice the world-5 and world-6 bosses share as their SetRandomAction:
     // a pattern of low..high, drawn again once when it repeats the last one.
     void PickRandomAction(int group, int low, int high);

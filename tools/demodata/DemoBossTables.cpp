@@ -30,6 +30,19 @@ void AddWorld3BossTables(FileMap& files) {
               "\n");
 }
 
+// The last boss (6-8): four bars, each a phase. A new user comes in through the world-6 door at
+// level 30, where a bar's HP is the base times 30 (24, 24, 18, 24 here). Her damage rate starts
+// at 0.4, 0.5, 0.2 and 0.2 in the four phases and grows as she attacks, so at about 0.4 of a
+// point a swing the bars take some 225 swings: close to two minutes with the phase changes.
+void AddLastBossTables(FileMap& files) {
+    files["txt/world06bossHP.txt"] = Lines({"0.8", "0.8", "0.6", "0.8", "1", "1", "1", "1", "1", "1"}, "\n");
+    // Stun thresholds, then stun lengths in frames.
+    files["txt/world06bossPiyori.txt"] =
+        Lines({"1000", "1200", "1200", "1400", "1400", "1400", "1400", "1400", "1400", "1400",  //
+               "350", "350", "350", "350", "350", "350", "350", "350", "350", "350"},
+              "\n");
+}
+
 }  // namespace
 
 void AddBossTables(FileMap& files) {
@@ -43,6 +56,7 @@ void AddBossTables(FileMap& files) {
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
     AddWorld3BossTables(files);
+    AddLastBossTables(files);
 }
 
 }  // namespace demodata

@@ -33,6 +33,7 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/PlayerBase.h"
+#include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
 
@@ -353,6 +354,7 @@ void PrintFrame(stRun& run) {
     j.Int("world", g_WorldNo);
     j.Int("stage", g_StageNo);
     j.Int("scene", g_StageScene.m_State);
+    j.Int("mapphase", g_MapPhase);
     j.Open("player");
     j.Float("x", p.m_X);
     j.Float("y", p.m_Y);
