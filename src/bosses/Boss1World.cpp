@@ -25,23 +25,6 @@ using objmath::Sin;
 
 namespace {
 constexpr uint16_t PRIORITY_STARS = 38767;
-
-struct stPose {
-    int set;
-    int frames;
-    float offsetX, offsetY;  // for the right-facing id; the left-facing one mirrors x
-};
-// By animation id / 2; ids 4 and 5 name no pose and draw nothing.
-constexpr stPose kPoses[] = {
-    {SPR_MARIN_2, 6, 0.0f, 0.0f},    // 0, 1 stand
-    {SPR_MARIN_1, 6, 0.0f, -3.0f},   // 2, 3 walk
-    {-1, 0, 0.0f, 0.0f},             // 4, 5
-    {SPR_MARIN_4, 4, 0.0f, -4.0f},   // 6, 7 fall
-    {SPR_MARIN_3, 2, 0.0f, -6.0f},   // 8, 9 rise
-    {SPR_MARIN_6, 4, 40.0f, 11.0f},  // 10, 11 bubble
-    {SPR_MARIN_5, 4, 20.0f, -10.0f}, // 12, 13 parasol
-    {SPR_MARIN_7, 1, 0.0f, 0.0f},    // 14, 15 stunned or beaten
-};
 }  // namespace
 
 Boss_1World::Boss_1World() {
@@ -127,7 +110,7 @@ void Boss_1World::Hit() {
 void Boss_1World::Draw() {
     ++m_AnimTimer;
     const int id = m_Facing >= 0 && m_Facing < 16 ? m_Facing : 0;
-    const stPose& pose = kPoses[id / 2];
+    const stMarinPose& pose = kMarinPoses[id / 2];
     m_DrawOffsetX = (id & 1) ? -pose.offsetX : pose.offsetX;
     m_DrawOffsetY = pose.offsetY;
     if (m_BossState == BOSS_FIGHTING) DrawBossBar();

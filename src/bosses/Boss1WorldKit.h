@@ -2,6 +2,7 @@
 // the fallers that bounce off her.
 #pragma once
 
+#include "sprites/SpriteSetId.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/EnemyObjectBase.h"
 
@@ -26,6 +27,25 @@ enum eMarinVoice : unsigned {
     VOICE_DIZZY = 15,  // "ma_act_piyopiyo"
     VOICE_LEAP = 16,
     VOICE_BEATEN = 17,
+};
+
+// Marin's poses by animation id / 2 (both Marins draw them): the sprite set (-1: ids 4 and 5
+// name no pose and draw nothing), its frames, and the draw offset for the right-facing id (the
+// left-facing one mirrors x).
+struct stMarinPose {
+    int set;
+    int frames;
+    float offsetX, offsetY;
+};
+inline constexpr stMarinPose kMarinPoses[] = {
+    {SPR_MARIN_2, 6, 0.0f, 0.0f},     // 0, 1 stand
+    {SPR_MARIN_1, 6, 0.0f, -3.0f},    // 2, 3 walk
+    {-1, 0, 0.0f, 0.0f},              // 4, 5
+    {SPR_MARIN_4, 4, 0.0f, -4.0f},    // 6, 7 fall
+    {SPR_MARIN_3, 2, 0.0f, -6.0f},    // 8, 9 rise
+    {SPR_MARIN_6, 4, 40.0f, 11.0f},   // 10, 11 bubbles
+    {SPR_MARIN_5, 4, 20.0f, -10.0f},  // 12, 13 parasol
+    {SPR_MARIN_7, 1, 0.0f, 0.0f},     // 14, 15 stunned, beaten or down
 };
 
 // An object made active at once with mode 0, the speed and parameter A, the rest 0.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bosses/AquaKit.h"
+#include "bosses/BossOpening.h"
 #include "bosses/ObjectCreators.h"
 #include "core/Wipe.h"
 #include "enemies/EnemyKit.h"
@@ -17,7 +18,6 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/ObjectMath.h"
-#include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
@@ -67,15 +67,6 @@ void Play(SoundPlayer::CSoundPlayer* player) {
 cPlayer& Heroine() {
     if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
     return g_Player;
-}
-
-// Whether the cell `step` px below her feet (in the gravity's direction) is solid or a top.
-bool GroundBelow(const cPlayer& p, float step) {
-    const float g = static_cast<float>(g_GravitySign);
-    const float feet = p.m_Y + g * (static_cast<float>(p.m_HalfH) + step);
-    const int col = static_cast<int>(std::floor(p.m_X / 40.0f));
-    const int row = static_cast<int>(std::floor(feet / 40.0f));
-    return g_OccupancyGrid.At(col, row) != 0;
 }
 
 bool SmallForm() {
@@ -206,22 +197,14 @@ void Boss_2World::OnStunEnd() {
 // ---- the walk-in and the talks ----
 
 void Boss_2World::Appear() {
-    const float camX = g_Camera.m_X, camY = g_Camera.m_Y;
-    const bool inView = m_PrevX >= camX - 120.0f && m_PrevX < camX + 1280.0f && m_PrevY >= camY - m_HalfH - 120.0f &&
-                        m_PrevY < camY + 840.0f + m_HalfH;
-    if (!inView) return;
+    if (!bossopening::InAppearanceWindow(*this)) return;
     ++m_Timer;
     m_Facing = ID_STAND;
     m_Invulnerable = 1;
     g_BossNoDamage = 1;
     cPlayer& her = Heroine();
     her.m_Locked = 1;
-    her.m_X += 2.0f;
-    // Mended: her own move, and with it her collision, is off while she is locked, so the 2 px
-    // downward step of every walk-in frame took her into the floor, where the fight's first
-    // frame crushed her. She steps down only while the ground below her feet is open.
-    if (!GroundBelow(her, 2.0f)) her.m_Y += 2.0f;
-    her.UpdateHitBox();
+    bossopening::StepHeldHeroine(her);
     her.m_AnimState = SmallForm() ? 82 : 2;
     if (m_Timer <= 1) LoadParams();
     // Kept: MoveGravity steps her and Update adds the velocity once more, so the walk-in

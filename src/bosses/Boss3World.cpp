@@ -3,9 +3,10 @@
 #include "bosses/Boss3World.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "bosses/BossOpening.h"
 #include "bosses/World3BossMarin.h"
+#include "gimmicks/PickupKit.h"
 #include "core/SaveGlobal.h"
 #include "core/Wipe.h"
 #include "framework/font/FontTable.h"
@@ -15,11 +16,11 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/ObjectMath.h"
-#include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
 using objmath::RandomMod;
+using pickupkit::Heroine;
 using objmath::RandomUnit;
 
 namespace {
@@ -46,21 +47,6 @@ void Effect(float x, float y, int kind, float value, int angle, int intValue = 0
 
 void Play(SoundPlayer::CSoundPlayer* player) {
     if (player) static_cast<SoundPlayer::ISound*>(player)->Play();
-}
-
-// The heroine the stage runs: the installed one when it is a cPlayer, else g_Player.
-cPlayer& Heroine() {
-    if (auto* p = dynamic_cast<cPlayer*>(&PlayerBase())) return *p;
-    return g_Player;
-}
-
-// Whether the cell `step` px below her feet (in the gravity's direction) is solid or a top.
-bool GroundBelow(const cPlayer& p, float step) {
-    const float g = static_cast<float>(g_GravitySign);
-    const float feet = p.m_Y + g * (static_cast<float>(p.m_HalfH) + step);
-    const int col = static_cast<int>(std::floor(p.m_X / 40.0f));
-    const int row = static_cast<int>(std::floor(feet / 40.0f));
-    return g_OccupancyGrid.At(col, row) != 0;
 }
 
 // The burst over a beaten partner.
@@ -204,20 +190,13 @@ void Boss_3World::BreakDuoPhase() {
 // ---- the opening and the talks ----
 
 void Boss_3World::Appear() {
-    const float camX = g_Camera.m_X, camY = g_Camera.m_Y;
-    const bool inView = m_PrevX >= camX - 120.0f && m_PrevX < camX + 1280.0f && m_PrevY >= camY - m_HalfH - 120.0f &&
-                        m_PrevY < camY + 840.0f + m_HalfH;
-    if (!inView) return;
+    if (!bossopening::InAppearanceWindow(*this)) return;
     ++m_Timer;
     m_Facing = 0;
     m_Invulnerable = 1;
     cPlayer& her = Heroine();
     her.m_Locked = 1;
-    her.m_X += 2.0f;
-    // Mended: her move and collision are off while she is locked, so a 2 px step down on every
-    // opening frame sank her into the floor. She steps down only while the ground is open.
-    if (!GroundBelow(her, 2.0f)) her.m_Y += 2.0f;
-    her.UpdateHitBox();
+    bossopening::StepHeldHeroine(her);
     her.m_AnimState = 2;
     g_BossNoDamage = 1;
     if (m_Timer <= 1) LoadParams();

@@ -10,41 +10,6 @@ public:
 
 std::unique_ptr<cBossBase> CreateBoss_5World() { return std::make_unique<Boss_5World>(); }
 
-class EnemyBullet_ThunderBrake : public cEnemyObjectBase {
-public:
-    EnemyBullet_ThunderBrake() { m_Kind = 411; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateEnemyBullet_ThunderBrake() { return std::make_unique<EnemyBullet_ThunderBrake>(); }
-
-class CoelaBrakeObject : public cEnemyObjectBase {
-public:
-    CoelaBrakeObject() { m_Kind = 424; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCoelaBrakeObject() { return std::make_unique<CoelaBrakeObject>(); }
-
-class ScrewLaser : public cEnemyObjectBase {
-public:
-    ScrewLaser() { m_Kind = 426; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateScrewLaser() { return std::make_unique<ScrewLaser>(); }
-
-class CoelaHanshaBullet : public cEnemyObjectBase {
-public:
-    CoelaHanshaBullet() { m_Kind = 427; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCoelaHanshaBullet() { return std::make_unique<CoelaHanshaBullet>(); }
-
-class CoelaDamageChain : public cEnemyObjectBase {
-public:
-    CoelaDamageChain() { m_Kind = 432; }
-};
-
-std::unique_ptr<cEnemyObjectBase> CreateCoelaDamageChain() { return std::make_unique<CoelaDamageChain>(); }
-
 class IcePall : public cEnemyObjectBase {
 public:
     IcePall() { m_Kind = 511; }

@@ -215,7 +215,8 @@ TEST_F(CoelaTest, EachEmptyBarDropsOneHeartAndBindsItsPhaseChange) {
 // ---- the first phase change ----
 
 TEST_F(CoelaTest, TheFirstChangeRisesRaisesTheWaterAndWaitsUntilSheHasClimbed) {
-    Fighting(0, Slot(1, 1), kBossStartX, 1900.0f);
+    // An empty slot as her action, so that nothing moves her before the bar breaks.
+    Fighting(0, Slot(1, 9), kBossStartX, 1900.0f);
     HeroAt(kHeroStartX);
     Boss_6World& b = Boss();
     cEnemyObjectBase& water = TheWater();
@@ -260,7 +261,8 @@ TEST_F(CoelaTest, TheFirstChangeRisesRaisesTheWaterAndWaitsUntilSheHasClimbed) {
 }
 
 TEST_F(CoelaTest, TheFirstChangeNeverGoesOnBeforeItsHundredAndFiftyFirstFrame) {
-    Fighting(0, Slot(1, 1), kBossStartX, 1050.0f);  // already above 1100: state 1 at frame 120
+    // Already above 1100: state 1 at frame 120. An empty slot keeps her still until the break.
+    Fighting(0, Slot(1, 9), kBossStartX, 1050.0f);
     Boss_6World& b = Boss();
     b.m_Hp = 0.0f;
     b.Update();

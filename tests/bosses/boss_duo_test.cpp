@@ -29,6 +29,7 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/EnemyBullet.h"
+#include "stagecore/PlayerBullet.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
@@ -558,6 +559,67 @@ TEST_F(DuoMarinTest, FreePlayChoosesByHerHpAndAWallStartsAFlightFromThirty) {
         m.Move();
         EXPECT_EQ(m.m_Mode, timer >= 30 ? 1 : 0) << timer;
     }
+}
+
+TEST_F(DuoMarinTest, HerFlightRisesAwayFromTheArenasMiddleAndItsSpeedStopsPastFour) {
+    for (float x : {400.0f, 640.0f, 900.0f}) {
+        SCOPED_TRACE(x);
+        World3Boss_Marin& m = Commanded(x, 1);
+        float fastest = 0.0f;
+        for (int f = 0; f < 120; ++f) {
+            Frame();
+            fastest = std::max(fastest, m.m_Vx);
+        }
+        // Left of x 640 she rises to the right, from it on to the left.
+        EXPECT_EQ(m.m_State, x < 640.0f ? 1 : 2);
+        EXPECT_EQ(m.m_X > x, x < 640.0f);
+        EXPECT_LT(m.m_Y, kFloorTop - m.m_HalfH - 100.0f);
+        EXPECT_GT(fastest, 4.0f);
+        EXPECT_LE(fastest, 4.08f + 1e-4f);
+        EXPECT_FLOAT_EQ(m.m_Vy, -0.72f * m.m_Vx);
+    }
+}
+
+TEST_F(DuoMarinTest, SheComesBackFromBelowTheMapAndKeepsOutOfTheBottomBand) {
+    World3Boss_Marin& m = Commanded(640.0f, 99);
+    const float mapBottom = static_cast<float>(g_MapHeightPx);
+    struct Case {
+        float prevY, y;
+        float expectX, expectY;
+    };
+    const Case cases[] = {
+        {mapBottom + 1.0f, mapBottom + 1.0f, 640.0f, g_StageScene.m_View[2] - 50.0f},  // fell out: back on top
+        {mapBottom - 110.0f, mapBottom - 110.0f, 300.0f, mapBottom - 122.0f},          // in the band: 12 px up
+        {mapBottom - 111.0f, mapBottom - 111.0f, 300.0f, mapBottom - 111.0f},          // above it: left alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prevY);
+        m.m_X = m.m_PrevX = 300.0f;
+        m.m_PrevY = c.prevY;
+        m.m_Y = c.y;
+        m.Move();
+        EXPECT_FLOAT_EQ(m.m_X, c.expectX);
+        EXPECT_FLOAT_EQ(m.m_Y, c.expectY);
+    }
+}
+
+TEST_F(DuoTest, ShotsPassTheControllerWithoutHarm) {
+    ToFight();
+    Boss_3World& b = Boss();
+    const float hp = b.m_Hp;
+    cPlayerBullet& shot = *g_CharacterManager.m_PlayerBullets[0];
+    shot.m_Active = 1;
+    shot.m_Kind = 0;
+    shot.m_X = b.m_X;
+    shot.m_Y = b.m_Y;
+    shot.m_Radius = 8.0f;
+    shot.m_HitsLeft = 1;
+    shot.m_Damage = 50.0f;
+    shot.m_Piyori = 500.0f;
+    Frame();
+    EXPECT_EQ(b.m_Hp, hp);
+    EXPECT_EQ(b.m_PiyoriGauge, 0.0f);
+    EXPECT_EQ(b.m_PiyoriTimer, 0);
 }
 
 TEST_F(DuoMarinTest, TheParasolThrowsBackOnlyWhatFallsIntoItsZone) {

@@ -1354,4 +1354,112 @@ TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
     EXPECT_EQ(Field(lines[1439], "stage"), 2);
 }
 
+// tests/replays/boss-6-8.txt with --seed 1: the last boss waits low in her shaft, talks, and
+// loses her four bars one after the other (the heroine climbing out of the rising water between
+// them); her defeat, the talk after it and the clear, which sends the stage through a map change
+// back into the same map at the closing tile (20, 150) with the story at step 5.
+TEST_F(ReplayRun, TheLastBossLosesHerFourBarsAndTheClearReEntersTheMapForTheClosingScene) {
+    constexpr int kFrames = 9000;
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-6-8.txt";
+    if (!std::filesystem::exists(script)) GTEST_SKIP() << "no script yet";
+    const auto lines = Lines(Run("--stage 6-8 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
+
+    std::vector<long long> states, phases;
+    int change = -1, back = -1, banner = -1;
+    for (int f = 0; f < kFrames; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (change < 0 && Field(line, "scene") == 6) change = f;
+        const bool achievement = line.find("\"notice\":{\"active\":true,\"kind\":3}") != std::string::npos;
+        if (banner < 0 && achievement) banner = f;
+        if (change >= 0 && back < 0 && Field(line, "scene") == 1) back = f;
+        if (change >= 0) continue;
+        const std::string boss = BossPart(line);
+        ASSERT_FALSE(boss.empty()) << f;
+        ASSERT_EQ(Field(boss, "id"), 261) << f;
+        const long long state = BossState(boss), phase = Field(boss, "phase");
+        if (states.empty() || states.back() != state) states.push_back(state);
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        EXPECT_EQ(Field(line, "mapphase"), 0) << f;
+    }
+    // Waiting, the talk, the fight through four bars, beaten, the talk after it, the clear.
+    EXPECT_EQ(states, (std::vector<long long>{0, 1, 2, 4, 3, 4}));
+    EXPECT_EQ(phases, (std::vector<long long>{0, 1, 2, 3, 4}));
+    ASSERT_GT(change, 0) << "the clear never left for the closing scene";
+    // The final achievements' banner came up during the clear.
+    EXPECT_GT(banner, 0);
+    EXPECT_LT(banner, change);
+    ASSERT_GT(back, change) << "the map was never entered again";
+    const std::string& closing = lines[size_t(back)];
+    EXPECT_EQ(Field(closing, "world"), 6);
+    EXPECT_EQ(Field(closing, "stage"), 8);
+    EXPECT_EQ(Field(closing, "mapphase"), 5);
+    // She enters on the closing tile (its centre), far below the arena.
+    EXPECT_NEAR(PlayerField(closing, "x"), 20 * 40 + 20, 2.0);
+    EXPECT_NEAR(PlayerField(closing, "y"), 150 * 40 + 20, 20.0);
+    EXPECT_EQ(Field(lines[size_t(kFrames - 1)], "mapphase"), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// tests/replays/boss-3-6.txt with --seed 1: the duo. The heroine has one heart here, so some
+// tries end in a miss and the stage starts over with the controller waiting again; the last try
+// brings down the three bars (the controller's phase 0 to 3), talks and clears back to the hub.
+TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) {
+    constexpr int kFrames = 4200;
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-3-6.txt";
+    const auto lines =
+        Lines(RunIn(folder.Path(), "--stage 3-6 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
+
+    // Every try: its boss states and phases in order, and the lives it started with.
+    struct stTry {
+        std::vector<long long> states, phases;
+        double lives = 0.0;
+    };
+    std::vector<stTry> tries;
+    int toHub = -1, inHub = -1;
+    for (int f = 0; f < kFrames; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (toHub < 0 && Field(line, "scene") == 7) toHub = f;
+        if (inHub < 0 && toHub > 0 && Field(line, "scene") == 1 && Field(line, "stage") == 0) inHub = f;
+        const std::string boss = BossRecord(line);
+        if (boss.empty()) continue;
+        ASSERT_EQ(Field(boss, "id"), 255) << f;
+        const long long state = Field(boss, "state"), phase = Field(boss, "phase");
+        if (tries.empty() || (state == 0 && tries.back().states.back() != 0)) {
+            tries.push_back({});
+            tries.back().lives = PlayerField(line, "lives");
+        }
+        stTry& t = tries.back();
+        if (t.states.empty() || t.states.back() != state) t.states.push_back(state);
+        if (t.phases.empty() || t.phases.back() != phase) t.phases.push_back(phase);
+    }
+    ASSERT_GE(tries.size(), 2u);
+    for (size_t i = 0; i + 1 < tries.size(); ++i) {
+        // A try that ended in a miss: the next starts over with one life less.
+        EXPECT_EQ(tries[i].states.front(), 0) << i;
+        EXPECT_EQ(tries[i + 1].lives, tries[i].lives - 1.0) << i;
+    }
+    // The last: waiting, the talk, the fight, beaten, the talk after it, the clear.
+    EXPECT_EQ(tries.back().states, (std::vector<long long>{0, 1, 2, 4, 3, 4}));
+    EXPECT_EQ(tries.back().phases, (std::vector<long long>{0, 1, 2, 3}));
+    ASSERT_GT(toHub, 0);
+    ASSERT_GT(inHub, toHub) << "never back in the hub";
+    EXPECT_NE(lines[size_t(inHub)].find("\"boss\":null"), std::string::npos);
+
+    ASSERT_TRUE(folder.Exists("save/save.dat"));
+    const std::string bytes = folder.ReadFile("save/save.dat");
+    auto record = std::make_unique<cSaveData>();
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
+    EXPECT_EQ(record->m_StageClears[0][3][6], 1);
+    EXPECT_EQ(record->m_WorldReached[0], 3);
+}
+
 }  // namespace

@@ -19,11 +19,11 @@ std::string Lines(std::initializer_list<const char*> values, const char* end) {
 }
 
 // The world-3 duo: rows 0-2 are the partners' HP in the three phases, used as they stand (the
-// level scales only the controller's HUD bar), so about 100 hits of the starting shot beat both
-// partners three times over, a minute and a half or two of play. The controller is never
-// stunned; its stun table is read all the same.
+// level scales only the controller's HUD bar): 60 hits of the starting shot beat both partners
+// three times over, and since they fly, jump and dash out of reach between hits, the fight
+// takes about two minutes. The controller is never stunned; its stun table is read all the same.
 void AddWorld3BossTables(FileMap& files) {
-    files["txt/world03bossHP.txt"] = Lines({"15", "18", "20", "20", "20", "20", "20", "20", "20", "20"}, "\n");
+    files["txt/world03bossHP.txt"] = Lines({"8", "10", "12", "12", "12", "12", "12", "12", "12", "12"}, "\n");
     files["txt/world03bossPiyori.txt"] =
         Lines({"1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000", "1000",  //
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
