@@ -23,6 +23,7 @@ PostInitializeFn g_PostInitialize = nullptr;
 PostMessageFn g_PostMessage = nullptr;
 
 const char16_t* const POST_SETTINGS_FILE = u"PostSettings.ini";
+std::u16string g_PostPageAddress;
 
 std::u16string GetSaveFolder() {
     std::u16string folder = GetExeFolder();

@@ -43,6 +43,8 @@ extern PostMessageFn g_PostMessage;
 // The settings file in the save folder that holds the posting library's consumer key and
 // secret ("PostSettings.ini": lines "ConsumerKey=..." and "ConsumerSecret=...").
 extern const char16_t* const POST_SETTINGS_FILE;
+// The game's web page, which the posted results text names ("PageAddress=..." in the same file).
+extern std::u16string g_PostPageAddress;
 
 std::u16string GetSaveFolder();
 

@@ -68,6 +68,7 @@ void ReadPostSettings(std::string& key, std::string& secret) {
         std::string name = line.substr(0, eq), value = line.substr(eq + 1);
         if (name == "ConsumerKey") key = value;
         else if (name == "ConsumerSecret") secret = value;
+        else if (name == "PageAddress") g_PostPageAddress = kit::FromUtf8(value);
     }
 }
 

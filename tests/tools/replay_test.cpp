@@ -1354,6 +1354,51 @@ TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
     EXPECT_EQ(Field(lines[1439], "stage"), 2);
 }
 
+// tests/replays/boss-5-9.txt with --seed 1: Lamdae starts his fight without talk, loses his one
+// bar, the results screen follows in the boss-defeated sub-state, and Decide saves the slot and
+// shows the title; save.dat then records world 5 as reached.
+TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-5-9.txt";
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 5-9 --frames 900 --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), 901u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":900,\"log_errors\":0}");
+
+    std::vector<long long> states, phases;
+    int fight = -1, defeated = -1, results = -1, title = -1;
+    for (int f = 0; f < 900; ++f) {
+        const std::string& line = lines[size_t(f)];
+        const std::string boss = BossPart(line);
+        if (title < 0 && Field(line, "mode") == 0) title = f;
+        if (title >= 0) continue;
+        ASSERT_FALSE(boss.empty()) << f;
+        ASSERT_EQ(Field(boss, "id"), 259) << f;
+        const long long state = BossState(boss), phase = Field(boss, "phase");
+        if (states.empty() || states.back() != state) states.push_back(state);
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        if (fight < 0 && state == 2) fight = f;
+        if (defeated < 0 && state == 4) defeated = f;
+        if (results < 0 && Field(line, "scene") == 13) results = f;
+        ASSERT_NE(Field(line, "scene"), 12) << "no talk, frame " << f;
+    }
+    // Waiting, fighting with one bar (the phase is 1 from the start), beaten.
+    EXPECT_EQ(states, (std::vector<long long>{0, 2, 4}));
+    EXPECT_EQ(phases, (std::vector<long long>{0, 1, 2}));
+    ASSERT_GT(fight, 60);
+    ASSERT_GT(defeated, fight);
+    ASSERT_GT(results, defeated);
+    // The wait (140 frames), at least 180 frames of results, and 300 frames of leaving.
+    ASSERT_GT(title, results + 140 + 180 + 300);
+    EXPECT_NE(lines[899].find("\"title\":{"), std::string::npos) << lines[899].substr(0, 200);
+
+    ASSERT_TRUE(folder.Exists("save/save.dat"));
+    const std::string bytes = folder.ReadFile("save/save.dat");
+    auto record = std::make_unique<cSaveData>();
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
+    EXPECT_EQ(record->m_WorldReached[0], 5);
+}
+
 // tests/replays/boss-6-8.txt with --seed 1: the last boss waits low in her shaft, talks, and
 // loses her four bars one after the other (the heroine climbing out of the rising water between
 // them); her defeat, the talk after it and the clear, which sends the stage through a map change

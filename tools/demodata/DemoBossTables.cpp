@@ -56,6 +56,13 @@ void AddBossTables(FileMap& files) {
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
     AddWorld3BossTables(files);
+    // Lamdae: one bar, entry 0 (6 x 23.75 = 142 HP at level 25); his damage rate climbs from 0.5
+    // as he fights, and his fight reads the stun tables' second entries.
+    files["txt/world05bossHP.txt"] = Lines({"6", "1", "1", "1", "1", "1", "1", "1", "1", "1"}, "\n");
+    files["txt/world05bossPiyori.txt"] =
+        Lines({"1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500",  //
+               "240", "240", "240", "240", "240", "240", "240", "240", "240", "240"},
+              "\n");
     AddLastBossTables(files);
 }
 
