@@ -24,7 +24,8 @@ Aqua_WaterBall::Aqua_WaterBall() {
     m_NoCollide = 1;
     m_Damageable = 0;
     m_Platform = 0;
-    // Its flight leaves m_Vy alone: the parasol's bounce is the only thing that sets it.
+    // Its flight leaves m_Vy alone: the parasol's bounce is the only thing that sets it. Kept:
+    // so a thrown ball, its vy 0, never passes the parasol's test for something falling.
     m_UsesPlatforms = 0;
 }
 

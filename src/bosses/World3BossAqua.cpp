@@ -53,8 +53,6 @@ enum eAquaVoice : uint32_t {
     VOICE_FIRST_CRASH = 15,
 };
 
-float Rf() { return static_cast<float>(objmath::RandomUnit()); }
-
 void Effect(float x, float y, int kind, float value, int angle, int intValue = 0) {
     g_CharacterManager.CreateEffect(x, y, kind, value, angle, intValue, 255, 0, 1.0f, 0.0f, 0);
 }

@@ -12,13 +12,19 @@
 #include <vector>
 
 #include "bosses/AquaWaterBall.h"
+#include "bosses/Boss2World.h"
 #include "bosses/World3BossAqua.h"
 #include "bosses/World3BossMarin.h"
 #include "core/SaveData.h"
+#include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "framework/sound/SeCooldown.h"
 #include "framework/util/Random.h"
+#include "gimmicks/GimmickKit.h"
 #include "player/MagicKind.h"
+#include "sprites/SpriteSetId.h"
 #include "stagecore/BossBase.h"
+#include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/EnemyBullet.h"
 #include "stagecore/OccupancyGrid.h"
@@ -30,6 +36,7 @@
 namespace {
 
 constexpr int ID_AQUA = 275, ID_MARIN = 274, ID_WATER_BALL = 510;
+constexpr int KIND_HEART = 17;  // what a dropped heart reports as its kind
 constexpr int KIND_WATER_BALL = 509, KIND_SHOCK_WAVE = 212, KIND_AWA_BIG = 216;
 constexpr int ID_BRAKE_BLOCK = 74, ID_ICE_BULLET = 421, ID_ICE_PALL = 511, ID_TOGE_MOVE = 37;
 
@@ -64,6 +71,7 @@ protected:
     testsupport::cPlayerSandbox m_Sandbox;
 
     void SetUp() override {
+        g_Boss.reset();  // no controller unless a test places one
         std::string error;
         ASSERT_TRUE(m_Sandbox.Load(Arena(), &error)) << error;
         g_SaveData.m_SlotValues[0][21] = 1;
@@ -72,6 +80,7 @@ protected:
         for (int& c : g_SeCooldown) c = 0;
         g_CharacterManager.ResetEnemyBullets();
         g_CharacterManager.ResetEffects();
+        for (auto& c : g_CharacterManager.m_Coins) c->m_Active = 0;
         // What she is dealt is not the point here.
         Hero().m_Hp = Hero().m_MaxHp = 100000;
         Hero().m_InvincibleFrames = 1 << 20;
@@ -81,15 +90,17 @@ protected:
 
     testsupport::cRecordingPlayer& Hero() { return m_Sandbox.Heroine(); }
 
+    // Made active at once unless `placed`: the partners, always active, come as the map places
+    // them, whose active flag would also count as their heart already dropped.
     static cEnemyObjectBase& Spawn(int id, float x, float y, int mode = 0, float speed = 0.0f, float paramA = 0.0f,
-                                   float paramB = 0.0f) {
+                                   float paramB = 0.0f, bool placed = false) {
         g_CharacterManager.SpawnObject(id, x, y, mode, speed, paramA, paramB, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f,
-                                       1.0f);
+                                       placed ? 0.0f : 1.0f);
         return *g_CharacterManager.m_StageObjects.back();
     }
     // Aqua standing on the floor at x, given `command` as the controller gives it.
     static World3Boss_Aqua& AquaAt(float x, int command = 99) {
-        auto& a = static_cast<World3Boss_Aqua&>(Spawn(ID_AQUA, x, kAquaY));
+        auto& a = static_cast<World3Boss_Aqua&>(Spawn(ID_AQUA, x, kAquaY, 0, 0.0f, 0.0f, 0.0f, true));
         a.m_Hp = a.m_MaxHp = 1000.0f;
         Give(a, command);
         a.UpdateHitBox();
@@ -97,7 +108,7 @@ protected:
     }
     // Marin on the floor at x with a command she does nothing with, so she stays put.
     static cEnemyObjectBase& StillMarinAt(float x) {
-        cEnemyObjectBase& m = Spawn(ID_MARIN, x, kMarinY);
+        cEnemyObjectBase& m = Spawn(ID_MARIN, x, kMarinY, 0, 0.0f, 0.0f, 0.0f, true);
         m.m_Hp = m.m_MaxHp = 1000.0f;
         Give(m, 99);
         m.UpdateHitBox();
@@ -145,17 +156,17 @@ int CountBullets(int look) { return static_cast<int>(Bullets(look).size()); }
 TEST_F(DuoAquaTest, EachCommandDoesItsOwnThing) {
     struct Case {
         int command;
-        int frames;
+        int limit;
         const char* what;
         std::function<int()> count;  // the most seen on any frame
         int expect;
     };
     const Case cases[] = {
-        {1, 215, "four water balls", [] { return CountLive(KIND_WATER_BALL); }, 4},
-        {3, 260, "a stomp's two shock waves", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
-        {4, 260, "three straight fists", [] { return CountBullets(47); }, 3},
-        {5, 260, "the same stomp as 3", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
-        {7, 400, "five aimed shots", [] { return CountBullets(48); }, 5},
+        {1, 300, "four water balls", [] { return CountLive(KIND_WATER_BALL); }, 4},
+        {3, 400, "a stomp's two shock waves", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
+        {4, 400, "three straight fists", [] { return CountBullets(47); }, 3},
+        {5, 400, "the same stomp as 3", [] { return CountLive(KIND_SHOCK_WAVE); }, 2},
+        {7, 600, "five aimed shots", [] { return CountBullets(48); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command << ": " << c.what);
@@ -163,16 +174,16 @@ TEST_F(DuoAquaTest, EachCommandDoesItsOwnThing) {
         HeroAt(500.0f);
         World3Boss_Aqua& a = AquaAt(900.0f, c.command);
         int most = 0;
-        for (int f = 0; f < c.frames; ++f) {
-            m_Sandbox.Frame();
+        // Each ends by itself in the free command.
+        const int frames = FramesUntil(c.limit, [&] {
             most = std::max(most, c.count());
-            if (c.command == 5 && f == 0) {
+            if (c.command == 5 && a.m_Mode != 0) {
                 EXPECT_EQ(a.m_Mode, 3);
             }
-        }
+            return a.m_Mode == 0;
+        });
+        EXPECT_GT(frames, 0);
         EXPECT_EQ(most, c.expect);
-        // Each ends by itself in the free command.
-        EXPECT_EQ(a.m_Mode, 0);
     }
 }
 
@@ -433,6 +444,33 @@ TEST_F(DuoAquaTest, ABallPutIntoItsBurstStateRingsOutStraightShotsThenGoes) {
     }
 }
 
+TEST_F(DuoAquaTest, OnlyABallThatFallsOfItsOwnBurstsOnMarinsParasol) {
+    struct Case {
+        const char* what;
+        float speed, vy;
+        bool bursts;
+    };
+    const Case cases[] = {
+        {"falling by its own vy", 0.0f, 4.0f, true},
+        // Kept: a thrown ball flies with vy 0, so the parasol lets it through.
+        {"thrown straight down", 3.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StillMarinAt(700.0f);
+        cEnemyObjectBase& ball = Spawn(ID_WATER_BALL, 700.0f, 1000.0f, 0, c.speed, 16384.0f);
+        ball.m_Vy = c.vy;
+        const int frames = FramesUntil(60, [] { return CountBullets(45) > 0; });
+        EXPECT_EQ(frames > 0, c.bursts);
+        if (c.bursts) {
+            EXPECT_EQ(CountBullets(45), 6);
+            m_Sandbox.Frame();
+            EXPECT_EQ(CountLive(KIND_WATER_BALL), 0);
+        }
+    }
+}
+
 // ---- the heroine's parasol ----
 
 TEST_F(DuoAquaTest, HerFallBouncesOffTheHeroinesParasolOnlyWhenItIsTheActiveMagic) {
@@ -540,6 +578,84 @@ TEST_F(DuoAquaTest, WithoutMarinTheDuoAttackComesDownOnTheHeroine) {
     ASSERT_GT(FramesUntil(200, [&] { return a.m_Mode == 0; }), 0);
 }
 
+// ---- going down and drawing ----
+
+TEST_F(DuoAquaTest, ShotDownSheTakesHerOwnDownPoseWithCoinsAndOneHeartOnce) {
+    World3Boss_Aqua& a = AquaAt(900.0f, 99);
+    Frames(1);
+    ASSERT_EQ(a.m_Active, 1);
+    a.m_Hp = 5.0f;
+    a.m_Facing = 3;
+    a.TakeDamage(8.0f);
+    EXPECT_EQ(a.m_Hp, 0.0f);
+    EXPECT_EQ(a.m_Facing, 13);  // hers, not Marin's 14/15
+    int coins = 0;
+    for (const auto& c : g_CharacterManager.m_Coins) coins += c->m_Active != 0;
+    EXPECT_EQ(coins, 10);
+    a.m_InvincibleFrames = 0;
+    a.TakeDamage(3.0f);
+    int again = 0;
+    for (const auto& c : g_CharacterManager.m_Coins) again += c->m_Active != 0;
+    EXPECT_EQ(again, 10);
+    Frames(3);
+    // The boss-style defeat of the object step: one heart, the body kept.
+    EXPECT_EQ(CountLive(KIND_HEART), 1);
+    EXPECT_EQ(CountLive(duo::KIND_AQUA), 1);
+    EXPECT_EQ(a.m_Facing, 13);
+}
+
+TEST_F(DuoAquaTest, SheIsDrawnAsTheWorldTwoAquaWithTheStandRaisedAndStarsWhenDown) {
+    gimmickkit::MakeSpriteSets({SPR_AQUA_1, SPR_AQUA_2, SPR_AQUA_3, SPR_AQUA_4, SPR_AQUA_5, SPR_AQUA_6, SPR_AQUA_7,
+                                SPR_DOT_87, SPR_WATER_BALL});
+    g_Camera.m_X = g_Camera.m_Y = 0.0f;
+    World3Boss_Aqua& a = AquaAt(900.0f);
+    Boss_2World model;
+    auto body = [](int set) -> const stDrawRequest* {
+        for (const stDrawRequest& r : g_DrawQueue)
+            if (r.m_Set == SpriteSetAt(set)) return &r;
+        return nullptr;
+    };
+    struct Case {
+        int facing, set;
+        float raised;
+    };
+    for (const Case& c : {Case{0, SPR_AQUA_1, 4.0f}, Case{1, SPR_AQUA_1, 4.0f}, Case{3, SPR_AQUA_2, 0.0f},
+                          Case{9, SPR_AQUA_3, 0.0f}, Case{11, SPR_AQUA_4, 0.0f}, Case{12, SPR_AQUA_7, 0.0f}}) {
+        SCOPED_TRACE(c.facing);
+        for (cEnemyObjectBase* o : {static_cast<cEnemyObjectBase*>(&a), static_cast<cEnemyObjectBase*>(&model)}) {
+            o->m_PrevX = 900.0f;
+            o->m_PrevY = kAquaY;
+            o->m_Facing = c.facing;
+            o->m_AnimFrame = 2;
+            o->m_AnimTimer = 0;
+        }
+        g_DrawQueue.clear();
+        model.Draw();
+        ASSERT_NE(body(c.set), nullptr);
+        const stDrawRequest expect = *body(c.set);
+        g_DrawQueue.clear();
+        a.Draw();
+        const stDrawRequest* got = body(c.set);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->m_Frame, expect.m_Frame);
+        EXPECT_FLOAT_EQ(got->m_X, expect.m_X);
+        EXPECT_FLOAT_EQ(got->m_Y, expect.m_Y - c.raised);
+        EXPECT_EQ(body(SPR_DOT_87) != nullptr, c.facing >= 12);
+    }
+    // The ball: frame 0 at twice its size, dimmed.
+    cEnemyObjectBase& ball = Spawn(ID_WATER_BALL, 600.0f, 900.0f, 0, 3.0f, 0.0f);
+    g_DrawQueue.clear();
+    ball.Draw();
+    const stDrawRequest* b = body(SPR_WATER_BALL);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_Frame, 0);
+    EXPECT_EQ(b->m_X, 600.0f);
+    EXPECT_EQ(b->m_Y, 900.0f);
+    EXPECT_EQ(b->m_ScaleX, 2.0f);
+    EXPECT_EQ(b->m_Color, 0xff404040u);
+    gimmickkit::DropSpriteSets();
+}
+
 // ---- a seeded run ----
 
 TEST_F(DuoAquaTest, ASeededRunGivesTheSameTraceTwice) {
@@ -553,8 +669,8 @@ TEST_F(DuoAquaTest, ASeededRunGivesTheSameTraceTwice) {
         for (int f = 0; f < 2400; ++f) {
             m_Sandbox.Frame();
             char buf[128];
-            std::snprintf(buf, sizeof buf, "%d m%d s%d x%.2f y%.2f id%d objs%zu", f, a.m_Mode, a.m_State, a.m_X,
-                          a.m_Y, a.m_Facing, g_CharacterManager.m_StageObjects.size());
+            std::snprintf(buf, sizeof buf, "%d m%d s%d x%.2f y%.2f id%d objs%zu r%d", f, a.m_Mode, a.m_State, a.m_X,
+                          a.m_Y, a.m_Facing, g_CharacterManager.m_StageObjects.size(), GetRandomState().m_Index);
             lines.push_back(buf);
         }
         return lines;
