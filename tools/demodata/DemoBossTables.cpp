@@ -1,8 +1,8 @@
 // The world bosses' HP and stun tables, one number a line. The HP per bar is set so that a fight
 // with the heroine's starting swing (about one point a hit, a swing every 27 frames) takes about
-// a minute. A bar's HP is the base times (L²/100 + 0.7 L), L the level the stage is entered at:
-// world N's hub door enters its map at 5N (3.75 in world 1, 8 in world 2), the doors from stage
-// to stage at the stage's number (4.56 at 1-6).
+// one to two minutes. A bar's HP is the base times (L²/100 + 0.7 L), L the level the stage is
+// entered at: a stage entered through a door, or again after a miss, takes its stage number as
+// its level (4.56 at 1-6, 5.39 at 2-7, 6.24 at 6-8, 7.11 at 5-9).
 #include <initializer_list>
 #include <string>
 
@@ -30,12 +30,12 @@ void AddWorld3BossTables(FileMap& files) {
               "\n");
 }
 
-// The last boss (6-8): four bars, each a phase. A new user comes in through the world-6 door at
-// level 30, where a bar's HP is the base times 30 (24, 24, 18, 24 here). Her damage rate starts
+// The last boss (6-8): four bars, each a phase. At level 8 a bar's HP is the base times 6.24
+// (24, 24, 18, 24 here). Her damage rate starts
 // at 0.4, 0.5, 0.2 and 0.2 in the four phases and grows as she attacks, so at about 0.4 of a
 // point a swing the bars take some 225 swings: close to two minutes with the phase changes.
 void AddLastBossTables(FileMap& files) {
-    files["txt/world06bossHP.txt"] = Lines({"0.8", "0.8", "0.6", "0.8", "1", "1", "1", "1", "1", "1"}, "\n");
+    files["txt/world06bossHP.txt"] = Lines({"3.85", "3.85", "2.9", "3.85", "4", "4", "4", "4", "4", "4"}, "\n");
     // Stun thresholds, then stun lengths in frames.
     files["txt/world06bossPiyori.txt"] =
         Lines({"1000", "1200", "1200", "1400", "1400", "1400", "1400", "1400", "1400", "1400",  //
@@ -56,9 +56,9 @@ void AddBossTables(FileMap& files) {
                "300", "300", "300", "300", "300", "300", "300", "300", "300", "300"},
               "\n");
     AddWorld3BossTables(files);
-    // Lamdae: one bar, entry 0 (6 x 23.75 = 142 HP at level 25); his damage rate climbs from 0.5
+    // Lamdae: one bar, entry 0 (20 x 7.11 = 142 HP at level 9); his damage rate climbs from 0.5
     // as he fights, and his fight reads the stun tables' second entries.
-    files["txt/world05bossHP.txt"] = Lines({"6", "1", "1", "1", "1", "1", "1", "1", "1", "1"}, "\n");
+    files["txt/world05bossHP.txt"] = Lines({"20", "1", "1", "1", "1", "1", "1", "1", "1", "1"}, "\n");
     files["txt/world05bossPiyori.txt"] =
         Lines({"1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500", "1500",  //
                "240", "240", "240", "240", "240", "240", "240", "240", "240", "240"},
