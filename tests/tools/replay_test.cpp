@@ -1458,7 +1458,7 @@ namespace {
 // tries end in a miss and the stage starts over with the controller waiting again; the last try
 // brings down the three bars (the controller's phase 0 to 3), talks and clears back to the hub.
 TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) {
-    constexpr int kFrames = 4200;
+    constexpr int kFrames = 14400;
     TempDir folder;
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-3-6.txt";
