@@ -254,6 +254,20 @@ TEST(StageLayoutTest, EveryDemoStartHasAFreeCellBelow) {
     }
 }
 
+// A new player reaches every boss arena through a door in a stage before it (a door's p9 is
+// the world it leads to, p10 the stage).
+TEST(StageLayoutTest, EveryBossArenaHasADoorLeadingIntoIt) {
+    std::set<std::pair<int, int>> doors;
+    for (const auto& [name, text] : DemoLayouts()) {
+        const CStageModel stage = Parse(text, name);
+        for (const CMapModel& m : stage.m_Maps)
+            for (const CObjectChip& o : m.m_Objects)
+                if (o.m_Id == 200) doors.insert({static_cast<int>(o.m_Param9), static_cast<int>(o.m_Param10)});
+    }
+    for (const std::pair<int, int> arena : {std::pair{1, 6}, {2, 7}, {3, 6}, {5, 9}, {6, 8}})
+        EXPECT_TRUE(doors.count(arena)) << arena.first << "-" << arena.second;
+}
+
 // What the demo set must show: every world's stages, every background, every camera mode.
 TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
     std::set<std::string> names;
