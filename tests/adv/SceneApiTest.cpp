@@ -10,8 +10,6 @@ using namespace testsupport;
 
 namespace {
 
-const char kScene[] = "talk/script/scenario/t.lua";
-
 // Runs chunks directly in the host's state (not as a scene) unless a scene is started.
 class SceneApi : public ::testing::Test {
 protected:

@@ -195,7 +195,9 @@ TEST_F(FirstStageBoss, AppearanceWindowAndTheNudgeAtItsSides) {
         EXPECT_EQ(Boss().m_BossState, BOSS_WAITING);
         Boss().Update();
         EXPECT_EQ(Boss().m_BossState, c.starts ? BOSS_FIGHTING : BOSS_WAITING);
-        if (c.starts) EXPECT_EQ(Boss().m_X, c.xAfter);
+        if (c.starts) {
+            EXPECT_EQ(Boss().m_X, c.xAfter);
+        }
     }
 }
 

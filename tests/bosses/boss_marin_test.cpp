@@ -298,7 +298,9 @@ TEST_F(MarinTest, TheFinaleComesTwentyFramesAfterEachReturnAtTwentyFiveHp) {
             }
             b.Update();
             EXPECT_EQ(ActionName(b.m_Action), c.finale ? "Pattern2_7" : "Pattern2_1");
-            if (c.finale) EXPECT_EQ(b.m_Timer, 0);
+            if (c.finale) {
+                EXPECT_EQ(b.m_Timer, 0);
+            }
         }
     }
 }
@@ -455,7 +457,9 @@ TEST_F(MarinTest, TheFinaleSpiral) {
         b.Update();
         const int n = CountLiveBullets();
         if (t > 1000) shotsLate += n;
-        if (t <= 1000) ASSERT_EQ(n, t % 8 == 0 ? 2 : 0) << t;
+        if (t <= 1000) {
+            ASSERT_EQ(n, t % 8 == 0 ? 2 : 0) << t;
+        }
     }
     EXPECT_EQ(shotsLate, 0);
     b.Update();

@@ -360,7 +360,9 @@ TEST_F(BossTest, PhaseHpScalesWithTheEnemyLevel) {
         EXPECT_EQ(b.m_TrailWait, 0) << row;
         EXPECT_EQ(b.m_Level, r.slotLevel + r.offset) << row;
         EXPECT_EQ(b.m_Exp, r.expAfter) << row;
-        if (r.power != 0.0f) EXPECT_NEAR(b.m_Power, r.powerAfter, 1e-5) << row;
+        if (r.power != 0.0f) {
+            EXPECT_NEAR(b.m_Power, r.powerAfter, 1e-5) << row;
+        }
     }
     g_LevelOffset = 0;
     g_EnjoyMode = 0;

@@ -533,9 +533,9 @@ TEST_F(LiftTest, PendulumCarriesItsRiderAndTheObjectsOnIt) {
     // Airborne she takes the step as speed as well: a sinking lift slows her fall.
     m_Heroine.m_Airborne = 1;
     m_Heroine.m_Vx = m_Heroine.m_Vy = 0.0f;
-    const float y1 = lift.m_Y, x1 = lift.m_X;
+    const float x1 = lift.m_X;
     lift.Move();
-    const float sx2 = lift.m_X - x1, sy2 = lift.m_Y - y1;
+    const float sx2 = lift.m_X - x1;
     EXPECT_NEAR(m_Heroine.m_Vx, sx2, 1e-3);
     EXPECT_NEAR(m_Heroine.m_Vy, 0.0f, 1e-3);  // +sy for the sinking step, -sy as she is in the air
 }
