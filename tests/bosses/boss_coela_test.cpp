@@ -25,6 +25,7 @@
 #include "stagecore/MapTile.h"
 #include "stagecore/OccupancyGrid.h"
 #include "CoelaKit.h"
+#include "FightLeftovers.h"
 #include "enemies/EnemyKit.h"
 
 namespace {
@@ -628,15 +629,7 @@ TEST_F(CoelaClearTest, TheTalkThenTheClearReEnterTheMapAtTheClosingTile) {
 // A whole fight with scripted damage: each bar is emptied 200 frames after its pattern group
 // starts, so the trace runs through every phase change, the defeat and the clear.
 std::vector<std::string> TraceFight(testsupport::cPlayerSandbox& sandbox, uint32_t seed) {
-    sandbox.Heroine().ResetState();
-    g_CharacterManager.ResetEnemyBullets();
-    g_CharacterManager.ResetEffects();
-    for (auto& c : g_CharacterManager.m_Coins) c->m_Active = 0;
-    g_HitStopFrames = g_FreezeFrames = g_SlowFrames = 0;
-    std::fill(std::begin(g_SeCooldown), std::end(g_SeCooldown), 0);
-    g_Camera.m_ShakeFrames = 0;
-    g_Camera.m_ShakeAngle = 0;
-    g_Camera.m_ShakeStrength = 0.0f;
+    ClearFightLeftovers(sandbox);
     g_GravitySign = 1;
     g_MapPhase = 0;
     std::string error;

@@ -39,6 +39,7 @@
 #include "stagecore/StageSelect.h"
 #include "support/PackBuilder.h"
 #include "support/PlayerSandbox.h"
+#include "FightLeftovers.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -1053,16 +1054,7 @@ TEST_F(LamdaeTest, EachPoseStepsItsFramesPerDraw) {
 // ---- a seeded fight, traced twice ----
 
 std::vector<std::string> TraceFight(testsupport::cPlayerSandbox& sandbox, uint32_t seed, int frames) {
-    sandbox.Heroine().ResetState();
-    g_CharacterManager.ResetEnemyBullets();
-    g_CharacterManager.ResetPlayerBullets();
-    g_CharacterManager.ResetEffects();
-    for (auto& c : g_CharacterManager.m_Coins) c->m_Active = 0;
-    g_HitStopFrames = g_FreezeFrames = g_SlowFrames = 0;
-    std::fill(std::begin(g_SeCooldown), std::end(g_SeCooldown), 0);
-    g_Camera.m_ShakeFrames = 0;
-    g_Camera.m_ShakeAngle = 0;
-    g_Camera.m_ShakeStrength = 0.0f;
+    ClearFightLeftovers(sandbox);
     std::string error;
     EXPECT_TRUE(sandbox.Load(Arena(), &error)) << error;
     g_StageScene.m_State = STAGE_PLAY;
