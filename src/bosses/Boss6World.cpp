@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/BossOpening.h"
 #include "bosses/ObjectCreators.h"
 #include "core/SaveGlobal.h"
 #include "framework/draw/SpriteSet.h"
@@ -16,7 +17,6 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/ObjectMath.h"
-#include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 
@@ -52,11 +52,6 @@ constexpr int TALK_BEFORE = 19;
 constexpr uint16_t PRIORITY_MARKS = 38767;
 constexpr uint32_t MARK_COLOUR = 0xff404040u;
 
-// Whether the cell `step` px beyond her feet, in the gravity's direction, is solid or a top.
-bool FloorBelow(const cPlayer& p, float step) {
-    const float feet = p.m_Y + static_cast<float>(g_GravitySign) * (static_cast<float>(p.m_HalfH) + step);
-    return g_OccupancyGrid.At(static_cast<int>(std::floor(p.m_X / 40.0f)), static_cast<int>(std::floor(feet / 40.0f))) != 0;
-}
 }  // namespace
 
 Boss_6World::Boss_6World() {
@@ -153,12 +148,8 @@ void Boss_6World::OnStunEnd() {
 // ---- the entrance and the opening talk ----
 
 void Boss_6World::Appear() {
-    const float camX = g_Camera.m_X, camY = g_Camera.m_Y;
-    const float x = m_PrevX, y = m_PrevY;
-    const bool inView = x >= camX - 120.0f && x < camX + 1280.0f && y >= camY - m_HalfH - 120.0f &&
-                        y < camY + 720.0f + 120.0f + m_HalfH;
     cPlayer& her = Heroine();
-    if (!inView || !(her.m_PrevY < y + 50.0f)) return;
+    if (!bossopening::InAppearanceWindow(*this) || !(her.m_PrevY < m_PrevY + 50.0f)) return;
     ++m_Timer;
     m_Facing = 1;
     m_Invulnerable = 1;
@@ -166,12 +157,7 @@ void Boss_6World::Appear() {
     g_BossNoDamage = 1;
     her.m_Locked = 1;
     her.m_AnimState = 2;
-    her.m_X += 2.0f;
-    // Mended: while she is locked her own move and collision are off, so the 2 px downward
-    // step of every entrance frame sank her into the floor, and the fight's first frame found
-    // her inside it. She steps down only while the cell below her feet is open.
-    if (!FloorBelow(her, 2.0f)) her.m_Y += 2.0f;
-    her.UpdateHitBox();
+    bossopening::StepHeldHeroine(her);
     if (m_Timer == 1) LoadParams();
     if (m_Timer == ENTRANCE_FRAMES) {
         m_DamageRate = 0.4f;
