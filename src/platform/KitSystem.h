@@ -84,3 +84,6 @@ struct stKitSettings {
     bool started = false;
 };
 const stKitSettings& GetKitSettings();
+// The settings and the count of error lines back to a kit that never started (for programs
+// that start the game more than once in a process, as the tests do). Shut the kit down first.
+void ResetKitSettings();

@@ -15,6 +15,8 @@ int crand() {
     return static_cast<int>((g_CRandState >> 16) & 0x7FFF);
 }
 
+void ResetCRand() { g_CRandState = 1; }
+
 namespace effect {
 
 float Sin(int a) { return SIN_TABLE[a & 0xFFFF]; }

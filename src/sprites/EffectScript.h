@@ -14,6 +14,8 @@ constexpr uint16_t EFFECT_P0 = 38767;
 // 16-30 (0..32767). A few kinds use it instead of the game's generator; it is never seeded,
 // so its sequence is the same on every platform and separate from GetRandom.
 int crand();
+// Back to seed 1, where a fresh process starts it.
+void ResetCRand();
 
 namespace effect {
 

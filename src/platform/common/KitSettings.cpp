@@ -107,6 +107,11 @@ void KitLogError(const std::string& line) {
 
 int KitLogErrorCount() { return g_LogErrors.load(); }
 
+void ResetKitSettings() {
+    g_Kit = stKitSettings{};
+    g_LogErrors = 0;
+}
+
 void KitLog(const std::string& line) {
     if (!g_Kit.logEnabled) return;
     std::lock_guard<std::mutex> lock(g_LogMutex);

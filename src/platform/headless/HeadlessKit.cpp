@@ -5,6 +5,7 @@
 
 #include "platform/Kit.h"
 #include "platform/common/Backend.h"
+#include "platform/headless/HeadlessSound.h"
 
 namespace headless {
 
@@ -39,7 +40,10 @@ State& S() {
 }
 }  // namespace
 
-void Reset() { S() = State(); }
+void Reset() {
+    S() = State();
+    ResetSoundClock();
+}
 int64_t NowUs() { return S().clockUs; }
 void AdvanceUs(int64_t us) { S().clockUs += us; }
 void SetClockReadStep(int64_t us) { S().readStep = us; }

@@ -11,7 +11,7 @@
 
 namespace headless {
 
-// Back to a fresh machine: clock 0, no input, no pads, no limit, nothing recorded.
+// Back to a fresh machine: clock 0 (the sounds' too), no input, no pads, no limit, nothing recorded.
 void Reset();
 
 // The virtual microsecond clock. It moves only when the game waits or reads it (each read

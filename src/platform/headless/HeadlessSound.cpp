@@ -84,6 +84,14 @@ void SetSoundLoadDelayUs(int64_t us) { C().loadDelayUs = us < 0 ? 0 : us; }
 
 void FinishSoundLoads() { EndDueLoads(true); }
 
+void ResetSoundClock() {
+    // The handles had moved on to the old clock; left there, they would stand still until the
+    // restarted clock caught up with them.
+    EndDueLoads(true);
+    C().renderedFrames = 0;
+    C().loadDelayUs = 1000;
+}
+
 std::vector<float> RenderSound(size_t frames) {
     kit_sound::BackendSync();
     std::vector<float> out(frames * 2);

@@ -23,6 +23,9 @@ std::vector<int> SoundHandles();
 void SetSoundLoadDelayUs(int64_t us);
 // Ends every pending background load now.
 void FinishSoundLoads();
+// The sound side of Reset: pending loads ended, the handles' clock and the load delay back to
+// their start.
+void ResetSoundClock();
 
 // Mixes the next `frames` frames (stereo float, kit_sound::kMixRate) and moves the handles on
 // by as much; the virtual clock then catches up with them before moving them further.
