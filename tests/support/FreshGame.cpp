@@ -14,6 +14,8 @@
 #include "framework/draw/DrawQueue.h"
 #include "framework/input/Input.h"
 #include "framework/input/KeyMap.h"
+#include "framework/resource/AsyncLoader.h"
+#include "framework/resource/GraphCache.h"
 #include "framework/sound/SeCooldown.h"
 #include "framework/util/Random.h"
 #include "framework/util/TextCode.h"
@@ -36,6 +38,7 @@
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/MapTile.h"
+#include "stagecore/PlayerBase.h"
 #include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageBackground.h"
 #include "stagecore/StageGlobals.h"
@@ -67,7 +70,11 @@ void ResetPlatform() {
     SetSoundKeepMode(KIT_SOUNDKEEP_MEMORY);
     SetFileAccessTable(nullptr);
     ResetKitSettings();
+    // A test may have answered the sound handles' load state itself.
+    kit::RegisterAsyncStateQuery(kit::HANDLE_KIND_SOUND, IsSoundLoadPending);
     headless::Reset();
+    headless::SetThreadedLoading(false);
+    headless::HoldLoads(false);
     os::SetModulePathOverride(u"");
     os::SetLaunchHook(nullptr);
     os::SetExitHook(nullptr);
@@ -81,15 +88,9 @@ void ResetFramework() {
     SeedRandom(5489u);
     g_DrawQueue.clear();
     Zero(g_SeCooldown);
-    for (auto& input : g_Input) input = stInputState{};
-    for (auto& map : g_KeyMap) map = stKeyMap{};
-    g_PadCount = 0;
-    for (auto& layout : g_PadLayouts) Zero(layout);
-    Zero(g_RawPadFlags);
-    Zero(g_KeyStates);
-    Zero(g_LastKeyStates);
-    Zero(g_NewKeys);
-    g_NewKeyCount = 0;
+    ResetInput();
+    g_AsyncLoaders.clear();
+    Renew(g_GraphCache);
 }
 
 void ResetSprites() {
@@ -146,6 +147,9 @@ void ResetStage() {
     g_Boss.reset();
     g_SubBoss.reset();
     g_BossCallDepth = 0;
+    ReleaseRetiredBosses();
+    SetObjectCreators(nullptr);
+    SetPlayerBase(nullptr);
     Renew(g_CharacterManager);
     Renew(g_StageScene);
     Renew(g_StageHooks);

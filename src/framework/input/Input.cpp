@@ -120,6 +120,20 @@ void InitInput() {
     SetDefaultPadLayouts();
 }
 
+void ResetInput() {
+    std::fill(std::begin(g_Input), std::end(g_Input), stInputState{});
+    std::fill(std::begin(g_KeyMap), std::end(g_KeyMap), stKeyMap{});
+    g_PadCount = 0;
+    for (auto& layout : g_PadLayouts) std::fill(std::begin(layout), std::end(layout), 0u);
+    std::fill(std::begin(g_RawPadFlags), std::end(g_RawPadFlags), 0u);
+    std::fill(std::begin(g_KeyStates), std::end(g_KeyStates), 0);
+    std::fill(std::begin(g_LastKeyStates), std::end(g_LastKeyStates), 0);
+    std::fill(std::begin(g_NewKeys), std::end(g_NewKeys), 0);
+    g_NewKeyCount = 0;
+    std::fill(std::begin(g_RawWords), std::end(g_RawWords), 0u);
+    std::fill(std::begin(g_PrevRawWords), std::end(g_PrevRawWords), 0u);
+}
+
 bool TestPadButton(uint32_t flags, int player, int button) {
     static constexpr uint32_t kDirectionBit[4] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT};
     if (player < 0 || player >= kInputPlayers || button < 0 || button >= kKeyBindings) return false;

@@ -51,6 +51,9 @@ extern int g_NewKeyCount;
 // Dead zones, provisional bindings (player 1's keyboard flag stays clear until the key map
 // is read), pad count and layouts.
 void InitInput();
+// Every input table and word back to a fresh process's, bindings included (for programs that
+// start the game more than once in a process, as the tests do).
+void ResetInput();
 // Chooses each pad's layout by its kind: XInput, the 0x054C:0x05C4 pad, other pads.
 void SetDefaultPadLayouts();
 // Reads keyboard and pads and rebuilds every player's words and the new-key list.
