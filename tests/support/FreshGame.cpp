@@ -1,6 +1,7 @@
 #include "support/FreshGame.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "core/Wipe.h"
 #include "framework/Host.h"
 #include "framework/draw/DrawQueue.h"
+#include "framework/file/Mount.h"
 #include "framework/input/Input.h"
 #include "framework/input/KeyMap.h"
 #include "framework/resource/AsyncLoader.h"
@@ -81,6 +83,8 @@ void ResetPlatform() {
 }
 
 void ResetFramework() {
+    ClearMounts();
+    for (auto& slot : g_MountSlots) slot = stMountSlot{};
     Renew(g_FrameworkHost);
     g_SourceCharset = 2;
     g_DestCharset = 6;
@@ -173,6 +177,9 @@ void ResetScreens() {
 }  // namespace
 
 void ResetGameState() {
+    // The game makes its program folder the working folder, and tests' folders go away.
+    static const std::filesystem::path startFolder = std::filesystem::current_path();
+    std::filesystem::current_path(startFolder);
     // From the top down: what the higher layers hold may give images and sounds back to the
     // layers below as it goes.
     ResetScreens();
