@@ -210,13 +210,18 @@ void WriteStageCell(int (&table)[SAVE_WORLDS][SAVE_STAGES], int world, int stage
     if (int* cell = StageCell(table, world, stage)) *cell = value;
 }
 
+namespace {
+bool s_StageRecordDropReported = false;
+}
+
 void ReportStageRecordDropped(int world, int stage) {
-    static bool reported = false;
-    if (reported) return;
-    reported = true;
+    if (s_StageRecordDropReported) return;
+    s_StageRecordDropReported = true;
     KitLogError("stage " + std::to_string(world) + "-" + std::to_string(stage) +
                 " lies outside the save's per-stage records; its record was not kept");
 }
+
+void ResetStageRecordDropReport() { s_StageRecordDropReported = false; }
 
 int* FragmentCell(int (&table)[SAVE_WORLDS][SAVE_STAGES][3], int world, int stage, int k) {
     const int index = StageCellIndex(world, stage);

@@ -86,3 +86,6 @@ int* FragmentCell(int (&table)[SAVE_WORLDS][SAVE_STAGES][3], int world, int stag
 // A record of (world, stage) that had no cell and was not written: the first such drop of the
 // run goes to the log (as an error), later ones are dropped quietly.
 void ReportStageRecordDropped(int world, int stage);
+// The next drop is the run's first again (for programs that start the game more than once in a
+// process, as the tests do).
+void ResetStageRecordDropReport();

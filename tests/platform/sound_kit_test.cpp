@@ -165,8 +165,9 @@ TEST_F(SoundKit, InvalidHandlesAndFilesAnswerMinusOne) {
 }
 
 TEST_F(SoundKit, FilesAreReadThroughTheInstalledFileAccessTable) {
-    static int opens = 0;
+    static int opens;
     static std::string served;
+    opens = 0;
     served = soundfixture::MakeConstantWav(8000, 800, 0.25f);
     struct Memory {
         size_t pos = 0;

@@ -378,7 +378,8 @@ TEST_F(EffectKinds, RisingBubbleFadesInWhileItClimbs) {
 }
 
 TEST_F(EffectKinds, BubblesLiveOnlyInWater) {
-    static bool wholeStageWater = false;
+    static bool wholeStageWater;
+    wholeStageWater = false;
     g_EffectHost.m_InWater = [](float x, float y, bool wholeStage) {
         return (wholeStage && wholeStageWater) || (x > 0 && x < 400 && y > 0 && y < 400);
     };

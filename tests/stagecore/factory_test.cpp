@@ -189,6 +189,7 @@ public:
 std::unique_ptr<cBossBase> MakeCountedBoss() { return std::make_unique<cCountedBoss>(); }
 
 TEST_F(Factory, ABossReplacesTheCurrentOne) {
+    g_BossesDeleted = 0;
     stObjectCreators table = ObjectCreatorTable();
     table.bosses[250] = MakeCountedBoss;
     SetObjectCreators(&table);

@@ -5,9 +5,12 @@
 #include <iterator>
 #include <memory>
 
+#include "adv/ADVManager.h"
+#include "adv/ScriptLoader.h"
 #include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
+#include "core/SaveFile.h"
 #include "core/SaveGlobal.h"
 #include "core/SaveHooks.h"
 #include "core/Wipe.h"
@@ -125,6 +128,8 @@ void ResetCore() {
     Renew(g_FramePacing);
 
     Renew(g_SaveData);
+    ResetStageRecordDropReport();
+    SetSaveWriteFailAfter(-1);
     Renew(g_SaveHooks);
     Renew(g_GlobalSave);
     Renew(g_ResultSave);
@@ -154,7 +159,13 @@ void ResetStage() {
     ReleaseRetiredBosses();
     SetObjectCreators(nullptr);
     SetPlayerBase(nullptr);
+    // With no heroine set, PlayerBase() answers with a stand-in that tests write into.
+    Renew(PlayerBase());
+    // The effect pass number only grows in a process: what the game keeps by pass (the water
+    // objects found in one) must never meet an earlier pass's number again.
+    const uint64_t effectPass = g_CharacterManager.m_EffectPass;
     Renew(g_CharacterManager);
+    g_CharacterManager.m_EffectPass = effectPass + 1;
     Renew(g_StageScene);
     Renew(g_StageHooks);
     Renew(g_MapBase);
@@ -162,6 +173,12 @@ void ResetStage() {
     Renew(g_StageBackground);
     g_ClearWorldMapResourcesReady = nullptr;
     Renew(g_Player);
+}
+
+void ResetTalk() {
+    DeleteADVManager(g_ADVManager);
+    g_ADVManager = nullptr;
+    g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
 }
 
 void ResetScreens() {
@@ -183,6 +200,7 @@ void ResetGameState() {
     // From the top down: what the higher layers hold may give images and sounds back to the
     // layers below as it goes.
     ResetScreens();
+    ResetTalk();
     ResetStage();
     ResetCore();
     ResetSprites();

@@ -98,6 +98,8 @@ int SetKitLogFolder(const char16_t* folder) { g_Kit.logFolder = folder ? folder 
 
 namespace {
 std::atomic<int> g_LogErrors{0};
+// Whether standard error was told why the log file could not be opened (once per run).
+bool g_ToldWhyNoLogFile = false;
 }
 
 void KitLogError(const std::string& line) {
@@ -110,6 +112,7 @@ int KitLogErrorCount() { return g_LogErrors.load(); }
 void ResetKitSettings() {
     g_Kit = stKitSettings{};
     g_LogErrors = 0;
+    g_ToldWhyNoLogFile = false;
 }
 
 void KitLog(const std::string& line) {
@@ -124,9 +127,8 @@ void KitLog(const std::string& line) {
     // A log that cannot be opened (no save folder, no rights, a full disk) once swallowed every
     // line, the reason for the failure among them; standard error takes them instead.
     FILE* out = f ? f : stderr;
-    static bool toldWhy = false;
-    if (!f && !toldWhy) {
-        toldWhy = true;
+    if (!f && !g_ToldWhyNoLogFile) {
+        g_ToldWhyNoLogFile = true;
         std::fprintf(stderr, "%10lld: %s cannot be opened (%s); the log goes to standard error\n",
                      static_cast<long long>(ms), path.c_str(), std::strerror(errno));
     }
