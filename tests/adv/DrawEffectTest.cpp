@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "adv/DrawEffect.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kMax = std::numeric_limits<uint32_t>::max();
-constexpr double kPi = 3.14159265358979323846;
 
 // The state a normal list gives at t, from (0, 0), the colour given and angle 0.
 stEffectTarget At(const DrawEffect& effect, uint32_t t, uint32_t colour = 0xFFFFFFFF) {
@@ -94,8 +94,8 @@ const stCase kCases[] = {
     {"colour clamps each byte", Colour(0, 0, 100), 0, 0x40C01020, 0, 0, 0x40FF7484, 0},
     {"colour clamps low", Colour(0, 0, -0x30), 0, 0x40C01020, 0, 0, 0x40900000, 0},
     // Rotation: t x rate, in radians.
-    {"rotate half", Rotate(0, 4, kPi), 2, W, 0, 0, W, kPi / 2},
-    {"rotate full", Rotate(0, 4, kPi), 4, W, 0, 0, W, kPi},
+    {"rotate half", Rotate(0, 4, std::numbers::pi), 2, W, 0, 0, W, std::numbers::pi / 2},
+    {"rotate full", Rotate(0, 4, std::numbers::pi), 4, W, 0, 0, W, std::numbers::pi},
     // A loop of count 2 over a child ending at 10: cycles of 11 frames, complete at 20.
     {"loop t0", LoopOfMove(0, 2), 0, W, 0, 0, W, 0},
     {"loop t5", LoopOfMove(0, 2), 5, W, 5, 0, W, 0},

@@ -8,9 +8,9 @@
 #include "adv/DrawFunctionLayer.h"
 #include "support/RecordingTalkBackEnds.h"
 
-using namespace testsupport;
+namespace draw_list_test {
 
-namespace {
+using namespace testsupport;
 
 class DrawList : public ::testing::Test {
 protected:
@@ -132,4 +132,4 @@ TEST_F(DrawList, StepPassesTheJump) {
     EXPECT_EQ(a->m_Rect.x, 50);
 }
 
-}  // namespace
+}  // namespace draw_list_test

@@ -9,9 +9,9 @@
 #include "adv/TextLayout.h"
 #include "support/RecordingTalkBackEnds.h"
 
-using namespace testsupport;
+namespace draw_object_test {
 
-namespace {
+using namespace testsupport;
 
 std::shared_ptr<ImageDrawObject> Picture(float x = 10, float y = 20, uintptr_t handle = 1) {
     return MakeADVShared<ImageDrawObject>(CADVPoint(x, y), FakeImage(handle), CADVRect(0, 0, 40, 30), 0xFFFFFFFF,
@@ -317,4 +317,4 @@ TEST_F(Message, AStaticStringIsCompleteAtOnceAndMovesAsOne) {
     EXPECT_EQ(m_Drawn[1].m_Colour, 0xFFFFFFFFu);
 }
 
-}  // namespace
+}  // namespace draw_object_test

@@ -6,9 +6,9 @@
 
 #include "support/TalkFixture.h"
 
-using namespace testsupport;
+namespace scene_api_test {
 
-namespace {
+using namespace testsupport;
 
 // Runs chunks directly in the host's state (not as a scene) unless a scene is started.
 class SceneApi : public ::testing::Test {
@@ -40,8 +40,6 @@ protected:
     TalkData m_Data;
     std::unique_ptr<TestTalkLayer> m_Layer;
 };
-
-}  // namespace
 
 TEST_F(SceneApi, ErrorTexts) {
     struct {
@@ -242,3 +240,5 @@ TEST_F(SceneApi, ValueClasses) {
     EXPECT_EQ(Global("col"), std::to_string(0x80FF0000u));
     EXPECT_EQ(Global("n"), "0");
 }
+
+}  // namespace scene_api_test

@@ -9,23 +9,23 @@
 #include "frontend/KeyMap.h"
 #include "support/TalkFixture.h"
 
+namespace scene_run_test {
+
 using namespace testsupport;
 
-namespace {
-
-const char kScene[] = "talk/script/scenario/t.lua";
+const char kRunScene[] = "talk/script/scenario/t.lua";
 
 // A scene script on a fresh host with the character "A" registered; frames counted from the
 // scene's first update (frame 1).
 class SceneRun : public ::testing::Test {
 protected:
     void Start(const std::string& code) {
-        m_Data.Archive(kScene, "local g = g_ADVObject\n" + code);
+        m_Data.Archive(kRunScene, "local g = g_ADVObject\n" + code);
         m_Data.Mount();
         m_Layer = m_Data.MakeLayer();
         ASSERT_NE(m_Layer->m_Lua, nullptr);
         m_Layer->m_Charas["A"] = stCharaEntry{"A", "<tume>Alice</tume>", {}, {}};
-        m_Layer->RequestScript(kScene);
+        m_Layer->RequestScript(kRunScene);
         Frame();
     }
     void Frame() {
@@ -49,8 +49,6 @@ protected:
     std::unique_ptr<TestTalkLayer> m_Layer;
     int m_Frame = 0;
 };
-
-}  // namespace
 
 TEST(TalkScenarioTable, NumbersToScripts) {
     TalkData data;
@@ -141,10 +139,10 @@ TEST_F(SceneRun, WaitIsCutByDecideButWaitMustIsNot) {
 TEST(SceneRunHide, GuardThenFreeze) {
     for (const auto& [pressAt, hides] : {std::pair{31, false}, std::pair{32, true}}) {
         TalkData data;
-        data.Archive(kScene, "g_ADVObject:wait(1000)");
+        data.Archive(kRunScene, "g_ADVObject:wait(1000)");
         data.Mount();
         auto layer = data.MakeLayer();
-        layer->RequestScript(kScene);
+        layer->RequestScript(kRunScene);
         for (int f = 1; f < pressAt; ++f) layer->Update();
         SetKey(KEY_I, true);
         layer->Update();
@@ -303,3 +301,5 @@ TEST(TalkKeyConfig, RebindingChangesTheTalkKeysAndKeepsTheFixedOnes) {
         EXPECT_TRUE(pressed(key, action)) << key;
     SetDefaultKeyMap();
 }
+
+}  // namespace scene_run_test

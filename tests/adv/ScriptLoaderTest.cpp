@@ -14,7 +14,7 @@ using testsupport::TalkData;
 
 namespace {
 
-const char kScene[] = "talk/script/scenario/t.lua";
+const char kLoaderScene[] = "talk/script/scenario/t.lua";
 
 // Dumps a chunk compiled from source (debug information kept unless strip).
 std::vector<uint8_t> Dump(const std::string& source, bool strip = false) {
@@ -143,7 +143,7 @@ TEST(TalkHost, SandboxHasOnlyBaseMathAndTable) {
 
 TEST(TalkHost, ErrorReportTwoFunctionsDeep) {
     TalkData data;
-    data.Archive(kScene,
+    data.Archive(kLoaderScene,
                  "local function inner()\n"
                  "  error('boom')\n"
                  "end\n"
@@ -153,7 +153,7 @@ TEST(TalkHost, ErrorReportTwoFunctionsDeep) {
                  "outer()\n");
     data.Mount();
     auto layer = data.MakeLayer();
-    layer->RequestScript(kScene);
+    layer->RequestScript(kLoaderScene);
     testing::internal::CaptureStdout();
     layer->Update();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -167,14 +167,14 @@ TEST(TalkHost, ErrorReportTwoFunctionsDeep) {
 
 TEST(TalkHost, BrokenLibraryReportedAndEveryScenceFinishes) {
     TalkData data;
-    data.Archive("talk/script/lib.lua", "x = 1", true).Archive(kScene, "g_ADVObject:wait(10)");
+    data.Archive("talk/script/lib.lua", "x = 1", true).Archive(kLoaderScene, "g_ADVObject:wait(10)");
     data.Mount();
     testing::internal::CaptureStdout();
     auto layer = data.MakeLayer();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(layer->m_Lua, nullptr);
     EXPECT_EQ(out.rfind("ERROR: Error: talk/script/lib.lua is not UTF-8(BOM)\n\nBacktrace:\n", 0), 0u) << out;
-    layer->RequestScript(kScene);
+    layer->RequestScript(kLoaderScene);
     layer->Update();
     EXPECT_TRUE(layer->IsFinished());
 }

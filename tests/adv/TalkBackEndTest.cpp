@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "adv/TalkBackEnds.h"
 #include "framework/draw/DrawQueue.h"
@@ -12,11 +13,9 @@
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
+namespace talk_back_end_test {
+
 using namespace testsupport;
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(TalkBackEnds, PrioritiesMapIntoTheQueueBetweenTheWipeAndTheBackgrounds) {
     EXPECT_EQ(TalkDrawPriority(0), 32967);
@@ -32,9 +31,9 @@ TEST(TalkBackEnds, AnglesBecomeSixteenBitAngles) {
         double radians;
         int expected;
     } cases[] = {
-        {0.0, 0}, {2 * kPi, 0}, {kPi, 32767}, {kPi / 2, 16383}, {5 * kPi, 32767},
+        {0.0, 0}, {2 * std::numbers::pi, 0}, {std::numbers::pi, 32767}, {std::numbers::pi / 2, 16383}, {5 * std::numbers::pi, 32767},
         // Negative angles wrap into 0..65535 rather than leaving the range.
-        {-kPi / 2, 65536 - 16383}, {-2 * kPi, 0}, {-7 * kPi, 65536 - 32767},
+        {-std::numbers::pi / 2, 65536 - 16383}, {-2 * std::numbers::pi, 0}, {-7 * std::numbers::pi, 65536 - 32767},
         {std::nan(""), 0}, {INFINITY, 0},
     };
     for (const auto& c : cases) {
@@ -96,7 +95,7 @@ TEST_F(TalkBackEndKit, PicturesLoadIntoTheirOwnSetAndQueueWithTheirColourAngleAn
     auto* set = static_cast<CSpriteSet*>(image);
     EXPECT_EQ(set->m_Smooth, 1);
     EXPECT_EQ(set->m_BlendKind, 1);
-    pictures.DrawImageRotated(image, stDrawRect(10, 20, 30, 40), 7, CADVRect(1, 2, 30, 40), 0x80FF0000, kPi, true);
+    pictures.DrawImageRotated(image, stDrawRect(10, 20, 30, 40), 7, CADVRect(1, 2, 30, 40), 0x80FF0000, std::numbers::pi, true);
     stDrawRequest r = Only();
     EXPECT_EQ(r.m_Priority, 33037);
     EXPECT_EQ(r.m_Angle, 32767);
@@ -193,4 +192,4 @@ TEST_F(TalkBackEndKit, SelectingASizeWithoutASheetLeavesTheFont) {
     EXPECT_FALSE(font.LoadFont((m_Dir / "missing.nfq").u16string(), 30));
 }
 
-}  // namespace
+}  // namespace talk_back_end_test

@@ -24,9 +24,9 @@
 #include "support/ImageBuilder.h"
 #include "support/TalkFixture.h"
 
-using namespace testsupport;
+namespace talk_reference_test {
 
-namespace {
+using namespace testsupport;
 
 // One frame's draw of the picture; alpha 0 means nothing was queued.
 struct stGolden {
@@ -230,4 +230,4 @@ TEST(TalkReference, ADialogueWithPlacementDimmingRubyAndAVoice) {
     while (!g_SoundPlayers.empty()) static_cast<SoundPlayer::ISound*>(g_SoundPlayers.back())->Release();
 }
 
-}  // namespace
+}  // namespace talk_reference_test

@@ -16,9 +16,9 @@
 #include "support/RecordingTalkBackEnds.h"
 #include "support/TalkFixture.h"
 
-using namespace testsupport;
+namespace talk_screen_test {
 
-namespace {
+using namespace testsupport;
 
 const std::string kOldSetting =
     "<talk><image name=\"sheet\" ext=\"png\" width=\"300\" height=\"500\" center_x=\"150\" side_face_num=\"1\" "
@@ -428,4 +428,4 @@ TEST_F(TalkScreen, GameLuaNames) {
     EXPECT_EQ(m_Screen->m_Mode, 0);
 }
 
-}  // namespace
+}  // namespace talk_screen_test

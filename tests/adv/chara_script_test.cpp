@@ -9,32 +9,32 @@
 #include "adv/DrawObject.h"
 #include "support/TalkFixture.h"
 
+namespace chara_script_test {
+
 using namespace testsupport;
 
-namespace {
-
-const std::string kSetting =
+const std::string kCharaSetting =
     "<talk><image name=\"body\" ext=\"png\" width=\"400\" height=\"600\" center_x=\"200\" side_face_num=\"2\" face_num=\"4\" "
     "face_x=\"150\" face_y=\"80\" face_width=\"100\" face_height=\"120\" height_space=\"20\"/></talk>";
-const std::string kOldSetting =
+const std::string kCharaOldSetting =
     "<talk><image name=\"sheet\" ext=\"png\" width=\"300\" height=\"500\" center_x=\"100\" side_face_num=\"3\" face_num=\"6\"/></talk>";
-const char kScene[] = "talk/script/scenario/s.lua";
+const char kCharaScene[] = "talk/script/scenario/s.lua";
 
 class CharaScriptTest : public ::testing::Test {
 protected:
     // Mounts the registration data, two character folders and a scene, then sets the host up.
     void Start(const std::string& regData, const std::string& scene) {
         m_Data.Archive("talk/script/regData.lua", regData)
-            .Archive(kScene, scene)
-            .Archive("chara/foo/setting.xml", kSetting)
-            .Archive("chara/old/old_setting.xml", kOldSetting)
+            .Archive(kCharaScene, scene)
+            .Archive("chara/foo/setting.xml", kCharaSetting)
+            .Archive("chara/old/old_setting.xml", kCharaOldSetting)
             .Mount();
         m_Layer = m_Data.MakeLayer();
         ASSERT_NE(m_Layer->m_Lua, nullptr);
     }
     // Runs the scene with Decide pressed every other frame until it ends.
     void RunScene() {
-        m_Layer->RequestScript(kScene);
+        m_Layer->RequestScript(kCharaScene);
         for (int frame = 1; frame < 200 && !m_Layer->IsFinished(); ++frame) {
             SetKey(KEY_DECIDE, frame % 2 == 0);
             m_Layer->Update();
@@ -84,7 +84,7 @@ TEST_F(CharaScriptTest, CharacterPicturesAreBuiltFromTheRegisteredLayout) {
     Start("g_ADVObject:regChara('Foo', 'chara/foo', 'Foo')\ng_ADVObject:regChara('Old', 'chara/old', 'Old')\n",
           "g_ADVObject:active(Foo, 1, 3)\ng_ADVObject:active(Old, 3, 4)\ng_ADVObject:message(Foo, 'x')\n");
     BasicADVLayer& host = *m_Layer;
-    m_Layer->RequestScript(kScene);
+    m_Layer->RequestScript(kCharaScene);
     m_Layer->Update();
     ASSERT_FALSE(m_Layer->IsFinished());
 
@@ -117,4 +117,4 @@ TEST_F(CharaScriptTest, CharacterPicturesAreBuiltFromTheRegisteredLayout) {
     EXPECT_NE(dynamic_cast<NullDrawObject*>(host.GetCharaDrawObject(1, CADVPoint(0, 0), false).get()), nullptr);
 }
 
-}  // namespace
+}  // namespace chara_script_test

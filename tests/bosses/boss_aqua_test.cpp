@@ -27,7 +27,7 @@
 #include "support/PlayerSandbox.h"
 #include "FightLeftovers.h"
 
-namespace {
+namespace boss_aqua_test {
 
 // Her arena: one view wide (her dashes end at the map's edges), the floor's top at y 1320, below
 // the heights where her jumps come down; the water waits under the floor.
@@ -533,4 +533,4 @@ TEST_F(AquaTest, OneSeedGivesTheSameFightTwice) {
     EXPECT_NE(first, other);
 }
 
-}  // namespace
+}  // namespace boss_aqua_test

@@ -16,7 +16,7 @@
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
 
-namespace {
+namespace boss_clear_test {
 
 // The clear's sound, counted.
 class cCountingPlayer : public SoundPlayer::CSoundPlayer {
@@ -62,8 +62,6 @@ protected:
     cCountingPlayer m_Sound;
     cClearBoss m_Boss;
 };
-
-}  // namespace
 
 TEST_F(BossClearTest, AchievementsAndTheirSoundByDamageAndEarlierUnlocks) {
     const struct stCase {
@@ -141,3 +139,5 @@ TEST_F(BossClearTest, EachClearCountsOnceAndRecordsTheFragmentsFound) {
     EXPECT_EQ(fragments[0], 1);
     EXPECT_EQ(fragments[1], 0);
 }
+
+}  // namespace boss_clear_test

@@ -14,7 +14,7 @@
 #include "bosses/Boss6WorldKit.h"
 #include "stagecore/MapTile.h"
 
-namespace {
+namespace boss_coela12_test {
 
 using namespace coelakit;
 
@@ -643,4 +643,4 @@ TEST_F(Coela12Test, UnboundWaitsBindTheHubOnlyFromTheirState) {
     }
 }
 
-}  // namespace
+}  // namespace boss_coela12_test

@@ -16,7 +16,7 @@
 #include "stagecore/ObjectMath.h"
 #include "stagecore/StageBackground.h"
 
-namespace {
+namespace boss_coela34_test {
 
 using namespace coelakit;
 
@@ -614,4 +614,4 @@ TEST_F(CoelaLateTest, OnTheStageSceneTheThirdBarCyclesAndTheFinaleFillsTheScreen
     EXPECT_GT(LiveShots().size(), 30u);
 }
 
-}  // namespace
+}  // namespace boss_coela34_test

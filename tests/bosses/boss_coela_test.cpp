@@ -28,7 +28,7 @@
 #include "FightLeftovers.h"
 #include "enemies/EnemyKit.h"
 
-namespace {
+namespace boss_coela_test {
 
 using namespace coelakit;
 
@@ -675,4 +675,4 @@ TEST_F(CoelaTest, OneSeedGivesTheSameFightTwice) {
     EXPECT_EQ(g_StageScene.m_State, STAGE_MAP_CHANGE);
 }
 
-}  // namespace
+}  // namespace boss_coela_test

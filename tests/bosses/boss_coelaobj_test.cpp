@@ -23,7 +23,7 @@
 #include "stagecore/StageSelect.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace boss_coelaobj_test {
 
 constexpr int kThunder = 411, kOrb = 424, kLaser = 426, kReflecting = 427, kChain = 432;
 constexpr int kShockWaveKind = 212;  // what a shock wave reports
@@ -53,7 +53,6 @@ protected:
         g_CharacterManager.ResetEffects();
         g_SaveData.m_SlotValues[0][21] = 1;
         g_LevelOffset = 0;
-
 
         Hero().m_Hp = Hero().m_MaxHp = 100000;  // what she is dealt is counted, not suffered
         Hero().m_Damage.clear();
@@ -465,4 +464,4 @@ TEST_F(CoelaObjTest, ClearingTheEnemiesLeavesOnlyTheLaser) {
     for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(Find(ids[i]) == nullptr, rows[i].cleared) << rows[i].type;
 }
 
-}  // namespace
+}  // namespace boss_coelaobj_test

@@ -35,7 +35,7 @@
 #include "stagecore/StageSelect.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace boss_duo_test {
 
 constexpr int TYPE_WATER = 12;
 constexpr int TYPE_HEART = 17;  // what a dropped heart reports as its kind
@@ -732,4 +732,4 @@ TEST_F(DuoTest, OneSeedGivesTheSameFightTwice) {
     EXPECT_NE(first, TraceFight(*this, load, 2, 1500, frame));
 }
 
-}  // namespace
+}  // namespace boss_duo_test

@@ -33,7 +33,7 @@
 #include "stagecore/StageSelect.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace boss_duoaqua_test {
 
 constexpr int ID_AQUA = 275, ID_MARIN = 274, ID_WATER_BALL = 510;
 constexpr int KIND_HEART = 17;  // what a dropped heart reports as its kind
@@ -692,4 +692,4 @@ TEST_F(DuoAquaTest, ASeededRunGivesTheSameTraceTwice) {
     EXPECT_GE(commands, 3);
 }
 
-}  // namespace
+}  // namespace boss_duoaqua_test

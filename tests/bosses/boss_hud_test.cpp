@@ -15,7 +15,7 @@
 #include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
 
-namespace {
+namespace boss_hud_test {
 
 std::array<stSpriteFrame, 8> g_Frames{};
 const char16_t* const g_Images[] = {u"sheet.png"};
@@ -119,8 +119,6 @@ protected:
 
 constexpr int BAR = SPR_BOSS_BAR;
 constexpr uint32_t GREY = 0xff404040u;
-
-}  // namespace
 
 TEST_F(BossHudTest, FightingBossShowsNameBarsGaugeAndStock) {
     const std::vector<stSprite> want = {
@@ -275,3 +273,5 @@ TEST_F(BossHudTest, AuraTurnsHoldsItsAlphaThenFadesOverTheLastThirtyFrames) {
         }
     }
 }
+
+}  // namespace boss_hud_test

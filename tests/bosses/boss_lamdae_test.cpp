@@ -42,7 +42,7 @@
 #include "FightLeftovers.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace boss_lamdae_test {
 
 // One view: walls at both sides, a ceiling, the floor's top at y 600; the heroine on the left,
 // Lamdae on the right.
@@ -1093,4 +1093,4 @@ TEST_F(LamdaeTest, OneSeedGivesTheSameFightTwice) {
     EXPECT_NE(first, TraceFight(m_Sandbox, 2, 2000));
 }
 
-}  // namespace
+}  // namespace boss_lamdae_test

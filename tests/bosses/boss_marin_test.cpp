@@ -33,7 +33,7 @@
 #include "stagecore/StageSelect.h"
 #include "support/ObjectSandbox.h"
 
-namespace {
+namespace boss_marin_test {
 
 constexpr float kFloorY = 640.0f;  // where Marin stands in the arena below
 
@@ -696,4 +696,4 @@ TEST_F(MarinTest, ASeedGivesTheSameTraceTwice) {
     EXPECT_NE(first, run(6));
 }
 
-}  // namespace
+}  // namespace boss_marin_test

@@ -12,7 +12,7 @@
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace boss_params_test {
 
 using namespace std::string_literals;
 
@@ -42,8 +42,6 @@ std::string Numbered(int n, const std::string& end = "\n") {
     for (int i = 1; i <= n; ++i) s += std::to_string(i) + end;
     return s;
 }
-
-}  // namespace
 
 TEST(BossTableTest, HpLinesFillThePhasesInOrder) {
     struct stCase {
@@ -129,8 +127,6 @@ TEST(BossTableTest, NumbersReadTheSameInACommaLocale) {
     EXPECT_EQ(t.hp[1], 1.0f);
 }
 
-namespace {
-
 class BossTableFileTest : public ::testing::Test {
 protected:
     testsupport::TempDir m_Dir;
@@ -141,8 +137,6 @@ class cTableBoss : public cBossBase {
 public:
     cTableBoss() { std::fill(std::begin(m_PhaseHp), std::end(m_PhaseHp), HP_DEFAULT); }
 };
-
-}  // namespace
 
 TEST_F(BossTableFileTest, LooseFileBeatsTheArchiveAndMissingFilesKeepTheDefaults) {
     testsupport::PackBuilder()
@@ -176,3 +170,5 @@ TEST_F(BossTableFileTest, LooseFileBeatsTheArchiveAndMissingFilesKeepTheDefaults
     EXPECT_EQ(stunOnly.m_PhaseHp[0], HP_DEFAULT);
     EXPECT_EQ(stunOnly.m_PiyoriThreshold[0], 50.0f);
 }
+
+}  // namespace boss_params_test

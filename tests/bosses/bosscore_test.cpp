@@ -5,9 +5,9 @@
 #include "BossKit.h"
 #include "core/SaveGlobal.h"
 
-using namespace bosskit;
+namespace bosscore_test {
 
-namespace {
+using namespace bosskit;
 
 // ---- life cycle ----
 
@@ -471,4 +471,4 @@ TEST_F(BossTest, OneSeedGivesTheSameTraceTwice) {
     EXPECT_EQ(spawns, walks);
 }
 
-}  // namespace
+}  // namespace bosscore_test

@@ -9,9 +9,9 @@
 #include "core/SaveMsgpack.h"
 #include "support/SaveBuilder.h"
 
-using namespace testsupport;
+namespace save_codec_test {
 
-namespace {
+using namespace testsupport;
 
 std::string Hex(const std::string& bytes) {
     static const char* digits = "0123456789ABCDEF";
@@ -40,8 +40,6 @@ int CountDoubles(const msgpack::object& o) {
         for (uint32_t i = 0; i < o.via.array.size; ++i) n += CountDoubles(o.via.array.ptr[i]);
     return n;
 }
-
-}  // namespace
 
 TEST(SaveEncoding, FilesStartWithTheVersionAsUint32ThenTheBodyArray) {
     const std::string version = Bytes({0xCE, 0x01, 0x33, 0xEF, 0x5D});
@@ -176,8 +174,6 @@ TEST(SaveEncoding, RoundTripKeepsEveryField) {
 
 // ---- Decoding rules --------------------------------------------------------------------------
 
-namespace {
-
 // A record with a marker in every field that the cases below touch.
 std::unique_ptr<cSaveData> Marked() {
     auto d = NewSave();
@@ -200,8 +196,6 @@ struct MalformedCase {
     const char* name;
     std::string bytes;
 };
-
-}  // namespace
 
 TEST(SaveDecoding, MissingElementsKeepTheirValues) {
     auto d = Marked();
@@ -444,3 +438,5 @@ TEST(SaveDecoding, AnEmptyArray16IsAShorterArrayInTheGlobalSaveToo) {
     EXPECT_EQ(g.m_LastSlotTable[0][0], 1);
     EXPECT_EQ(g.m_ScreenMode, 3);
 }
+
+}  // namespace save_codec_test

@@ -17,9 +17,9 @@
 #include "support/SaveBuilder.h"
 #include "support/TempDir.h"
 
-using namespace testsupport;
+namespace save_file_test {
 
-namespace {
+using namespace testsupport;
 
 // The files named "<name>.bad-..." in a folder.
 std::vector<std::string> KeptAsideIn(const TempDir& dir, const std::string& name) {
@@ -60,8 +60,6 @@ protected:
 
     TempDir m_Dir;
 };
-
-}  // namespace
 
 TEST_F(SaveFileWrite, ReplaceWritesTheNewBytesAndLeavesNoTemporary) {
     const std::string path = (m_Dir.Path() / "a.dat").string();
@@ -283,3 +281,5 @@ TEST_F(SaveFileWrite, ARefusedFileThatCannotBeMovedAsideIsNotWrittenOver) {
     EXPECT_FALSE(ReplaceSaveFile(path, "good"));  // and not on the next try either
     EXPECT_EQ(m_Dir.ReadFile(name), "damaged");
 }
+
+}  // namespace save_file_test

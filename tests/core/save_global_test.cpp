@@ -12,9 +12,9 @@
 #include "support/SaveBuilder.h"
 #include "support/TempDir.h"
 
-using namespace testsupport;
+namespace save_global_test {
 
-namespace {
+using namespace testsupport;
 
 class GlobalSave : public ::testing::Test {
 protected:
@@ -39,8 +39,6 @@ stGlobalSave Stored() {
     g.m_LastSlotTable[0][0] = 2;
     return g;
 }
-
-}  // namespace
 
 TEST(GlobalSaveNames, TheGlobalNamesAreTheFieldsOfTheOneRecord) {
     EXPECT_EQ(&g_TotalPlaySeconds, &g_GlobalSave.m_TotalPlaySeconds);
@@ -160,3 +158,5 @@ TEST_F(GlobalSave, AchievementFileIsWrittenOnlyWhenMarked) {
     WriteAchievementFile();
     EXPECT_EQ(m_Dir.ReadFile("Achievement.bin"), std::string("\x92\x03\x07"));
 }
+
+}  // namespace save_global_test

@@ -12,9 +12,9 @@
 #include "support/GameHarness.h"
 #include "support/SaveBuilder.h"
 
-using namespace testsupport;
+namespace save_harness_test {
 
-namespace {
+using namespace testsupport;
 
 bool FileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
@@ -23,8 +23,6 @@ stGlobalSave Decoded(const std::string& bytes) {
     EXPECT_EQ(DecodeGlobalSave(bytes.data(), bytes.size(), g), eSaveDecode::Ok);
     return g;
 }
-
-}  // namespace
 
 TEST(SaveInGame, ClosingOnTheFirstFrameWritesTheThreeSaveFiles) {
     GameHarness h;
@@ -153,3 +151,5 @@ TEST(SaveInGame, AFailedKitStartWritesNothing) {
     EXPECT_FALSE(FileExists(h.SavePath("resultsave2.dat")));
     EXPECT_FALSE(FileExists(h.SavePath("Achievement.bin")));
 }
+
+}  // namespace save_harness_test

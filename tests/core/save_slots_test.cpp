@@ -16,9 +16,9 @@
 #include "support/SaveBuilder.h"
 #include "support/TempDir.h"
 
-using namespace testsupport;
+namespace save_slots_test {
 
-namespace {
+using namespace testsupport;
 
 class SaveSlots : public ::testing::Test {
 protected:
@@ -59,8 +59,6 @@ std::unique_ptr<cSaveData> PlayedSlot1() {
     d->m_Lives[1] = 12;
     return d;
 }
-
-}  // namespace
 
 TEST_F(SaveSlots, LoadWithoutAFileResetsTheCurrentSlotAndWritesNothing) {
     g_SaveData.m_Slot = 2;
@@ -431,3 +429,5 @@ TEST(SaveStageCells, TablesAreOneRunOf200Cells) {
     EXPECT_EQ(FragmentCell(fragments, 0, 0, 3), nullptr);
     EXPECT_EQ(FragmentCell(fragments, 0, 0, -1), nullptr);
 }
+
+}  // namespace save_slots_test

@@ -11,14 +11,13 @@
 #include "stagecore/CharacterManager.h"
 #include "stagecore/StageScene.h"
 
-namespace {
+namespace big_wizard_test {
 
 using namespace wizardtest;
 
 constexpr float WALK = 20.0f;
 constexpr float REST_Y = FLOOR_TOP - 88.0f;  // a large wizard standing on the floor
 constexpr float LEFT = 32768.0f, DOWN = 16384.0f, UP = 49152.0f;
-
 
 struct stCycleCase {
     const char* name;
@@ -337,4 +336,4 @@ TEST(BigWizardHp, ByLevel) {
     }
 }
 
-}  // namespace
+}  // namespace big_wizard_test

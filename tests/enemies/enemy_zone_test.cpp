@@ -27,7 +27,7 @@
 #include "stagecore/StageScene.h"
 #include "support/ObjectSandbox.h"
 
-namespace {
+namespace enemy_zone_test {
 
 // What a zone makes: still, a live enemy, of the kind of the id it was made as.
 class cMadeObject : public cEnemyObjectBase {
@@ -691,4 +691,4 @@ TEST_F(EnemyZoneTest, ArenaScriptFiveRaisesTheWater) {
     EXPECT_EQ(arena.m_State, 3);
 }
 
-}  // namespace
+}  // namespace enemy_zone_test

@@ -7,7 +7,7 @@
 #include "framework/draw/DrawQueue.h"
 #include "player/MagicKind.h"
 
-namespace {
+namespace jellyfish_test {
 
 using kuragekit::EnemyTest;
 using kuragekit::stPlace;
@@ -390,4 +390,4 @@ TEST_F(Jellyfish, PictureFacesTheWalkAndStepsFasterWhenFaster) {
     gimmickkit::DropSpriteSets();
 }
 
-}  // namespace
+}  // namespace jellyfish_test

@@ -11,7 +11,7 @@
 #include "stagecore/Achievements.h"
 #include "stagecore/PlayerBullet.h"
 
-namespace {
+namespace land_test {
 
 using landbird::Frames;
 using landbird::stShotRecord;
@@ -404,10 +404,6 @@ TEST_F(LandTest, SheepAchievementOnlyWithoutDamage) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The demo stages place every bird and land class, the sheep in its arena.
 TEST_F(LandTest, DemoStagesPlaceTheFamilies) {
     struct {
@@ -430,4 +426,4 @@ TEST_F(LandTest, DemoStagesPlaceTheFamilies) {
     EXPECT_EQ(CountKind(40), 3);
 }
 
-}  // namespace
+}  // namespace land_test

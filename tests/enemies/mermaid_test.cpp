@@ -8,9 +8,9 @@
 #include "player/MagicKind.h"
 #include "stagecore/EnemyBullet.h"
 
-using namespace seatest;
+namespace mermaid_test {
 
-namespace {
+using namespace seatest;
 
 constexpr int AKA = 231, AO = 232, KI = 233, NORMAL = 234, STRONG = 235;
 constexpr float X = 400.0f, Y = 315.0f;  // standing on the floor, the heroine 200 px to the left
@@ -280,4 +280,4 @@ TEST_F(MermaidTest, CastingFramesLoopFourToSeven) {
     EXPECT_EQ(m.m_DrawOffsetY, -13.0f);
 }
 
-}  // namespace
+}  // namespace mermaid_test

@@ -6,7 +6,7 @@
 #include "ProjectileKit.h"
 #include "framework/util/Angle.h"
 
-namespace {
+namespace projectile_ball_test {
 
 using projectilekit::ProjectileTest;
 
@@ -231,4 +231,4 @@ TEST_F(Balls, BubbleInMode1TurnsTowardHerAtTheViewsEdgeAfter60Frames) {
     EXPECT_EQ(bubble->m_Timer, 0);
 }
 
-}  // namespace
+}  // namespace projectile_ball_test

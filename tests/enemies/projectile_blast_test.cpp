@@ -6,7 +6,7 @@
 
 #include "ProjectileKit.h"
 
-namespace {
+namespace projectile_blast_test {
 
 using projectilekit::ProjectileTest;
 
@@ -319,4 +319,4 @@ TEST_F(Blasts, ShockWavePulsesBetweenATenthAndSixTenths) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(scales[i], want[i], 1e-5) << "draw " << i;
 }
 
-}  // namespace
+}  // namespace projectile_blast_test

@@ -11,9 +11,9 @@
 #include "stagecore/StageScene.h"
 #include "support/PlayerSandbox.h"
 
-using namespace seatest;
+namespace sea_test {
 
-namespace {
+using namespace seatest;
 
 class SeaTest : public SeaStage {};
 
@@ -370,4 +370,4 @@ TEST_F(DolphinRide, SheIsCaughtOnTopAndCarriedUntilSheJumpsOff) {
     EXPECT_TRUE(leftIt);
 }
 
-}  // namespace
+}  // namespace sea_test

@@ -7,7 +7,7 @@
 #include "framework/draw/DrawQueue.h"
 #include "player/MagicKind.h"
 
-namespace {
+namespace snow_test {
 
 using kuragekit::EnemyTest;
 using kuragekit::stPlace;
@@ -638,4 +638,4 @@ TEST_F(Snow, BigBubbleWobblesAndPulses) {
     EXPECT_NE(o.m_Y, 200.0f);
 }
 
-}  // namespace
+}  // namespace snow_test

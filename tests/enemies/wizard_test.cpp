@@ -10,14 +10,13 @@
 #include "sprites/SpriteSetId.h"
 #include "stagecore/StageGlobals.h"
 
-namespace {
+namespace wizard_test {
 
 using namespace wizardtest;
 
 constexpr float WALK = 20.0f;                // walking frames between casts in these tests
 constexpr float REST_Y = FLOOR_TOP - 25.0f;  // a plain small wizard standing on the floor
 constexpr float LEFT = 32768.0f, RIGHT = 0.0f, DOWN = 16384.0f, UP = 49152.0f;
-
 
 struct stCycleCase {
     const char* name;
@@ -256,4 +255,4 @@ TEST(WizardHp, ByLevel) {
     }
 }
 
-}  // namespace
+}  // namespace wizard_test

@@ -19,7 +19,7 @@
 
 using Dorvik::Resource::AsyncLoadResourceList;
 
-namespace {
+namespace draw_queue_test {
 
 struct stCorners {
     float v[8];  // x, y of top-left, top-right, bottom-right, bottom-left
@@ -80,8 +80,6 @@ struct DrawQueueTest : ::testing::Test {
     CSpriteSet* image = nullptr;
     CSpriteSet* sheet = nullptr;
 };
-
-}  // namespace
 
 TEST(DrawColour, ComponentsAreTakenModulo256) {
     EXPECT_EQ(stColor(255, 1, 2, 3).m_Argb, 0xFF010203u);
@@ -357,3 +355,5 @@ TEST_F(DrawQueueTest, CircleGaugeSweepsARectangleOfTheMainSetOffsetButNotScaled)
     EXPECT_EQ(r.tintG, 100);
     ExpectSource(r, {8, 2, 16, 8}, "gauge");
 }
+
+}  // namespace draw_queue_test

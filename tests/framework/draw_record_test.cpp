@@ -19,7 +19,7 @@
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace draw_record_test {
 
 struct DrawRecordTest : ::testing::Test {
     void SetUp() override {
@@ -83,8 +83,6 @@ struct DrawRecordTest : ::testing::Test {
     Dorvik::Resource::AsyncLoadResourceList list;
 };
 
-}  // namespace
-
 TEST_F(DrawRecordTest, AMixedQueueRecordsWhatItAlwaysHas) {
     DrawImage(Set(1), {0, 0, 8, 4}, {10, 20, 16, 8}, 500, 0, 0.5f, 0.5f, stColor(), 0);
     DrawImage(Set(1), {1.7f, 1.2f, 5.9f, 2.5f}, {30, 40, 11, 7}, 700, 9000, 0.5f, 0.5f, stColor(200, 10, 20, 30), 3);
@@ -123,3 +121,5 @@ TEST_F(DrawRecordTest, AMixedQueueRecordsWhatItAlwaysHas) {
         return "recorded:\n" + all;
     }();
 }
+
+}  // namespace draw_record_test

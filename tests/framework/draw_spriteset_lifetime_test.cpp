@@ -17,7 +17,7 @@
 
 using Dorvik::Resource::AsyncLoadResourceList;
 
-namespace {
+namespace draw_spriteset_lifetime_test {
 
 struct SpriteSetLifetimeTest : ::testing::Test {
     void SetUp() override {
@@ -36,8 +36,6 @@ struct SpriteSetLifetimeTest : ::testing::Test {
     const char16_t* images[1] = {};
     stSpriteSheetDef table{};
 };
-
-}  // namespace
 
 // Deleted while loading (the sheet's frames not cut yet) or once loaded, without a release
 // first: the set gives back what it holds as it goes, polling and releasing the list touch
@@ -93,3 +91,5 @@ TEST_F(SpriteSetLifetimeTest, ALoadedSetGivesItsReferenceBackWhenItGoes) {
     EXPECT_TRUE(g_GraphCache.m_Entries.empty());
     EXPECT_EQ(kit::LiveImageCount(), 0);
 }
+
+}  // namespace draw_spriteset_lifetime_test

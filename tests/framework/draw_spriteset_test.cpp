@@ -16,7 +16,7 @@
 
 using Dorvik::Resource::AsyncLoadResourceList;
 
-namespace {
+namespace draw_spriteset_test {
 
 // The kit handles a set holds, in order.
 std::vector<int> Handles(const std::vector<cSetImage>& images) {
@@ -56,8 +56,6 @@ struct SpriteSetTest : ::testing::Test {
     const char16_t* images[2] = {};
     stSpriteSheetDef table{};
 };
-
-}  // namespace
 
 TEST_F(SpriteSetTest, ANewSetIsEmpty) {
     CSpriteSet set;
@@ -365,3 +363,5 @@ TEST_F(SpriteSetTest, WrappersFillInTheirFixedValues) {
     EXPECT_EQ(g_DrawQueue[4].m_Centred, 0);
     list.Finish();
 }
+
+}  // namespace draw_spriteset_test

@@ -11,7 +11,7 @@
 
 using testsupport::PackBuilder;
 
-namespace {
+namespace file_archive_test {
 
 std::u16string U16(const std::filesystem::path& p) { return kit::FromUtf8(p.string()); }
 
@@ -37,8 +37,6 @@ protected:
     }
     testsupport::TempDir m_Dir;
 };
-
-}  // namespace
 
 TEST_F(ArchiveTest, FindsEntriesWhateverTheKeysCaseAndSeparators) {
     auto list = Load(PackBuilder()
@@ -209,3 +207,5 @@ TEST_F(ArchiveTest, EveryOpenEntryHasItsOwnPosition) {
     ASSERT_EQ(a->Read(buf, 3), 3u);
     EXPECT_EQ(std::string(buf, 3), "345");
 }
+
+}  // namespace file_archive_test

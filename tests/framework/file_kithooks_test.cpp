@@ -12,7 +12,7 @@
 
 using testsupport::PackBuilder;
 
-namespace {
+namespace file_kithooks_test {
 
 class KitFileHooksTest : public ::testing::Test {
 protected:
@@ -26,8 +26,6 @@ protected:
     testsupport::FileRoot m_Root{m_Dir.Path()};
     const stKitFileAccessTable& T = KitFileHooks;
 };
-
-}  // namespace
 
 TEST_F(KitFileHooksTest, ThePathsNothingProvidesFailToOpen) {
     EXPECT_EQ(T.Open(u"img/none.png", 0, 1, 0), 0);
@@ -94,3 +92,5 @@ TEST_F(KitFileHooksTest, DirectoryEntriesUseTheKitsFolder) {
     EXPECT_EQ(std::u16string(buffer), here + u"/sub");
     EXPECT_EQ(T.ChangeDir(u"no/such/folder"), -1);
 }
+
+}  // namespace file_kithooks_test

@@ -15,7 +15,7 @@
 using testsupport::CompressionDat;
 using testsupport::PackBuilder;
 
-namespace {
+namespace file_mount_test {
 
 std::u16string U16(const std::filesystem::path& p) { return kit::FromUtf8(p.string()); }
 
@@ -33,8 +33,6 @@ protected:
     testsupport::TempDir m_Dir;
     testsupport::FileRoot m_Root{m_Dir.Path()};
 };
-
-}  // namespace
 
 TEST(MountSlotTest, FoldersAndArchiveNamesAreNormalised) {
     struct Case {
@@ -197,3 +195,5 @@ TEST_F(MountTest, APathWithADriveColonCountsAsAbsolute) {
     EXPECT_EQ(Read(u"c:x.txt"), "<none>");
     EXPECT_EQ(Read(U16(m_Dir.Path()) + u"/c:x.txt"), "loose");
 }
+
+}  // namespace file_mount_test

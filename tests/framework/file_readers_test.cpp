@@ -12,10 +12,11 @@
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
 
-using namespace Dorvik::File;
 using testsupport::PackBuilder;
 
-namespace {
+namespace file_readers_test {
+
+using namespace Dorvik::File;
 
 std::u16string U16(const std::filesystem::path& p) { return kit::FromUtf8(p.string()); }
 
@@ -40,8 +41,6 @@ protected:
     std::unique_ptr<CTeskArchiveFileList> m_List;
     std::unique_ptr<SyncLimitDirectReadFile> m_Entry;
 };
-
-}  // namespace
 
 TEST(SyncReadFileTest, EmptyOrMissingPathAnswersEveryCallNeutrally) {
     for (const std::u16string path : {u"", u"no/such/file.txt"}) {
@@ -183,3 +182,5 @@ TEST(CReadFileTest, ReadsThroughTheKitHandles) {
     EXPECT_EQ(std::string(buffer, 4), "cdef");
     EXPECT_EQ(file.Tell(), 6);
 }
+
+}  // namespace file_readers_test

@@ -16,7 +16,7 @@ using fonttest::kBlank;
 using fonttest::kKana;
 using fonttest::kLatinBlank;
 
-namespace {
+namespace font_draw_test {
 
 struct FontDrawTest : ::testing::Test, fonttest::FontFixture {
     void SetUp() override {
@@ -35,8 +35,6 @@ struct FontDrawTest : ::testing::Test, fonttest::FontFixture {
 
     std::unique_ptr<CFontSprite2D> font;
 };
-
-}  // namespace
 
 TEST_F(FontDrawTest, DrawTextQueuesOnePlainImagePerVisibleCharacter) {
     font->DrawText(u"A\nB", 100, 50, 1234, stColor(0x80FF2010u));
@@ -310,3 +308,5 @@ TEST_F(FontDrawTest, ExecutedTextShowsTheGlyphRectanglesOfThePage) {
     EXPECT_EQ(quads[0].filter, 1);
     ShutdownKit();
 }
+
+}  // namespace font_draw_test

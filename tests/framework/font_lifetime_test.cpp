@@ -16,7 +16,7 @@
 using Dorvik::CFontSprite2D;
 using Dorvik::Resource::AsyncLoadResourceList;
 
-namespace {
+namespace font_lifetime_test {
 
 struct FontLifetimeTest : ::testing::Test, fonttest::FontFixture {
     void SetUp() override {
@@ -25,8 +25,6 @@ struct FontLifetimeTest : ::testing::Test, fonttest::FontFixture {
     }
     void TearDown() override { g_AsyncLoaders.clear(); }
 };
-
-}  // namespace
 
 // Deleted with its pages still loading, or loaded and drawn from: either way polling and
 // finishing the list afterwards touch nothing of the font and give every page back.
@@ -54,3 +52,5 @@ TEST_F(FontLifetimeTest, AFontDeletedBeforeItsListIsFinishedLeavesTheListSafe) {
         DestroyFontTable();
     }
 }
+
+}  // namespace font_lifetime_test

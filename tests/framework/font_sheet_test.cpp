@@ -17,7 +17,7 @@ using Dorvik::FontPageName;
 using Dorvik::Resource::AsyncLoadResourceList;
 using testsupport::FontBuilder;
 
-namespace {
+namespace font_sheet_test {
 
 bool Live(const CSpriteSet& set) {
     int w = 0, h = 0;
@@ -46,8 +46,6 @@ struct FontSheetTest : ::testing::Test, fonttest::FontFixture {
     }
     std::u16string In(const std::string& name) const { return (dir / name).u16string(); }
 };
-
-}  // namespace
 
 TEST_F(FontSheetTest, ANewSheetIsEmpty) {
     CBaseFontSheet sheet;
@@ -373,3 +371,5 @@ TEST_F(FontSheetTest, TheLastStepBuildsNothingForAFontOrListThatHasGone) {
     EXPECT_TRUE(kept.m_Glyphs.empty());
     EXPECT_TRUE(g_GraphCache.m_Entries.empty());
 }
+
+}  // namespace font_sheet_test

@@ -7,7 +7,7 @@
 #include "framework/font/FontTable.h"
 #include "platform/Kit.h"
 
-namespace {
+namespace font_table_test {
 
 struct FontTableTest : ::testing::Test, fonttest::FontFixture {
     void SetUp() override {
@@ -20,8 +20,6 @@ struct FontTableTest : ::testing::Test, fonttest::FontFixture {
         g_DrawQueue.clear();
     }
 };
-
-}  // namespace
 
 TEST_F(FontTableTest, TheTableHasTenEmptySlots) {
     ASSERT_EQ(g_Fonts.size(), size_t(FONT_SLOTS));
@@ -87,3 +85,5 @@ TEST_F(FontTableTest, DeleteFontEmptiesOneSlot) {
     DestroyFontTable();
     EXPECT_TRUE(g_Fonts.empty());
 }
+
+}  // namespace font_table_test

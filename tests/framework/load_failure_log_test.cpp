@@ -6,7 +6,7 @@
 #include "platform/common/Utf.h"
 #include "sound_fixture.h"
 
-namespace {
+namespace load_failure_log_test {
 
 class LoadFailureLog : public SoundTest {
 protected:
@@ -23,8 +23,6 @@ protected:
 
     testsupport::TempDir m_LogDir;
 };
-
-}  // namespace
 
 TEST_F(LoadFailureLog, ASoundThatCannotBeLoadedIsLoggedByPath) {
     m_Dir.WriteFile("noise.wav", "RIFF, but nothing after it");
@@ -49,3 +47,5 @@ TEST_F(LoadFailureLog, AFontThatCannotBeLoadedIsLoggedByPath) {
     DestroyFontTable();
     EXPECT_NE(Log().find("font load failed: missing.nfq"), std::string::npos) << Log();
 }
+
+}  // namespace load_failure_log_test

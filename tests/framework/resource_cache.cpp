@@ -24,7 +24,7 @@ TEST(GraphCacheKeyHash, Fnv1aOverLittleEndianUnitsPlusTheKey) {
     for (const auto& c : cases) EXPECT_EQ(GraphCacheKeyHash(c.path, c.key), c.hash);
 }
 
-namespace {
+namespace resource_cache {
 
 struct CacheTest : ::testing::Test {
     void SetUp() override {
@@ -46,8 +46,6 @@ struct CacheTest : ::testing::Test {
     int loads = 0;
     std::vector<int> released;
 };
-
-}  // namespace
 
 TEST_F(CacheTest, OnePathSharesOneHandleUntilTheLastRelease) {
     int first = AcquireCachedGraph(CountingLoad(), RecordingRelease(), a);
@@ -126,3 +124,5 @@ TEST_F(CacheTest, ConcurrentAcquisitionsOfOnePathLoadOnce) {
     EXPECT_TRUE(g_GraphCache.m_Entries.empty());
     EXPECT_EQ(GetImageSize(got[0], nullptr, nullptr), -1);
 }
+
+}  // namespace resource_cache

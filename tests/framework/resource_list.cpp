@@ -13,7 +13,7 @@
 
 using Dorvik::Resource::AsyncLoadResourceList;
 
-namespace {
+namespace resource_list {
 
 struct FakeLoader : Dorvik::Resource::IAsyncLoader {
     int state = 1;
@@ -47,8 +47,6 @@ struct ListTest : ::testing::Test {
     std::u16string a;
     std::vector<std::string> log;
 };
-
-}  // namespace
 
 TEST_F(ListTest, DoneCallbacksRunInOrderOnceEarlierEntriesFinish) {
     auto first = std::make_shared<FakeLoader>();
@@ -174,3 +172,5 @@ TEST_F(ListTest, FinishWaitsForImagesStillLoadingOnWorkerThreads) {
     EXPECT_EQ(kit::LiveImageCount(), 0);
     ShutdownKit();
 }
+
+}  // namespace resource_list

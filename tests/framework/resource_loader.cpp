@@ -15,7 +15,7 @@ using Dorvik::Resource::ASYNC_LOAD_WAIT;
 using Dorvik::Resource::AsyncLoader;
 using Dorvik::Resource::eAsyncLoadReturnCode;
 
-namespace {
+namespace resource_loader {
 
 struct LoaderTest : ::testing::Test {
     void SetUp() override {
@@ -40,8 +40,6 @@ struct LoaderTest : ::testing::Test {
     intptr_t file = 0;
     std::vector<std::string> log;
 };
-
-}  // namespace
 
 TEST_F(LoaderTest, ReturnCodesDecideWhatRunsInEachFrame) {
     auto loader = CreateAsyncLoader<std::string>(file);
@@ -157,3 +155,5 @@ TEST_F(LoaderTest, ReadsAWholeKitFileTheWayTheFontSheetLoaderDoes) {
     EXPECT_EQ(loader->GetData(), "0123456789");
     EXPECT_EQ(file, 0);
 }
+
+}  // namespace resource_loader

@@ -9,7 +9,7 @@
 #include "framework/sound_fixture.h"
 #include "game/GameHooks.h"
 
-namespace {
+namespace sound_bgm_test {
 
 class BgmTest : public SoundTest {
 protected:
@@ -36,8 +36,6 @@ struct CountingPlayer : SoundPlayer::CSoundPlayer {
     int plays = 0;
     int stops = 0;
 };
-
-}  // namespace
 
 TEST_F(BgmTest, SameIdDoesNothingWhileSomethingPlays) {
     g_BgmManager.Play(11);
@@ -214,8 +212,6 @@ TEST_F(BgmTest, VoiceDispatchers) {
     EXPECT_EQ(clerk[5]->plays, 1);
 }
 
-namespace {
-
 // One boss voice set as its play operation sees it: the slot of each id's line.
 struct stVoiceSetCase {
     const char* name;
@@ -240,8 +236,6 @@ std::vector<stVoiceSetCase> VoiceSetCases() {
          Slots({{VOICE_COELA_ACT, std::size(VOICE_COELA_ACT)}, {VOICE_COELA, std::size(VOICE_COELA)}}), false},
     };
 }
-
-}  // namespace
 
 TEST_F(BgmTest, BossVoiceSetsSilenceTheirOtherLinesOnlyWhenExclusive) {
     const size_t sizes[] = {20, 21, 28, 72};
@@ -292,3 +286,5 @@ TEST_F(BgmTest, BossVoiceLinesNotLoadedAreSilent) {
         EXPECT_EQ(only->plays, 1);
     }
 }
+
+}  // namespace sound_bgm_test

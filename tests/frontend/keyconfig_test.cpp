@@ -8,9 +8,9 @@
 #include "framework/font/FontTable.h"
 #include "platform/os/Profile.h"
 
-using namespace configtest;
+namespace keyconfig_test {
 
-namespace {
+using namespace configtest;
 
 constexpr int KEY_Q = 16, KEY_W = 17, KEY_E = 18, KEY_A = 30, KEY_Z = 44, KEY_RETURN = 28, KEY_SPACE = 57;
 
@@ -463,4 +463,4 @@ TEST_F(KeyConfigText, ACaptureListsTheKeysSoFarAndTheStepsPrompt) {
     EXPECT_EQ(texts[2].text, kit::FromUtf8(KeyConfigPrompt(2)));
 }
 
-}  // namespace
+}  // namespace keyconfig_test

@@ -3,9 +3,9 @@
 #include "ConfigFixture.h"
 #include "player/Player.h"
 
-using namespace configtest;
+namespace options_test {
 
-namespace {
+using namespace configtest;
 
 class Options : public ConfigTest {
 protected:
@@ -261,4 +261,4 @@ TEST_F(OptionsDrawing, IndicatorsShowTheSettings) {
     }
 }
 
-}  // namespace
+}  // namespace options_test

@@ -14,9 +14,9 @@
 #include "support/ImageBuilder.h"
 #include "TitleDriver.h"
 
-using namespace titletest;
+namespace save_slots_test {
 
-namespace {
+using namespace titletest;
 
 constexpr int kFrames = 700;
 
@@ -312,4 +312,4 @@ TEST_F(SaveSlots, PlayTimesDrawTwoOrThreeHourDigits) {
     EXPECT_EQ(row1, twelveHours);
 }
 
-}  // namespace
+}  // namespace save_slots_test

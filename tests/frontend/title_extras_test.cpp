@@ -9,9 +9,9 @@
 #include "sprites/SpriteSetId.h"
 #include "TitleDriver.h"
 
-using namespace titletest;
+namespace title_extras_test {
 
-namespace {
+using namespace titletest;
 
 // Holds on the frame it is first asked, and lets the step run on the next one.
 TitleDriver::Condition NextFrame() {
@@ -133,4 +133,4 @@ TEST_F(TitleExtras, AFailingClearSkipsTheTitleFrame) {
     EXPECT_EQ(presentsAfter, presentsBefore + 1);
 }
 
-}  // namespace
+}  // namespace title_extras_test

@@ -20,9 +20,9 @@
 #include "TitleDriver.h"
 #include "sdlaudio/SoundFixture.h"
 
-using namespace titletest;
+namespace title_screen_test {
 
-namespace {
+using namespace titletest;
 
 constexpr int kFrames = 400;
 
@@ -319,4 +319,4 @@ TEST_F(TitleScreen, SaveAndQuitReturnsToTheMenuWithoutReloading) {
     EXPECT_FLOAT_EQ(seVolumeAfter, seVolumeSet);
 }
 
-}  // namespace
+}  // namespace title_screen_test

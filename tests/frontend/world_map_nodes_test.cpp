@@ -6,9 +6,9 @@
 #include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
 
-using namespace worldmaptest;
+namespace world_map_nodes_test {
 
-namespace {
+using namespace worldmaptest;
 
 // The walking frame's object passes.
 void ObjectPasses() {
@@ -184,4 +184,4 @@ TEST_F(WorldMapTest, TheFactoryMakesTheNodesAlwaysActiveAndNotSolid) {
     }
 }
 
-}  // namespace
+}  // namespace world_map_nodes_test

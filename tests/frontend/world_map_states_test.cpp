@@ -10,9 +10,9 @@
 #include "stagecore/Camera.h"
 #include "stagecore/StageScene.h"
 
-using namespace worldmaptest;
+namespace world_map_states_test {
 
-namespace {
+using namespace worldmaptest;
 
 class WorldMapFrame : public WorldMapTest {
 protected:
@@ -233,4 +233,4 @@ TEST(WorldMapNames, NodeNamesByWorldAndStage) {
     }
 }
 
-}  // namespace
+}  // namespace world_map_states_test

@@ -13,9 +13,9 @@
 #include "stagecore/StageSelect.h"
 #include "TitleDriver.h"
 
-using namespace titletest;
+namespace world_map_title_test {
 
-namespace {
+using namespace titletest;
 
 constexpr int KEY_MENU = 1;  // Escape
 
@@ -79,4 +79,4 @@ TEST(WorldMapInGame, TheMenuReturnsToTheTitleAndSaves) {
     EXPECT_EQ(g_StageSelect.m_ReturnPoint.y, 280.0f);
 }
 
-}  // namespace
+}  // namespace world_map_title_test

@@ -6,9 +6,9 @@
 #include "WorldMapFixture.h"
 #include "support/ObjectSandbox.h"
 
-using namespace worldmaptest;
+namespace world_map_walk_test {
 
-namespace {
+using namespace worldmaptest;
 
 constexpr int kWalkFrames = 400;
 
@@ -197,4 +197,4 @@ TEST_F(WorldMapTest, MapObjectKindAtTakesTheFirstActiveObjectOfTheCell) {
     EXPECT_EQ(MapObjectKindAt(1, 0), -1);
 }
 
-}  // namespace
+}  // namespace world_map_walk_test

@@ -29,7 +29,7 @@
 #include "support/PlayerSandbox.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace event_test {
 
 using testsupport::cRecordingPlayer;
 
@@ -471,4 +471,4 @@ TEST_F(StaffRollTest, ThePanelFadesIn) {
     gimmickkit::DropSpriteSets();
 }
 
-}  // namespace
+}  // namespace event_test

@@ -23,7 +23,7 @@
 #include "stagecore/StageGlobals.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace floor_test {
 
 using gimmickkit::CountEffects;
 using testsupport::cRecordingPlayer;
@@ -909,4 +909,4 @@ TEST_F(AcceleratingLadderTest, SheFollowsItInTheAirWithHerOwnPush) {
     std::fill(std::begin(g_ButtonHold), std::end(g_ButtonHold), 0);
 }
 
-}  // namespace
+}  // namespace floor_test

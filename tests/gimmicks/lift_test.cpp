@@ -27,7 +27,7 @@
 #include "support/ObjectSandbox.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace lift_test {
 
 using gimmickkit::CountEffects;
 using testsupport::cObjectSandbox;
@@ -755,10 +755,6 @@ TEST_F(LiftTest, LineLiftPressedIntoAWallPushesHerBack) {
     EXPECT_EQ(m_Heroine.m_Vx, 0.0f);
 }
 
-}  // namespace
-
-namespace {
-
 // A stage of open air over a floor, the heroine's start four rows over a lift.
 std::string LiftStage(const std::string& legend) {
     std::string grid;
@@ -776,8 +772,6 @@ cEnemyObjectBase* FindKind(int kind) {
         if (o->m_Kind == kind) return o.get();
     return nullptr;
 }
-
-}  // namespace
 
 TEST(LiftStageTest, RiderFoundInTheHitPassIsCarriedByTheNextMoveBeforeHerCollision) {
     cPlayerSandbox box;
@@ -923,3 +917,5 @@ TEST_F(LiftTest, FallLiftRiderTestByGravity) {
         EXPECT_EQ(lift.m_Riding, c.riding);
     }
 }
+
+}  // namespace lift_test

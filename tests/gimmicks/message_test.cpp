@@ -23,7 +23,7 @@
 #include "stagecore/StageSelect.h"
 #include "support/ObjectSandbox.h"
 
-namespace {
+namespace message_test {
 
 using testsupport::cObjectSandbox;
 
@@ -485,4 +485,4 @@ TEST(MessageScripts, EveryScriptedMessageHasItsShape) {
     EXPECT_EQ(FindRandomLine(101, 2, 5), nullptr);
 }
 
-}  // namespace
+}  // namespace message_test

@@ -24,7 +24,7 @@
 #include "stagecore/StageGlobals.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace moving_block_test {
 
 using testsupport::cPlayerSandbox;
 
@@ -484,8 +484,6 @@ TEST_F(MovingBlockTest, FakeBlockIsASolidWallThatStaysPut) {
     EXPECT_LE(Her().m_Box.m_Right, fake.m_BoxLeft) << "she cannot walk through it";
 }
 
-}  // namespace
-
 // --- The demo stage
 
 TEST_F(MovingBlockTest, DemoStageIceBlockRisesToThePoolSurfaceAndStaysWhole) {
@@ -501,3 +499,5 @@ TEST_F(MovingBlockTest, DemoStageIceBlockRisesToThePoolSurfaceAndStaysWhole) {
     EXPECT_LT(highest, surface) << "it came up out of the water";
     EXPECT_NEAR(ice.m_Y, surface, 20.0f) << "and floats at the surface";
 }
+
+}  // namespace moving_block_test

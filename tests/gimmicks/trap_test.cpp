@@ -24,7 +24,7 @@
 #include "stagecore/StageScene.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace trap_test {
 
 constexpr int HP = 1000;
 
@@ -574,4 +574,4 @@ TEST_F(TrapTest, AMovingSpikeFallsBouncesAndEndsAtItsLifetime) {
     EXPECT_EQ(gimmickkit::CountEffects(38), 1);
 }
 
-}  // namespace
+}  // namespace trap_test

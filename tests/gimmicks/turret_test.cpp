@@ -19,7 +19,7 @@
 #include "stagecore/StageGlobals.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace turret_test {
 
 using testsupport::cRecordingPlayer;
 using turret::BEAM_DOWN;
@@ -576,4 +576,4 @@ TEST_F(TurretDrawTest, ShotTurretFacesItsAngleOrTheHeroine) {
     }
 }
 
-}  // namespace
+}  // namespace turret_test

@@ -13,7 +13,7 @@
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace image_store {
 
 std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -41,8 +41,6 @@ protected:
     testsupport::stTestImage m_Image;
     std::u16string m_Path;
 };
-
-}  // namespace
 
 TEST_F(ImageStoreTest, SynchronousLoadGivesDecodedPixels) {
     int h = LoadImageFile(m_Path.c_str(), 0);
@@ -222,7 +220,6 @@ TEST_F(ImageStoreTest, ShutdownDropsQueuedLoadsAndEveryHandle) {
     EXPECT_EQ(DeleteImage(ready, 0), -1);
 }
 
-namespace {
 // A file-access table that serves one file from memory, to show the kit reads through it.
 std::map<std::u16string, std::string> g_Files;
 struct MemFile {
@@ -244,7 +241,6 @@ size_t MemRead(void* buffer, size_t size, size_t count, intptr_t h) {
     f->pos += n;
     return n / size;
 }
-}  // namespace
 
 TEST_F(ImageStoreTest, LoadsReadThroughTheFileAccessTable) {
     g_Files[u"img\\virtual.bmp"] = testsupport::EncodeBmp(m_Image, 32);
@@ -279,3 +275,5 @@ TEST(AsyncLoadPending, HandleRangesAndFileHandles) {
     EXPECT_EQ(IsAsyncLoadPending((kit::HANDLE_KIND_SOUND << kit::kHandleKindShift) | 3), 1);
     EXPECT_EQ(IsAsyncLoadPending((kit::HANDLE_KIND_SOUND << kit::kHandleKindShift) | 2), 0);
 }
+
+}  // namespace image_store

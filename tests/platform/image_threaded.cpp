@@ -17,7 +17,7 @@
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace image_threaded {
 
 struct ThreadedFixture : ::testing::Test {
     void SetUp() override {
@@ -39,8 +39,6 @@ struct ThreadedFixture : ::testing::Test {
     std::vector<testsupport::stTestImage> images;
     std::vector<std::u16string> paths;
 };
-
-}  // namespace
 
 TEST(LoadWorkers, OneFewerThanTheProcessorsWithinOneAndThirtyTwo) {
     const int logical = static_cast<int>(std::thread::hardware_concurrency());
@@ -95,7 +93,6 @@ TEST_F(ThreadedFixture, ShutdownWhileWorkersAreBusyLeavesNothingBehind) {
     EXPECT_EQ(WaitAsyncLoad(h, 20000), 0);
 }
 
-namespace {
 std::mutex g_ThreadsMutex;
 std::set<std::thread::id> g_OpenThreads;
 intptr_t RecordingOpen(const char16_t* path, int, int, int) {
@@ -105,7 +102,6 @@ intptr_t RecordingOpen(const char16_t* path, int, int, int) {
     }
     return reinterpret_cast<intptr_t>(std::fopen(kit::ResolvePath(path).c_str(), "rb"));
 }
-}  // namespace
 
 TEST_F(ThreadedFixture, WorkersReadThroughTheFileAccessTable) {
     stKitFileAccessTable table;
@@ -121,3 +117,5 @@ TEST_F(ThreadedFixture, WorkersReadThroughTheFileAccessTable) {
     EXPECT_FALSE(g_OpenThreads.empty());
     EXPECT_EQ(g_OpenThreads.count(std::this_thread::get_id()), 0u);
 }
+
+}  // namespace image_threaded

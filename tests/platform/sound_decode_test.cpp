@@ -12,9 +12,9 @@
 #include "platform/common/WavReader.h"
 #include "sdlaudio/SoundFixture.h"
 
-using namespace kit_sound;
+namespace sound_decode_test {
 
-namespace {
+using namespace kit_sound;
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
@@ -67,8 +67,6 @@ std::vector<long> HeardFrames(CVoice& voice, size_t frames) {
     for (size_t i = 0; i < frames; ++i) heard.push_back(std::lround(mix[i * 2] * 32768.0f));
     return heard;
 }
-
-}  // namespace
 
 TEST(SoundDecode, WavFormatsDecodeToSixteenBit) {
     struct Case {
@@ -344,3 +342,5 @@ TEST(SoundMixer, CommandsTakeEffectAtTheNextMixAndRemovedVoicesComeBack) {
     mixer.ApplyCommands();
     EXPECT_TRUE(mixer.Send(level));
 }
+
+}  // namespace sound_decode_test

@@ -11,7 +11,7 @@
 #include "sdlaudio/SoundFixture.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace sound_kit_test {
 
 class SoundKit : public ::testing::Test {
 protected:
@@ -35,8 +35,6 @@ protected:
 
     testsupport::TempDir m_Dir;
 };
-
-}  // namespace
 
 TEST_F(SoundKit, HandlesMoveOnWithTheVirtualClock) {
     int h = LoadSecond();
@@ -190,3 +188,5 @@ TEST_F(SoundKit, FilesAreReadThroughTheInstalledFileAccessTable) {
     EXPECT_EQ(GetSoundTotalMs(h), 100);
     EXPECT_EQ(GetSoundFrequency(h), 8000);
 }
+
+}  // namespace sound_kit_test

@@ -4,9 +4,9 @@
 
 #include "MagicDriver.h"
 
-using namespace magictest;
+namespace magic_aimed_test {
 
-namespace {
+using namespace magictest;
 
 constexpr int kCursor = 507;
 
@@ -419,4 +419,4 @@ TEST_F(AimedMagicTest, SplashFiresEveryThirdFrameAndItsPushHasLimits) {
     }
 }
 
-}  // namespace
+}  // namespace magic_aimed_test

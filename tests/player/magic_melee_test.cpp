@@ -12,7 +12,7 @@
 #include "stagecore/MapTile.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace magic_melee_test {
 
 using magickit::MagicTest;
 using magickit::stShot;
@@ -613,4 +613,4 @@ TEST_F(MagicTest, SwimStrokesOnEveryPressInWater) {
     }
 }
 
-}  // namespace
+}  // namespace magic_melee_test

@@ -15,7 +15,7 @@
 #include "support/ObjectSandbox.h"
 #include "support/RecordingBoss.h"
 
-namespace {
+namespace magic_objects_test {
 
 using testsupport::cObjectSandbox;
 using testsupport::cSandboxObject;
@@ -588,4 +588,4 @@ TEST_F(MagicObjects, BallTurnsWithItsSpeedWithinOneTurn) {
     EXPECT_EQ(ball.m_Angle, -67500 + 65536);
 }
 
-}  // namespace
+}  // namespace magic_objects_test

@@ -4,9 +4,9 @@
 #include "MagicDriver.h"
 #include "support/PlayerSandbox.h"
 
-using namespace magictest;
+namespace magic_shots_test {
 
-namespace {
+using namespace magictest;
 
 class ShotMagicTest : public MagicTest {};
 
@@ -423,10 +423,6 @@ TEST_F(ShotMagicTest, SparkHeldFiresEvery6FramesAndEndsOnRelease) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The whole stage frame: her control runs the magic update, which runs the bound action.
 TEST(ShotMagicInStage, APressSwingsTwoShotsAndTheSwingEnds) {
     testsupport::cPlayerSandbox box;
@@ -456,4 +452,4 @@ TEST(ShotMagicInStage, APressSwingsTwoShotsAndTheSwingEnds) {
     EXPECT_EQ(p.m_AnimState & ~1, POSE_STAND);
 }
 
-}  // namespace
+}  // namespace magic_shots_test

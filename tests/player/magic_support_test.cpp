@@ -9,7 +9,7 @@
 #include "game/GameHooks.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace magic_support_test {
 
 using magickit::MagicTest;
 using magickit::stPlaced;
@@ -411,4 +411,4 @@ TEST_F(MagicTest, ObjectMagicsNeedTheirCostInMagicPower) {
     EXPECT_EQ(p.m_MagicPower[2], 29);  // nothing spends it
 }
 
-}  // namespace
+}  // namespace magic_support_test

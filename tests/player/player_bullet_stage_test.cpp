@@ -7,7 +7,7 @@
 #include "stagecore/CharacterManager.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace player_bullet_stage_test {
 
 using testsupport::cPlayerSandbox;
 
@@ -89,4 +89,4 @@ TEST(ShotsOnStage, FireBurnsOutAgainstTheWall) {
     EXPECT_EQ(flames, 1);
 }
 
-}  // namespace
+}  // namespace player_bullet_stage_test

@@ -12,7 +12,7 @@
 #include "stagecore/StageGlobals.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace player_collide_test {
 
 using testsupport::cPlayerSandbox;
 using testsupport::cRecordingPlayer;
@@ -268,10 +268,6 @@ TEST_F(PlayerCollide, BossTouchAndStompWhileItFights) {
     g_Boss.reset();
 }
 
-}  // namespace
-
-namespace {
-
 // Just out of the water: seven sprays and a splash on the side she left by; the per-frame
 // contacts are cleared.
 TEST(PlayerContacts, LeavingWaterSplashesAndClearsTheContacts) {
@@ -333,4 +329,4 @@ TEST(PlayerAir, ControlBrakesTwiceAsHardFromBeyondTheTop) {
     }
 }
 
-}  // namespace
+}  // namespace player_collide_test

@@ -14,7 +14,7 @@
 #include "stagecore/StageScene.h"
 #include "support/PlayerSandbox.h"
 
-namespace {
+namespace player_move_test {
 
 using testsupport::cPlayerSandbox;
 using testsupport::cRecordingPlayer;
@@ -582,10 +582,6 @@ TEST(PlayerReturnFlight, FliesTowardTheSafePointAndNudgesTheView) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Into water: a run speed of 6.5 drops to the water's 5 at the next control; beyond 9 it stays.
 TEST(PlayerWater, SpeedClampsToTheWaterTop) {
     const float cases[][2] = {{6.5f, 5.0f}, {9.5f, 9.5f}, {-7.0f, -5.0f}};
@@ -618,4 +614,4 @@ TEST(PlayerBall, HoldingJumpKeepsBouncing) {
     EXPECT_GE(takeOffs, 3);
 }
 
-}  // namespace
+}  // namespace player_move_test

@@ -12,9 +12,9 @@
 #include "sprites/EffectKinds.h"
 #include "sprites/EffectScript.h"
 
-using namespace effecttest;
+namespace effect_kinds_test {
 
-namespace {
+using namespace effecttest;
 
 // Short names for the fixture's world.
 std::vector<stSpawn>& g_Spawns = g_World.spawns;
@@ -742,4 +742,4 @@ TEST_F(EffectKinds, OrbSparklesNowFadeAndEnd) {
     EXPECT_TRUE(g_Spawns.empty());
 }
 
-}  // namespace
+}  // namespace effect_kinds_test

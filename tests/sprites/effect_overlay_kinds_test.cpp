@@ -12,9 +12,9 @@
 #include "sprites/EffectKind.h"
 #include "sprites/EffectKinds.h"
 
-using namespace effecttest;
+namespace effect_overlay_kinds_test {
 
-namespace {
+using namespace effecttest;
 
 // Short names for the fixture's world.
 float &g_CamX = g_World.camX, &g_CamY = g_World.camY;
@@ -559,4 +559,4 @@ TEST_F(OverlayKinds, PlayerLabelRisesOverTheHeroineWhereverSheIs) {
     ExpectRect(draws[0].m_Destination, 900 - 62 - 200, 400 - 1.6f - 30 - 100, 133, 43);
 }
 
-}  // namespace
+}  // namespace effect_overlay_kinds_test

@@ -9,9 +9,9 @@
 #include "EffectKindFixture.h"
 #include "sprites/EffectKind.h"
 
-using namespace effecttest;
+namespace sprite_effect_kinds_test {
 
-namespace {
+using namespace effecttest;
 
 class SpriteEffectKinds : public EffectKitTest {
 protected:
@@ -462,4 +462,4 @@ TEST_F(SpriteEffectKinds, ScriptedParticlesMoveAsTheyShould) {
     EXPECT_FLOAT_EQ(draws[0].m_Y, 360);
 }
 
-}  // namespace
+}  // namespace sprite_effect_kinds_test

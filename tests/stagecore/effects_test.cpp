@@ -7,7 +7,7 @@
 #include "stagecore/Camera.h"
 #include "stagecore/PlayerBase.h"
 
-namespace {
+namespace effects_test {
 
 using Effects = StageTest;
 
@@ -256,4 +256,4 @@ TEST_F(Effects, OverlaysReadTheHeroineAndTheTimeState) {
     ResetEffectHost();
 }
 
-}  // namespace
+}  // namespace effects_test

@@ -7,7 +7,7 @@
 #include "stagecore/OccupancyGrid.h"
 #include "stagecore/StageScene.h"
 
-namespace {
+namespace factory_test {
 
 using Factory = StageTest;
 
@@ -251,4 +251,4 @@ TEST(FactoryHook, WithoutATableNothingButCoinsIsMade) {
     EXPECT_EQ(Manager().m_Coins[0]->m_Active, 1);
 }
 
-}  // namespace
+}  // namespace factory_test

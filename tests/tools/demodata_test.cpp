@@ -33,7 +33,7 @@
 #include "stagecore/MapTile.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace demodata_test {
 
 using kit::stImagePixels;
 using kit_sound::stPcmData;
@@ -484,10 +484,6 @@ TEST(DemoData, SameBytesEveryRun) {
     EXPECT_EQ(report.m_Stages, layouts);
 }
 
-}  // namespace
-
-namespace {
-
 // The magic gallery: a plinth for each kind the game can give, in the order of the kinds table,
 // three solid chips each, labelled on the gallery's chip set; a door of the hub leads there.
 TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
@@ -546,4 +542,4 @@ TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
     }));
 }
 
-}  // namespace
+}  // namespace demodata_test

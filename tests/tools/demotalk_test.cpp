@@ -29,7 +29,7 @@
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace demotalk_test {
 
 const std::filesystem::path kBuiltArchive = std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin";
 
@@ -272,4 +272,4 @@ TEST_F(DemoTalkTest, TheOpeningDrawsItsScreenThroughTheGameQueue) {
     EXPECT_TRUE(g_DrawQueue.empty());
 }
 
-}  // namespace
+}  // namespace demotalk_test

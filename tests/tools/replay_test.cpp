@@ -281,17 +281,17 @@ TEST(ReplayEffects, LinesAreHandedOutAtTheirFrameInFileOrder) {
     EXPECT_TRUE(list.LinesAt(10).empty());
 }
 
-// The real program on the demo data the build made, copied into a folder of the test's own
-// (the program writes its save folder beside the data).
+// The real program on the demo data the build made, in a folder of the test's own (the program
+// writes its save folder beside the data, so no test sees another's saves).
 class ReplayRun : public ::testing::Test {
 protected:
     static TempDir* s_Data;
 
-    static void SetUpTestSuite() {
+    void SetUp() override {
         s_Data = new TempDir;
-        std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", *s_Data / "data.bin");
+        std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", *s_Data / "data.bin");
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         delete s_Data;
         s_Data = nullptr;
     }
