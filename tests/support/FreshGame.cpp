@@ -16,12 +16,15 @@
 #include "core/Wipe.h"
 #include "framework/Host.h"
 #include "framework/draw/DrawQueue.h"
+#include "framework/draw/SpriteSet.h"
 #include "framework/file/Mount.h"
 #include "framework/input/Input.h"
 #include "framework/input/KeyMap.h"
 #include "framework/resource/AsyncLoader.h"
 #include "framework/resource/GraphCache.h"
+#include "framework/sound/BgmManager.h"
 #include "framework/sound/SeCooldown.h"
+#include "framework/sound/SoundPlayer.h"
 #include "framework/util/Random.h"
 #include "framework/util/TextCode.h"
 #include "platform/Kit.h"
@@ -96,6 +99,9 @@ void ResetFramework() {
     g_DrawQueue.clear();
     Zero(g_SeCooldown);
     ResetInput();
+    Renew(g_BgmManager);
+    Renew(g_BgmHost);
+    g_BgmInvincibilityActive = nullptr;
     g_AsyncLoaders.clear();
     Renew(g_GraphCache);
 }
@@ -175,9 +181,22 @@ void ResetStage() {
     Renew(g_Player);
 }
 
-void ResetTalk() {
+// What the game's shutdown gives back, in its order: the load lists first (they own the sounds
+// they queued), then the sprite sets, the talk engine and the sounds the globals still hold
+// (among them the stand-in players made while the framework was down).
+void ReleaseGameResources() {
+    g_TitleScreen.m_LoadList.Finish();
+    g_TitleScreen.m_SoundList.Finish();
+    g_StageScene.m_SoundLoadList.Finish();
+    g_StageScene.m_ImageLoadList.Finish();
+    g_StageSelect.m_LoadList.Finish();
+    DestroySpriteSets();
     DeleteADVManager(g_ADVManager);
     g_ADVManager = nullptr;
+    ReleaseSounds();
+}
+
+void ResetTalk() {
     g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
 }
 
@@ -199,6 +218,7 @@ void ResetGameState() {
     std::filesystem::current_path(startFolder);
     // From the top down: what the higher layers hold may give images and sounds back to the
     // layers below as it goes.
+    ReleaseGameResources();
     ResetScreens();
     ResetTalk();
     ResetStage();
