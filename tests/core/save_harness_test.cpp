@@ -90,7 +90,7 @@ TEST(SaveInGame, ACorruptSaveDoesNotStopTheGame) {
 }
 
 // A refused file seen by a new player: each case runs the whole game once (its own test, so
-// its own process and fresh globals).
+// fresh globals).
 struct RefusedSaveCase {
     const char* name;
     const char* file;

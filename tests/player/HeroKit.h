@@ -1,6 +1,6 @@
 // What the tests of her damage, voices and drawing share: every sound global replaced by a
 // player that logs its name when played, the stage in play on a fresh slot, her sheet and the
-// other sets she draws from holding a stand-in image. Each test runs in a process of its own.
+// other sets she draws from holding a stand-in image. The globals start fresh for every test.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // What the map-object tests share: a manager with its pools, the game's table of creators, and
-// a recording object. Each test runs in a process of its own, so the globals start fresh.
+// a recording object. The globals start fresh for every test (support/FreshGame.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The game harness: the whole game on the headless kit, in a temporary program folder
 // holding the data a test gives it, for a number of frames with a per-frame input script.
-// Each test runs in its own process, so the game's globals are fresh for every run.
+// The tests' main puts the game's globals back before every test (support/FreshGame.h), so each
+// run starts as the program would.
 #pragma once
 
 #include <functional>
