@@ -66,6 +66,24 @@ TEST_F(SoundKit, StopKeepsThePositionAndResumeGoesOnFromIt) {
     EXPECT_EQ(GetSoundPlayMs(h), 0);
 }
 
+// A reset machine restarts the clock for the sounds too: a sound played after it moves on with
+// the new clock at once, however far the old one had gone, and a load still pending ends.
+TEST_F(SoundKit, AResetMachineRestartsTheSoundsClock) {
+    const int before = LoadSecond();
+    PlaySoundHandle(before, KIT_PLAYTYPE_LOOP, 1);
+    headless::AdvanceUs(5000000);
+    EnableAsyncLoading(1);
+    const int pending = LoadSecond("pending.wav");
+    EXPECT_EQ(IsAsyncLoadPending(pending), 1);
+    headless::Reset();
+    EXPECT_EQ(IsAsyncLoadPending(pending), 0);
+    EnableAsyncLoading(0);
+    const int after = LoadSecond("after.wav");
+    PlaySoundHandle(after, KIT_PLAYTYPE_BACK, 1);
+    headless::AdvanceUs(250000);
+    EXPECT_EQ(GetSoundPlayMs(after), 250);
+}
+
 TEST_F(SoundKit, LoopStartSetInSamplesOrMilliseconds) {
     int h = LoadSecond();
     ASSERT_EQ(SetSoundLoopMs(500, h), 0);
