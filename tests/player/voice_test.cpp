@@ -46,7 +46,7 @@ const char* const kFixedFrom51[] = {
 std::string ExpectedFixed(int event) {
     if (event >= 51) return kFixedFrom51[event - 51];
     if (event == 44) return "";
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "t_get%02d", event - 8);
     return name;
 }
