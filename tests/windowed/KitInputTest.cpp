@@ -22,9 +22,11 @@ TEST(SdlKeyTable, RepresentativeKeysHaveTheirKitCodes) {
         {"Keypad /", 181}, {"PrintScreen", 183}, {"Right Alt", 184}, {"Pause", 197}, {"Home", 199},
         {"Up", 200}, {"PageUp", 201}, {"Left", 203}, {"Right", 205}, {"End", 207}, {"Down", 208},
         {"PageDown", 209}, {"Insert", 210}, {"Delete", 211}, {"Left GUI", 219}, {"Right GUI", 220},
-        {"Application", 221},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(KitKeyCodeOfScancodeName(name), code) << name;
+    // The Application key (SDL's scan code 101) by the name SDL gives it now: "Application",
+    // or "Menu" once its X11 driver has started in the process.
+    EXPECT_EQ(KitKeyCodeOfScancodeName(GetScancodeName(101).c_str()), 221) << GetScancodeName(101);
     // Keys a PC keyboard's scan codes have no kit code for.
     EXPECT_EQ(KitKeyCodeOfScancodeName("F20"), 0);
     EXPECT_EQ(KitKeyCodeOfScancodeName("Keypad Hexadecimal"), 0);

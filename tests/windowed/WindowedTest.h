@@ -1,5 +1,5 @@
-// Shared fixture of the windowed tests: each test runs in its own process (ctest starts
-// every test apart), opens the kit on the X display and closes it again.
+// Shared fixture of the windowed tests: each test opens the kit on the X display and closes it
+// again, the tests one after another in one process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/App.h"
+#include "framework/Host.h"
+#include "framework/draw/DrawQueue.h"
 #include "platform/Kit.h"
 #include "platform/sdl/SdlTestHooks.h"
 
@@ -40,10 +43,18 @@ class WindowedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        // The tests of the program may run one after another in a process: each starts from
+        // a kit that never started and the screen settings and letterbox a fresh game has.
+        ResetKitSettings();
+        g_ScreenSettings = stScreenSettings{};
+        g_LogicalWidth = g_LogicalHeight = 0;
+        g_FrameworkHost = stFrameworkHost{};
+        g_DrawQueue.clear();
     }
     void TearDown() override {
         KeepGlDriverLoaded();
         if (GetKitSettings().started) ShutdownKit();
+        DetachTestPads();
     }
 
     // Starts the kit with a window of the given size and frame read-back on.

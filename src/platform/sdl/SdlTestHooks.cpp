@@ -8,6 +8,9 @@
 #include "platform/sdl/SdlPads.h"
 
 namespace {
+// The pad subsystem references AttachTestPad took.
+int g_TestPadInits = 0;
+
 SDL_Joystick* OpenedJoystick(int pad) {
     if (pad < 1 || pad > CountPads()) return nullptr;
     // The kit opened the first CountPads() devices in order.
@@ -89,6 +92,7 @@ int PushTestQuit() {
 
 int AttachTestPad(bool gameController, int vendor, int product, int axes, int buttons, int hats) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return -1;
+    ++g_TestPadInits;
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -100,6 +104,13 @@ int AttachTestPad(bool gameController, int vendor, int product, int axes, int bu
     desc.product_id = static_cast<Uint16>(product);
     desc.name = gameController ? "test controller" : "test joystick";
     return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+void DetachTestPads() {
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    for (; g_TestPadInits > 0; --g_TestPadInits) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 int SetTestPadButton(int pad, int button, bool down) {

@@ -43,6 +43,9 @@ int PushTestQuit();
 // controller order (leftx, lefty, rightx, righty, lefttrigger, righttrigger). Answers
 // SDL's device index, or -1.
 int AttachTestPad(bool gameController, int vendor, int product, int axes, int buttons, int hats);
+// Detaches every virtual pad and lets the pad subsystems go (with the kit down, so the next
+// start counts no pads).
+void DetachTestPads();
 // Controls of a pad the kit opened (pad number 1..4); the change is seen after the next
 // PumpMessages. Hat directions are bits: 1 up, 2 right, 4 down, 8 left.
 int SetTestPadButton(int pad, int button, bool down);

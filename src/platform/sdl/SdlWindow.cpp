@@ -128,6 +128,8 @@ bool Startup() {
     ApplyVSync();
     SDL_StopTextInput();
     g_Closed = false;
+    // A signal that ended an earlier run of the kit in this process is not this run's end.
+    g_EndSignal = 0;
     sdl_kit::ResetKeys();
     sdl_kit::OpenPads();
     InstallSignalHandlers();
