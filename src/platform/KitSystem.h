@@ -42,7 +42,8 @@ void KitLog(const std::string& line);
 // A line that reports a fault (a file that should be there and is not, a broken file, a failed
 // device): written with an "error: " prefix and counted. Expected absences are plain lines.
 void KitLogError(const std::string& line);
-// Error lines since the process started, whether or not the log file is enabled.
+// Error lines since the process started (or the last ResetKitSettings), whether or not the log
+// file is enabled.
 int KitLogErrorCount();
 
 // The kit's current folder (the process's working folder).
