@@ -832,6 +832,48 @@ TEST(LiftStageTest, RisingLiftKeepsHerFeetOnItsTop) {
     EXPECT_EQ(p.m_Box.m_Bottom, lift->m_BoxTop);
 }
 
+// Mended: under reversed gravity a rail lift going up set her against its far face, inside the
+// lift, until the hit pass landed her on it again. She hangs under it, and it takes her up
+// with her feet on its face: after its move (as the objects after it see her) and after the
+// frame, and she rides it every frame.
+TEST(LiftStageTest, UnderReversedGravityARisingRailLiftKeepsHerOnItsFace) {
+    std::string grid;
+    for (int row = 0; row < 14; ++row) {
+        std::string line(60, row == 13 ? '#' : '.');
+        if (row == 8) line[30] = 'L';
+        if (row == 12) line[30] = '@';
+        grid += line + "\n";
+    }
+    cPlayerSandbox box;
+    ASSERT_TRUE(box.Load("name=t\nmusic=1\nbackground=20\nchipset=0\nlegend # chip 1\n"
+                         "legend L object 24 p10=8 p11=3 p0=2\ngrid\n" +
+                         grid));
+    auto* lift = dynamic_cast<LineLift*>(FindKind(23));  // the kind code it shares with the turning lift
+    ASSERT_NE(lift, nullptr);
+    cRecordingPlayer& p = box.Heroine();
+    // Moved after the lift: how far her feet are into it once it has moved her.
+    float deepest = -1000.0f;
+    box.AddTouchObject(200.0f, 100.0f, {}).m_Pattern = [&](testsupport::cSandboxObject&) {
+        if (!lift->m_Riding) return;
+        const float feet = p.m_Y - static_cast<float>(p.m_HalfH);  // her box's top edge, gravity up
+        deepest = std::max(deepest, lift->m_BoxTop - feet);
+    };
+    g_StageScene.SetGravity(-1);
+    const float start = lift->m_Y;
+    int landed = 0;
+    std::vector<int> offFrames;  // frames after the landing that end with her off its face
+    for (int f = 1; f <= 90; ++f) {
+        box.Frame();
+        if (lift->m_Riding && !landed) landed = f;
+        if (landed && !(lift->m_Riding && p.m_Box.m_Bottom == lift->m_BoxTop)) offFrames.push_back(f);
+    }
+    g_StageScene.SetGravity(1);
+    ASSERT_GT(landed, 0);
+    EXPECT_EQ(offFrames, std::vector<int>{});
+    EXPECT_LE(deepest, 0.0f) << "inside the lift after its move";
+    EXPECT_GT(start - lift->m_Y, 150.0f);
+}
+
 // The demo stage of the lifts: every kind is there, and its rail loop is closed: a lap of the
 // rail lift brings it back onto its start piece.
 TEST_F(LiftTest, DemoStageHoldsEveryLiftAndAClosedRailLoop) {
