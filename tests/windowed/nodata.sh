@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The game without data: nodata.sh <kaliso2 binary> term|int|close
+# The game without data: nodata.sh <kaliso2 binary> term|int|close|window
 # Starts the game from a copy in an empty temporary folder, waits for the message box that says
 # the data is missing (there is no window manager to close it), then ends the game by SIGTERM,
-# by SIGINT or by closing the box, and expects exit code 1 within 2 seconds, with no process
-# of the box left behind.
+# by SIGINT, by closing the box or by closing the game's window behind it, and expects exit
+# code 1 within 2 seconds, with no process of the box left behind.
 set -u
 binary=$1
 how=$2
@@ -73,6 +73,11 @@ case "$how" in
   term) kill -TERM "$pid" ;;
   int) kill -INT "$pid" ;;
   close) python3 "$here/close_window.py" "$box" || fail "could not ask the box to close" ;;
+  window)
+    game=$(xwininfo -root -tree 2>/dev/null | awk '/"PIMOLETA GALES2 -ver1\.01-"/ && / 1280x720[+-]/ {print $1; exit}')
+    [ -n "$game" ] || fail "no game window"
+    python3 "$here/close_window.py" "$game" || fail "could not ask the game's window to close"
+    ;;
   *) fail "unknown way to end: $how" ;;
 esac
 
