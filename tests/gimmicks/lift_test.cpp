@@ -759,12 +759,13 @@ TEST_F(LiftTest, LineLiftPressedIntoAWallPushesHerBack) {
 
 namespace {
 
-// A stage of open air over a floor, the heroine's start four rows over a lift.
-std::string LiftStage(const std::string& legend) {
+// A stage of open air over a floor, the heroine's start four rows over a lift (or on another
+// row of its column).
+std::string LiftStage(const std::string& legend, int heroRow = 4) {
     std::string grid;
     for (int row = 0; row < 14; ++row) {
         std::string line(60, row == 13 ? '#' : '.');
-        if (row == 4) line[30] = '@';
+        if (row == heroRow) line[30] = '@';
         if (row == 8) line[30] = 'L';
         grid += line + "\n";
     }
@@ -837,17 +838,9 @@ TEST(LiftStageTest, RisingLiftKeepsHerFeetOnItsTop) {
 // with her feet on its face: after its move (as the objects after it see her) and after the
 // frame, and she rides it every frame.
 TEST(LiftStageTest, UnderReversedGravityARisingRailLiftKeepsHerOnItsFace) {
-    std::string grid;
-    for (int row = 0; row < 14; ++row) {
-        std::string line(60, row == 13 ? '#' : '.');
-        if (row == 8) line[30] = 'L';
-        if (row == 12) line[30] = '@';
-        grid += line + "\n";
-    }
     cPlayerSandbox box;
-    ASSERT_TRUE(box.Load("name=t\nmusic=1\nbackground=20\nchipset=0\nlegend # chip 1\n"
-                         "legend L object 24 p10=8 p11=3 p0=2\ngrid\n" +
-                         grid));
+    // She starts under the lift, which goes up from the start.
+    ASSERT_TRUE(box.Load(LiftStage("24 p10=8 p11=3 p0=2", 12)));
     auto* lift = dynamic_cast<LineLift*>(FindKind(23));  // the kind code it shares with the turning lift
     ASSERT_NE(lift, nullptr);
     cRecordingPlayer& p = box.Heroine();
