@@ -85,6 +85,9 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--effects", (dir / "missing.txt").string()},
         {"--effects", badEffects},
         {"--effects", badInput},
+        {"--save-out"},
+        {"--save-out", ""},
+        {"--save-out", (dir / "bad.txt" / "saves").string()},  // a file in the way
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -281,8 +284,7 @@ TEST(ReplayEffects, LinesAreHandedOutAtTheirFrameInFileOrder) {
     EXPECT_TRUE(list.LinesAt(10).empty());
 }
 
-// The real program on the demo data the build made, copied into a folder of the test's own
-// (the program writes its save folder beside the data).
+// The real program on the demo data the build made, copied into a folder of the test's own.
 class ReplayRun : public ::testing::Test {
 protected:
     static TempDir* s_Data;
@@ -430,7 +432,8 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
                      "# the pause menu again, the hub row, yes\n"
                      "120 ESCAPE\n122 -\n124 DOWN\n126 -\n128 DOWN\n130 -\n132 Z\n134 -\n136 DOWN\n138 -\n140 Z\n142 -\n");
     // Not 1-1: a stage with a boss offers the pause menu only during its fight.
-    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-3 --frames 260 --input " + (folder / "keys.txt").string()));
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-3 --frames 260 --input " + (folder / "keys.txt").string() +
+                                                      " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
     auto at = [&](int frame) { return lines.at(size_t(frame)); };
@@ -467,7 +470,59 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
     EXPECT_EQ(Field(at(landed), "lives"), 999);
     // The shutdown writes it as well; that the return itself writes it first is the scene
     // test's to show.
-    EXPECT_TRUE(folder.Exists("save/save.dat"));
+    EXPECT_TRUE(folder.Exists("kept/save.dat"));
+}
+
+// Every file under a folder, by its path there, with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        if (entry.is_regular_file()) bytes << in.rdbuf();
+        files[std::filesystem::relative(entry.path(), root).string()] = bytes.str();
+    }
+    return files;
+}
+
+// The folder given is read, never written: a slot that a retry costs a life in comes back
+// with its lives on the next run, which prints the same lines, and nothing in the folder
+// changes or is added (saves, log, the update check's files). --save-out keeps the run's
+// saves in a folder of its own.
+TEST_F(ReplayRun, TwoRunsOnOneFolderPrintTheSameAndLeaveItAsItWas) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    auto record = std::make_unique<cSaveData>();
+    record->m_World[0] = 1;
+    record->m_Lives[0] = 5;
+    record->m_Money[0] = 70;
+    folder.WriteFile("save/save.dat", EncodeSaveData(*record));
+    folder.WriteFile("save/KeyMap.ini", "");
+    TempDir keys;
+    keys.WriteFile("retry.txt", "60 ESCAPE\n62 -\n64 DOWN\n66 -\n68 Z\n70 -\n72 DOWN\n74 -\n76 Z\n78 -\n");
+    const std::string args = "--slot 0 --stage 1-3 --frames 100 --input " + (keys / "retry.txt").string();
+    const auto before = FolderFiles(folder.Path());
+    const std::string first = RunIn(folder.Path(), args);
+    const std::string second = RunIn(folder.Path(), args);
+    const auto lines = Lines(first);
+    ASSERT_EQ(lines.size(), 101u) << first.substr(0, 200);
+    EXPECT_EQ(Field(lines[59], "lives"), 5);
+    EXPECT_EQ(Field(lines[99], "lives"), 4) << "the retry cost a life";
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(FolderFiles(folder.Path()), before);
+
+    const std::string kept = RunIn(folder.Path(), args + " --save-out " + (keys / "kept").string());
+    EXPECT_EQ(kept, first);
+    EXPECT_EQ(FolderFiles(folder.Path()), before);
+    ASSERT_TRUE(keys.Exists("kept/save.dat"));
+    EXPECT_TRUE(keys.Exists("kept/globalsave.dat"));
+    EXPECT_TRUE(keys.Exists("kept/resultsave2.dat"));
+    EXPECT_EQ(keys.ReadFile("kept/KeyMap.ini"), "");
+    const std::string bytes = keys.ReadFile("kept/save.dat");
+    auto saved = std::make_unique<cSaveData>();
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *saved), eSaveDecode::Ok);
+    EXPECT_EQ(saved->m_Lives[0], 4);
+    EXPECT_EQ(saved->m_Money[0], 70);
 }
 
 // A number of the heroine's record in a frame's line.
@@ -1161,7 +1216,9 @@ TEST_F(ReplayRun, NewKeysFromTheFirstStartServeTheOptionsAndThePauseMenuAfterARe
                      "186 S\n188 -\n190 S\n192 -\n194 S\n196 -\n198 D\n200 -\n"
                      "# the old Cancel does nothing, the new one closes\n"
                      "204 X\n206 -\n210 BACK\n212 -\n");
-    const auto first = Lines(RunIn(folder.Path(), "--frames 230 --input " + (folder / "first.txt").string()));
+    // The first run's saves are kept where the game reads them, for the runs after it.
+    const auto first = Lines(RunIn(folder.Path(), "--frames 230 --input " + (folder / "first.txt").string() +
+                                                      " --save-out " + (folder / "save").string()));
     ASSERT_EQ(first.size(), 231u) << (first.empty() ? "" : first.back());
     EXPECT_EQ(first.back(), "{\"end\":true,\"frames\":230,\"log_errors\":0}");
     auto title = [&](int frame) { return Field(first.at(size_t(frame)), "state", "title"); };
@@ -1247,7 +1304,8 @@ void WorldBossRun::ExpectBeaten(const stWorldBossRun& c) {
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = std::string(KALISO_SOURCE_DIR "/tests/replays/boss-") + c.m_Stage + ".txt";
     const auto lines = Lines(RunIn(folder.Path(), std::string("--stage ") + c.m_Stage + " --frames " +
-                                                          std::to_string(c.m_Frames) + " --seed 1 --input " + script));
+                                                          std::to_string(c.m_Frames) + " --seed 1 --input " + script +
+                                                          " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), size_t(c.m_Frames) + 1) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(c.m_Frames) + ",\"log_errors\":0}");
 
@@ -1283,8 +1341,8 @@ void WorldBossRun::ExpectBeaten(const stWorldBossRun& c) {
     EXPECT_EQ(Field(lines[size_t(inHub)], "world"), 1);
     EXPECT_NE(lines[size_t(inHub)].find("\"boss\":null"), std::string::npos);
 
-    ASSERT_TRUE(folder.Exists("save/save.dat"));
-    const std::string bytes = folder.ReadFile("save/save.dat");
+    ASSERT_TRUE(folder.Exists("kept/save.dat"));
+    const std::string bytes = folder.ReadFile("kept/save.dat");
     auto record = std::make_unique<cSaveData>();
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
     EXPECT_EQ(record->m_StageClears[0][c.m_World][c.m_StageNo], 1);
@@ -1361,7 +1419,8 @@ TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
     TempDir folder;
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-5-9.txt";
-    const auto lines = Lines(RunIn(folder.Path(), "--stage 5-9 --frames 900 --seed 1 --input " + script));
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 5-9 --frames 900 --seed 1 --input " + script +
+                                                      " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), 901u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":900,\"log_errors\":0}");
 
@@ -1392,8 +1451,8 @@ TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
     ASSERT_GT(title, results + 140 + 180 + 300);
     EXPECT_NE(lines[899].find("\"title\":{"), std::string::npos) << lines[899].substr(0, 200);
 
-    ASSERT_TRUE(folder.Exists("save/save.dat"));
-    const std::string bytes = folder.ReadFile("save/save.dat");
+    ASSERT_TRUE(folder.Exists("kept/save.dat"));
+    const std::string bytes = folder.ReadFile("kept/save.dat");
     auto record = std::make_unique<cSaveData>();
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
     EXPECT_EQ(record->m_WorldReached[0], 5);
@@ -1463,7 +1522,8 @@ TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) 
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-3-6.txt";
     const auto lines =
-        Lines(RunIn(folder.Path(), "--stage 3-6 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+        Lines(RunIn(folder.Path(), "--stage 3-6 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script +
+                                   " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
 
@@ -1503,8 +1563,8 @@ TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) 
     ASSERT_GT(inHub, toHub) << "never back in the hub";
     EXPECT_NE(lines[size_t(inHub)].find("\"boss\":null"), std::string::npos);
 
-    ASSERT_TRUE(folder.Exists("save/save.dat"));
-    const std::string bytes = folder.ReadFile("save/save.dat");
+    ASSERT_TRUE(folder.Exists("kept/save.dat"));
+    const std::string bytes = folder.ReadFile("kept/save.dat");
     auto record = std::make_unique<cSaveData>();
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
     EXPECT_EQ(record->m_StageClears[0][3][6], 1);
