@@ -836,7 +836,7 @@ TEST(LiftStageTest, RisingLiftKeepsHerFeetOnItsTop) {
 // rail lift brings it back onto its start piece.
 TEST_F(LiftTest, DemoStageHoldsEveryLiftAndAClosedRailLoop) {
     std::string error;
-    ASSERT_TRUE(m_Objects.Load(testsupport::DemoStageLayout(2, 10), &error)) << error;
+    ASSERT_TRUE(m_Objects.Load(testsupport::DemoStageLayout(7, 2), &error)) << error;
     std::set<int> kinds;
     LineLift* rail = nullptr;
     for (auto& o : g_CharacterManager.m_StageObjects) {
