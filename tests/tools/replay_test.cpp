@@ -1514,3 +1514,63 @@ TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) 
 }
 
 }  // namespace
+
+namespace {
+
+// tests/replays/walk-demo.txt with --seed 1: a new game from the title in a slot whose progress
+// opened every world door; each door of the hub in turn, the first stage behind each, and a miss
+// after the checkpoint flag of 1-5. Every map she enters has tiles and objects and she stands at
+// its start; the miss brings her back to the flag in the same map.
+TEST_F(ReplayRun, ANewGameWalksThroughEveryWorldDoorIntoMapsThatHoldHer) {
+    constexpr int kFrames = 6400;
+    constexpr int kStartX = 100;    // every map of the walk starts her in column 2
+    constexpr double kFlagX = 1580;  // 1-5's flag
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    folder.WriteFile("save/KeyMap.ini", "");
+    auto record = std::make_unique<cSaveData>();
+    record->m_Progress[0] = 41;  // kept by a new game, as the slot's other records are not
+    folder.WriteFile("save/save.dat", EncodeSaveData(*record));
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/walk-demo.txt";
+    const auto lines =
+        Lines(RunIn(folder.Path(), "--frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
+
+    // The maps she plays in, in order, each taken on its first frame of play after a map change,
+    // a return to the hub or the title.
+    std::vector<std::pair<long long, long long>> maps;
+    int lost = -1, restartAtFlag = -1;
+    double lives = -1;
+    bool playing = false;
+    for (int f = 0; f + 2 < kFrames; ++f) {
+        const std::string& line = lines[size_t(f)];
+        const bool wasPlaying = playing;
+        playing = Field(line, "mode") == 5 && Field(line, "scene") == 1;
+        if (!playing) continue;
+        const std::pair<long long, long long> at{Field(line, "world"), Field(line, "stage")};
+        const bool inFive = at == std::pair<long long, long long>{1, 5};
+        const double nowLives = PlayerField(line, "lives");
+        if (lost < 0 && lives >= 0 && nowLives < lives && inFive) lost = f;
+        lives = nowLives;
+        if (lost >= 0 && restartAtFlag < 0 && inFive && PlayerField(line, "x") == kFlagX) {
+            restartAtFlag = f;
+            EXPECT_GT(Field(line, "tiles"), 0) << f;
+        }
+        if (wasPlaying || (!maps.empty() && maps.back() == at)) continue;
+        maps.push_back(at);
+        SCOPED_TRACE(std::to_string(at.first) + "-" + std::to_string(at.second) + " at frame " + std::to_string(f));
+        EXPECT_EQ(PlayerField(line, "x"), kStartX);
+        // Her map as it plays, a frame after she is placed in it.
+        const std::string& settled = lines[size_t(f + 2)];
+        EXPECT_GT(Field(settled, "tiles"), 0);
+        EXPECT_GT(Field(settled, "objects"), 0);
+    }
+    using M = std::vector<std::pair<long long, long long>>;
+    EXPECT_EQ(maps, (M{{1, 0}, {1, 5},  {1, 0}, {1, 10}, {2, 1}, {1, 0}, {1, 15}, {3, 1}, {1, 0}, {1, 20}, {4, 1},
+                       {1, 0}, {1, 25}, {5, 1}, {1, 0}, {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}}));
+    ASSERT_GT(lost, 0) << "no miss in 1-5";
+    EXPECT_GT(restartAtFlag, lost) << "the miss did not bring her back to the flag";
+}
+
+}  // namespace
