@@ -547,6 +547,11 @@ bool cStageScene::TurnAwayUnplayableMap() {
     KitLogError("stage/" + std::to_string(g_WorldNo) + "_" + std::to_string(g_StageNo) + ".dsm cannot be played: " +
                 why + (hub ? "; back to the title" : "; back to the hub"));
     m_LeaveUnplayable = hub ? LEAVE_TO_TITLE : LEAVE_TO_HUB;
+    // The slot is saved on the way back: with the hub as its place, not a map that cannot be
+    // played (a map of world 0 would even have left the slot looking empty).
+    g_WorldNo = 1;
+    g_StageNo = 0;
+    g_MapPhase = 0;
     m_MissPending = 0;
     m_RestoreCheckpoint = 0;
     m_ClearPhase = m_ClearFrames = 0;

@@ -546,6 +546,9 @@ TEST_F(Scene, AMapThatPlacesNothingIsTurnedBackToTheHubOnce) {
         const int resultStarts = g_ResultSave.m_StageStarts[2][3];
         Frame();
         EXPECT_EQ(g_StageScene.m_State, STAGE_TO_HUB);
+        // The way back saves the slot: with the hub as its place, not the map turned away.
+        EXPECT_EQ(g_WorldNo, 1);
+        EXPECT_EQ(g_StageNo, 0);
         EXPECT_EQ(g_StageScene.m_Notice.m_Active, 1);
         EXPECT_EQ(g_StageScene.m_Notice.m_Kind, NOTICE_STAGE_UNPLAYABLE);
         const int toHub = FramesUntilPlay(300);
@@ -569,20 +572,22 @@ TEST_F(Scene, AMapThatPlacesNothingIsTurnedBackToTheHubOnce) {
     g_SaveFolder.clear();
 }
 
-// The same through a door: the map change finds the map empty and turns back; and when the hub
-// itself cannot be played the way back leads to the title.
+// The same through a door (here one into world 0, which holds no stage): the map change finds
+// the map empty and turns back; and when the hub itself cannot be played the way back leads to
+// the title.
 TEST_F(Scene, ADoorIntoNothingLeadsBackToTheHubAndAnEmptyHubToTheTitle) {
     testsupport::TempDir saves;
     const std::string folder = saves.Path().string() + "/";
     g_SaveFolder.assign(folder.begin(), folder.end());
     SceneLogCapture log;
-    g_WorldNo = 1;
-    g_StageNo = 30;
+    g_WorldNo = 0;
+    g_StageNo = 0;
     g_StageScene.m_State = g_StageScene.m_PrevState = STAGE_MAP_CHANGE;
     g_StageScene.m_MapChangeFrames = 59;
     Frame();
     EXPECT_EQ(g_StageScene.m_State, STAGE_TO_HUB);
-    EXPECT_NE(log.Text().find("stage/1_30.dsm cannot be played: the file cannot be opened; back to the hub"),
+    EXPECT_EQ(g_WorldNo, 1) << "a slot saved in world 0 would show as empty";
+    EXPECT_NE(log.Text().find("stage/0_0.dsm cannot be played: the file cannot be opened; back to the hub"),
               std::string::npos);
     g_GameMode = 5;
     int f = 0;
