@@ -558,6 +558,8 @@ bool cStageScene::TurnAwayUnplayableMap() {
     ResetClearLetters();
     m_State = STAGE_TO_HUB;
     m_StateFrames = 0;
+    // Opened, so the notice can be read before the way back closes the screen again.
+    StartOpeningWipe();
     ShowNotice(NOTICE_STAGE_UNPLAYABLE);
     return true;
 }
