@@ -493,7 +493,7 @@ private:
 };
 
 // Frames until play runs again, at most `limit`; the number run.
-int FramesUntilPlay(int limit) {
+int SceneFramesUntilPlay(int limit) {
     int f = 0;
     for (; f < limit && g_StageScene.m_State != STAGE_PLAY; ++f) {
         std::fill(std::begin(g_ButtonHold), std::end(g_ButtonHold), 0);
@@ -551,7 +551,7 @@ TEST_F(Scene, AMapThatPlacesNothingIsTurnedBackToTheHubOnce) {
         EXPECT_EQ(g_StageNo, 0);
         EXPECT_EQ(g_StageScene.m_Notice.m_Active, 1);
         EXPECT_EQ(g_StageScene.m_Notice.m_Kind, NOTICE_STAGE_UNPLAYABLE);
-        const int toHub = FramesUntilPlay(300);
+        const int toHub = SceneFramesUntilPlay(300);
         ASSERT_LT(toHub, 300) << "never back in play";
         EXPECT_GT(toHub, 60) << "the notice is there to be read";
         EXPECT_EQ(g_WorldNo, 1);

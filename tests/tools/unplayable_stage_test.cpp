@@ -24,11 +24,6 @@
 
 namespace {
 
-using titletest::InSlotState;
-using titletest::InState;
-using titletest::MenuReady;
-using titletest::TitleDriver;
-
 // The demo layout of (world, stage) as its stage file, cut to its first half.
 std::string UnplayableHalfStage(int world, int stage) {
     const std::string name = std::to_string(world) + "_" + std::to_string(stage) + ".txt";
@@ -71,9 +66,9 @@ protected:
             return g_GameMode == 5 && g_WorldNo == 1 && g_StageNo == 0 && g_StageScene.m_State == STAGE_PLAY &&
                    g_StageScene.m_ResourcesReady;
         };
-        m_Driver.Tap(titletest::KEY_DECIDE, MenuReady())
-            .Tap(titletest::KEY_DOWN, InState(TITLE_SAVE_SLOTS))
-            .Tap(titletest::KEY_DECIDE, InSlotState(SLOT_PICK));
+        m_Driver.Tap(titletest::KEY_DECIDE, titletest::MenuReady())
+            .Tap(titletest::KEY_DOWN, titletest::InState(TITLE_SAVE_SLOTS))
+            .Tap(titletest::KEY_DECIDE, titletest::InSlotState(SLOT_PICK));
         if (intoThePit) m_Driver.Tap(titletest::KEY_RIGHT, hubPlays, 100);
         m_Driver.Observe([&](int frame) {
             if (run.m_StartPlay < 0 && g_GameMode == 5) run.m_StartPlay = frame;
@@ -98,10 +93,10 @@ protected:
     }
 
     testsupport::GameHarness m_Harness;
-    TitleDriver m_Driver;
+    titletest::TitleDriver m_Driver;
 };
 
-constexpr int kFiveSeconds = 300;
+constexpr int kUnplayableFiveSeconds = 300;
 
 TEST_F(UnplayableStage, ACutStageBehindTheHubsPitSendsHerBackToTheHub) {
     Cut(1, 1);
@@ -109,7 +104,7 @@ TEST_F(UnplayableStage, ACutStageBehindTheHubsPitSendsHerBackToTheHub) {
     ASSERT_GT(run.m_StartPlay, 0) << "the title never started the game";
     ASSERT_GT(run.m_Entered, run.m_StartPlay) << "she never went into the pit";
     ASSERT_GT(run.m_Back, run.m_Entered) << "never back in the hub";
-    EXPECT_LT(run.m_Back - run.m_Entered, kFiveSeconds);
+    EXPECT_LT(run.m_Back - run.m_Entered, kUnplayableFiveSeconds);
     EXPECT_EQ(run.m_Errors, 1) << run.m_Log;
     EXPECT_NE(run.m_Log.find("stage/1_1.dsm cannot be played: the file is cut short or not a stage file; back to the hub"),
               std::string::npos)
@@ -124,7 +119,7 @@ TEST_F(UnplayableStage, ACutHubSendsTheNewGameBackToTheTitle) {
     const stUnplayableRun run = Play(900, false);
     ASSERT_GT(run.m_StartPlay, 0) << "the title never started the game";
     ASSERT_GT(run.m_Back, run.m_StartPlay) << "never back on the title";
-    EXPECT_LT(run.m_Back - run.m_StartPlay, kFiveSeconds);
+    EXPECT_LT(run.m_Back - run.m_StartPlay, kUnplayableFiveSeconds);
     EXPECT_EQ(run.m_Errors, 1) << run.m_Log;
     EXPECT_NE(run.m_Log.find("stage/1_0.dsm cannot be played: the file is cut short or not a stage file; back to the title"),
               std::string::npos)
