@@ -65,6 +65,7 @@ class SaveSlots : public ::testing::Test {
 protected:
     void SetUp() override {
         SkipFirstRun(m_Harness);
+        GiveHubStage(m_Harness);
         m_Harness.Folder().WriteFile("save/save.dat", EncodeSaveData(*StoredSlots()));
         // Into the slot screen first.
         m_Driver.Tap(KEY_DECIDE, MenuReady());

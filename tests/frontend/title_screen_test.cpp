@@ -269,6 +269,7 @@ TEST_F(TitleScreen, PickingASlotStartsItsHubStageAfterSixtyFrames) {
     stored->m_World[1] = 2;
     stored->m_Money[1] = 500;
     m_Harness.Folder().WriteFile("save/save.dat", EncodeSaveData(*stored));
+    GiveHubStage(m_Harness);
     int wipeAtPick = -1, counterBeforeStart = -1, lastTitleCounter = -1;
     bool queuedBefore = true;
     m_Driver.Tap(KEY_DECIDE, MenuReady())

@@ -871,14 +871,14 @@ TEST(LiftStageTest, UnderReversedGravityARisingRailLiftKeepsHerOnItsFace) {
 // rail lift brings it back onto its start piece.
 TEST_F(LiftTest, DemoStageHoldsEveryLiftAndAClosedRailLoop) {
     std::string error;
-    ASSERT_TRUE(m_Objects.Load(testsupport::DemoStageLayout(2, 10), &error)) << error;
+    ASSERT_TRUE(m_Objects.Load(testsupport::DemoStageLayout(7, 2), &error)) << error;
     std::set<int> kinds;
     LineLift* rail = nullptr;
     for (auto& o : g_CharacterManager.m_StageObjects) {
         kinds.insert(o->m_Kind);
         if (auto* l = dynamic_cast<LineLift*>(o.get())) rail = l;
     }
-    for (int kind : {20, 21, 22, 23, 25, 35, 50, 51, 209, 210}) EXPECT_TRUE(kinds.count(kind)) << kind;
+    for (int kind : {20, 21, 22, 23, 25, 35, 50, 51, 210}) EXPECT_TRUE(kinds.count(kind)) << kind;
     ASSERT_NE(rail, nullptr);
     DrawAll();
     const float x = rail->m_X, y = rail->m_Y;

@@ -60,7 +60,7 @@ inline constexpr stDemoFont DEMO_FONTS[] = {
 using FileMap = std::map<std::string, std::string>;
 class cFontFace;
 
-// The magic gallery (stage 1-9): one plinth per magic kind the game can give, in the order of
+// The magic gallery (stage 7-1): one plinth per magic kind the game can give, in the order of
 // the kinds table, each three solid chips of the gallery's chip set painted with the kind's
 // number and name (plinth i: chips GALLERY_FIRST_CHIP + 3 i and the two after it).
 inline constexpr int GALLERY_CHIPSET = 17;

@@ -59,12 +59,12 @@ bool ParseNumber(const std::string& text, T& value) {
     return !text.empty() && text.front() != '-' && ec == std::errc() && ptr == end;
 }
 
-// "W-S" with W 0..6 and S 0..99. A slot's stage tables hold ten stages a world; a later stage
-// (the demo data's gimmick stages) plays without its records.
+// "W-S" with W 0..19 (the worlds of a slot's stage records; the demo's extra stages are world
+// 7's) and S 0..99.
 bool ParseStage(const std::string& text, int& world, int& stage) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) return false;
-    return ParseNumber(text.substr(0, dash), world) && ParseNumber(text.substr(dash + 1), stage) && world <= 6 &&
+    return ParseNumber(text.substr(0, dash), world) && ParseNumber(text.substr(dash + 1), stage) && world <= 19 &&
            stage <= 99;
 }
 
