@@ -498,6 +498,10 @@ void cStageScene::Start() {
 }
 
 void cStageScene::Restart() {
+    // Mended: only a start queued a world's boss and partner sets, so a world entered through
+    // doors alone (the last boss's shaft behind 6-6's door) met its boss with nothing to draw
+    // or play. Each set is still queued once per run.
+    LoadWorldSets(g_WorldNo);
     cPlayerBase& p = PlayerBase();
     CharacterManager& cm = g_CharacterManager;
     cSaveData& d = g_SaveData;
