@@ -3,6 +3,7 @@
 // or a gamma that asks for correction) through libpng's simplified interface, whose result
 // the first path reproduces exactly for the files it takes.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -116,6 +117,61 @@ bool DecodeSimplified(const uint8_t* data, size_t size, stImagePixels& out) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+bool DepthFits(int colour, int depth) {
+    switch (colour) {
+        case PNG_COLOR_TYPE_GRAY: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case PNG_COLOR_TYPE_PALETTE: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case PNG_COLOR_TYPE_RGB:
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+        case PNG_COLOR_TYPE_RGB_ALPHA: return depth == 8 || depth == 16;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+// The chunks up to the end of the image data, as libpng reads them: the header first, chunk
+// names of letters, every critical chunk whole and with its checksum right, no critical chunk
+// libpng does not know,
+// a palette where one is needed, and image data. Ancillary chunks whose checksum is wrong
+// are passed over (libpng drops them), and what follows the image data is not read.
+bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!data || size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
+    if (Be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const uint8_t* ihdr = data + 16;
+    const int64_t w = Be32(ihdr), h = Be32(ihdr + 4);
+    const int depth = ihdr[8], colour = ihdr[9];
+    if (!ImageSizeAllowed(w, h) || !DepthFits(colour, depth) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1)
+        return false;
+    bool palette = false, imageData = false;
+    for (size_t pos = 8; pos + 12 <= size;) {
+        const uint8_t* type = data + pos + 4;
+        const bool isData = std::memcmp(type, "IDAT", 4) == 0;
+        if (imageData && !isData) break;  // the image data ends here
+        const uint64_t length = Be32(data + pos);
+        if (length > 0x7FFFFFFFu || length > size - pos - 12) return false;
+        for (int i = 0; i < 4; ++i)
+            if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+        const bool critical = !(type[0] & 0x20);
+        const uLong crc = crc32(0, type, static_cast<uInt>(4 + length));
+        if (critical && crc != Be32(type + 4 + length)) return false;
+        if (critical && !isData && std::memcmp(type, "IHDR", 4) != 0 && std::memcmp(type, "PLTE", 4) != 0) return false;
+        if (std::memcmp(type, "IHDR", 4) == 0 && pos != 8) return false;
+        palette = palette || std::memcmp(type, "PLTE", 4) == 0;
+        imageData = imageData || isData;
+        pos += 12 + length;
+    }
+    if (!imageData || (colour == PNG_COLOR_TYPE_PALETTE && !palette)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 bool DecodePng(const uint8_t* data, size_t size, stImagePixels& out) {
     if (!data || size == 0) return false;
