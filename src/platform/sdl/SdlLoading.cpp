@@ -10,15 +10,31 @@
 
 namespace {
 
+struct stHeldJob {
+    kit::LoadJob job;
+    bool aheadOfNeed;
+};
+
 struct HeldLoads {
     std::mutex mutex;
     bool holding = false;
-    std::deque<kit::LoadJob> jobs;
+    std::deque<stHeldJob> jobs;
 };
 
 HeldLoads& H() {
     static HeldLoads h;
     return h;
+}
+
+void Queue(kit::LoadJob job, bool aheadOfNeed) {
+    {
+        std::lock_guard<std::mutex> lock(H().mutex);
+        if (H().holding) {
+            H().jobs.push_back({std::move(job), aheadOfNeed});
+            return;
+        }
+    }
+    kit::SubmitLoadWork(std::move(job), aheadOfNeed);
 }
 
 }  // namespace
@@ -31,30 +47,23 @@ void HoldLoadsUntilPresented() {
 }
 
 void ReleaseHeldLoads() {
-    std::deque<kit::LoadJob> jobs;
+    std::deque<stHeldJob> jobs;
     {
         std::lock_guard<std::mutex> lock(H().mutex);
         if (!H().holding) return;
         H().holding = false;
         jobs.swap(H().jobs);
     }
-    for (auto& job : jobs) kit::SubmitLoadWork(std::move(job));
+    for (auto& held : jobs) kit::SubmitLoadWork(std::move(held.job), held.aheadOfNeed);
 }
 
 }  // namespace sdl_kit
 
 namespace kit_backend {
 
-void QueueLoadJob(kit::LoadJob job) {
-    {
-        std::lock_guard<std::mutex> lock(H().mutex);
-        if (H().holding) {
-            H().jobs.push_back(std::move(job));
-            return;
-        }
-    }
-    kit::SubmitLoadWork(std::move(job));
-}
+void QueueLoadJob(kit::LoadJob job) { Queue(std::move(job), false); }
+
+void DecodeAhead(kit::LoadJob job) { Queue(std::move(job), true); }
 
 void RunDueLoadJobs() {}
 
@@ -66,13 +75,13 @@ bool HurryLoadJobs() {
 
 void DropLoadJobs() {
     // The worker threads hold every job handed to them; they drop them on stopping.
-    std::deque<kit::LoadJob> dropped;
+    std::deque<stHeldJob> dropped;
     {
         std::lock_guard<std::mutex> lock(H().mutex);
         H().holding = false;
         dropped.swap(H().jobs);
     }
-    for (auto& job : dropped) job(false);
+    for (auto& held : dropped) held.job(false);
 }
 
 }  // namespace kit_backend

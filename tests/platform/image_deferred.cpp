@@ -1,0 +1,128 @@
+// Synchronous image loads answer once the file is read and checked, and decode their pixels
+// later: ahead on the kit's threads, or for whatever first needs them. What a handle shows
+// is the same either way; a file whose compressed data alone is damaged keeps its handle and
+// shows nothing.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Kit.h"
+#include "platform/common/ImageStore.h"
+#include "platform/headless/HeadlessKit.h"
+#include "support/ImageBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+namespace image_deferred_test {
+
+// A PNG whose zlib data is damaged behind right chunk checksums: its structure passes.
+std::string PngWithDamagedData(const testsupport::stTestImage& image) {
+    std::string png = testsupport::EncodePng(image);
+    const size_t idat = png.find("IDAT");
+    const size_t length = (size_t(uint8_t(png[idat - 4])) << 24) | (size_t(uint8_t(png[idat - 3])) << 16) |
+                          (size_t(uint8_t(png[idat - 2])) << 8) | uint8_t(png[idat - 1]);
+    png[idat + 4] = static_cast<char>((png[idat + 4] & 0xF0) | 0x07);  // no such compression method
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + idat), static_cast<uInt>(4 + length));
+    for (int i = 0; i < 4; ++i) png[idat + 4 + length + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+    return png;
+}
+
+}  // namespace image_deferred_test
+
+class ImageDeferredDecode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        ASSERT_EQ(StartupKit(), 0);
+        EnableAsyncLoading(0);
+        m_Image = testsupport::PatternImage(9, 5);
+        m_Dir.WriteFile("pic.png", testsupport::EncodePng(m_Image));
+        m_Dir.WriteFile("pic.tga", testsupport::EncodeTga(m_Image, 32, true));
+        m_Dir.WriteFile("damaged.png", image_deferred_test::PngWithDamagedData(m_Image));
+    }
+    void TearDown() override {
+        headless::SetThreadedLoading(false);
+        ShutdownKit();
+        headless::Reset();
+    }
+    std::u16string Path(const char* name) const { return (m_Dir / name).u16string(); }
+
+    testsupport::TempDir m_Dir;
+    testsupport::stTestImage m_Image;
+};
+
+}  // namespace
+
+TEST_F(ImageDeferredDecode, SizeAndSubImagesComeFirstAndThePixelsAreTheFilesPixels) {
+    for (const char* name : {"pic.png", "pic.tga"}) {
+        SCOPED_TRACE(name);
+        const int h = LoadImageFile(Path(name).c_str(), 0);
+        ASSERT_NE(h, -1);
+        EXPECT_EQ(IsAsyncLoadPending(h), 0);
+        int w = 0, ht = 0;
+        ASSERT_EQ(GetImageSize(h, &w, &ht), 0);
+        EXPECT_EQ(w, 9);
+        EXPECT_EQ(ht, 5);
+        // A sub-image cut before anything asked for pixels shows its own rectangle of them.
+        const int sub = CreateSubImage(2, 1, 3, 2, h);
+        ASSERT_NE(sub, -1);
+        kit::stImageView part;
+        ASSERT_TRUE(kit::GetImagePixels(sub, part));
+        EXPECT_EQ(part.x, 2);
+        EXPECT_EQ(part.y, 1);
+        EXPECT_EQ(part.pixels->rgba, m_Image.rgba);
+        kit::stImageView whole;
+        ASSERT_TRUE(kit::GetImagePixels(h, whole));
+        EXPECT_EQ(whole.pixels, part.pixels);  // decoded once, shared
+        EXPECT_EQ(DeleteImage(sub, 0), 0);
+        EXPECT_EQ(DeleteImage(h, 0), 0);
+    }
+}
+
+TEST_F(ImageDeferredDecode, DamagedCompressedDataKeepsTheHandleAndShowsNothing) {
+    const int errorsBefore = KitLogErrorCount();
+    const int h = LoadImageFile(Path("damaged.png").c_str(), 0);
+    ASSERT_NE(h, -1);
+    int w = 0, ht = 0;
+    ASSERT_EQ(GetImageSize(h, &w, &ht), 0);
+    EXPECT_EQ(w, 9);
+    EXPECT_EQ(ht, 5);
+    EXPECT_EQ(KitLogErrorCount(), errorsBefore);
+    kit::stImageView view;
+    EXPECT_FALSE(kit::GetImagePixels(h, view));
+    EXPECT_EQ(KitLogErrorCount(), errorsBefore + 1);  // found, and said, when decoded
+    EXPECT_FALSE(kit::GetImagePartPixels(h, 0, 0, 2, 2, view));
+    EXPECT_EQ(KitLogErrorCount(), errorsBefore + 1);  // once
+    kit::stImagePartView peek;
+    EXPECT_FALSE(kit::PeekImagePart(h, 0, 0, 2, 2, peek));
+    EXPECT_EQ(DeleteImage(h, 0), 0);
+}
+
+TEST_F(ImageDeferredDecode, ThreadsAskingTogetherGetOneDecoding) {
+    headless::SetThreadedLoading(true);  // the kit's threads decode ahead as well
+    for (int round = 0; round < 20; ++round) {
+        const int h = LoadImageFile(Path(round % 2 ? "pic.tga" : "pic.png").c_str(), 0);
+        ASSERT_NE(h, -1);
+        std::vector<const kit::stImagePixels*> seen(4, nullptr);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> askers;
+        for (size_t i = 0; i < seen.size(); ++i)
+            askers.emplace_back([&, i] {
+                ++ready;
+                while (ready < static_cast<int>(seen.size())) std::this_thread::yield();
+                kit::stImageView view;
+                if (kit::GetImagePixels(h, view)) seen[i] = view.pixels.get();
+            });
+        for (auto& t : askers) t.join();
+        for (const auto* pixels : seen) {
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(pixels, seen[0]);
+            EXPECT_EQ(pixels->rgba, m_Image.rgba);
+        }
+        EXPECT_EQ(DeleteImage(h, 0), 0);
+    }
+}
