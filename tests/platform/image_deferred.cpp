@@ -3,7 +3,6 @@
 // is the same either way; a file whose compressed data alone is damaged keeps its handle and
 // shows nothing.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <string>
@@ -17,21 +16,6 @@
 #include "support/TempDir.h"
 
 namespace {
-namespace image_deferred_test {
-
-// A PNG whose zlib data is damaged behind right chunk checksums: its structure passes.
-std::string PngWithDamagedData(const testsupport::stTestImage& image) {
-    std::string png = testsupport::EncodePng(image);
-    const size_t idat = png.find("IDAT");
-    const size_t length = (size_t(uint8_t(png[idat - 4])) << 24) | (size_t(uint8_t(png[idat - 3])) << 16) |
-                          (size_t(uint8_t(png[idat - 2])) << 8) | uint8_t(png[idat - 1]);
-    png[idat + 4] = static_cast<char>((png[idat + 4] & 0xF0) | 0x07);  // no such compression method
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + idat), static_cast<uInt>(4 + length));
-    for (int i = 0; i < 4; ++i) png[idat + 4 + length + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
-    return png;
-}
-
-}  // namespace image_deferred_test
 
 class ImageDeferredDecode : public ::testing::Test {
 protected:
@@ -42,7 +26,8 @@ protected:
         m_Image = testsupport::PatternImage(9, 5);
         m_Dir.WriteFile("pic.png", testsupport::EncodePng(m_Image));
         m_Dir.WriteFile("pic.tga", testsupport::EncodeTga(m_Image, 32, true));
-        m_Dir.WriteFile("damaged.png", image_deferred_test::PngWithDamagedData(m_Image));
+        // The zlib header's method nibble made one that does not exist: the structure passes.
+        m_Dir.WriteFile("damaged.png", testsupport::DamagePngImageData(testsupport::EncodePng(m_Image), 0, 0x0F));
     }
     void TearDown() override {
         headless::SetThreadedLoading(false);

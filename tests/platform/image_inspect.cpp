@@ -103,15 +103,8 @@ TEST(ImageInspect, APngWithAnUnknownCriticalChunkOrNoPaletteIsRefused) {
 
 TEST(ImageInspect, DamagedCompressedDataBehindRightChecksumsIsOnlyFoundByDecoding) {
     namespace t = image_inspect_test;
-    std::string png = testsupport::EncodePng(testsupport::PatternImage(4, 3));
-    const size_t idat = png.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
-    const size_t length = (size_t(uint8_t(png[idat - 4])) << 24) | (size_t(uint8_t(png[idat - 3])) << 16) |
-                          (size_t(uint8_t(png[idat - 2])) << 8) | uint8_t(png[idat - 1]);
-    // The zlib header's method nibble made invalid, the chunk's checksum made again.
-    png[idat + 4] = static_cast<char>((png[idat + 4] & 0xF0) | 0x07);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + idat), static_cast<uInt>(4 + length));
-    for (int i = 0; i < 4; ++i) png[idat + 4 + length + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+    // The zlib header's method nibble made one that does not exist.
+    const std::string png = testsupport::DamagePngImageData(testsupport::EncodePng(testsupport::PatternImage(4, 3)), 0, 0x0F);
     EXPECT_EQ(t::Inspect(png), (t::stOutcome{true, 4, 3}));
     EXPECT_FALSE(t::Decode(png).ok);
 }

@@ -3,13 +3,13 @@
 // reads them; and the decoder does not spend its time on the zlib checksum.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/common/ImageDecode.h"
+#include "support/ImageBuilder.h"
 
 namespace {
 namespace png_kinds_test {
@@ -169,17 +169,12 @@ TEST(ImagePngKinds, AWrongZlibChecksumIsNotLookedAt) {
     const std::string file = t::WritePng(kind, 6, 4);
     kit::stImagePixels expected;
     ASSERT_TRUE(t::Decode(file, expected));
-    // The zlib stream's checksum ends the (only) IDAT chunk, before that chunk's own CRC; the
-    // CRC is made again over the changed bytes, so only the zlib checksum is wrong.
-    const size_t idat = file.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
-    const size_t length = (uint32_t(uint8_t(file[idat - 4])) << 24) | (uint32_t(uint8_t(file[idat - 3])) << 16) |
-                          (uint32_t(uint8_t(file[idat - 2])) << 8) | uint8_t(file[idat - 1]);
-    std::string damaged = file;
-    damaged[idat + 4 + length - 1] = static_cast<char>(damaged[idat + 4 + length - 1] ^ 0x5A);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(damaged.data() + idat), static_cast<uInt>(4 + length));
-    for (int i = 0; i < 4; ++i) damaged[idat + 4 + length + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+    // The zlib stream's checksum is the last four bytes of the (only) image-data chunk.
+    const size_t type = file.find("IDAT");
+    ASSERT_NE(type, std::string::npos);
+    const size_t length = (size_t(uint8_t(file[type - 4])) << 24) | (size_t(uint8_t(file[type - 3])) << 16) |
+                          (size_t(uint8_t(file[type - 2])) << 8) | uint8_t(file[type - 1]);
     kit::stImagePixels got;
-    ASSERT_TRUE(t::Decode(damaged, got));
+    ASSERT_TRUE(t::Decode(testsupport::DamagePngImageData(file, length - 1, 0x5A), got));
     EXPECT_EQ(got.rgba, expected.rgba);
 }
