@@ -1,6 +1,8 @@
 // libFuzzer target: outside bytes into each image decoder, and into the signature dispatch;
-// and inspecting a file answers as decoding it does (for a PNG, it may pass one whose
-// compressed data is damaged, but never refuses one that decodes).
+// and inspecting a file answers as decoding it does. For a PNG it may differ both ways: it
+// passes one whose compressed data alone is damaged, and refuses one whose image-data chunks
+// after the compressed stream's end (which the decoder never reads) are damaged; but a file
+// both pass has the same size either way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +18,8 @@ void ExpectInspectionLikeDecoding(bool (*inspect)(const uint8_t*, size_t, int&, 
     int width = 0, height = 0;
     const bool inspected = inspect(data, size, width, height);
     const bool decoded = decode(data, size, out);
-    if (decoded && (!inspected || width != out.width || height != out.height)) std::abort();
-    if (exact && inspected && !decoded) std::abort();
+    if (inspected && decoded && (width != out.width || height != out.height)) std::abort();
+    if (exact && inspected != decoded) std::abort();
 }
 
 }  // namespace

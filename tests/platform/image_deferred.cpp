@@ -28,6 +28,11 @@ protected:
         m_Dir.WriteFile("pic.tga", testsupport::EncodeTga(m_Image, 32, true));
         // The zlib header's method nibble made one that does not exist: the structure passes.
         m_Dir.WriteFile("damaged.png", testsupport::DamagePngImageData(testsupport::EncodePng(m_Image), 0, 0x0F));
+        // An empty image-data chunk with a wrong checksum after the compressed stream's end:
+        // the check refuses it, the decoder never reads it.
+        std::string trailing = testsupport::EncodePng(m_Image);
+        trailing.insert(trailing.size() - 12, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
+        m_Dir.WriteFile("trailing.png", trailing);
     }
     void TearDown() override {
         headless::SetThreadedLoading(false);
@@ -66,6 +71,18 @@ TEST_F(ImageDeferredDecode, SizeAndSubImagesComeFirstAndThePixelsAreTheFilesPixe
         EXPECT_EQ(DeleteImage(sub, 0), 0);
         EXPECT_EQ(DeleteImage(h, 0), 0);
     }
+}
+
+TEST_F(ImageDeferredDecode, AFileTheCheckRefusesIsDecodedAtOnceAsBefore) {
+    const int h = LoadImageFile(Path("trailing.png").c_str(), 0);
+    ASSERT_NE(h, -1);
+    kit::stImageView view;
+    ASSERT_TRUE(kit::GetImagePixels(h, view));
+    EXPECT_EQ(view.pixels->rgba, m_Image.rgba);
+    EXPECT_EQ(DeleteImage(h, 0), 0);
+    // One that does not decode either still gives no handle.
+    m_Dir.WriteFile("cut.png", testsupport::EncodePng(m_Image).substr(0, 40));
+    EXPECT_EQ(LoadImageFile(Path("cut.png").c_str(), 0), -1);
 }
 
 TEST_F(ImageDeferredDecode, DamagedCompressedDataKeepsTheHandleAndShowsNothing) {

@@ -261,20 +261,36 @@ int LoadImageFile(const char16_t* path, int) {
     kit::Store& s = S();
     if (!IsAsyncLoadingEnabled()) {
         auto load = std::make_shared<kit::stLoad>();
-        load->deferred = std::make_unique<kit::stDeferred>();
-        kit::stDeferred& d = *load->deferred;
-        if (!ReadWholeKitFile(path, d.bytes) || !kit::InspectImage(d.bytes.data(), d.bytes.size(), load->width, load->height)) {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeKitFile(path, bytes)) {
             KitLogError("image load failed: " + kit::ToUtf8(file));
             return -1;
         }
-        d.path = std::move(file);
         load->state = 0;
+        const bool checked = kit::InspectImage(bytes.data(), bytes.size(), load->width, load->height);
+        if (checked) {
+            load->deferred = std::make_unique<kit::stDeferred>();
+            load->deferred->path = std::move(file);
+            load->deferred->bytes = std::move(bytes);
+        } else {
+            // A file the check refuses is decoded at once, as it always was: some that the
+            // check cannot tell from damaged ones (image data after the compressed stream's
+            // end, which the decoder never reads) still decode.
+            auto pixels = std::make_shared<kit::stImagePixels>();
+            if (!kit::DecodeImage(bytes.data(), bytes.size(), *pixels)) {
+                KitLogError("image load failed: " + kit::ToUtf8(file));
+                return -1;
+            }
+            load->width = pixels->width;
+            load->height = pixels->height;
+            load->pixels = std::move(pixels);
+        }
         int handle;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             handle = kit::Allocate(s, load);
         }
-        if (handle < 0) return -1;
+        if (handle < 0 || !checked) return handle;
         kit_backend::DecodeAhead([load](bool run) {
             // Not for a picture whose handles have all gone: the job's is the last reference.
             if (run && load.use_count() > 1) kit::DecodeDeferred(*load);
