@@ -13,6 +13,9 @@
 // headless kit, with background loads on the kit's worker threads as in the real game, in a
 // forked process per start. It needs no display; the window system and the driver are left
 // out of it.
+//
+// What the start is held to, on an idle machine: the headless median at most 250 ms, and
+// the windowed median x_floor at most 1.5.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
