@@ -133,6 +133,20 @@ bool DepthFits(int colour, int depth) {
     }
 }
 
+// Whether every chunk before the first image data lies within the file. libpng allocates a
+// chunk's buffer by the length it claims before reading it, so a few damaged bytes claiming
+// a 2 GB text chunk took 2 GB; such a file cannot decode (libpng reads through every chunk
+// before the image data), so it is refused first.
+bool ChunksBeforeImageDataFit(const uint8_t* data, size_t size) {
+    for (size_t pos = 8; pos + 8 <= size;) {
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0) return true;
+        const uint64_t length = Be32(data + pos);
+        if (length > size - pos - 8 || size - pos - 8 - length < 4) return false;
+        pos += 12 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The chunks up to the end of the image data, as libpng reads them: the header first, chunk
@@ -174,7 +188,7 @@ bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
 }
 
 bool DecodePng(const uint8_t* data, size_t size, stImagePixels& out) {
-    if (!data || size == 0) return false;
+    if (!data || size < 8 || !ChunksBeforeImageDataFit(data, size)) return false;
     PngReader reader;
     if (!reader.Ok()) return false;
     stPngSource source{data, size, 0};
