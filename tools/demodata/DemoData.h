@@ -39,12 +39,20 @@ struct stDemoDataReport {
     std::string m_Error;      // set when generation failed
 };
 
-// Writes OUTDIR/data.bin. False (with m_Error) when a font cannot be opened, a sheet does
-// not fit its size limit, a stage layout has an error or the archive cannot be written.
+// Writes OUTDIR/data.bin, and beside it OUTDIR/demodata.stamp, which marks that archive as
+// the demo's own (scripts/refresh-demo-data makes such an archive again when it is older
+// than the generator, and never touches one it did not make). False (with m_Error) when a
+// font cannot be opened, a sheet does not fit its size limit, a stage layout has an error or
+// a file cannot be written.
 bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report);
 
 // The archive's name and its mount folder.
 inline constexpr const char* DEMO_ARCHIVE = "data.bin";
+// The mark's name; its last line is the archive's fingerprint.
+inline constexpr const char* DEMO_STAMP = "demodata.stamp";
+// Size and modification time of a file ("SIZE SECONDS.NANOSECONDS", as `stat -c '%s %.9Y'`
+// prints them); empty when it cannot be read. An archive put in the demo's place differs.
+std::string DemoArchiveFingerprint(const std::filesystem::path& archive);
 
 // The game's font files with their cell sizes.
 struct stDemoFont {
