@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <unordered_set>
+#include <vector>
+
+#include "adv/ScriptLimits.h"
 
 namespace {
 
@@ -40,15 +45,71 @@ uint32_t PeriodOf(const DrawEffectListHandle& list) {
     return period;
 }
 
+int g_LoopScopes = 0;
+int g_LoopDepth = 0;
+int g_LoopApplicationsLeft = 0;
+
+// Runs `apply` on every entry of a loop's list within the bounds of the current work.
+template <class F>
+void ApplyLooped(const DrawEffectListHandle& children, F&& apply) {
+    LoopWorkScope scope;
+    if (!children || g_LoopDepth >= kMaxLoopNesting) return;
+    ++g_LoopDepth;
+    for (const auto& e : children->m_Effects) {
+        if (g_LoopApplicationsLeft <= 0) break;
+        --g_LoopApplicationsLeft;
+        apply(*e);
+    }
+    --g_LoopDepth;
+}
+
 // One loop cycle at t. Mended: the cycle length P + 1 is taken in 64 bits; with P at the
 // largest frame it wrapped to 0 and divided by zero.
 void ApplyCycle(const DrawEffectListHandle& children, uint32_t period, stEffectTarget& target, uint32_t t) {
-    if (!children) return;
     const uint32_t u = static_cast<uint32_t>(static_cast<uint64_t>(t) % (static_cast<uint64_t>(period) + 1));
-    for (const auto& e : children->m_Effects) ApplyScheduled(*e, target, u);
+    ApplyLooped(children, [&](const IDrawEffectObject& e) { ApplyScheduled(e, target, u); });
 }
 
+void Refuse() { throw std::invalid_argument("a loop effect may not run over a list that holds it"); }
+
 }  // namespace
+
+LoopWorkScope::LoopWorkScope() {
+    if (g_LoopScopes++ == 0) g_LoopApplicationsLeft = kMaxLoopApplications;
+}
+
+LoopWorkScope::~LoopWorkScope() { --g_LoopScopes; }
+
+bool LoopsReach(const DrawEffectList* from, const DrawEffectList* target) {
+    if (!from || !target) return false;
+    std::vector<const DrawEffectList*> pending{from};
+    std::unordered_set<const DrawEffectList*> seen{from};
+    while (!pending.empty()) {
+        const DrawEffectList* list = pending.back();
+        pending.pop_back();
+        AddScriptWork(1);
+        if (list == target) return true;
+        for (const DrawEffectList* next : list->m_Looped)
+            if (seen.insert(next).second) pending.push_back(next);
+    }
+    return false;
+}
+
+void DrawEffectList::Append(DrawEffectHandle effect) {
+    const DrawEffectList* looped = effect->LoopedList();
+    if (looped && LoopsReach(looped, this)) Refuse();
+    m_Effects.push_back(std::move(effect));
+    if (looped && std::find(m_Looped.begin(), m_Looped.end(), looped) == m_Looped.end()) m_Looped.push_back(looped);
+}
+
+void DrawEffectList::AppendAll(const DrawEffectList& from) {
+    for (const DrawEffectList* looped : from.m_Looped)
+        if (LoopsReach(looped, this)) Refuse();
+    // A copy first: `from` may be this list.
+    const auto entries = from.m_Effects;
+    AddScriptWork(static_cast<int64_t>(entries.size()));
+    for (const auto& e : entries) Append(e);
+}
 
 uint32_t EffectEnd(uint32_t start, uint64_t duration) {
     const uint64_t end = static_cast<uint64_t>(start) + duration;
@@ -123,8 +184,7 @@ void LoopDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
 }
 
 void LoopDrawEffectObject::ApplyFinal(stEffectTarget& target) const {
-    if (!m_Children) return;
-    for (const auto& e : m_Children->m_Effects) e->ApplyFinal(target);
+    ApplyLooped(m_Children, [&](const IDrawEffectObject& e) { e.ApplyFinal(target); });
 }
 
 PersistentLoopDrawEffectObject::PersistentLoopDrawEffectObject(uint32_t start, DrawEffectListHandle children)
@@ -143,8 +203,10 @@ DrawEffect::DrawEffect(uint32_t reserve) {
 
 template <class E, class... A>
 void DrawEffect::Append(DrawEffectListHandle& list, A&&... args) {
+    auto effect = MakeADVShared<E>(std::forward<A>(args)...);
+    // A list made here cannot be reached from anywhere yet.
     if (!list) list = MakeADVShared<DrawEffectList>();
-    list->m_Effects.push_back(MakeADVShared<E>(std::forward<A>(args)...));
+    list->Append(std::move(effect));
 }
 
 void DrawEffect::Move(uint32_t start, uint32_t duration, int dx, int dy, int) {

@@ -30,15 +30,10 @@ void CommitTo(IDrawObject& o, const stEffectTarget& target) {
     o.m_BaseAngle = target.m_Angle;
 }
 
-// Appends the entries of `from` to `to` (which may be the same list).
-void AppendEntries(DrawEffectList& to, const DrawEffectList& from) {
-    const auto entries = from.m_Effects;
-    to.m_Effects.insert(to.m_Effects.end(), entries.begin(), entries.end());
-}
-
 }  // namespace
 
 void IDrawObject::Update(uint32_t t) {
+    LoopWorkScope loopWork;
     stEffectTarget target{m_BasePosition.m_X, m_BasePosition.m_Y, m_BaseColour, m_BaseAngle};
     if (m_Normal) {
         // A copy of the handle: committing may not drop the list under the walk.
@@ -96,7 +91,7 @@ void IDrawObject::AddDrawEffect(const DrawEffect& effect) {
         if (!mine)
             mine = theirs;
         else if (theirs)
-            AppendEntries(*mine, *theirs);
+            mine->AppendAll(*theirs);
     };
     add(m_Normal, effect.m_Normal);
     add(m_Persistent, effect.m_Persistent);
