@@ -72,7 +72,34 @@ void ApplyCycle(const DrawEffectListHandle& children, uint32_t period, stEffectT
 
 void Refuse() { throw std::invalid_argument("a loop effect may not run over a list that holds it"); }
 
+// The lists whose release waits while an outer release runs.
+std::vector<DrawEffectListHandle>* g_DeferredReleases = nullptr;
+
+// Drops a loop's hold on its list. A list released here releases its own loops' lists in
+// turn; they wait in a queue instead of nesting, so a chain of loops of any length is
+// released at a constant depth of the stack.
+void ReleaseLooped(DrawEffectListHandle& list) {
+    if (!list) return;
+    if (g_DeferredReleases) {
+        g_DeferredReleases->push_back(std::move(list));
+        return;
+    }
+    std::vector<DrawEffectListHandle> deferred;
+    g_DeferredReleases = &deferred;
+    list.reset();
+    while (!deferred.empty()) {
+        DrawEffectListHandle next = std::move(deferred.back());
+        deferred.pop_back();
+        next.reset();
+    }
+    g_DeferredReleases = nullptr;
+}
+
 }  // namespace
+
+DrawEffectList::~DrawEffectList() {
+    for (const DrawEffectList* looped : m_Looped) --looped->m_LoopedBy;
+}
 
 LoopWorkScope::LoopWorkScope() {
     if (g_LoopScopes++ == 0) g_LoopApplicationsLeft = kMaxLoopApplications;
@@ -82,6 +109,7 @@ LoopWorkScope::~LoopWorkScope() { --g_LoopScopes; }
 
 bool LoopsReach(const DrawEffectList* from, const DrawEffectList* target) {
     if (!from || !target) return false;
+    if (from != target && target->m_LoopedBy == 0) return false;
     std::vector<const DrawEffectList*> pending{from};
     std::unordered_set<const DrawEffectList*> seen{from};
     while (!pending.empty()) {
@@ -98,8 +126,11 @@ bool LoopsReach(const DrawEffectList* from, const DrawEffectList* target) {
 void DrawEffectList::Append(DrawEffectHandle effect) {
     const DrawEffectList* looped = effect->LoopedList();
     if (looped && LoopsReach(looped, this)) Refuse();
+    if (looped && std::find(m_Looped.begin(), m_Looped.end(), looped) == m_Looped.end()) {
+        m_Looped.push_back(looped);
+        ++looped->m_LoopedBy;
+    }
     m_Effects.push_back(std::move(effect));
-    if (looped && std::find(m_Looped.begin(), m_Looped.end(), looped) == m_Looped.end()) m_Looped.push_back(looped);
 }
 
 void DrawEffectList::AppendAll(const DrawEffectList& from) {
@@ -179,6 +210,8 @@ LoopDrawEffectObject::LoopDrawEffectObject(uint32_t start, uint32_t count, DrawE
     m_End = EffectEnd(start, total);
 }
 
+LoopDrawEffectObject::~LoopDrawEffectObject() { ReleaseLooped(m_Children); }
+
 void LoopDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
     ApplyCycle(m_Children, m_Period, target, t);
 }
@@ -189,6 +222,8 @@ void LoopDrawEffectObject::ApplyFinal(stEffectTarget& target) const {
 
 PersistentLoopDrawEffectObject::PersistentLoopDrawEffectObject(uint32_t start, DrawEffectListHandle children)
     : IDrawEffectObject(start, 0), m_Period(PeriodOf(children)), m_Children(std::move(children)) {}
+
+PersistentLoopDrawEffectObject::~PersistentLoopDrawEffectObject() { ReleaseLooped(m_Children); }
 
 void PersistentLoopDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
     ApplyCycle(m_Children, m_Period, target, t);

@@ -39,6 +39,11 @@ using DrawEffectHandle = std::shared_ptr<const IDrawEffectObject>;
 // appends is seen by every holder.
 class DrawEffectList {
 public:
+    DrawEffectList() = default;
+    DrawEffectList(const DrawEffectList&) = delete;
+    DrawEffectList& operator=(const DrawEffectList&) = delete;
+    ~DrawEffectList();
+
     // Appends an entry. A loop over a list from which this one can be reached is refused
     // (std::invalid_argument): it would contain itself.
     void Append(DrawEffectHandle effect);
@@ -49,6 +54,8 @@ public:
     ADVVector<DrawEffectHandle> m_Effects;
     // The lists that loops among the entries run over, each once.
     ADVVector<const DrawEffectList*> m_Looped;
+    // How many lists loop over this one: none, and nothing can reach it.
+    mutable int m_LoopedBy = 0;
 };
 using DrawEffectListHandle = std::shared_ptr<DrawEffectList>;
 
@@ -59,6 +66,7 @@ bool LoopsReach(const DrawEffectList* from, const DrawEffectList* target);
 // themselves (DrawEffectList::Append), and applying loops is bounded all the same: loops
 // nested deeper than kMaxLoopNesting apply nothing, and one draw object's loops apply at most
 // kMaxLoopApplications entries in one update (the work of one update is a LoopWorkScope).
+// Releasing a long chain of loops does not recurse through it either.
 constexpr int kMaxLoopNesting = 16;
 constexpr int kMaxLoopApplications = 4096;
 class LoopWorkScope {
@@ -122,6 +130,7 @@ public:
 class LoopDrawEffectObject : public IDrawEffectObject {
 public:
     LoopDrawEffectObject(uint32_t start, uint32_t count, DrawEffectListHandle children);
+    ~LoopDrawEffectObject() override;
     void ApplyAt(stEffectTarget& target, uint32_t t) const override;
     void ApplyFinal(stEffectTarget& target) const override;
     const DrawEffectList* LoopedList() const override { return m_Children.get(); }
@@ -135,6 +144,7 @@ public:
 class PersistentLoopDrawEffectObject : public IDrawEffectObject {
 public:
     PersistentLoopDrawEffectObject(uint32_t start, DrawEffectListHandle children);
+    ~PersistentLoopDrawEffectObject() override;
     void ApplyAt(stEffectTarget& target, uint32_t t) const override;
     const DrawEffectList* LoopedList() const override { return m_Children.get(); }
 

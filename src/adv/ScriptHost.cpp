@@ -42,12 +42,7 @@ void BasicADVLayer::DropThread() {
 
 void BasicADVLayer::CloseLua() {
     DropThread();
-    if (m_Lua) {
-        // Closing runs the finalizers scripts left behind: they share one budget.
-        m_Limits.Arm(m_Lua);
-        lua_close(m_Lua);
-        m_Limits.Disarm();
-    }
+    if (m_Lua) lua_close(m_Lua);
     m_Lua = nullptr;
 }
 
@@ -92,7 +87,7 @@ void OpenSandbox(lua_State* L) {
     lua_setglobal(L, "load");
     lua_pushcfunction(L, LuaEngineLoadfile);
     lua_setglobal(L, "loadfile");
-    ChargeLibraryLoops(L);
+    LimitScriptLibraries(L);
     if (g_ScriptReportSink == SCRIPT_REPORT_STDERR_AND_LOG) {
         lua_pushcfunction(L, PrintToStderr);
         lua_setglobal(L, "print");

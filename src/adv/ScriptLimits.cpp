@@ -198,9 +198,23 @@ void Wrap(lua_State* L, const char* name, eChargedFunction which) {
     lua_setfield(L, -2, name);
 }
 
+// setmetatable without finalizers (the library's own is upvalue 1).
+int SetMetatableWithoutFinalizer(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (finalizer) return luaL_argerror(L, 2, "a finalizer (__gc) is not allowed in talk scripts");
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 }  // namespace
 
-void ChargeLibraryLoops(lua_State* L) {
+void LimitScriptLibraries(lua_State* L) {
     if (lua_getglobal(L, LUA_TABLIBNAME) == LUA_TTABLE) {
         Wrap(L, "sort", CHARGED_SORT);
         Wrap(L, "insert", CHARGED_INSERT);
@@ -209,5 +223,11 @@ void ChargeLibraryLoops(lua_State* L) {
     lua_pop(L, 1);
     lua_pushglobaltable(L);
     Wrap(L, "collectgarbage", CHARGED_COLLECT);
+    if (lua_getfield(L, -1, "setmetatable") == LUA_TFUNCTION) {
+        lua_pushcclosure(L, SetMetatableWithoutFinalizer, 1);
+        lua_setfield(L, -2, "setmetatable");
+    } else {
+        lua_pop(L, 1);
+    }
     lua_pop(L, 1);
 }

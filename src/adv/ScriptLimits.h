@@ -10,9 +10,9 @@
 // - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
 //   raises its "not enough memory" error inside the script.
 // - Engine code (the bodies behind the bound methods, the scene start, the error report)
-//   runs in a ScriptEngineSection: the collector is held, so no script finalizer runs in the
-//   middle of it, and the cap does not refuse, so no Lua error can cross its C++ frames. What
-//   it allocated is settled once it has ended.
+//   runs in a ScriptEngineSection: the collector is held, so no finalizer runs in the middle
+//   of it, and the cap does not refuse, so no Lua error can cross its C++ frames. What it
+//   allocated is settled once it has ended.
 #pragma once
 
 #include <lua.hpp>
@@ -109,9 +109,11 @@ private:
 // Raises kTooLongMessage (with where the script stands at `level`) in the calling script.
 int RaiseTooLong(lua_State* L, int level);
 
-// Replaces the library functions that loop in C over a whole table or heap (table.sort,
-// table.insert, table.remove, collectgarbage) by ones that first charge that work.
-void ChargeLibraryLoops(lua_State* L);
+// Fits the opened libraries to the budget: the functions that loop in C over a whole table or
+// heap (table.sort, table.insert, table.remove, collectgarbage) first charge that work, and
+// setmetatable refuses a metatable with a finalizer (__gc): Lua runs finalizers with every
+// hook off, where no budget could stop them.
+void LimitScriptLibraries(lua_State* L);
 
 // Work a call into the engine did for the script beyond the call itself (walking its effect
 // lists, say), in budget units; the binding charges it to the script when the call returns.

@@ -33,26 +33,25 @@ const stCase kCases[] = {
     {"MetatableGc", kScene, "local mt = getmetatable(CADVPoint(1, 2)) pcall(mt.__gc, nil)",
      "attempt to index a boolean value (local 'mt')"},
     {"ClassTableMetatable", kScene, "getmetatable(DrawEffect).__call(5)", "attempt to index a boolean value"},
-    // A finalizer of the script's keeps an effect whose own finalizer ran: every use is refused.
+    // A key of a weak table outlives its object's finalizer until the next collection: every
+    // use of the finalized effect is refused.
     {"FinalizedObjectKept", kScene,
-     "local kept\n"
-     "do\n"
-     "  local e = DrawEffect() e:alpha(0, 1, 1, 0)\n"
-     "  setmetatable({e}, {__gc = function(t) kept = t[1] end})\n"
-     "end\n"
-     "collectgarbage() collectgarbage()\n"
-     "assert(kept and tostring(kept) == 'DrawEffect: destroyed')\n"
+     "local seen = setmetatable({}, {__mode = 'k'})\n"
+     "do local e = DrawEffect() e:alpha(0, 1, 1, 0) seen[e] = true end\n"
+     "collectgarbage()\n"
+     "local kept = next(seen)\n"
+     "assert(tostring(kept) == 'DrawEffect: destroyed')\n"
      "kept:alpha(0, 1, 1, 0)\n",
-     "talk_01.lua:8: attempt to use a destroyed DrawEffect object"},
+     "talk_01.lua:6: attempt to use a destroyed DrawEffect object"},
     {"FinalizedObjectAsArgument", kScene,
-     "local kept\n"
-     "do\n"
-     "  local e = DrawEffect()\n"
-     "  setmetatable({e}, {__gc = function(t) kept = t[1] end})\n"
-     "end\n"
-     "collectgarbage() collectgarbage()\n"
-     "DrawEffect():loop(0, 1, kept)\n",
+     "local seen = setmetatable({}, {__mode = 'k'})\n"
+     "do seen[DrawEffect()] = true end\n"
+     "collectgarbage()\n"
+     "DrawEffect():loop(0, 1, next(seen))\n",
      "DrawEffect:loop: argument 4 is a destroyed DrawEffect object"},
+    // Lua runs finalizers with every hook off: one that never ended would hold the game.
+    {"Finalizer", kScene, "setmetatable({}, {__gc = function() while true do end end})",
+     "a finalizer (__gc) is not allowed in talk scripts"},
     {"EndlessLoop", kScene, "while true do end", "talk_01.lua:1: too long without yielding"},
     {"EndlessLoopInLib", "lib.lua", "local n = 0\nwhile true do n = n + 1 end", "lib.lua:2: too long without yielding"},
     {"EndlessLoopInRegData", "regData.lua", "while true do end", "regData.lua:1: too long without yielding"},
