@@ -1,9 +1,12 @@
 #include "adv/DrawObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+
+#include "adv/ScriptLimits.h"
 
 namespace {
 
@@ -72,6 +75,8 @@ void IDrawObject::SortNormal() {
     m_EndFrame = 0;
     if (!m_Normal || m_Normal->m_Effects.empty()) return;
     auto& effects = m_Normal->m_Effects;
+    // A script may have an object sort a long list again and again: the sort is charged to it.
+    AddScriptWork(static_cast<int64_t>(effects.size() * std::bit_width(effects.size())));
     std::stable_sort(effects.begin(), effects.end(),
                      [](const DrawEffectHandle& a, const DrawEffectHandle& b) { return a->m_End < b->m_End; });
     m_EndFrame = effects.back()->m_End;

@@ -136,6 +136,18 @@ TEST_F(ScriptLimitsTest, RunningOutOfMemoryEndsTheScene) {
     EXPECT_EQ(Global("after"), "1");
 }
 
+// What a script has the engine make counts against a cap as well: effects added a few
+// thousand a frame run into it.
+TEST_F(ScriptLimitsTest, EngineObjectsAreCapped) {
+    Start("local e = DrawEffect()\n"
+          "while true do for i = 1, 9000 do e:move(0, 1, 1, 1, 0) end g:wait(0) end");
+    int frames = 1;
+    for (; frames < 1000 && !m_Layer->IsFinished(); ++frames) Frame();
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_GT(frames, 10);
+    EXPECT_NE(OnlyError().find("DrawEffect:move: not enough memory"), std::string::npos);
+}
+
 // No finalizer runs inside engine code, whatever it allocates, and the cap leaves it be; both
 // hold again once it is done.
 TEST(ScriptEngineSections, HoldFinalizersAndTheCap) {

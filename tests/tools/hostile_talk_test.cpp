@@ -75,13 +75,13 @@ const stCase kCases[] = {
      "local f = DrawEffect() f:loop(0, 2, e) o:AddDrawEffect(f)",
      "IDrawObject:AddDrawEffect: a loop effect may not run over a list that holds it"},
     {"MemoryHog", kScene, "local s = 'x' while true do s = s .. s end", "not enough memory"},
-    // Each call doubles the list: the engine's objects are capped as well.
+    // Each call doubles the object's list and sorts it: the engine charges that work.
     {"DoublingEffectList", kScene,
      "local e = DrawEffect() e:alpha(0, 10, 5, 0)\n"
      "local o = g_ADVObject:drawImage(0, 'talk/auto.png', CADVPoint(0, 0), CADVRect(0, 0, 64, 55), false)\n"
      "o:SetDrawEffect(e)\n"
      "for i = 1, 40 do o:AddDrawEffect(e) end",
-     "IDrawObject:AddDrawEffect: not enough memory"},
+     "talk_01.lua:4: too long without yielding"},
 };
 
 struct stRun {
