@@ -50,6 +50,21 @@ std::string LoadAndRun(const char* path) {
     return out;
 }
 
+// Runs a scene script on a fresh host to its first stop; the scene must have ended, and its
+// report is returned.
+std::string SceneReport(const std::string& source) {
+    TalkData data;
+    data.Archive(kScene, source);
+    data.Mount();
+    auto layer = data.MakeLayer();
+    layer->RequestScript(kScene);
+    testing::internal::CaptureStdout();
+    layer->Update();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(layer->IsFinished());
+    return out;
+}
+
 // A chunk with nested functions, a long string and locals, and what it returns.
 const std::string kRich =
     "local long = '" + std::string(300, 'x') + "' .. 'end'\n"
@@ -144,22 +159,14 @@ TEST(TalkHost, SandboxHasOnlyBaseMathAndTable) {
 }
 
 TEST(TalkHost, ErrorReportTwoFunctionsDeep) {
-    TalkData data;
-    data.Archive(kScene,
-                 "local function inner()\n"
-                 "  error('boom')\n"
-                 "end\n"
-                 "function outer()\n"
-                 "  inner()\n"
-                 "end\n"
-                 "outer()\n");
-    data.Mount();
-    auto layer = data.MakeLayer();
-    layer->RequestScript(kScene);
-    testing::internal::CaptureStdout();
-    layer->Update();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(layer->IsFinished());
+    const std::string out = SceneReport(
+        "local function inner()\n"
+        "  error('boom')\n"
+        "end\n"
+        "function outer()\n"
+        "  inner()\n"
+        "end\n"
+        "outer()\n");
     EXPECT_EQ(out,
               "ERROR: talk/script/scenario/t.lua:2: boom\n\nBacktrace:\n"
               "#1 <upvalue> \"inner\" (called at line 2 in function block between line 1..3 of talk/script/scenario/t.lua)\n"
@@ -182,15 +189,8 @@ TEST(TalkHost, ErrorReportOfADeepStackIsBounded) {
     const stDepth depths[] = {{29, all30, nullptr}, {50, cut, "\n... 21 levels left out ...\n#42 "}};
     for (const stDepth& d : depths) {
         SCOPED_TRACE(d.m_Calls);
-        TalkData data;
-        data.Archive(kScene, "local function f(n) if n == 0 then error('deep') end f(n - 1) end\nf(" +
-                                 std::to_string(d.m_Calls - 1) + ")\n");
-        data.Mount();
-        auto layer = data.MakeLayer();
-        layer->RequestScript(kScene);
-        testing::internal::CaptureStdout();
-        layer->Update();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = SceneReport("local function f(n) if n == 0 then error('deep') end f(n - 1) end\nf(" +
+                                            std::to_string(d.m_Calls - 1) + ")\n");
         std::vector<int> levels;
         for (size_t at = out.find("\n#"); at != std::string::npos; at = out.find("\n#", at + 1))
             levels.push_back(std::atoi(out.c_str() + at + 2));
@@ -205,14 +205,7 @@ TEST(TalkHost, ErrorReportOfADeepStackIsBounded) {
 
 // An error message is cut after 4096 bytes, and says how much was left out.
 TEST(TalkHost, ErrorReportOfALongMessageIsBounded) {
-    TalkData data;
-    data.Archive(kScene, "local s = 'x' for i = 1, 13 do s = s .. s end error(s, 0)");
-    data.Mount();
-    auto layer = data.MakeLayer();
-    layer->RequestScript(kScene);
-    testing::internal::CaptureStdout();
-    layer->Update();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = SceneReport("local s = 'x' for i = 1, 13 do s = s .. s end error(s, 0)");
     EXPECT_EQ(out.substr(0, out.find('\n')), "ERROR: " + std::string(4096, 'x') + "... (4096 more bytes)");
 }
 
