@@ -22,19 +22,20 @@
 
 class ScriptLimits {
 public:
-    // Units a script may spend between two stops. The busiest stretch of a scene (the set-up
-    // of lib.lua and regData.lua, or a scene from one message to the next) takes a few
-    // thousand; ten million is over a thousand times that, and is spent in well under a
-    // second, so a script that never stops holds the game that long at most.
+    // Units a script may spend between two stops. The busiest stretch of the demo's scenes
+    // (from one message to the next) takes some 16,000, the set-up of lib.lua and regData.lua
+    // some 3,000; ten million is over six hundred times that, and a loop spends it in a
+    // twentieth of a second, so a script that never stops holds the game that long.
     static constexpr int64_t kInstructionBudget = 10'000'000;
     // Units of one call into the engine: a call does the work of some hundred instructions,
     // and reading files (pictures, characters) far more.
     static constexpr int64_t kCallCost = 1'000;
     // Bytes a script allocates per unit.
     static constexpr int64_t kBytesPerUnit = 16;
-    // The script state's memory. The demo's scripts hold well under a megabyte with every
-    // scene loaded; a scene script may be as large as 64 MB (the loader's limit) and still
-    // fail to load here rather than take the machine's memory.
+    // The script state's memory, and again that of the objects scripts have the engine make
+    // (ADVAllocationLimit). The demo's scripts hold some 50 KB with a scene running; a scene
+    // script may be as large as 64 MB (the loader's limit) and still fail to load here rather
+    // than take the machine's memory.
     static constexpr size_t kMemoryCap = size_t{64} << 20;
     static constexpr const char* kTooLongMessage = "too long without yielding";
 
