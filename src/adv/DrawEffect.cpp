@@ -72,6 +72,12 @@ void ApplyCycle(const DrawEffectListHandle& children, uint32_t period, stEffectT
 
 void Refuse() { throw std::invalid_argument("a loop effect may not run over a list that holds it"); }
 
+// Room for one more element, growing as push_back would.
+template <class V>
+void MakeRoom(V& v) {
+    if (v.size() == v.capacity()) v.reserve(v.empty() ? 4 : v.size() * 2);
+}
+
 // The lists whose release waits while an outer release runs.
 std::vector<DrawEffectListHandle>* g_DeferredReleases = nullptr;
 
@@ -126,11 +132,16 @@ bool LoopsReach(const DrawEffectList* from, const DrawEffectList* target) {
 void DrawEffectList::Append(DrawEffectHandle effect) {
     const DrawEffectList* looped = effect->LoopedList();
     if (looped && LoopsReach(looped, this)) Refuse();
-    if (looped && std::find(m_Looped.begin(), m_Looped.end(), looped) == m_Looped.end()) {
+    const bool newLoop = looped && std::find(m_Looped.begin(), m_Looped.end(), looped) == m_Looped.end();
+    // Room first, so that the entry and the record of its loop go in together or not at all:
+    // a loop left out of m_Looped would escape the check above.
+    MakeRoom(m_Effects);
+    if (newLoop) MakeRoom(m_Looped);
+    m_Effects.push_back(std::move(effect));
+    if (newLoop) {
         m_Looped.push_back(looped);
         ++looped->m_LoopedBy;
     }
-    m_Effects.push_back(std::move(effect));
 }
 
 void DrawEffectList::AppendAll(const DrawEffectList& from) {

@@ -93,8 +93,8 @@ Box* SelfBox(lua_State* L, const char* metamethod) {
     return box;
 }
 
-// The object is released, and the box stays behind as a destroyed object: a finalizer of the
-// script's may have kept a reference to it, and every later use is refused.
+// The object is released, and the box stays behind as a destroyed object: a weak table's key
+// holds it until the next collection, and every use of it is refused.
 int BoxGc(lua_State* L) {
     Box* box = SelfBox(L, "__gc");
     box->m_Keep.reset();
