@@ -53,7 +53,7 @@ void ScriptLimits::Hook(lua_State* L, lua_Debug*) {
     if (!self || !self->m_Running) return;
     if (!self->m_Spent) {
         self->m_Left -= kHookInterval;
-        if (self->m_Left > 0) return;
+        if (self->m_Left > 0 && std::chrono::steady_clock::now() - self->m_ArmedAt < kTimeLimit) return;
         self->Spend();
     }
     // Level 0: the hook runs inside the function it interrupts.
@@ -63,6 +63,7 @@ void ScriptLimits::Hook(lua_State* L, lua_Debug*) {
 void ScriptLimits::Arm(lua_State* thread, int64_t units) {
     m_Running = thread;
     m_Left = units;
+    m_ArmedAt = std::chrono::steady_clock::now();
     m_Spent = false;
     lua_sethook(thread, Hook, LUA_MASKCOUNT, kHookInterval);
 }

@@ -17,6 +17,7 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +39,12 @@ public:
     // than take the machine's memory.
     static constexpr size_t kMemoryCap = size_t{64} << 20;
     static constexpr const char* kTooLongMessage = "too long without yielding";
+    // A stretch that runs longer than this stops as one whose budget is spent. Some single
+    // instructions cost time the budget cannot see (comparing two long, nearly equal strings
+    // walks both), so a loop of them could hold the game for minutes within its budget. The
+    // busiest stretch of a real scene takes well under a millisecond, so only such a script
+    // ever meets this; it is looked at with the budget, every thousand instructions.
+    static constexpr std::chrono::milliseconds kTimeLimit{3000};
 
     explicit ScriptLimits(size_t cap = kMemoryCap) : m_Cap(cap) {}
     ScriptLimits(const ScriptLimits&) = delete;
@@ -74,6 +81,7 @@ private:
     size_t m_Unsettled = 0;    // bytes engine sections allocated since the last settling
     lua_State* m_Running = nullptr;  // the armed thread
     int64_t m_Left = 0;
+    std::chrono::steady_clock::time_point m_ArmedAt{};
     bool m_Spent = false;
 };
 

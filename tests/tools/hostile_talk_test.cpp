@@ -74,6 +74,13 @@ const stCase kCases[] = {
      "o:SetDrawEffect(e)\n"
      "local f = DrawEffect() f:loop(0, 2, e) o:AddDrawEffect(f)",
      "IDrawObject:AddDrawEffect: a loop effect may not run over a list that holds it"},
+    // Each comparison walks two 4 MB strings in one instruction: the budget alone would let
+    // the loop run for minutes.
+    {"LongStringComparisons", kScene,
+     "local s = 'x' for i = 1, 22 do s = s .. s end\n"
+     "local a, b, n = s .. 'a', s .. 'b', 0\n"
+     "while true do if a < b then n = n + 1 end end",
+     "talk_01.lua:3: too long without yielding"},
     {"MemoryHog", kScene, "local s = 'x' while true do s = s .. s end", "not enough memory"},
     // Each call doubles the object's list and sorts it: the engine charges that work.
     {"DoublingEffectList", kScene,
