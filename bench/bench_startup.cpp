@@ -1,8 +1,11 @@
 // Start-up of the game on the demo data, to its first presented frame.
 //
 // The real game: from the exec of kaliso2 to the end of its first buffer swap; a preloaded
-// probe notes the moment and ends the game there. Needs a display with 24-bit colour, for
-// example
+// probe notes the moment and ends the game there. Each start is paired with one of the kit's
+// floor (kit_floor: a program that only opens the same 1280 x 720 window and OpenGL context
+// and presents cleared frames), timed the same way just before it, so the two see the same
+// load: floor_ms is the floor's time and x_floor the game's time over it. Needs a display with
+// 24-bit colour, for example
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/test/bench/bench_startup
 // and without one reports an error instead of a time.
 //
@@ -10,6 +13,9 @@
 // headless kit, with background loads on the kit's worker threads as in the real game, in a
 // forked process per start. It needs no display; the window system and the driver are left
 // out of it.
+//
+// What the start is held to, on an idle machine: the headless median at most 250 ms, and
+// the windowed median x_floor at most 1.5.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -95,11 +101,9 @@ std::vector<std::string> GameEnvironment(int probeFd) {
     return env;
 }
 
-// One start of the game: nanoseconds from the spawn to the end of its first buffer swap,
+// One start of a program: nanoseconds from the spawn to the end of its first buffer swap,
 // or -1 when it ended without presenting a frame.
-int64_t TimeOneStart(const fs::path& folder) {
-    std::error_code error;
-    fs::remove_all(folder / "save", error);  // every start is the same first start
+int64_t TimeToFirstPresent(const std::string& program) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
     ::fcntl(fds[1], F_SETFD, 0);  // the write end goes to the game
@@ -107,7 +111,6 @@ int64_t TimeOneStart(const fs::path& folder) {
     std::vector<char*> envp;
     for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    const std::string program = (folder / "kaliso2").string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -132,6 +135,13 @@ int64_t TimeOneStart(const fs::path& folder) {
         ::waitpid(pid, &status, 0);
     }
     return got == sizeof presented ? presented - start : -1;
+}
+
+// One start of the game in its folder, as its first start: no save folder yet.
+int64_t TimeOneStart(const fs::path& folder) {
+    std::error_code error;
+    fs::remove_all(folder / "save", error);
+    return TimeToFirstPresent((folder / "kaliso2").string());
 }
 
 // One headless start in a child process: nanoseconds from RunApplication to the start of
@@ -201,7 +211,22 @@ void BM_ExecToFirstPresentedFrame(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"");
         return;
     }
-    TimeStarts(state, TimeOneStart, "the game ended without presenting a frame");
+    if (!Folder().Ready()) {
+        state.SkipWithError("the demo data could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        const int64_t floor = TimeToFirstPresent(KALISO_FLOOR);
+        const int64_t game = TimeOneStart(Folder().Path());
+        if (floor <= 0 || game < 0) {
+            state.SkipWithError(floor <= 0 ? "the kit's floor ended without presenting a frame"
+                                           : "the game ended without presenting a frame");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(game) / 1e9);
+        state.counters["floor_ms"] = static_cast<double>(floor) / 1e6;
+        state.counters["x_floor"] = static_cast<double>(game) / static_cast<double>(floor);
+    }
 }
 BENCHMARK(BM_ExecToFirstPresentedFrame)->Apply(OnePerRepetition);
 

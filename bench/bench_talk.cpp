@@ -1,8 +1,10 @@
-// Skipping a talk scene runs its script to the end in one frame: the only frame in which
-// script work is unbounded. One skip of a 10,000-message scene.
+// Skipping a talk scene runs its script to the end in one frame, on one budget of work: one
+// skip of a 10,000-message scene. And the frame of a scene that recurses without end.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,29 +37,44 @@ void Write(const std::filesystem::path& path, const std::string& text) {
     std::fclose(f);
 }
 
-void BM_SkipTenThousandMessages(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kaliso-bench-talk-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    const std::filesystem::path root = pattern;
-    const std::string bom = "\xEF\xBB\xBF";
-    Write(root / "data/talk/script/lib.lua", bom);
-    Write(root / "data/talk/script/regData.lua", bom);
-    Write(root / "data/talk/script/scenario/long.lua",
-          bom + "local g = g_ADVObject\ng:active('A', 0)\n"
-                "for i = 1, 10000 do g:message('A', 'line', i % 3) g:changeBGM(i) end\n");
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(root);
-    g_RootFolder = kit::FromUtf8(root.string());
-    SetMountSlot(15, u"data", u"");
-    MountArchive(15);
-    SetDefaultKeyMap();
+// A data folder holding the set-up scripts and one scene, mounted, with a host set up on it.
+class TalkBench {
+public:
+    explicit TalkBench(const std::string& scene) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kaliso-bench-talk-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        m_Root = pattern;
+        const std::string bom = "\xEF\xBB\xBF";
+        Write(m_Root / "data/talk/script/lib.lua", bom);
+        Write(m_Root / "data/talk/script/regData.lua", bom);
+        Write(m_Root / "data/talk/script/scenario/scene.lua", bom + scene);
+        m_Previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_Root);
+        g_RootFolder = kit::FromUtf8(m_Root.string());
+        SetMountSlot(15, u"data", u"");
+        MountArchive(15);
+        SetDefaultKeyMap();
+        BindTalkActions(*m_Layer.m_Input, g_KeyMap[0]);
+        if (!m_Layer.LateSetUp()) std::abort();
+    }
+    ~TalkBench() {
+        ClearMounts();
+        std::filesystem::current_path(m_Previous);
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+    }
 
-    BenchLayer layer;
-    BindTalkActions(*layer.m_Input, g_KeyMap[0]);
-    if (!layer.LateSetUp()) std::abort();
+    std::filesystem::path m_Root, m_Previous;
+    BenchLayer m_Layer;
+};
+
+void BM_SkipTenThousandMessages(benchmark::State& state) {
+    TalkBench bench("local g = g_ADVObject\ng:active('A', 0)\n"
+                    "for i = 1, 10000 do g:message('A', 'line', i % 3) g:changeBGM(i) end\n");
+    BenchLayer& layer = bench.m_Layer;
     layer.m_Charas["A"] = stCharaEntry{"A", "<tume>A</tume>", {}, {}};
     for (auto _ : state) {
-        layer.RequestScript("talk/script/scenario/long.lua");
+        layer.RequestScript("talk/script/scenario/scene.lua");
         layer.Update();
         g_KeyStates[1] = 0x80;
         layer.Update();
@@ -66,11 +83,30 @@ void BM_SkipTenThousandMessages(benchmark::State& state) {
         if (!layer.IsFinished()) state.SkipWithError("the scene did not end");
         layer.EndScene();
     }
-    ClearMounts();
-    std::filesystem::current_path(previous);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_SkipTenThousandMessages)->Unit(benchmark::kMillisecond);
+
+// A runaway recursion in a scene: the frame that runs it into the stack's limit and reports
+// it (the report lists 30 of its some hundred thousand levels).
+void BM_RunawayRecursionReport(benchmark::State& state) {
+    TalkBench bench("local function f(n) return 1 + f(n + 1) end\nf(1)\n");
+    BenchLayer& layer = bench.m_Layer;
+    // The reports go to the standard output stream: away from the results while it runs.
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    for (auto _ : state) {
+        layer.RequestScript("talk/script/scenario/scene.lua");
+        layer.Update();
+        if (!layer.IsFinished()) state.SkipWithError("the scene did not end");
+        layer.EndScene();
+    }
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    ::close(null);
+}
+BENCHMARK(BM_RunawayRecursionReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace

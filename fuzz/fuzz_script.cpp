@@ -1,6 +1,6 @@
 // Talk scripts from arbitrary bytes: the input, as a scene script in the game's archive, is
 // read through the engine's loader and run as a scene (to its first stop, then skipped) on
-// a sandboxed state under an instruction budget and a memory cap.
+// the game's own sandboxed state, under the game's budget and memory cap.
 #include <unistd.h>
 
 #include <cstddef>
@@ -33,11 +33,6 @@ public:
     std::shared_ptr<ADVDrawLayer> m_Screen;
 };
 
-int g_Budget = 0;
-void Budget(lua_State* L, lua_Debug*) {
-    if (--g_Budget < 0) luaL_error(L, "instruction budget spent");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,11 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)keys;
     {
         FuzzLayer layer;
-        layer.m_MemoryLimit = size_t{64} << 20;
         BindTalkActions(*layer.m_Input, g_KeyMap[0]);
         if (!layer.LateSetUp()) std::abort();
-        lua_sethook(layer.m_Lua, Budget, LUA_MASKCOUNT, 100);
-        g_Budget = 5000;
         layer.RequestScript("talk/script/scenario/f.lua");
         layer.Update();
         g_KeyStates[1] = 0x80;  // Escape: skip the scene

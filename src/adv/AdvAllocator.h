@@ -23,17 +23,23 @@ constexpr size_t kCellsPerBlock = 1024;
 // The pool serving requests of `bytes` (1..kMaxPooled), made on first use.
 boost::pool<>& PoolFor(size_t bytes);
 
+// Bytes of talk objects alive, and the most a script's call may bring them to (0: no limit).
+inline size_t g_LiveBytes = 0;
+inline size_t g_ScriptLimit = 0;
+
 inline void* Allocate(size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (bytes > kMaxPooled) return ::operator new(bytes);
-    void* p = PoolFor(bytes).malloc();
+    if (g_ScriptLimit && (g_LiveBytes > g_ScriptLimit || bytes > g_ScriptLimit - g_LiveBytes)) throw std::bad_alloc();
+    void* p = bytes > kMaxPooled ? ::operator new(bytes) : PoolFor(bytes).malloc();
     if (!p) throw std::bad_alloc();
+    g_LiveBytes += bytes;
     return p;
 }
 
 inline void Free(void* p, size_t bytes) {
     if (!p) return;
     if (bytes == 0) bytes = 1;
+    g_LiveBytes -= bytes;
     if (bytes > kMaxPooled) {
         ::operator delete(p);
         return;
@@ -42,6 +48,22 @@ inline void Free(void* p, size_t bytes) {
 }
 
 }  // namespace adv_pool_detail
+
+// While one lives, talk objects may hold at most `limit` bytes in all (0: no limit): an
+// allocation beyond throws std::bad_alloc. A script's calls into the engine run under the
+// script state's memory cap, so that what a script has the engine make is bounded as well.
+class ADVAllocationLimit {
+public:
+    explicit ADVAllocationLimit(size_t limit) : m_Saved(adv_pool_detail::g_ScriptLimit) {
+        adv_pool_detail::g_ScriptLimit = limit;
+    }
+    ~ADVAllocationLimit() { adv_pool_detail::g_ScriptLimit = m_Saved; }
+    ADVAllocationLimit(const ADVAllocationLimit&) = delete;
+    ADVAllocationLimit& operator=(const ADVAllocationLimit&) = delete;
+
+private:
+    size_t m_Saved;
+};
 
 template <class T>
 class ADV_allocator {

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <unordered_set>
+#include <vector>
+
+#include "adv/ScriptLimits.h"
 
 namespace {
 
@@ -40,15 +45,113 @@ uint32_t PeriodOf(const DrawEffectListHandle& list) {
     return period;
 }
 
+int g_LoopScopes = 0;
+int g_LoopDepth = 0;
+int g_LoopApplicationsLeft = 0;
+
+// Runs `apply` on every entry of a loop's list within the bounds of the current work.
+template <class F>
+void ApplyLooped(const DrawEffectListHandle& children, F&& apply) {
+    LoopWorkScope scope;
+    if (!children || g_LoopDepth >= kMaxLoopNesting) return;
+    ++g_LoopDepth;
+    for (const auto& e : children->m_Effects) {
+        if (g_LoopApplicationsLeft <= 0) break;
+        --g_LoopApplicationsLeft;
+        apply(*e);
+    }
+    --g_LoopDepth;
+}
+
 // One loop cycle at t. Mended: the cycle length P + 1 is taken in 64 bits; with P at the
 // largest frame it wrapped to 0 and divided by zero.
 void ApplyCycle(const DrawEffectListHandle& children, uint32_t period, stEffectTarget& target, uint32_t t) {
-    if (!children) return;
     const uint32_t u = static_cast<uint32_t>(static_cast<uint64_t>(t) % (static_cast<uint64_t>(period) + 1));
-    for (const auto& e : children->m_Effects) ApplyScheduled(*e, target, u);
+    ApplyLooped(children, [&](const IDrawEffectObject& e) { ApplyScheduled(e, target, u); });
+}
+
+void Refuse() { throw std::invalid_argument("a loop effect may not run over a list that holds it"); }
+
+// Room for one more element, growing as push_back would.
+template <class V>
+void MakeRoom(V& v) {
+    if (v.size() == v.capacity()) v.reserve(v.empty() ? 4 : v.size() * 2);
+}
+
+// The lists whose release waits while an outer release runs.
+std::vector<DrawEffectListHandle>* g_DeferredReleases = nullptr;
+
+// Drops a loop's hold on its list. A list released here releases its own loops' lists in
+// turn; they wait in a queue instead of nesting, so a chain of loops of any length is
+// released at a constant depth of the stack.
+void ReleaseLooped(DrawEffectListHandle& list) {
+    if (!list) return;
+    if (g_DeferredReleases) {
+        g_DeferredReleases->push_back(std::move(list));
+        return;
+    }
+    std::vector<DrawEffectListHandle> deferred;
+    g_DeferredReleases = &deferred;
+    list.reset();
+    while (!deferred.empty()) {
+        DrawEffectListHandle next = std::move(deferred.back());
+        deferred.pop_back();
+        next.reset();
+    }
+    g_DeferredReleases = nullptr;
 }
 
 }  // namespace
+
+DrawEffectList::~DrawEffectList() {
+    for (const DrawEffectList* looped : m_Looped) --looped->m_LoopedBy;
+}
+
+LoopWorkScope::LoopWorkScope() {
+    if (g_LoopScopes++ == 0) g_LoopApplicationsLeft = kMaxLoopApplications;
+}
+
+LoopWorkScope::~LoopWorkScope() { --g_LoopScopes; }
+
+bool LoopsReach(const DrawEffectList* from, const DrawEffectList* target) {
+    if (!from || !target) return false;
+    if (from != target && target->m_LoopedBy == 0) return false;
+    std::vector<const DrawEffectList*> pending{from};
+    std::unordered_set<const DrawEffectList*> seen{from};
+    while (!pending.empty()) {
+        const DrawEffectList* list = pending.back();
+        pending.pop_back();
+        AddScriptWork(1);
+        if (list == target) return true;
+        for (const DrawEffectList* next : list->m_Looped)
+            if (seen.insert(next).second) pending.push_back(next);
+    }
+    return false;
+}
+
+void DrawEffectList::Append(DrawEffectHandle effect) {
+    const DrawEffectList* looped = effect->LoopedList();
+    if (looped && LoopsReach(looped, this)) Refuse();
+    const bool newLoop = looped && std::find(m_Looped.begin(), m_Looped.end(), looped) == m_Looped.end();
+    // Room first, so that the entry and the record of its loop go in together or not at all:
+    // a loop left out of m_Looped would escape the check above.
+    MakeRoom(m_Effects);
+    if (newLoop) MakeRoom(m_Looped);
+    m_Effects.push_back(std::move(effect));
+    if (newLoop) {
+        m_Looped.push_back(looped);
+        ++looped->m_LoopedBy;
+    }
+}
+
+void DrawEffectList::AppendAll(const DrawEffectList& from) {
+    for (const DrawEffectList* looped : from.m_Looped)
+        if (LoopsReach(looped, this)) Refuse();
+    // A copy first: `from` may be this list.
+    const auto entries = from.m_Effects;
+    AddScriptWork(static_cast<int64_t>(entries.size()));
+    for (const auto& e : entries) Append(e);
+}
 
 uint32_t EffectEnd(uint32_t start, uint64_t duration) {
     const uint64_t end = static_cast<uint64_t>(start) + duration;
@@ -118,17 +221,20 @@ LoopDrawEffectObject::LoopDrawEffectObject(uint32_t start, uint32_t count, DrawE
     m_End = EffectEnd(start, total);
 }
 
+LoopDrawEffectObject::~LoopDrawEffectObject() { ReleaseLooped(m_Children); }
+
 void LoopDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
     ApplyCycle(m_Children, m_Period, target, t);
 }
 
 void LoopDrawEffectObject::ApplyFinal(stEffectTarget& target) const {
-    if (!m_Children) return;
-    for (const auto& e : m_Children->m_Effects) e->ApplyFinal(target);
+    ApplyLooped(m_Children, [&](const IDrawEffectObject& e) { e.ApplyFinal(target); });
 }
 
 PersistentLoopDrawEffectObject::PersistentLoopDrawEffectObject(uint32_t start, DrawEffectListHandle children)
     : IDrawEffectObject(start, 0), m_Period(PeriodOf(children)), m_Children(std::move(children)) {}
+
+PersistentLoopDrawEffectObject::~PersistentLoopDrawEffectObject() { ReleaseLooped(m_Children); }
 
 void PersistentLoopDrawEffectObject::ApplyAt(stEffectTarget& target, uint32_t t) const {
     ApplyCycle(m_Children, m_Period, target, t);
@@ -143,8 +249,10 @@ DrawEffect::DrawEffect(uint32_t reserve) {
 
 template <class E, class... A>
 void DrawEffect::Append(DrawEffectListHandle& list, A&&... args) {
+    auto effect = MakeADVShared<E>(std::forward<A>(args)...);
+    // A list made here cannot be reached from anywhere yet.
     if (!list) list = MakeADVShared<DrawEffectList>();
-    list->m_Effects.push_back(MakeADVShared<E>(std::forward<A>(args)...));
+    list->Append(std::move(effect));
 }
 
 void DrawEffect::Move(uint32_t start, uint32_t duration, int dx, int dy, int) {

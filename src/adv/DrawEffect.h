@@ -26,6 +26,8 @@ public:
     virtual void ApplyAt(stEffectTarget& target, uint32_t t) const = 0;
     // Adds the whole effect.
     virtual void ApplyFinal(stEffectTarget&) const {}
+    // The list a loop runs over; null for the other kinds.
+    virtual const class DrawEffectList* LoopedList() const { return nullptr; }
 
     uint32_t m_Start;
     uint32_t m_End;
@@ -37,9 +39,43 @@ using DrawEffectHandle = std::shared_ptr<const IDrawEffectObject>;
 // appends is seen by every holder.
 class DrawEffectList {
 public:
+    DrawEffectList() = default;
+    DrawEffectList(const DrawEffectList&) = delete;
+    DrawEffectList& operator=(const DrawEffectList&) = delete;
+    ~DrawEffectList();
+
+    // Appends an entry. A loop over a list from which this one can be reached is refused
+    // (std::invalid_argument): it would contain itself.
+    void Append(DrawEffectHandle effect);
+    // Appends every entry of a list (this one included), or, when one of them is refused,
+    // none.
+    void AppendAll(const DrawEffectList& from);
+
     ADVVector<DrawEffectHandle> m_Effects;
+    // The lists that loops among the entries run over, each once.
+    ADVVector<const DrawEffectList*> m_Looped;
+    // How many lists loop over this one: none, and nothing can reach it.
+    mutable int m_LoopedBy = 0;
 };
 using DrawEffectListHandle = std::shared_ptr<DrawEffectList>;
+
+// True when `from` is `target` or runs a loop over it, directly or through other lists.
+bool LoopsReach(const DrawEffectList* from, const DrawEffectList* target);
+
+// Mended: a loop over a list that held it recursed without end. Lists can no longer contain
+// themselves (DrawEffectList::Append), and applying loops is bounded all the same: loops
+// nested deeper than kMaxLoopNesting apply nothing, and one draw object's loops apply at most
+// kMaxLoopApplications entries in one update (the work of one update is a LoopWorkScope).
+// Releasing a long chain of loops does not recurse through it either.
+constexpr int kMaxLoopNesting = 16;
+constexpr int kMaxLoopApplications = 4096;
+class LoopWorkScope {
+public:
+    LoopWorkScope();
+    ~LoopWorkScope();
+    LoopWorkScope(const LoopWorkScope&) = delete;
+    LoopWorkScope& operator=(const LoopWorkScope&) = delete;
+};
 
 // start + duration, saturated at the largest frame instead of wrapping round to an early one.
 uint32_t EffectEnd(uint32_t start, uint64_t duration);
@@ -94,8 +130,10 @@ public:
 class LoopDrawEffectObject : public IDrawEffectObject {
 public:
     LoopDrawEffectObject(uint32_t start, uint32_t count, DrawEffectListHandle children);
+    ~LoopDrawEffectObject() override;
     void ApplyAt(stEffectTarget& target, uint32_t t) const override;
     void ApplyFinal(stEffectTarget& target) const override;
+    const DrawEffectList* LoopedList() const override { return m_Children.get(); }
 
     uint32_t m_Count;
     uint32_t m_Period;
@@ -106,7 +144,9 @@ public:
 class PersistentLoopDrawEffectObject : public IDrawEffectObject {
 public:
     PersistentLoopDrawEffectObject(uint32_t start, DrawEffectListHandle children);
+    ~PersistentLoopDrawEffectObject() override;
     void ApplyAt(stEffectTarget& target, uint32_t t) const override;
+    const DrawEffectList* LoopedList() const override { return m_Children.get(); }
 
     uint32_t m_Period;
     DrawEffectListHandle m_Children;
@@ -128,6 +168,7 @@ public:
     void AlphaPersistent(uint32_t start, uint32_t duration, int delta, int n);
     void Color(uint32_t start, uint32_t duration, int delta, int n);
     void ColorPersistent(uint32_t start, uint32_t duration, int delta, int n);
+    // Refused (std::invalid_argument) when the child can reach the list the loop goes into.
     void Loop(uint32_t start, uint32_t count, const DrawEffect& child);
     void LoopPersistent(uint32_t start, const DrawEffect& child);
 

@@ -1,9 +1,12 @@
 #include "adv/DrawObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+
+#include "adv/ScriptLimits.h"
 
 namespace {
 
@@ -30,15 +33,10 @@ void CommitTo(IDrawObject& o, const stEffectTarget& target) {
     o.m_BaseAngle = target.m_Angle;
 }
 
-// Appends the entries of `from` to `to` (which may be the same list).
-void AppendEntries(DrawEffectList& to, const DrawEffectList& from) {
-    const auto entries = from.m_Effects;
-    to.m_Effects.insert(to.m_Effects.end(), entries.begin(), entries.end());
-}
-
 }  // namespace
 
 void IDrawObject::Update(uint32_t t) {
+    LoopWorkScope loopWork;
     stEffectTarget target{m_BasePosition.m_X, m_BasePosition.m_Y, m_BaseColour, m_BaseAngle};
     if (m_Normal) {
         // A copy of the handle: committing may not drop the list under the walk.
@@ -77,6 +75,8 @@ void IDrawObject::SortNormal() {
     m_EndFrame = 0;
     if (!m_Normal || m_Normal->m_Effects.empty()) return;
     auto& effects = m_Normal->m_Effects;
+    // A script may have an object sort a long list again and again: the sort is charged to it.
+    AddScriptWork(static_cast<int64_t>(effects.size() * std::bit_width(effects.size())));
     std::stable_sort(effects.begin(), effects.end(),
                      [](const DrawEffectHandle& a, const DrawEffectHandle& b) { return a->m_End < b->m_End; });
     m_EndFrame = effects.back()->m_End;
@@ -96,7 +96,7 @@ void IDrawObject::AddDrawEffect(const DrawEffect& effect) {
         if (!mine)
             mine = theirs;
         else if (theirs)
-            AppendEntries(*mine, *theirs);
+            mine->AppendAll(*theirs);
     };
     add(m_Normal, effect.m_Normal);
     add(m_Persistent, effect.m_Persistent);

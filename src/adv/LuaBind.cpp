@@ -5,6 +5,9 @@
 #include <new>
 #include <unordered_map>
 
+#include "adv/AdvAllocator.h"
+#include "adv/ScriptLimits.h"
+
 LuaError::LuaError(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -68,13 +71,50 @@ std::unordered_map<std::type_index, const ClassInfo*>& Dynamics() {
     return map;
 }
 
+// The box at a stack index, for the metamethods of boxes: a userdata with a class metatable
+// or the metatable of unregistered classes; null for anything else.
+Box* BoxAt(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+    bool box = lua_getfield(L, -1, kBoxMarker) == LUA_TBOOLEAN;
+    lua_pop(L, 1);
+    if (!box) {
+        luaL_getmetatable(L, kUnregisteredMeta);
+        box = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return box ? static_cast<Box*>(lua_touserdata(L, index)) : nullptr;
+}
+
+// Argument 1 of a metamethod, which a script may call with anything.
+Box* SelfBox(lua_State* L, const char* metamethod) {
+    Box* box = BoxAt(L, 1);
+    if (!box) luaL_error(L, "bad argument #1 to '%s' (bound object expected, got %s)", metamethod, luaL_typename(L, 1));
+    return box;
+}
+
+// The object is released, and the box stays behind as a destroyed object: a weak table's key
+// holds it until the next collection, and every use of it is refused.
 int BoxGc(lua_State* L) {
-    static_cast<Box*>(lua_touserdata(L, 1))->~Box();
+    Box* box = SelfBox(L, "__gc");
+    box->m_Keep.reset();
+    box->m_Ptr = nullptr;
     return 0;
 }
 
+const char* ClassNameOf(const Box* box) { return box->m_Class ? box->m_Class->m_Name.c_str() : "?"; }
+
+// A script cannot reach a metatable of the binding: getmetatable answers false.
+void LockMetatable(lua_State* L) {
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+}
+
 int OverloadSetGc(lua_State* L) {
-    static_cast<OverloadSet*>(lua_touserdata(L, 1))->~OverloadSet();
+    auto* set = static_cast<OverloadSet*>(luaL_checkudata(L, 1, kOverloadSetMeta));
+    set->~OverloadSet();
+    // Emptied, so that a second call finds nothing to destroy.
+    new (set) OverloadSet{};
     return 0;
 }
 
@@ -89,6 +129,14 @@ int DispatchBody(lua_State* L, const OverloadSet& set, char* message, size_t siz
             const int results = o.m_Call(L);
             return o.m_Yields ? kYield : results;
         }
+        for (int i = 1; i <= lua_gettop(L); ++i) {
+            const Box* box = BoxAt(L, i);
+            if (box && !box->m_Ptr) {
+                std::snprintf(message, size, "%s: argument %d is a destroyed %s object", set.m_Name.c_str(), i,
+                              ClassNameOf(box));
+                return kRaise;
+            }
+        }
         std::string text = "No matching overload found for " + set.m_Name + " with (";
         for (int i = 1; i <= lua_gettop(L); ++i) {
             if (i > 1) text += ", ";
@@ -99,6 +147,8 @@ int DispatchBody(lua_State* L, const OverloadSet& set, char* message, size_t siz
         std::snprintf(message, size, "%s", text.c_str());
     } catch (const LuaError& e) {
         std::snprintf(message, size, "%s", e.What());
+    } catch (const std::bad_alloc&) {
+        std::snprintf(message, size, "%s: not enough memory", set.m_Name.c_str());
     } catch (const std::exception& e) {
         std::snprintf(message, size, "%s: %s", set.m_Name.c_str(), e.what());
     } catch (...) {
@@ -109,12 +159,25 @@ int DispatchBody(lua_State* L, const OverloadSet& set, char* message, size_t siz
 
 int Dispatch(lua_State* L) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ScriptLimits* limits = ScriptLimits::Of(L);
+    if (limits && limits->Charge(ScriptLimits::kCallCost)) return RaiseTooLong(L, 1);
     char message[LuaError::kMaxText];
     message[0] = '\0';
-    const int r = DispatchBody(L, *set, message, sizeof message);
+    int r;
+    TakeScriptWork();
+    {
+        ScriptEngineSection section(L);
+        ADVAllocationLimit objects(limits ? limits->Cap() : 0);
+        r = DispatchBody(L, *set, message, sizeof message);
+    }
+    if (limits && limits->Charge(TakeScriptWork())) return RaiseTooLong(L, 1);
     // Only trivially destructible locals remain in this frame: raising or yielding is safe.
     if (r == kRaise) {
         lua_pushstring(L, message);
+        return lua_error(L);
+    }
+    if (SettleScriptMemory(L)) {
+        lua_pushliteral(L, "not enough memory");
         return lua_error(L);
     }
     if (r == kYield) return lua_yield(L, 0);
@@ -135,9 +198,15 @@ void PushClassTable(lua_State* L, const ClassInfo* info, const char* field) {
     lua_remove(L, -2);
 }
 
+// A box whose object is gone refuses every use.
+int RaiseDestroyed(lua_State* L, const Box* box) {
+    return luaL_error(L, "attempt to use a destroyed %s object", ClassNameOf(box));
+}
+
 // __index: methods first, then property getters, along the base chain.
 int Index(lua_State* L) {
-    const Box* box = static_cast<const Box*>(lua_touserdata(L, 1));
+    const Box* box = SelfBox(L, "__index");
+    if (!box->m_Ptr) return RaiseDestroyed(L, box);
     for (const ClassInfo* c = box->m_Class; c; c = c->m_Base) {
         PushClassTable(L, c, kMethods);
         lua_pushvalue(L, 2);
@@ -158,7 +227,8 @@ int Index(lua_State* L) {
 }
 
 int NewIndex(lua_State* L) {
-    const Box* box = static_cast<const Box*>(lua_touserdata(L, 1));
+    const Box* box = SelfBox(L, "__newindex");
+    if (!box->m_Ptr) return RaiseDestroyed(L, box);
     for (const ClassInfo* c = box->m_Class; c; c = c->m_Base) {
         PushClassTable(L, c, kSetters);
         lua_pushvalue(L, 2);
@@ -172,13 +242,16 @@ int NewIndex(lua_State* L) {
         lua_pop(L, 2);
     }
     const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
-    lua_pushfstring(L, "no writable property '%s' in class %s", key, box->m_Class->m_Name.c_str());
+    lua_pushfstring(L, "no writable property '%s' in class %s", key, ClassNameOf(box));
     return lua_error(L);
 }
 
 int ToString(lua_State* L) {
-    const Box* box = static_cast<const Box*>(lua_touserdata(L, 1));
-    lua_pushfstring(L, "%s: %p", box->m_Class->m_Name.c_str(), box->m_Ptr);
+    const Box* box = SelfBox(L, "__tostring");
+    if (box->m_Ptr)
+        lua_pushfstring(L, "%s: %p", ClassNameOf(box), box->m_Ptr);
+    else
+        lua_pushfstring(L, "%s: destroyed", ClassNameOf(box));
     return 1;
 }
 
@@ -220,6 +293,7 @@ void* CastTo(const ClassInfo* from, void* ptr, const ClassInfo* to) {
 void* ToClass(lua_State* L, int index, const ClassInfo* to, const std::shared_ptr<void>** keep) {
     if (!IsBox(L, index)) return nullptr;
     const Box* box = static_cast<const Box*>(lua_touserdata(L, index));
+    if (!box->m_Ptr) return nullptr;
     void* p = CastTo(box->m_Class, box->m_Ptr, to);
     if (p && keep) *keep = box->m_Keep ? &box->m_Keep : nullptr;
     return p;
@@ -234,6 +308,7 @@ void PushBox(lua_State* L, const ClassInfo* info, void* ptr, std::shared_ptr<voi
         if (luaL_newmetatable(L, kUnregisteredMeta)) {
             lua_pushcfunction(L, BoxGc);
             lua_setfield(L, -2, "__gc");
+            LockMetatable(L);
         }
     }
     lua_setmetatable(L, -2);
@@ -242,6 +317,7 @@ void PushBox(lua_State* L, const ClassInfo* info, void* ptr, std::shared_ptr<voi
 const char* TypeNameAt(lua_State* L, int index) {
     if (IsBox(L, index)) {
         const Box* box = static_cast<const Box*>(lua_touserdata(L, index));
+        if (!box->m_Ptr) return "destroyed object";
         if (box->m_Class) return box->m_Class->m_Name.c_str();
     }
     return luaL_typename(L, index);
@@ -253,6 +329,7 @@ OverloadSet* PushOverloadSet(lua_State* L, const std::string& name) {
     if (luaL_newmetatable(L, kOverloadSetMeta)) {
         lua_pushcfunction(L, OverloadSetGc);
         lua_setfield(L, -2, "__gc");
+        LockMetatable(L);
     }
     lua_setmetatable(L, -2);
     lua_pushcclosure(L, Dispatch, 1);
@@ -276,6 +353,7 @@ void DeclareClass(lua_State* L, const ClassInfo* info) {
     lua_setfield(L, -2, "__newindex");
     lua_pushcfunction(L, ToString);
     lua_setfield(L, -2, "__tostring");
+    LockMetatable(L);
     lua_newtable(L);
     lua_setfield(L, -2, kMethods);
     lua_newtable(L);
@@ -290,6 +368,7 @@ void DeclareClass(lua_State* L, const ClassInfo* info) {
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(info));
     lua_pushcclosure(L, Construct, 1);
     lua_setfield(L, -2, "__call");
+    LockMetatable(L);
     lua_setmetatable(L, -2);
     lua_setglobal(L, info->m_Name.c_str());
 }

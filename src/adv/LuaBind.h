@@ -28,8 +28,12 @@
 //   owner alive (`rect.p.Px = 3` changes the rect).
 // - A method body reports a script error by throwing LuaError (its text is bounded); no
 //   C++ exception and no Lua error ever unwinds through a frame with live C++ objects: the
-//   entry point catches, copies the text, lets every C++ object die, then raises. (Only an
-//   out-of-memory error of Lua itself, raised while a result is pushed, is not caught so.)
+//   entry point catches, copies the text, lets every C++ object die, then raises. The body
+//   runs in a ScriptEngineSection (adv/ScriptLimits.h), so Lua itself raises nothing inside
+//   it (no finalizer runs, the memory cap waits until the body has returned).
+// - Every call is charged to the script's budget (ScriptLimits::kCallCost) before it runs.
+// - A script cannot reach the binding's metatables, and their metamethods check what they
+//   are given. An object whose box was finalized is destroyed: every use of it is refused.
 // - A yielding method yields after its body has returned (the script goes on at the next
 //   resume); it yields with no values.
 #pragma once
@@ -90,7 +94,7 @@ struct ClassInfo;
 // The userdata of every bound object.
 struct Box {
     const ClassInfo* m_Class = nullptr;
-    void* m_Ptr = nullptr;  // the object, as m_Class's type
+    void* m_Ptr = nullptr;  // the object, as m_Class's type; null once the box was finalized
     std::shared_ptr<void> m_Keep;  // empty for a borrowed object
 };
 

@@ -89,19 +89,12 @@ void BasicADVLayer::Update() {
         if (m_StartRequested) {
             if (m_Busy) OnAdvance();
             if (m_Lua) {
-                DropThread();
-                lua_State* thread = lua_newthread(m_Lua);
-                m_ThreadRef = luaL_ref(m_Lua, LUA_REGISTRYINDEX);
-                m_Thread = thread;
-                if (LoadScriptFile(thread, m_ScenarioPath.c_str()) != LUA_OK) {
-                    const char* message = lua_tostring(thread, -1);
-                    WriteScriptReport(message ? message : "");
-                    DropThread();
-                    m_Finished = true;
-                } else {
+                if (StartThread()) {
                     m_Finished = false;
                     m_HideGuardCount = 0;
                     m_HideGuardPassed = false;
+                } else {
+                    m_Finished = true;
                 }
             } else {
                 m_Finished = true;
@@ -168,7 +161,9 @@ void BasicADVLayer::UpdateMessageInput(bool& hurry, bool& advance) {
             m_MusicPending = false;
             if (m_Busy) OnAdvance();
             // Mended: a script that keeps yielding would hold the game in this loop for
-            // ever; after the cap the scene is reported and ended.
+            // ever; after the cap the scene is reported and ended. Every resume of the skip
+            // runs on one budget, as they all run in this frame.
+            m_Limits.Arm(m_Thread, kSkipBudget);
             int resumes = 0;
             while (!m_Finished && m_Thread) {
                 if (++resumes > kSkipResumeCap) {
@@ -178,8 +173,9 @@ void BasicADVLayer::UpdateMessageInput(bool& hurry, bool& advance) {
                     m_Finished = true;
                     break;
                 }
-                ResumeScript();
+                ContinueScript();
             }
+            m_Limits.Disarm();
             m_Skipping = false;
             if (m_MusicPending) ChangeBgm(m_PendingMusic);
         }
@@ -200,7 +196,27 @@ void BasicADVLayer::UpdateMessageInput(bool& hurry, bool& advance) {
     }
 }
 
+bool BasicADVLayer::StartThread() {
+    DropThread();
+    ScriptEngineSection section(m_Lua);
+    lua_State* thread = lua_newthread(m_Lua);
+    m_ThreadRef = luaL_ref(m_Lua, LUA_REGISTRYINDEX);
+    m_Thread = thread;
+    if (LoadScriptFile(thread, m_ScenarioPath.c_str()) == LUA_OK) return true;
+    const char* message = lua_tostring(thread, -1);
+    WriteScriptReport(message ? message : "");
+    DropThread();
+    return false;
+}
+
 void BasicADVLayer::ResumeScript() {
+    if (!m_Thread) return;
+    m_Limits.Arm(m_Thread);
+    ContinueScript();
+    m_Limits.Disarm();
+}
+
+void BasicADVLayer::ContinueScript() {
     if (!m_Thread) return;
     const int status = lua_resume(m_Thread, nullptr, 0);
     if (status == LUA_YIELD) {

@@ -32,7 +32,10 @@ bool BasicADVLayer::LateSetUp() {
 }
 
 void BasicADVLayer::DropThread() {
-    if (m_Lua && m_ThreadRef != LUA_NOREF) luaL_unref(m_Lua, LUA_REGISTRYINDEX, m_ThreadRef);
+    if (m_Lua && m_ThreadRef != LUA_NOREF) {
+        ScriptEngineSection section(m_Lua);
+        luaL_unref(m_Lua, LUA_REGISTRYINDEX, m_ThreadRef);
+    }
     m_ThreadRef = LUA_NOREF;
     m_Thread = nullptr;
 }
@@ -44,20 +47,6 @@ void BasicADVLayer::CloseLua() {
 }
 
 namespace {
-
-void* LimitedAlloc(void* ud, void* ptr, size_t old, size_t size) {
-    auto* layer = static_cast<BasicADVLayer*>(ud);
-    const size_t was = ptr ? old : 0;
-    if (size == 0) {
-        std::free(ptr);
-        layer->m_MemoryUsed -= was;
-        return nullptr;
-    }
-    if (layer->m_MemoryLimit && size > was && layer->m_MemoryUsed + (size - was) > layer->m_MemoryLimit) return nullptr;
-    void* p = std::realloc(ptr, size);
-    if (p) layer->m_MemoryUsed = layer->m_MemoryUsed - was + size;
-    return p;
-}
 
 // "load" for scripts: always text, whatever mode the script asks for.
 int TextOnlyLoad(lua_State* L) {
@@ -98,16 +87,27 @@ void OpenSandbox(lua_State* L) {
     lua_setglobal(L, "load");
     lua_pushcfunction(L, LuaEngineLoadfile);
     lua_setglobal(L, "loadfile");
+    LimitScriptLibraries(L);
     if (g_ScriptReportSink == SCRIPT_REPORT_STDERR_AND_LOG) {
         lua_pushcfunction(L, PrintToStderr);
         lua_setglobal(L, "print");
     }
 }
 
-// Loads and runs one script of the set-up; false with the message on the stack.
-bool RunSetupScript(lua_State* L, const char* path) {
+// Loads and runs one script of the set-up on its own budget; false with the message on the
+// stack.
+bool RunSetupScript(lua_State* L, ScriptLimits& limits, const char* path) {
     const int top = lua_gettop(L);
-    if (LoadScriptFile(L, path) != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) return false;
+    int status;
+    {
+        ScriptEngineSection section(L);
+        status = LoadScriptFile(L, path);
+    }
+    if (status != LUA_OK) return false;
+    limits.Arm(L);
+    status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    limits.Disarm();
+    if (status != LUA_OK) return false;
     lua_settop(L, top);
     return true;
 }
@@ -116,14 +116,17 @@ bool RunSetupScript(lua_State* L, const char* path) {
 
 bool BasicADVLayer::SetupLua() {
     CloseLua();
-    m_MemoryUsed = 0;
-    lua_State* L = m_MemoryLimit ? lua_newstate(LimitedAlloc, this) : luaL_newstate();
+    lua_State* L = m_Limits.NewState();
     if (!L) return false;
-    OpenSandbox(L);
     m_Lua = L;
-    RegisterLuaClasses();
-    LuaSetGlobal(L, "g_ADVObject", this);
-    if (RunSetupScript(L, "talk/script/lib.lua") && RunSetupScript(L, "talk/script/regData.lua")) {
+    {
+        ScriptEngineSection section(L);
+        OpenSandbox(L);
+        RegisterLuaClasses();
+        LuaSetGlobal(L, "g_ADVObject", this);
+    }
+    if (RunSetupScript(L, m_Limits, "talk/script/lib.lua") && RunSetupScript(L, m_Limits, "talk/script/regData.lua")) {
+        ScriptEngineSection section(L);
         RegisterLuaExtensions();
         return true;
     }

@@ -21,6 +21,7 @@
 #include "adv/MessageLayout.h"
 #include "adv/PhysicalLayer.h"
 #include "adv/SceneTypes.h"
+#include "adv/ScriptLimits.h"
 
 // One line of the backlog.
 struct stBacklogRecord {
@@ -47,6 +48,11 @@ enum eSceneState { SCENE_MESSAGE = 0, SCENE_FORCED_AUTO = 1, SCENE_CHOICE = 2, S
 
 // The resumes one skip may take before the scene is ended as stuck.
 constexpr int kSkipResumeCap = 100000;
+// A skip runs every resume of the scene within one frame, on one budget of this many units
+// (ScriptLimits): a long scene takes a few thousand a message. It lies above what the resume
+// cap lets a script spend that yields and does nothing else, so such a script keeps its own
+// report.
+constexpr int64_t kSkipBudget = 20 * ScriptLimits::kInstructionBudget;
 constexpr size_t kBacklogSize = 20;
 
 class ADVLayer {
@@ -98,7 +104,10 @@ public:
     bool SetupLua();
     // Stores a script path and asks for it to start at the next update.
     void RequestScript(const std::string& path);
+    // One resume on a full budget.
     void ResumeScript();
+    // One resume on what is left of the budget the caller armed.
+    void ContinueScript();
     void UpdateMessageInput(bool& hurry, bool& advance);
     void OpenBacklog();
     bool IsFinished() const { return m_Finished; }
@@ -182,13 +191,14 @@ public:
     std::vector<stCharaSlot> m_Slots;
     CharaRegistry m_Charas;
     std::unordered_map<int, bool> m_MirrorMap;
-    // Bytes the Lua state may hold; 0 for no limit (the fuzzers set one).
-    size_t m_MemoryLimit = 0;
-    size_t m_MemoryUsed = 0;
+    // The budget and the memory cap of the Lua state (the state's allocator).
+    ScriptLimits m_Limits;
 
 private:
     void CloseLua();
     void DropThread();
+    // Starts the stored scenario on a new coroutine; false (reported) when it cannot load.
+    bool StartThread();
     void RegisterLuaClasses();
     // Where a named character goes and what it shows there, as the slots stand before a change.
     struct stPlacement {

@@ -1,6 +1,7 @@
 #include "adv/ScriptLoader.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "adv/CharaRegistry.h"
 #include "adv/ScriptChunk32.h"
+#include "adv/ScriptLimits.h"
 #include "framework/file/ArchiveFileList.h"
 #include "framework/file/Mount.h"
 #include "framework/file/SyncReadFile.h"
@@ -19,8 +21,10 @@ int g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
 
 namespace {
 
-constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+constexpr size_t kMaxScriptMegabytes = 64;
+constexpr size_t kMaxScriptBytes = kMaxScriptMegabytes << 20;
 
+// False when the file is larger than a script may be.
 bool ReadAll(Dorvik::File::IReadFile& file, std::vector<uint8_t>& out) {
     const int64_t size = file.GetSize();
     if (size < 0 || static_cast<uint64_t>(size) > kMaxScriptBytes) return false;
@@ -29,18 +33,27 @@ bool ReadAll(Dorvik::File::IReadFile& file, std::vector<uint8_t>& out) {
     return true;
 }
 
+enum eTwin { TWIN_NONE, TWIN_READ, TWIN_TOO_LARGE };
+
 // The precompiled twin from the game's archives only: a loose ".bin" beside the game is
 // never loaded, since bytecode can do what no source can.
-bool ReadArchivedTwin(const std::string& path, std::vector<uint8_t>& out) {
+eTwin ReadArchivedTwin(const std::string& path, std::vector<uint8_t>& out) {
     const size_t slash = path.find_last_of("/\\");
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return TWIN_NONE;
     const std::u16string key = ToWideString((path.substr(0, dot) + ".bin").c_str());
     for (const stMount& mount : g_Mounts) {
         if (!mount.m_Archive) continue;
-        if (auto reader = mount.m_Archive->OpenEntry(key, 0, 1, 0)) return ReadAll(*reader, out);
+        if (auto reader = mount.m_Archive->OpenEntry(key, 0, 1, 0)) return ReadAll(*reader, out) ? TWIN_READ : TWIN_TOO_LARGE;
     }
-    return false;
+    return TWIN_NONE;
+}
+
+// Mended: a script over the limit was refused as not being UTF-8.
+int PushTooLarge(lua_State* L, const char* path) {
+    lua_pushfstring(L, "Error: %s is too large (a script may hold at most %d MB)", path,
+                    static_cast<int>(kMaxScriptMegabytes));
+    return LUA_ERRFILE;
 }
 
 struct stBlockReader {
@@ -61,6 +74,8 @@ const char* ReadBlock(lua_State*, void* data, size_t* size) {
 
 int Load(lua_State* L, const uint8_t* data, size_t size, const char* chunkName, const char* mode) {
     stBlockReader reader{data, size};
+    // What the chunk compiles to stays in the state: it counts against the cap.
+    ScriptCappedOperation capped(L);
     return lua_load(L, ReadBlock, &reader, chunkName, mode);
 }
 
@@ -71,7 +86,9 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName) {
         return LUA_ERRFILE;
     }
     std::vector<uint8_t> bytes;
-    if (ReadArchivedTwin(p, bytes)) {
+    const eTwin twin = ReadArchivedTwin(p, bytes);
+    if (twin == TWIN_TOO_LARGE) return PushTooLarge(L, path);
+    if (twin == TWIN_READ) {
         if (IsLuaChunk(bytes.data(), bytes.size())) {
             std::vector<uint8_t> converted;
             std::string why;
@@ -88,7 +105,8 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName) {
         lua_pushfstring(L, "Error: cannot %s %s: %s", "fopen", path, std::strerror(ENOENT));
         return LUA_ERRFILE;
     }
-    if (!ReadAll(file, bytes) || bytes.size() < 3 || bytes[0] != 0xEF || bytes[1] != 0xBB || bytes[2] != 0xBF) {
+    if (!ReadAll(file, bytes)) return PushTooLarge(L, path);
+    if (bytes.size() < 3 || bytes[0] != 0xEF || bytes[1] != 0xBB || bytes[2] != 0xBF) {
         lua_pushfstring(L, "Error: %s is not %s", path, "UTF-8(BOM)");
         return LUA_ERRFILE;
     }
@@ -108,7 +126,14 @@ int LoadScriptFile(lua_State* L, const char* path) {
 int LuaEngineLoadfile(lua_State* L) {
     // Mended: a call without a path is an argument error, not a load of no path.
     const char* path = luaL_checkstring(L, 1);
-    if (LoadScriptFile(L, path) == LUA_OK) return 1;
+    if (ScriptLimits* limits = ScriptLimits::Of(L); limits && limits->Charge(ScriptLimits::kCallCost))
+        return RaiseTooLong(L, 1);
+    int status;
+    {
+        ScriptEngineSection section(L);
+        status = LoadScriptFile(L, path);
+    }
+    if (status == LUA_OK) return 1;
     lua_pushnil(L);
     lua_insert(L, -2);
     return 2;
@@ -126,29 +151,82 @@ void WriteScriptReport(const std::string& text) {
     }
 }
 
-void PrintLuaError(lua_State* L) {
-    std::string text = "ERROR: ";
-    if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER)
-        text += lua_tostring(L, -1);
-    else
-        text += std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-    text += "\n\nBacktrace:\n";
+namespace {
+
+// What one report shows at most.
+constexpr int kInnerLevels = 20;
+constexpr int kOuterLevels = 10;
+constexpr size_t kMaxMessageBytes = 4096;
+constexpr size_t kMaxNameBytes = 200;
+
+// Text cut to a length, with a mark that it was cut.
+std::string Bounded(const char* text, size_t length, size_t most) {
+    if (length <= most) return std::string(text, length);
+    return std::string(text, most) + "... (" + std::to_string(length - most) + " more bytes)";
+}
+
+// The deepest stack level that exists (0 for none). lua_getstack walks from the top to the
+// level asked for, so the levels are found by doubling and halving rather than one by one.
+int StackDepth(lua_State* L) {
     lua_Debug ar;
-    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
-        lua_getinfo(L, "Sln", &ar);
-        text += "#" + std::to_string(level) + " ";
-        if (ar.name)
-            text += std::string("<") + ar.namewhat + "> \"" + ar.name + "\"";
+    if (!lua_getstack(L, 1, &ar)) return 0;
+    int found = 1, missing = 2;
+    while (lua_getstack(L, missing, &ar)) {
+        found = missing;
+        if (missing > INT_MAX / 2) return found;
+        missing *= 2;
+    }
+    while (missing - found > 1) {
+        const int mid = found + (missing - found) / 2;
+        if (lua_getstack(L, mid, &ar))
+            found = mid;
         else
-            text += "--";
-        text += " (called";
-        if (ar.currentline > 0) text += " at line " + std::to_string(ar.currentline);
-        text += " in ";
-        if (ar.linedefined > 0)
-            text += "function block between line " + std::to_string(ar.linedefined) + ".." +
-                    std::to_string(ar.lastlinedefined) + " of ";
-        text += ar.short_src;
-        text += ")\n";
+            missing = mid;
+    }
+    return found;
+}
+
+void AppendLevel(lua_State* L, int level, std::string& text) {
+    lua_Debug ar;
+    if (!lua_getstack(L, level, &ar)) return;
+    lua_getinfo(L, "Sln", &ar);
+    text += "#" + std::to_string(level) + " ";
+    if (ar.name)
+        text += std::string("<") + ar.namewhat + "> \"" + Bounded(ar.name, std::strlen(ar.name), kMaxNameBytes) + "\"";
+    else
+        text += "--";
+    text += " (called";
+    if (ar.currentline > 0) text += " at line " + std::to_string(ar.currentline);
+    text += " in ";
+    if (ar.linedefined > 0)
+        text += "function block between line " + std::to_string(ar.linedefined) + ".." +
+                std::to_string(ar.lastlinedefined) + " of ";
+    text += ar.short_src;
+    text += ")\n";
+}
+
+}  // namespace
+
+void PrintLuaError(lua_State* L) {
+    ScriptEngineSection section(L);
+    std::string text = "ERROR: ";
+    if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
+        size_t length = 0;
+        const char* message = lua_tolstring(L, -1, &length);
+        text += Bounded(message, length, kMaxMessageBytes);
+    } else {
+        text += std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+    }
+    text += "\n\nBacktrace:\n";
+    // Mended: a runaway recursion printed every one of its levels, in time growing with the
+    // square of the depth; the innermost and the outermost levels tell where it went wrong.
+    const int depth = StackDepth(L);
+    const bool cut = depth > kInnerLevels + kOuterLevels;
+    for (int level = 1; level <= (cut ? kInnerLevels : depth); ++level) AppendLevel(L, level, text);
+    if (cut) {
+        const int outer = depth - kOuterLevels + 1;
+        text += "... " + std::to_string(outer - kInnerLevels - 1) + " levels left out ...\n";
+        for (int level = outer; level <= depth; ++level) AppendLevel(L, level, text);
     }
     lua_pop(L, 1);
     lua_pushlstring(L, text.data(), text.size());

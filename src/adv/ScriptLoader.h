@@ -9,14 +9,17 @@
 // Loads the script at a data path as a function on the state's stack (Lua's status; on
 // failure the message is on the stack instead). A precompiled twin (the path with ".bin" in
 // place of its extension) is taken from the game's archives only; the source must begin with
-// the UTF-8 byte-order mark. Paths that leave the data folders are refused (IsSafeTalkPath).
+// the UTF-8 byte-order mark; a file over 64 MB is refused as too large. Paths that leave the
+// data folders are refused (IsSafeTalkPath). Call it in a ScriptEngineSection: the chunk
+// itself is compiled under the state's memory cap.
 int LoadScriptFile(lua_State* L, const char* path);
 
 // The global "loadfile" scripts get: loadfile(path) -> function, or nil and the message.
 int LuaEngineLoadfile(lua_State* L);
 
 // Replaces the message on top of the stack by the full report (message and backtrace) and
-// writes it out.
+// writes it out. A long message is cut, and a deep stack shows its innermost 20 and
+// outermost 10 levels with the count of those left out between them.
 void PrintLuaError(lua_State* L);
 
 // Where reports go: the standard output stream (the game), or the standard error stream

@@ -291,13 +291,15 @@ void cBossBase::SetupPhaseHp(int phase) {
     const double l = static_cast<double>(L);
     double hp = l * l * base * 0.01 + l * base * 0.7;
     if (hp < 1.0) hp = 1.0;
-    m_Hp = m_MaxHp = m_TrailHp = static_cast<float>(hp);
+    // Mended: a huge table value or level made the HP too large for a float, and the
+    // conversion gave an endless bar (or anything at all); it is held at the largest float.
+    m_Hp = m_MaxHp = m_TrailHp = objmath::ToFiniteFloat(hp);
     if (m_Exp != 0) {
         const int64_t e = static_cast<int64_t>(m_Exp) * L / 2 + L / 2;
         m_Exp = objmath::ClampToInt(e);
         if (m_Exp < 1 && m_Exp != 0) m_Exp = 1;
     }
-    m_Power = static_cast<float>((l * m_Power * 0.5 + l) * (l + 99.0) * 0.01);
+    m_Power = objmath::ToFiniteFloat((l * m_Power * 0.5 + l) * (l + 99.0) * 0.01);
 }
 
 void cBossBase::BreakPhase() {

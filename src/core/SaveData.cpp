@@ -77,14 +77,31 @@ void cSaveData::Load() {
         return;
     }
 
+    if (!ValidSlot(m_Slot)) return;
+    if (m_World[m_Slot] == 0) ResetSlot();
+    RestorePlayState();
+}
+
+void cSaveData::RestorePlayState() {
     const int s = m_Slot;
     if (!ValidSlot(s)) return;
-    if (m_World[s] == 0) ResetSlot();
     if (g_SaveHooks.m_Restore) g_SaveHooks.m_Restore(*this, s);
     m_CurrentMoney = m_Money[s];
 }
 
 void cSaveData::Save() { SaveCapturing(true); }
+
+void cSaveData::SaveChangedSlot(int slot) {
+    if (!ValidSlot(slot) || slot != m_Slot) {
+        Save();
+        return;
+    }
+    // Mended: the play state of the slot as it was stayed in the game, so the next save (at
+    // the latest the one at exit) wrote its money, maximum HP and map place back over a copy
+    // onto the current slot, and the heroine's stats over a deletion of it.
+    RestorePlayState();
+    SaveCapturing(false);
+}
 
 void cSaveData::SaveCapturing(bool capture) {
     const int s = m_Slot;
@@ -175,10 +192,10 @@ void cSaveData::CopySlot(int source, int destination) {
                 for (int q = 0; q < 100; ++q) m_RoadOpened[b][m][p][q] = m_RoadOpened[a][m][p][q];
         // m_MoneyEarned, m_PlayerX, m_PlayerY, m_Level, m_Exp, m_Attack, m_NextExp and
         // m_Progress stay the destination's own (kept as the game has it).
+        SaveChangedSlot(destination);
+        return;
     }
-    // Taking the play state into the current slot after the copy overwrote the copied money,
-    // maximum HP and map place whenever the destination was the current slot; the copy wins.
-    SaveCapturing(!(ValidSlot(source) && destination == m_Slot));
+    Save();
 }
 
 void cSaveData::AddMoney(int amount) {

@@ -65,12 +65,18 @@ public:
     void ResetSlot();
     // Copies the slot data of `source` over `destination`, then saves.
     void CopySlot(int source, int destination);
+    // Writes the files after `slot` was changed in place (copied onto or deleted). When that is
+    // the current slot, the play state is taken from the slot as changed rather than saved over
+    // it; any other slot is saved as Save does.
+    void SaveChangedSlot(int slot);
     // Changes the money in play; gains count as earned; capped at MONEY_CAP, no lower bound.
     void AddMoney(int amount);
 
 private:
     // Save, with or without first taking the play state into the current slot.
     void SaveCapturing(bool capture);
+    // The current slot's values into the play state (as Load leaves them).
+    void RestorePlayState();
 };
 
 extern cSaveData g_SaveData;

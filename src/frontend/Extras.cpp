@@ -184,16 +184,20 @@ float StepTowards(float value, float target, float step) {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
 
+// The extras sheets are drawn in their own colours, which their blend kind gives at 64 per
+// channel. Mended: drawn in white they came out four times too bright. The backdrop and the
+// zoomed pictures are whole images of the plain blend kind, drawn in white.
+stColor Plain(int alpha) { return stColor(alpha, 64, 64, 64); }
+
 void DrawMenuPieces() {
     const auto& e = g_Extras;
     for (int page = 0; page <= e.m_MenuMax; ++page) {
         const int alpha = std::min(e.m_FadeAlpha, page == e.m_MenuCursor ? 255 : 125);
-        DrawSpriteSlot(SPR_EXTRA_4, page, 340.0f + 483.0f * page, 16.0f, kPiecePriority, 1.0f, 1.0f,
-                       stColor(alpha, 255, 255, 255), 0);
+        DrawSpriteSlot(SPR_EXTRA_4, page, 340.0f + 483.0f * page, 16.0f, kPiecePriority, 1.0f, 1.0f, Plain(alpha), 0);
     }
     const int alpha = std::min(e.m_FadeAlpha, e.m_State == EXTRAS_MENU ? 255 : 64);
     DrawSpriteSlotEx(SPR_EXTRA_4, 2, 310.0f + 483.0f * e.m_MenuCursor, 40.0f, kPiecePriority, e.m_SpinAngle, 0, 0.5f,
-                     0.5f, 1.0f, 1.0f, stColor(alpha, 255, 255, 255), 1);
+                     0.5f, 1.0f, 1.0f, Plain(alpha), 1);
 }
 
 float CellX(int index) { return 130.0f + 110.0f * static_cast<float>(index % kGalleryRow); }
@@ -201,7 +205,7 @@ float CellY(int index) { return index < kGalleryRow ? 192.0f : 409.0f; }
 
 void DrawGalleryPage() {
     const auto& e = g_Extras;
-    const stColor faded(e.m_FadeAlpha, 255, 255, 255);
+    const stColor faded = Plain(e.m_FadeAlpha);
     for (int i = 0; i < 2 * kGalleryRow; ++i)
         DrawSpriteSlot(SPR_EXTRA_6, i, CellX(i), CellY(i), kPiecePriority, 1, 1, faded, 0);
     const int index = e.m_GalleryIndex;
@@ -228,13 +232,12 @@ void DrawMusicPage() {
         e.m_ColumnY[c] += (kColumnY - e.m_ColumnY[c]) / 4.0f;
         const int alpha = std::min(e.m_FadeAlpha, static_cast<int>(e.m_ColumnAlpha[c]));
         DrawSpriteSlot(SPR_EXTRA_3, c + 1, e.m_ColumnX[c], e.m_ColumnY[c], kPiecePriority, e.m_ColumnScale[c],
-                       e.m_ColumnScale[c], stColor(alpha, 255, 255, 255), 0);
+                       e.m_ColumnScale[c], Plain(alpha), 0);
     }
     if (e.m_State != EXTRAS_MUSIC_ROOM) return;
     const int row = std::clamp(e.m_MusicIndex - kColumnEntries * selected, 0, kColumnEntries - 1);
     const float y = e.m_ColumnY[selected] + kEntryStep * static_cast<float>(row) * e.m_ColumnScale[selected];
-    DrawSpriteSlot(SPR_EXTRA_3, 0, e.m_ColumnX[selected] - 12.0f, y, kPiecePriority, 1, 1,
-                   stColor(e.m_FadeAlpha, 255, 255, 255), 0);
+    DrawSpriteSlot(SPR_EXTRA_3, 0, e.m_ColumnX[selected] - 12.0f, y, kPiecePriority, 1, 1, Plain(e.m_FadeAlpha), 0);
 }
 
 }  // namespace
@@ -302,9 +305,8 @@ void DrawExtras() {
     e.m_FadeAlpha = std::min(e.m_FadeAlpha + 5, 255);
     e.m_SpinAngle = (e.m_SpinAngle + 70) & 0xFFFF;
     const stDrawRect screen(0, 0, 1280, 720);
-    const stColor faded(e.m_FadeAlpha, 255, 255, 255);
-    DrawImageSlot(SPR_COLLECTION_BG, screen, screen, kBackdropPriority, faded);
-    DrawSpriteSlot(SPR_EXTRA_1, 0, 0.0f, 0.0f, kPagePriority, 1, 1, faded, 0);
+    DrawImageSlot(SPR_COLLECTION_BG, screen, screen, kBackdropPriority, stColor(e.m_FadeAlpha, 255, 255, 255));
+    DrawSpriteSlot(SPR_EXTRA_1, 0, 0.0f, 0.0f, kPagePriority, 1, 1, Plain(e.m_FadeAlpha), 0);
     DrawMenuPieces();
     if (e.m_MenuCursor == 0) {
         DrawGalleryPage();

@@ -226,7 +226,7 @@ void UpdateSaveSlots() {
         case SLOT_DELETE_CONFIRM:
             UpdateConfirm(SLOT_DELETE_PICK, [] {
                 DeleteSlot(g_TitleScreen.m_SlotCursor);
-                g_SaveData.Save();
+                g_SaveData.SaveChangedSlot(g_TitleScreen.m_SlotCursor);
                 g_TitleScreen.m_SlotState = SLOT_DELETED;
             });
             break;

@@ -45,7 +45,10 @@ constexpr int kEnterTextFrame = 50;
 constexpr int kLeaveVoiceFrame = 2;
 constexpr int kLeaveFrames = 25;
 
+// Texts are white; the sheets are drawn in their own colours, which their blend kind gives at
+// 64 per channel.
 const stColor kWhite(0xFFFFFFFFu);
+const stColor kPlain(255, 64, 64, 64);
 
 int CurrentSlot() {
     const int s = g_SaveData.m_Slot;
@@ -55,7 +58,8 @@ int CurrentSlot() {
 int RandomOf(int n) { return static_cast<int>((GetRandom() / 2) % static_cast<uint32_t>(n)); }
 
 void Sprite(int slot, int frame, float x, float y, int angle = 0) {
-    DrawSpriteSlotEx(slot, frame, x, y, kPriority, angle, 0, 0.5f, 0.5f, 1.0f, 1.0f, kWhite, 0);
+    // Mended: drawn in white, every piece of the shop came out four times too bright.
+    DrawSpriteSlotEx(slot, frame, x, y, kPriority, angle, 0, 0.5f, 0.5f, 1.0f, 1.0f, kPlain, 0);
 }
 
 void Number(int font, int value, float x, float y) {

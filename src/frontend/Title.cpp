@@ -119,8 +119,11 @@ void UpdateStartOfPlay() {
     if (!WorldMapResourcesQueued()) LoadWorldMapResources();
     g_WorldNo = 1;
     g_StageNo = 0;
-    g_StageScene.Start();
+    // Mended: the stage started while the title's mode was still set, so the hub's objects
+    // were filed as world-map objects, the empty stage list started the hub again on the next
+    // frame, and every new game counted the hub's try twice.
     g_GameMode = kStageMode;
+    g_StageScene.Start();
     g_CharacterManager.ResetEffects();
 }
 

@@ -250,8 +250,9 @@ int GameMain(FrameLoopFn loop) {
     for (int set = 0; set < SPRITE_SET_IDS; ++set) ReleaseSpriteSet(set);
     ReleaseEffects();
     // The talk engine first: a voice it still plays belongs to the voice group that
-    // ReleaseSounds deletes.
-    GetADVManager()->Shutdown();
+    // ReleaseSounds deletes. One that never started is not started here: with no game data
+    // that start reported the missing lib.lua as a script error after the real message.
+    if (g_ADVManager) g_ADVManager->Shutdown();
     ReleaseSounds();
     os::FreeLibrary(g_PostLibrary);
     g_PostLibrary = nullptr;

@@ -122,7 +122,9 @@ void LineLift::MoveHeroine() {
                 p.m_PrevY -= step;
             } else {
                 p.m_Vy -= step;
-                p.m_Y = m_BoxBottom + static_cast<float>(p.m_HalfH);
+                // Mended: she was set against the lift's far face (its world top), inside the
+                // lift; she stays on the face she stands on, where this frame's step takes it.
+                p.m_Y = m_BoxTop - step + static_cast<float>(p.m_HalfH);
             }
             g_Camera.m_Y -= step;
             break;

@@ -8,7 +8,10 @@
 #include <vector>
 
 // Loads an image file; the handle, or -1 when a synchronous load fails. A background load
-// that fails later leaves a handle whose state is -1. The flags are accepted and unused.
+// that fails later leaves a handle whose state is -1. A synchronous load is done (state 0,
+// size known) once the file is read and its structure checked; its pixels are decoded by
+// the time anything draws or reads them, and a file whose compressed pixels alone are
+// damaged keeps its handle and shows nothing. The flags are accepted and unused.
 int LoadImageFile(const char16_t* path, int flags);
 // A new off-screen image of width x height: every pixel transparent black with the alpha
 // flag, opaque black without. It is drawn, cut and deleted like a loaded image (the kit

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "framework/util/Angle.h"
 #include "framework/util/Random.h"
@@ -37,6 +38,13 @@ inline int TruncToInt(double v) {
     if (v >= 2147483647.0) return INT_MAX;
     if (v <= -2147483648.0) return INT_MIN;
     return static_cast<int>(v);
+}
+// Narrowing to float, held within the float range (a value beyond it does not convert); NaN
+// gives 0.
+inline float ToFiniteFloat(double v) {
+    if (std::isnan(v)) return 0.0f;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(v > kMax ? kMax : (v < -kMax ? -kMax : v));
 }
 
 }  // namespace objmath

@@ -22,11 +22,12 @@ namespace {
 
 constexpr int kStageMode = 5;
 constexpr uint16_t kCoverPriority = 42767;
-constexpr char16_t kNoticeTexts[4][24] = {
+constexpr char16_t kNoticeTexts[5][24] = {
     u"中間セーブしました",
     u"星のカケラをゲット！いいことあるかも！",
     u"WIN! 先に進めるようになりました！",
     u"かりそコレクションを達成！",
+    u"このステージは読み込めませんでした",
 };
 
 stColor White(int alpha) { return stColor(alpha, 255, 255, 255); }
@@ -305,7 +306,8 @@ void cStageScene::DrawNotice() {
     ++n.m_Frames;
     n.m_X = n.m_X < 50.0f ? n.m_X + 20.0f : 50.0f;
     n.m_Alpha = std::min(n.m_Alpha + 10, 255);
-    if (n.m_Kind >= 0 && n.m_Kind < 4 && FONT_SLOTS > 5 && g_Fonts.size() > 5 && g_Fonts[5])
+    if (n.m_Kind >= 0 && n.m_Kind < static_cast<int>(std::size(kNoticeTexts)) && FONT_SLOTS > 5 && g_Fonts.size() > 5 &&
+        g_Fonts[5])
         g_Fonts[5]->DrawText(kNoticeTexts[n.m_Kind], int(n.m_X + 100), int(n.m_Y + 10), 33267, White(n.m_Alpha));
     n.m_Width = n.m_Kind == 0 ? 40.0f : 60.0f;
     Frame(SPR_NOTICE, 0, n.m_X, n.m_Y, 33272, Tinted(n.m_Alpha));

@@ -119,32 +119,44 @@ bool CStageInfo::Load(const std::u16string& path) {
 
 bool CStageInfo::LoadFromReader(Dorvik::File::IReadFile& file) {
     m_Model = CStageModel();
-    if (!file.IsValid()) return false;
+    auto fail = [this](const char* why) {
+        m_Fault = why;
+        return false;
+    };
+    if (!file.IsValid()) return fail("the file cannot be opened");
     const int64_t size = file.GetSize();
-    if (size <= 0 || size > INT32_MAX) return false;
+    if (size <= 0) return fail("the file is empty");
+    if (size > INT32_MAX) return fail("the file is too large");
     std::string bytes(static_cast<size_t>(size), '\0');
     // A short read used to go on with a zero-filled tail, which could build a wrong map.
-    if (file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) return false;
+    if (file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size))
+        return fail("the file was read short");
     return LoadFromMemory(bytes.data(), bytes.size());
 }
 
 bool CStageInfo::LoadFromMemory(const char* data, size_t size) {
     m_Model = CStageModel();
+    m_Fault = nullptr;
     size_t offset = 0;
     msgpack::object_handle root;
-    if (!data || !UnpackBounded(data, size, offset, root, MAX_DEPTH)) return false;
+    if (!data || !UnpackBounded(data, size, offset, root, MAX_DEPTH)) {
+        m_Fault = "the file is cut short or not a stage file";
+        return false;
+    }
     // Malformed data, a wrong element type or an out-of-range integer fail the load like an
     // unreadable file: the callers know only success, and a half-converted model is no map.
     CStageModel model;
     try {
         ConvertRoot(root.get(), model);
     } catch (const FormatError&) {
+        m_Fault = "the file is not a stage file";
         return false;
     }
     m_Model = std::move(model);
     // A file without a main map used to be placed through a null map.
     if (!FindMainMap()) {
         m_Model = CStageModel();
+        m_Fault = "the file has no main map";
         return false;
     }
     return true;

@@ -75,7 +75,8 @@ public:
     virtual ~CStageInfo() = default;
 
     // Reads the file through the mounts. False when it cannot be opened, is read short, is
-    // not a valid stage file or has no main map; the model is then left empty.
+    // not a valid stage file or has no main map; the model is then left empty and m_Fault
+    // says which.
     bool Load(const std::u16string& path);
     // The same from a reader already open, and from bytes already in memory (the fuzzer and
     // the tools).
@@ -85,6 +86,8 @@ public:
     const CMapModel* FindMainMap() const;
 
     CStageModel m_Model;
+    // Why the last load failed, in words for the log; null after a load that succeeded.
+    const char* m_Fault = nullptr;
 };
 
 // The msgpack elements of each record, as the file holds them (not the declared order).

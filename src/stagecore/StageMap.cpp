@@ -131,11 +131,18 @@ void LinkColourSwitches() {
     }
 }
 
+namespace {
+const char* s_StageMapFault = nullptr;
+}  // namespace
+
 void LoadStageMap() {
     g_CharacterManager.m_NextId = 0;
     auto info = std::make_unique<CStageInfo>();
     // Kept: a file that fails (unreadable, malformed or without a main map) places nothing and
     // leaves the previous map's size, background, chip set and music.
     if (info->Load(StageFilePath(g_WorldNo, g_StageNo))) PlaceStageMap(*info->FindMainMap());
+    s_StageMapFault = info->m_Fault;
     LinkColourSwitches();
 }
+
+const char* StageMapFault() { return s_StageMapFault; }

@@ -16,6 +16,8 @@ constexpr int PLAYER_START_ID = 300;
 constexpr int MUSIC_DEFAULT = 2;
 
 void LoadStageMap();
+// Why the file of the last LoadStageMap could not be placed (for the log), or null when it was.
+const char* StageMapFault();
 // "stage/W_S.dsm".
 std::u16string StageFilePath(int world, int stage);
 // The placement walk of LoadStageMap (map size, background, chip set, music, tiles, objects,

@@ -10,6 +10,7 @@
 #include "framework/sound/SeCooldown.h"
 #include "framework/sound/SoundGlobals.h"
 #include "framework/util/Random.h"
+#include "platform/KitSystem.h"
 #include "stagecore/Achievements.h"
 #include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
@@ -37,6 +38,13 @@ constexpr int kHiddenBlockId = 130;
 constexpr int kLivesCap = 999;
 constexpr float kAbsent = -100.0f;
 constexpr float kGameOverLetterX[GAME_OVER_LETTERS] = {146, 240, 353, 482, 613, 731, 840, 934, 1032};
+constexpr int kStageMode = 5;
+constexpr int kToHubFrames = 60;
+// A map that could not be played: its notice shows this long before the way back, which
+// closes over its last second.
+constexpr int kUnplayableFrames = 150;
+constexpr int kClosingWipeFrames = 60;
+enum { LEAVE_NONE = 0, LEAVE_TO_HUB = 1, LEAVE_TO_TITLE = 2 };
 
 void PlaySe(SoundPlayer::CSoundPlayer* player) {
     if (player) player->Play();
@@ -218,8 +226,11 @@ void cStageScene::Update() {
 void cStageScene::PlayFrame() {
     CharacterManager& cm = g_CharacterManager;
     cPlayerBase& p = PlayerBase();
-    // A map that places no object at all starts the stage again on every play frame (kept).
-    if (cm.m_StageObjects.empty()) Start();
+    if (cm.m_StageObjects.empty()) {
+        Start();
+        // A map that places nothing is turned away by the start; this frame plays no more.
+        if (m_State != STAGE_PLAY) return;
+    }
     StepSeCooldowns();
     if (m_StateFrames < 0) return;
     if (g_HitStopFrames > 0) --g_HitStopFrames;
@@ -408,8 +419,6 @@ void cStageScene::Start() {
         m_GameOverLetterX[i] = kGameOverLetterX[i];
     }
     ResetPauseMenu();
-    ++m_StartCount;
-    ++g_StageStartCount;
     m_HudAlpha = 255;
     m_TalkStrip.m_Locked = 0;
     m_Notice.m_Active = 0;
@@ -430,6 +439,11 @@ void cStageScene::Start() {
     }
     cm.ResetPlayerBullets();
     LoadStageMap();
+    if (TurnAwayUnplayableMap()) return;
+    // Counted only now: a map that cannot be played is no stage start.
+    ++m_StartCount;
+    ++g_StageStartCount;
+    m_LeaveUnplayable = LEAVE_NONE;
     if (m_CheckpointValid) {
         g_BossNoDamage = 0;
         g_ScrollRoute.m_Speed = g_ScrollRoute.m_SavedSpeed;
@@ -484,6 +498,10 @@ void cStageScene::Start() {
 }
 
 void cStageScene::Restart() {
+    // Mended: only a start queued a world's boss and partner sets, so a world entered through
+    // doors alone (the last boss's shaft behind 6-6's door) met its boss with nothing to draw
+    // or play. Each set is still queued once per run.
+    LoadWorldSets(g_WorldNo);
     cPlayerBase& p = PlayerBase();
     CharacterManager& cm = g_CharacterManager;
     cSaveData& d = g_SaveData;
@@ -492,6 +510,7 @@ void cStageScene::Restart() {
     if (static_cast<unsigned>(g_LevelOffset) > static_cast<unsigned>(d.m_Progress[d.m_Slot]))
         d.m_Progress[d.m_Slot] = g_LevelOffset;
     LoadStageMap();
+    if (TurnAwayUnplayableMap()) return;
     p.ResetState();
     if (g_EntryCol != -1 && g_EntryRow != -1) {
         int x = g_EntryCol * TILE_SIZE + TILE_SIZE / 2, y = g_EntryRow * TILE_SIZE + TILE_SIZE / 2;
@@ -513,6 +532,40 @@ void cStageScene::Restart() {
         else if (m_RestartMessage == 1) SpawnShortMessage(103);
     }
     CallHook(g_StageHooks.m_ShopVisitReset);
+}
+
+// Mended: a map that placed no stage object (its file missing, unreadable, cut or without a
+// main map, or a layout with no object at all) was set up again on every play frame, counting a
+// start and a try into the slot each time, with nothing in the log and the heroine held at the
+// first frame of the opening. It is now turned away once: one line in the log saying why, the
+// notice, and after it the way back to the hub, or to the title when the hub is the map.
+bool cStageScene::TurnAwayUnplayableMap() {
+    const char* why = StageMapFault();
+    if (!why) {
+        // Outside the stage's mode (the title starts the hub before it enters that mode) the
+        // factory puts the objects elsewhere: the first play frame judges the map then.
+        if (g_GameMode != kStageMode || !g_CharacterManager.m_StageObjects.empty()) return false;
+        why = "its map places no object";
+    }
+    const bool hub = g_WorldNo == 1 && g_StageNo == 0;
+    KitLogError("stage/" + std::to_string(g_WorldNo) + "_" + std::to_string(g_StageNo) + ".dsm cannot be played: " +
+                why + (hub ? "; back to the title" : "; back to the hub"));
+    m_LeaveUnplayable = hub ? LEAVE_TO_TITLE : LEAVE_TO_HUB;
+    // The slot is saved on the way back: with the hub as its place, not a map that cannot be
+    // played (a map of world 0 would even have left the slot looking empty).
+    g_WorldNo = 1;
+    g_StageNo = 0;
+    g_MapPhase = 0;
+    m_MissPending = 0;
+    m_RestoreCheckpoint = 0;
+    m_ClearPhase = m_ClearFrames = 0;
+    ResetClearLetters();
+    m_State = STAGE_TO_HUB;
+    m_StateFrames = 0;
+    // Opened, so the notice can be read before the way back closes the screen again.
+    StartOpeningWipe();
+    ShowNotice(NOTICE_STAGE_UNPLAYABLE);
+    return true;
 }
 
 void cStageScene::SaveCheckpoint(float x, float y) {
@@ -576,7 +629,15 @@ void cStageScene::UpdateGameOver() {
 }
 
 void cStageScene::UpdateToHub() {
-    if (m_StateFrames <= 60) return;
+    const int wait = m_LeaveUnplayable != LEAVE_NONE ? kUnplayableFrames : kToHubFrames;
+    if (m_LeaveUnplayable != LEAVE_NONE && m_StateFrames == wait - kClosingWipeFrames) g_WipeManager.WipeSet(14);
+    if (m_StateFrames <= wait) return;
+    if (m_LeaveUnplayable == LEAVE_TO_TITLE) {
+        m_LeaveUnplayable = LEAVE_NONE;
+        m_State = STAGE_SAVE_AND_QUIT;
+        return;
+    }
+    m_LeaveUnplayable = LEAVE_NONE;
     m_PauseFrames = 0;
     m_PauseCursor = 0;
     g_SaveData.Save();

@@ -22,7 +22,13 @@ enum eStageState {
     STAGE_BOSS_SCENE = 13,
 };
 
-enum eStageNoticeKind { NOTICE_CHECKPOINT = 0, NOTICE_FRAGMENT = 1, NOTICE_BATTLE_WON = 2, NOTICE_ACHIEVEMENT = 3 };
+enum eStageNoticeKind {
+    NOTICE_CHECKPOINT = 0,
+    NOTICE_FRAGMENT = 1,
+    NOTICE_BATTLE_WON = 2,
+    NOTICE_ACHIEVEMENT = 3,
+    NOTICE_STAGE_UNPLAYABLE = 4,  // the map placed nothing to play; the scene leaves it
+};
 
 // The sliding one-line banner at the lower left.
 struct stStageNotice {
@@ -110,6 +116,9 @@ public:
     uint8_t m_MissPending = 0;
     int m_MissFrames = 0;
     int m_StartCount = 0;
+    // Where the return from a map that could not be played goes: 0 none (an ordinary return to
+    // the hub), 1 the hub, 2 the title (the hub itself could not be played).
+    int m_LeaveUnplayable = 0;
     int m_AppearBlockFrames = 0, m_HiddenBlockFrames = 0;
     int m_MapChangeFrames = 0;
 
@@ -200,6 +209,9 @@ private:
     void EnemyShotsHitPlayer();
     void MissSequence();
     void ResetClearLetters();
+    // After a load: when the map placed no stage object, logs why, shows the notice and sets
+    // the way back (STAGE_TO_HUB); true then.
+    bool TurnAwayUnplayableMap();
 };
 
 extern cStageScene g_StageScene;

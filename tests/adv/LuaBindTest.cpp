@@ -137,6 +137,54 @@ TEST_F(LuaBindTest, MemberReferenceKeepsItsOwnerAlive) {
     EXPECT_EQ(Global("z"), "7.0");
 }
 
+// Scripts get false for every metatable of the binding; called with anything from C, each
+// metamethod refuses what is not a bound object instead of reading it as one.
+TEST_F(LuaBindTest, MetatablesAreLockedAndTheirMethodsCheckSelf) {
+    ASSERT_EQ(Run("a = getmetatable(Point()) b = getmetatable(Point) c = getmetatable(host) "
+                  "d = pcall(setmetatable, Point, {})"), "");
+    for (const char* name : {"a", "b", "c", "d"}) EXPECT_EQ(Global(name), "false") << name;
+    ASSERT_EQ(Run("p = Point(1, 2)"), "");
+    lua_getglobal(L, "p");
+    ASSERT_TRUE(lua_getmetatable(L, -1));
+    for (const char* metamethod : {"__index", "__newindex", "__tostring", "__gc"}) {
+        SCOPED_TRACE(metamethod);
+        for (int bad : {LUA_TNIL, LUA_TNUMBER, LUA_TTABLE}) {
+            lua_getfield(L, -1, metamethod);
+            if (bad == LUA_TNIL) lua_pushnil(L);
+            if (bad == LUA_TNUMBER) lua_pushinteger(L, 5);
+            if (bad == LUA_TTABLE) lua_newtable(L);
+            lua_pushliteral(L, "Px");
+            lua_pushinteger(L, 1);
+            ASSERT_EQ(lua_pcall(L, 3, 0, 0), LUA_ERRRUN);
+            EXPECT_NE(std::string(lua_tostring(L, -1)).find("bound object expected"), std::string::npos)
+                << lua_tostring(L, -1);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 2);
+    EXPECT_EQ(Run("x = p.Px"), "");
+    EXPECT_EQ(Global("x"), "1.0");
+}
+
+// A weak table's key outlives its object's finalizer until the next collection: the object
+// is destroyed then, and every use of it is refused.
+TEST_F(LuaBindTest, AFinalizedObjectIsRefused) {
+    ASSERT_EQ(Run("seen = setmetatable({}, {__mode = 'k'}) do seen[Point(1, 2)] = true end "
+                  "collectgarbage() dead = next(seen) name = tostring(dead)"), "");
+    EXPECT_EQ(Global("name"), "Point: destroyed");
+    EXPECT_NE(Run("dead:set(1, 2)").find("attempt to use a destroyed Point object"), std::string::npos);
+    EXPECT_NE(Run("x = dead.Px").find("attempt to use a destroyed Point object"), std::string::npos);
+    EXPECT_NE(Run("dead.Px = 3").find("attempt to use a destroyed Point object"), std::string::npos);
+    EXPECT_NE(Run("r = Rect() r.p = dead").find("cannot take a destroyed object"), std::string::npos);
+    // A second finalization finds nothing to release.
+    lua_getglobal(L, "dead");
+    ASSERT_TRUE(lua_getmetatable(L, -1));
+    lua_getfield(L, -1, "__gc");
+    lua_pushvalue(L, -3);
+    EXPECT_EQ(lua_pcall(L, 1, 0, 0), LUA_OK);
+    lua_pop(L, 2);
+}
+
 TEST_F(LuaBindTest, YieldingMethodYieldsAfterItsBody) {
     lua_State* co = lua_newthread(L);
     ASSERT_EQ(luaL_loadstring(co, "host:pause() step = 1 host:pause() step = 2"), LUA_OK);

@@ -1,7 +1,9 @@
 // The script loader, the sandboxed host state, the error report and the 32-bit chunk converter.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,21 @@ std::string LoadAndRun(const char* path) {
     else
         out = luaL_tolstring(L, -1, nullptr);
     lua_close(L);
+    return out;
+}
+
+// Runs a scene script on a fresh host to its first stop; the scene must have ended, and its
+// report is returned.
+std::string SceneReport(const std::string& source) {
+    TalkData data;
+    data.Archive(kLoaderScene, source);
+    data.Mount();
+    auto layer = data.MakeLayer();
+    layer->RequestScript(kLoaderScene);
+    testing::internal::CaptureStdout();
+    layer->Update();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(layer->IsFinished());
     return out;
 }
 
@@ -142,27 +159,66 @@ TEST(TalkHost, SandboxHasOnlyBaseMathAndTable) {
 }
 
 TEST(TalkHost, ErrorReportTwoFunctionsDeep) {
-    TalkData data;
-    data.Archive(kLoaderScene,
-                 "local function inner()\n"
-                 "  error('boom')\n"
-                 "end\n"
-                 "function outer()\n"
-                 "  inner()\n"
-                 "end\n"
-                 "outer()\n");
-    data.Mount();
-    auto layer = data.MakeLayer();
-    layer->RequestScript(kLoaderScene);
-    testing::internal::CaptureStdout();
-    layer->Update();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(layer->IsFinished());
+    const std::string out = SceneReport(
+        "local function inner()\n"
+        "  error('boom')\n"
+        "end\n"
+        "function outer()\n"
+        "  inner()\n"
+        "end\n"
+        "outer()\n");
     EXPECT_EQ(out,
               "ERROR: talk/script/scenario/t.lua:2: boom\n\nBacktrace:\n"
               "#1 <upvalue> \"inner\" (called at line 2 in function block between line 1..3 of talk/script/scenario/t.lua)\n"
               "#2 <global> \"outer\" (called at line 5 in function block between line 4..6 of talk/script/scenario/t.lua)\n"
               "#3 -- (called at line 7 in talk/script/scenario/t.lua)\n\n");
+}
+
+// A report lists every level of a stack up to 30 deep; a deeper one its innermost 20 and
+// outermost 10, with the count of those between.
+TEST(TalkHost, ErrorReportOfADeepStackIsBounded) {
+    struct stDepth {
+        int m_Calls;  // levels: these calls and the chunk
+        std::vector<int> m_Levels;
+        const char* m_Cut;
+    };
+    std::vector<int> all30, cut;
+    for (int i = 1; i <= 30; ++i) all30.push_back(i);
+    for (int i = 1; i <= 20; ++i) cut.push_back(i);
+    for (int i = 42; i <= 51; ++i) cut.push_back(i);
+    const stDepth depths[] = {{29, all30, nullptr}, {50, cut, "\n... 21 levels left out ...\n#42 "}};
+    for (const stDepth& d : depths) {
+        SCOPED_TRACE(d.m_Calls);
+        const std::string out = SceneReport("local function f(n) if n == 0 then error('deep') end f(n - 1) end\nf(" +
+                                            std::to_string(d.m_Calls - 1) + ")\n");
+        std::vector<int> levels;
+        for (size_t at = out.find("\n#"); at != std::string::npos; at = out.find("\n#", at + 1))
+            levels.push_back(std::atoi(out.c_str() + at + 2));
+        EXPECT_EQ(levels, d.m_Levels) << out;
+        if (d.m_Cut)
+            EXPECT_NE(out.find(d.m_Cut), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("left out"), std::string::npos) << out;
+        EXPECT_NE(out.find("#" + std::to_string(d.m_Levels.back()) + " -- (called at line 2 in "), std::string::npos);
+    }
+}
+
+// An error message is cut after 4096 bytes, and says how much was left out.
+TEST(TalkHost, ErrorReportOfALongMessageIsBounded) {
+    const std::string out = SceneReport("local s = 'x' for i = 1, 13 do s = s .. s end error(s, 0)");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "ERROR: " + std::string(4096, 'x') + "... (4096 more bytes)");
+}
+
+// Mended: a script over 64 MB was refused as not being UTF-8.
+TEST(TalkLoader, AScriptOver64MegabytesIsTooLarge) {
+    TalkData data;
+    data.Loose(kLoaderScene, "return 1");
+    data.Mount();
+    std::filesystem::resize_file(data.m_Dir / "data_ps4" / kLoaderScene, (std::uintmax_t{64} << 20) + 1);
+    EXPECT_EQ(LoadAndRun(kLoaderScene),
+              "error: Error: talk/script/scenario/t.lua is too large (a script may hold at most 64 MB)");
+    std::filesystem::resize_file(data.m_Dir / "data_ps4" / kLoaderScene, std::uintmax_t{64} << 20);
+    EXPECT_EQ(LoadAndRun(kLoaderScene).find("too large"), std::string::npos);
 }
 
 TEST(TalkHost, BrokenLibraryReportedAndEveryScenceFinishes) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bosses/BossParams.h"
+#include "core/SaveData.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/font/FontSprite.h"
@@ -14,6 +16,7 @@
 #include "sprites/SpriteSetId.h"
 #include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
+#include "stagecore/StageGlobals.h"
 
 namespace boss_hud_test {
 
@@ -119,6 +122,28 @@ protected:
 
 constexpr int BAR = SPR_BOSS_BAR;
 constexpr uint32_t GREY = 0xff404040u;
+
+// A table's phase HP too large for the level's scaling (3e38 at level 2) still gives a full
+// bar that a hit does not empty: the HP is held at the largest float.
+TEST_F(BossHudTest, AHugeTableHpGivesAFullFiniteBar) {
+    cBossBase& b = m_Boss;
+    ParseBossTable("3e38\n", {b.m_PhaseHp, {}});
+    const int slot = g_SaveData.m_Slot, level = g_SaveData.m_SlotValues[0][21], offset = g_LevelOffset;
+    g_SaveData.m_Slot = 0;
+    g_SaveData.m_SlotValues[0][21] = 2;
+    g_LevelOffset = 0;
+    b.SetupPhaseHp(0);
+    EXPECT_TRUE(std::isfinite(b.m_Hp));
+    EXPECT_EQ(b.m_MaxHp, b.m_Hp);
+    b.TakeHit(1.0f, 0.0f);
+    const auto bars = Frames(Hud(), 1);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].scaleX, 400.0f);  // the trailing bar
+    EXPECT_EQ(bars[1].scaleX, 400.0f);
+    g_SaveData.m_Slot = slot;
+    g_SaveData.m_SlotValues[0][21] = level;
+    g_LevelOffset = offset;
+}
 
 TEST_F(BossHudTest, FightingBossShowsNameBarsGaugeAndStock) {
     const std::vector<stSprite> want = {

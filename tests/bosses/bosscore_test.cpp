@@ -1,5 +1,7 @@
 // What every boss shares: its life cycle on the stage scene, the hits and the stun gauge, the
 // level-scaled phase HP, the heart of an emptied bar and the end-of-fight clean-ups.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "BossKit.h"
@@ -341,6 +343,9 @@ TEST_F(BossTest, PhaseHpScalesWithTheEnemyLevel) {
         {0, -3, 0, 200.0f, 0, 0.0f, 1.0f, 0, 0.0f},
         {2, 1, 0, 100.0f, 5, 2.0f, 219.0f, 8, 6.12f},  // L 3: exp 15/2 + 3/2, power 6 x 1.02
         {1, 0, 0, 100.0f, -3, 1.0f, 71.0f, 1, 1.5f},   // -3/2 + 0 = -1, raised to 1
+        // Beyond the float range: held at the largest float rather than an endless bar.
+        {2, 0, 0, 3e38f, 0, 0.0f, FLT_MAX, 0, 0.0f},
+        {2000000000, 0, 0, 100.0f, 0, 1e30f, 4.00000014e18f, 0, FLT_MAX},
     };
     for (const auto& r : rows) {
         g_SaveData.m_SlotValues[0][21] = r.slotLevel;
@@ -361,7 +366,7 @@ TEST_F(BossTest, PhaseHpScalesWithTheEnemyLevel) {
         EXPECT_EQ(b.m_Level, r.slotLevel + r.offset) << row;
         EXPECT_EQ(b.m_Exp, r.expAfter) << row;
         if (r.power != 0.0f) {
-            EXPECT_NEAR(b.m_Power, r.powerAfter, 1e-5) << row;
+            EXPECT_NEAR(b.m_Power, r.powerAfter, 1e-5 * std::max(1.0f, r.powerAfter)) << row;
         }
     }
     g_LevelOffset = 0;

@@ -345,22 +345,35 @@ TEST(SaveSlotOps, CopyingOntoTheCurrentSlotKeepsTheCopy) {
         data.m_MaxHp[slot] = 5;
         data.m_MapPosX[slot] = 1;
     };
+    // The play state as the game restores it: which slot it was taken from, and its HP.
+    static int s_RestoredSlot, s_RestoredMaxHp;
+    s_RestoredSlot = s_RestoredMaxHp = -1;
+    g_SaveHooks.m_Restore = [](const cSaveData& data, int slot) {
+        s_RestoredSlot = slot;
+        s_RestoredMaxHp = data.m_MaxHp[slot];
+    };
     auto& d = g_SaveData;
     d.m_CurrentMoney = 10;
     d.m_Money[0] = 300;
     d.m_MaxHp[0] = 40;
     d.m_MapPosX[0] = 7;
     d.m_MapPosX[2] = 0;
-    for (int current : {1, 2}) {
-        d.m_Slot = current;
-        d.CopySlot(0, 1);
-        EXPECT_EQ(d.m_Money[1], 300) << "current slot " << current;
-        EXPECT_EQ(d.m_MaxHp[1], 40) << "current slot " << current;
-        EXPECT_EQ(d.m_MapPosX[1], 7) << "current slot " << current;
-    }
-    // Copying elsewhere still takes the play state into the current slot first.
+    // Copying elsewhere takes the play state into the current slot first, and leaves the play
+    // state as it is.
+    d.m_Slot = 2;
+    d.CopySlot(0, 1);
     EXPECT_EQ(d.m_Money[2], 10);
     EXPECT_EQ(d.m_MapPosX[2], 1);
+    EXPECT_EQ(d.m_CurrentMoney, 10);
+    EXPECT_EQ(s_RestoredSlot, -1);
+    // Onto the current slot, the play state is then the copy's, so later saves keep it.
+    d.m_Slot = 1;
+    d.CopySlot(0, 1);
+    EXPECT_EQ(s_RestoredSlot, 1);
+    EXPECT_EQ(s_RestoredMaxHp, 40);
+    EXPECT_EQ(d.m_CurrentMoney, 300);
+    EXPECT_EQ(d.m_MaxHp[1], 40);
+    EXPECT_EQ(d.m_MapPosX[1], 7);
     g_SaveHooks = saved;
 }
 

@@ -10,6 +10,7 @@
 #include "frontend/Title.h"
 #include "platform/headless/HeadlessKit.h"
 #include "support/GameHarness.h"
+#include "support/StageBuilder.h"
 
 namespace titletest {
 
@@ -113,5 +114,10 @@ inline TitleDriver::Condition InSlotState(int slotState) {
 
 // A harness whose save folder has a KeyMap.ini, so the title opens on its menu.
 inline void SkipFirstRun(testsupport::GameHarness& h) { h.Folder().WriteFile("save/KeyMap.ini", ""); }
+
+// A hub stage to start: without one, a game begun on the title is turned back to it.
+inline void GiveHubStage(testsupport::GameHarness& h) {
+    h.Folder().WriteFile("data/stage/1_0.dsm", testsupport::PlayableStageFile());
+}
 
 }  // namespace titletest

@@ -175,6 +175,7 @@ TEST_F(DebugMenuOnTheMap, StateNineRunsTheMenu) {
 TEST(DebugMenuOnTheTitle, DecideStartsThePickedStage) {
     testsupport::GameHarness harness;
     titletest::SkipFirstRun(harness);
+    harness.Folder().WriteFile("data/stage/2_3.dsm", testsupport::PlayableStageFile());
     titletest::TitleDriver driver;
     int world = -1, stage = -1, mode = -1;
     driver

@@ -15,6 +15,7 @@
 #include "framework/sound/BgmManager.h"
 #include "frontend/Extras.h"
 #include "frontend/Title.h"
+#include "platform/KitImage.h"
 #include "platform/headless/HeadlessKit.h"
 #include "sprites/SpriteSetId.h"
 #include "sprites/SpriteSheetTables.h"
@@ -241,6 +242,52 @@ TEST_F(ExtrasTest, GalleryPageDrawsItsCells) {
     for (const stDrawRequest* r : DrawsOf(SPR_EXTRA_4))
         if (r->m_Frame == 2 && stColor(r->m_Color).Alpha() == 64 && r->m_X == 310.0f) ++dimmedIndicators;
     EXPECT_EQ(dimmedIndicators, 1);
+}
+
+// The extras sheets multiply by four: every piece of either page, in the menu and inside the
+// page, is drawn at 64 per channel; the backdrop and the zoomed picture, whole images of the
+// plain kind, stay white. Alphas are the screen's own.
+TEST_F(ExtrasTest, SheetsAreDrawnInThePlainColourAndWholeImagesInWhite) {
+    const int sheets[] = {SPR_EXTRA_1, SPR_EXTRA_2, SPR_EXTRA_3, SPR_EXTRA_4, SPR_EXTRA_5, SPR_EXTRA_6, SPR_EXTRA_7};
+    const stSpriteSheetDef* tables[] = {&SHEET_EXTRA_1, &SHEET_EXTRA_2, &SHEET_EXTRA_3, &SHEET_EXTRA_4,
+                                        &SHEET_EXTRA_5, &SHEET_EXTRA_6, &SHEET_EXTRA_7};
+    for (size_t i = 0; i < std::size(sheets); ++i) GiveFrames(sheets[i], *tables[i]);
+    // Whole images: a picture of a real size, drawn whole.
+    for (int slot : {int(SPR_COLLECTION_BG), int(SPR_CUTIN_01)})
+        g_SpriteSets[slot]->m_Frames.push_back(cSetImage::Cached(CreateRenderTarget(16, 16, 1)));
+    const struct {
+        const char* what;
+        int state;
+        int zoomAlpha;
+    } pages[] = {{"menu on the gallery", EXTRAS_MENU, 0},
+                 {"gallery zoomed", EXTRAS_GALLERY, 200},
+                 {"music room", EXTRAS_MUSIC_ROOM, 0}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.what);
+        On(page.state);
+        g_Extras.m_ZoomAlpha = page.zoomAlpha;
+        g_Extras.m_FadeAlpha = 100;
+        g_DrawQueue.clear();
+        DrawExtras();
+        int pieces = 0;
+        for (int slot : sheets) {
+            for (const stDrawRequest* r : DrawsOf(slot)) {
+                ++pieces;
+                const stColor c(r->m_Color);
+                EXPECT_EQ(c.m_Argb & 0xFFFFFFu, 0x404040u) << "sheet " << slot << " frame " << r->m_Frame;
+                EXPECT_LE(c.Alpha(), 105);
+            }
+        }
+        EXPECT_GT(pieces, 3);
+        const auto backdrop = DrawsOf(SPR_COLLECTION_BG);
+        ASSERT_EQ(backdrop.size(), 1u);
+        EXPECT_EQ(backdrop[0]->m_Color, 0x69FFFFFFu);  // the fade alpha, 100 + 5
+        const auto picture = DrawsOf(SPR_CUTIN_01);
+        ASSERT_EQ(picture.size(), page.zoomAlpha > 0 ? 1u : 0u);
+        if (!picture.empty()) {
+            EXPECT_EQ(picture[0]->m_Color, 0xC8FFFFFFu);
+        }
+    }
 }
 
 // ---- Music room -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/SaveData.h"
 #include "framework/input/Input.h"
 #include "sprites/SpriteSetId.h"
+#include "stagecore/PlayerBase.h"
 #include "support/ImageBuilder.h"
 #include "TitleDriver.h"
 
@@ -44,6 +45,9 @@ std::unique_ptr<cSaveData> StoredSlots() {
     d->m_Fragments[1][0][3][2] = 1;
     d->m_StageBest[1][0][3] = 4321;
     d->m_PlayerX[1] = 55.0f;
+    d->m_MapPosX[1] = 7;
+    d->m_MapPosY[1] = 8;
+    d->m_MapCursor[1] = 2;
     d->m_World[2] = 0;
     d->m_Fragments[2][0][1][1] = 1;
     d->m_StageBest[2][0][1] = 999;
@@ -61,6 +65,7 @@ class SaveSlots : public ::testing::Test {
 protected:
     void SetUp() override {
         SkipFirstRun(m_Harness);
+        GiveHubStage(m_Harness);
         m_Harness.Folder().WriteFile("save/save.dat", EncodeSaveData(*StoredSlots()));
         // Into the slot screen first.
         m_Driver.Tap(KEY_DECIDE, MenuReady());
@@ -170,9 +175,11 @@ TEST_F(SaveSlots, DeleteAsksOnlyForExistingSlotsAndWritesSaveDatAtOnce) {
     EXPECT_EQ(moneyInPlay, 300);
 }
 
-TEST_F(SaveSlots, DeletingTheCurrentSlotZeroesTheMoneyInPlay) {
-    int moneyInPlay = -1;
-    std::unique_ptr<cSaveData> written;
+// Deleting the slot in play takes the play state from the emptied slot, so neither the write
+// at once nor the one at exit puts the old slot's heroine back into it.
+TEST_F(SaveSlots, DeletingTheCurrentSlotZeroesTheMoneyInPlayAndStaysDeleted) {
+    int moneyInPlay = -1, levelInPlay = -1;
+    std::unique_ptr<cSaveData> atOnce;
     Tap(KEY_UP, SLOT_PICK);
     Tap(KEY_RIGHT, SLOT_PICK);
     Tap(KEY_DECIDE, SLOT_PICK);
@@ -181,15 +188,55 @@ TEST_F(SaveSlots, DeletingTheCurrentSlotZeroesTheMoneyInPlay) {
     Tap(KEY_DECIDE, SLOT_DELETE_CONFIRM);
     Then([&] {
         moneyInPlay = g_SaveData.m_CurrentMoney;
-        written = ReadSave(m_Harness);
+        levelInPlay = PlayerBase().m_Level;
+        atOnce = ReadSave(m_Harness);
     });
     Run();
     EXPECT_EQ(g_TitleScreen.m_SlotState, SLOT_DELETED);
     EXPECT_EQ(moneyInPlay, 0);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->m_World[0], 0);
-    EXPECT_EQ(written->m_Money[0], 0);
-    EXPECT_EQ(written->m_Fragments[0][1][2][0], 1);
+    EXPECT_EQ(levelInPlay, 1);
+    ASSERT_TRUE(atOnce);
+    const auto atExit = ReadSave(m_Harness);
+    for (const cSaveData* written : {atOnce.get(), atExit.get()}) {
+        SCOPED_TRACE(written == atOnce.get() ? "written at once" : "written at exit");
+        EXPECT_EQ(written->m_World[0], 0);
+        EXPECT_EQ(written->m_Money[0], 0);
+        EXPECT_EQ(written->m_Level[0], 1);  // slot 0 was at level 5
+        EXPECT_EQ(written->m_MaxHp[0], 3);
+        EXPECT_EQ(written->m_Fragments[0][1][2][0], 1);
+    }
+}
+
+// Copying onto the slot in play: the game plays on with the copy, so the save at exit keeps it
+// (money, maximum HP and the map place and world map the copy brought).
+TEST_F(SaveSlots, ACopyOntoTheCurrentSlotOutlivesTheSaveAtExit) {
+    int moneyInPlay = -1, maxHpInPlay = -1;
+    Tap(KEY_UP, SLOT_PICK);  // Copy
+    Tap(KEY_DECIDE, SLOT_PICK);
+    Tap(KEY_DOWN, SLOT_COPY_SOURCE);  // slot 1
+    Tap(KEY_DECIDE, SLOT_COPY_SOURCE);
+    Tap(KEY_UP, SLOT_COPY_DESTINATION);  // slot 0, the one in play
+    Tap(KEY_DECIDE, SLOT_COPY_DESTINATION);
+    Tap(KEY_LEFT, SLOT_COPY_CONFIRM);
+    Tap(KEY_DECIDE, SLOT_COPY_CONFIRM);
+    Then([&] {
+        moneyInPlay = g_SaveData.m_CurrentMoney;
+        maxHpInPlay = PlayerBase().m_MaxHp;
+    });
+    Run();
+    ASSERT_EQ(g_TitleScreen.m_SlotState, SLOT_COPIED);
+    EXPECT_EQ(g_SaveData.m_Slot, 0);
+    EXPECT_EQ(moneyInPlay, 700);
+    EXPECT_EQ(maxHpInPlay, 6);
+    const auto d = ReadSave(m_Harness);
+    EXPECT_EQ(d->m_World[0], 3);
+    EXPECT_EQ(d->m_Money[0], 700);
+    EXPECT_EQ(d->m_MaxHp[0], 6);
+    EXPECT_EQ(d->m_MapPosX[0], 7);
+    EXPECT_EQ(d->m_MapPosY[0], 8);
+    EXPECT_EQ(d->m_MapCursor[0], 2);
+    EXPECT_EQ(d->m_Level[0], 5);  // not copied: the destination keeps its own
+    EXPECT_EQ(d->m_Money[1], 700);
 }
 
 TEST_F(SaveSlots, CopyRefusesEmptySourcesIgnoresItselfAndAsksBeforeOverwriting) {

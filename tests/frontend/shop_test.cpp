@@ -774,6 +774,34 @@ TEST_F(ShopDrawTest, TheCursorMarksItsRowAndTheFacesFollowTheClerksLine) {
     EXPECT_EQ(Drawn(SPR_SHOP_1, 5).size(), 1u);
 }
 
+// The shop's sheets are of the blend kind that multiplies by four: every piece, in every phase
+// of a visit, is drawn at 64 per channel so that it shows its sheet's own colours.
+TEST_F(ShopDrawTest, EveryPieceOfAVisitIsDrawnInThePlainColour) {
+    const CSpriteSet* sheets[] = {g_SpriteSets[SPR_SHOP_1].get(), g_SpriteSets[SPR_SHOP_2].get(),
+                                  g_SpriteSets[SPR_SHOP_3].get()};
+    int pieces = 0;
+    std::vector<uint32_t> colours;
+    auto frame = [&](std::initializer_list<int> hit) {
+        DrawnFrame(hit);
+        for (const stDrawRequest& r : g_DrawQueue) {
+            if (std::find(std::begin(sheets), std::end(sheets), r.m_Set) == std::end(sheets)) continue;
+            ++pieces;
+            if (r.m_Color != 0xFF404040u) colours.push_back(r.m_Color);
+        }
+    };
+    OpenAt(4);
+    for (int i = 0; i < 60; ++i) frame({});
+    ASSERT_TRUE(Browsing());
+    frame({BTN_DOWN});
+    frame({BTN_DECIDE});  // a purchase: the faces change
+    for (int i = 0; i < 3; ++i) frame({BTN_UP});  // onto the exit row
+    frame({BTN_CANCEL});
+    for (int i = 0; i < 25; ++i) frame({});
+    EXPECT_GT(pieces, 60 * 8);
+    EXPECT_TRUE(colours.empty()) << colours.size() << " pieces in another colour, the first "
+                                 << std::hex << colours.front();
+}
+
 // The panels slide to their places and stop there; the sign swings out and comes to rest.
 TEST_F(ShopTest, PanelsSettleAndTheSignComesToRest) {
     Browse(4);

@@ -2,7 +2,9 @@
 // return from a stage, driven through the whole game with scripted keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/App.h"
 #include "core/FrameLoop.h"
@@ -17,6 +19,7 @@
 #include "stagecore/CharacterManager.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
+#include "support/StageBuilder.h"
 #include "TitleDriver.h"
 #include "sdlaudio/SoundFixture.h"
 
@@ -266,6 +269,7 @@ TEST_F(TitleScreen, PickingASlotStartsItsHubStageAfterSixtyFrames) {
     stored->m_World[1] = 2;
     stored->m_Money[1] = 500;
     m_Harness.Folder().WriteFile("save/save.dat", EncodeSaveData(*stored));
+    GiveHubStage(m_Harness);
     int wipeAtPick = -1, counterBeforeStart = -1, lastTitleCounter = -1;
     bool queuedBefore = true;
     m_Driver.Tap(KEY_DECIDE, MenuReady())
@@ -290,6 +294,54 @@ TEST_F(TitleScreen, PickingASlotStartsItsHubStageAfterSixtyFrames) {
     EXPECT_EQ(g_LastSlotTable[0][0], 1);
     EXPECT_EQ(g_SaveData.m_CurrentMoney, 500);  // save.dat was read
     EXPECT_TRUE(WorldMapResourcesQueued());
+}
+
+// A new game starts the hub once: its objects are the stage's, and the hub's try is counted
+// once in the slot, in globalsave.dat and in the run's result counts.
+TEST_F(TitleScreen, ANewGameStartsTheHubOnceAndCountsOneTry) {
+    testsupport::ObjectRecord start, point;
+    start.id = 300, start.col = 3, start.row = 10;
+    point.id = 225, point.col = 20, point.row = 2;
+    std::vector<int> chips(32 * 18, 0);
+    std::fill(chips.end() - 2 * 32, chips.end(), 1);  // a floor to stand on for the whole run
+    m_Harness.Folder().WriteFile("data/stage/1_0.dsm",
+                                 testsupport::Pack(testsupport::StageRoot({testsupport::StageMap(
+                                     32, 18, chips, {testsupport::StageObject(start), testsupport::StageObject(point)})})));
+    m_Harness.Folder().WriteFile("save/globalsave.dat", EncodeGlobalSave(stGlobalSave()));
+    g_ResultSave = stResultSave();  // never read from a file: counts from the process's start
+    int starts = -1, slotTries = -1, runStarts = -1, globalStarts = -1;
+    size_t stageObjects = 0, mapObjects = 99;
+    int framesInPlay = 0;
+    m_Driver.Tap(KEY_DECIDE, MenuReady())
+        .Tap(KEY_DECIDE, InSlotState(SLOT_PICK))
+        .Then(
+            [&] {
+                starts = g_StageScene.m_StartCount;
+                slotTries = g_SaveData.m_StageTries[0][1][0];
+                runStarts = g_ResultSave.m_StageStarts[1][0];
+                globalStarts = g_StageStartCount;
+                stageObjects = g_CharacterManager.m_StageObjects.size();
+                mapObjects = g_CharacterManager.m_WorldMapObjects.size();
+            },
+            [&] { return g_GameMode == 5 && ++framesInPlay > 30; });
+    const int startsBefore = g_StageScene.m_StartCount;
+    Run();
+    ASSERT_TRUE(m_Driver.Done());
+    EXPECT_EQ(starts - startsBefore, 1);
+    EXPECT_EQ(slotTries, 1);
+    EXPECT_EQ(runStarts, 1);
+    EXPECT_EQ(globalStarts, 1);
+    EXPECT_EQ(stageObjects, 1u);
+    EXPECT_EQ(mapObjects, 0u);
+    // And so the files written at exit.
+    auto saved = std::make_unique<cSaveData>();
+    const std::string save = m_Harness.Folder().ReadFile("save/save.dat");
+    ASSERT_EQ(DecodeSaveData(save.data(), save.size(), *saved), eSaveDecode::Ok);
+    EXPECT_EQ(saved->m_StageTries[0][1][0], 1);
+    auto global = std::make_unique<stGlobalSave>();
+    const std::string globalBytes = m_Harness.Folder().ReadFile("save/globalsave.dat");
+    ASSERT_EQ(DecodeGlobalSave(globalBytes.data(), globalBytes.size(), *global), eSaveDecode::Ok);
+    EXPECT_EQ(global->m_StageStartCount, 1);
 }
 
 TEST_F(TitleScreen, SaveAndQuitReturnsToTheMenuWithoutReloading) {

@@ -43,10 +43,17 @@ TEST(MissingData, EndsAtOnceNamingTheFolderAndHowToMakeTheDemoData) {
     GameHarness h;
     std::filesystem::remove(h.Folder() / "data");
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     const int code = h.Run(5);
+    const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(code, EXIT_NO_GAME_DATA);
+    // Nothing else is said: the talk engine, never started, is not started to be shut down
+    // (its start reported the missing lib.lua as a script error).
+    EXPECT_EQ(out.find("lib.lua"), std::string::npos) << out;
+    EXPECT_EQ(err.find("lib.lua"), std::string::npos) << err;
+    EXPECT_EQ(h.Folder().ReadFile("save/Log.txt").find("lib.lua"), std::string::npos);
     EXPECT_EQ(headless::PumpedFrames(), 0);  // no blank window runs
     EXPECT_NE(g_GameMode, 8);                 // nor does the game start
     EXPECT_FALSE(headless::IsStarted());      // the kit was shut down

@@ -8,6 +8,7 @@
 #include "gimmicks/Goals.h"
 #include "gimmicks/ScrollBranch.h"
 #include "stagecore/Camera.h"
+#include "support/StageBuilder.h"
 
 namespace {
 
@@ -310,6 +311,8 @@ TEST_F(CheckpointTest, AfterARestartFromItTheFlagShowsRaisedAndNothingIsSavedAga
 // A miss after the flag: the stage starts again at its restart point with 30 frames of
 // invincibility (the stage's own start, driven here through the scene).
 TEST_F(CheckpointTest, AStartAfterTheFlagPutsHerOnItsRestartPointWithThirtyInvincibleFrames) {
+    testsupport::StageFileFolder files;
+    files.PutPlayable({{1, 3}});
     g_WorldNo = 1;
     g_StageNo = 3;
     ChuukanPoint* f = Spawn<ChuukanPoint>(209, 500.0f, 420.0f);

@@ -755,12 +755,13 @@ TEST_F(LiftTest, LineLiftPressedIntoAWallPushesHerBack) {
     EXPECT_EQ(m_Heroine.m_Vx, 0.0f);
 }
 
-// A stage of open air over a floor, the heroine's start four rows over a lift.
-std::string LiftStage(const std::string& legend) {
+// A stage of open air over a floor, the heroine's start four rows over a lift (or on another
+// row of its column).
+std::string LiftStage(const std::string& legend, int heroRow = 4) {
     std::string grid;
     for (int row = 0; row < 14; ++row) {
         std::string line(60, row == 13 ? '#' : '.');
-        if (row == 4) line[30] = '@';
+        if (row == heroRow) line[30] = '@';
         if (row == 8) line[30] = 'L';
         grid += line + "\n";
     }
@@ -826,18 +827,52 @@ TEST(LiftStageTest, RisingLiftKeepsHerFeetOnItsTop) {
     EXPECT_EQ(p.m_Box.m_Bottom, lift->m_BoxTop);
 }
 
+// Mended: under reversed gravity a rail lift going up set her against its far face, inside the
+// lift, until the hit pass landed her on it again. She hangs under it, and it takes her up
+// with her feet on its face: after its move (as the objects after it see her) and after the
+// frame, and she rides it every frame.
+TEST(LiftStageTest, UnderReversedGravityARisingRailLiftKeepsHerOnItsFace) {
+    cPlayerSandbox box;
+    // She starts under the lift, which goes up from the start.
+    ASSERT_TRUE(box.Load(LiftStage("24 p10=8 p11=3 p0=2", 12)));
+    auto* lift = dynamic_cast<LineLift*>(FindKind(23));  // the kind code it shares with the turning lift
+    ASSERT_NE(lift, nullptr);
+    cRecordingPlayer& p = box.Heroine();
+    // Moved after the lift: how far her feet are into it once it has moved her.
+    float deepest = -1000.0f;
+    box.AddTouchObject(200.0f, 100.0f, {}).m_Pattern = [&](testsupport::cSandboxObject&) {
+        if (!lift->m_Riding) return;
+        const float feet = p.m_Y - static_cast<float>(p.m_HalfH);  // her box's top edge, gravity up
+        deepest = std::max(deepest, lift->m_BoxTop - feet);
+    };
+    g_StageScene.SetGravity(-1);
+    const float start = lift->m_Y;
+    int landed = 0;
+    std::vector<int> offFrames;  // frames after the landing that end with her off its face
+    for (int f = 1; f <= 90; ++f) {
+        box.Frame();
+        if (lift->m_Riding && !landed) landed = f;
+        if (landed && !(lift->m_Riding && p.m_Box.m_Bottom == lift->m_BoxTop)) offFrames.push_back(f);
+    }
+    g_StageScene.SetGravity(1);
+    ASSERT_GT(landed, 0);
+    EXPECT_EQ(offFrames, std::vector<int>{});
+    EXPECT_LE(deepest, 0.0f) << "inside the lift after its move";
+    EXPECT_GT(start - lift->m_Y, 150.0f);
+}
+
 // The demo stage of the lifts: every kind is there, and its rail loop is closed: a lap of the
 // rail lift brings it back onto its start piece.
 TEST_F(LiftTest, DemoStageHoldsEveryLiftAndAClosedRailLoop) {
     std::string error;
-    ASSERT_TRUE(m_Objects.Load(testsupport::DemoStageLayout(2, 10), &error)) << error;
+    ASSERT_TRUE(m_Objects.Load(testsupport::DemoStageLayout(7, 2), &error)) << error;
     std::set<int> kinds;
     LineLift* rail = nullptr;
     for (auto& o : g_CharacterManager.m_StageObjects) {
         kinds.insert(o->m_Kind);
         if (auto* l = dynamic_cast<LineLift*>(o.get())) rail = l;
     }
-    for (int kind : {20, 21, 22, 23, 25, 35, 50, 51, 209, 210}) EXPECT_TRUE(kinds.count(kind)) << kind;
+    for (int kind : {20, 21, 22, 23, 25, 35, 50, 51, 210}) EXPECT_TRUE(kinds.count(kind)) << kind;
     ASSERT_NE(rail, nullptr);
     DrawAll();
     const float x = rail->m_X, y = rail->m_Y;

@@ -22,6 +22,7 @@
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
 #include "support/ObjectSandbox.h"
+#include "support/StageBuilder.h"
 
 namespace message_test {
 
@@ -443,9 +444,12 @@ TEST_F(MessageTest, AMissConsolesOnTheRightStartCounts) {
         bool consoles;
     };
     const Case cases[] = {{2, true}, {3, false}, {5, false}, {6, true}, {9, true}, {10, false}, {19, true}, {29, true}};
+    testsupport::StageFileFolder files;
+    files.PutPlayable({{1, 1}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.starts);
         Reset();
+        g_StageNo = 1;
         m_Objects.Add(5000.0f, 100.0f);
         cStageScene& scene = g_StageScene;
         scene.m_State = scene.m_PrevState = STAGE_PLAY;

@@ -487,7 +487,7 @@ TEST_F(MovingBlockTest, FakeBlockIsASolidWallThatStaysPut) {
 // --- The demo stage
 
 TEST_F(MovingBlockTest, DemoStageIceBlockRisesToThePoolSurfaceAndStaysWhole) {
-    Load(testsupport::DemoStageLayout(2, 11));
+    Load(testsupport::DemoStageLayout(7, 3));
     MoveIceBlock& ice = Find<MoveIceBlock>();
     const float surface = FLOOR_TOP;  // the pool's water starts level with the ground
     float highest = ice.m_Y;

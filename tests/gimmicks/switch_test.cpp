@@ -420,7 +420,7 @@ namespace {
 TEST(SwitchDemoStage, TheGravityCorridorCarriesHerOverThePit) {
     testsupport::cPlayerSandbox sandbox;
     std::string error;
-    const std::string layout = testsupport::DemoStageLayout(3, 10);
+    const std::string layout = testsupport::DemoStageLayout(7, 5);
     ASSERT_FALSE(layout.empty());
     ASSERT_TRUE(sandbox.Load(layout, &error)) << error;
     cPlayer& p = sandbox.Heroine();

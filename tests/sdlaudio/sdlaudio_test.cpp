@@ -2,6 +2,7 @@
 // file: a looping Ogg Vorbis sound must go back to its LOOPSTART frame at LOOPSTART +
 // LOOPLENGTH, with no window and no sound card, and the device must go on mixing whatever the
 // game thread holds.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +233,22 @@ TEST(SdlAudio, WithoutADeviceTheKitRunsSilently) {
     EXPECT_EQ(PlaySoundHandle(h, KIT_PLAYTYPE_BACK, 1), 0);
     EXPECT_EQ(StopSoundHandle(h), 0);
     kit_backend::StopAudio();
+}
+
+// A driver that starts but cannot open its device (the disk driver with nowhere to write)
+// keeps the audio subsystem until the kit stops, and the next start opens a device anew.
+TEST(SdlAudio, AFailedOpenKeepsTheSubsystemUntilTheKitStops) {
+    TempFolder tmp;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (tmp.path / "no-such-folder" / "out.raw").c_str(), 1);
+    EXPECT_FALSE(kit_backend::StartAudio());
+    EXPECT_FALSE(IsSoundDeviceOpen());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    kit_backend::StopAudio();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    StartDiskDevice(tmp.path / "out.raw", "1");
+    StopDiskDevice();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(SdlAudio, BackgroundLoadsEndOnTheKitsWorkerThreads) {

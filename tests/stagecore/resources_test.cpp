@@ -97,6 +97,24 @@ TEST_F(StageResourcesTest, LaterWorldsAddOnlyTheSetsNotYetQueued) {
     EXPECT_NE(g_Se_coela_gravity, nullptr);
 }
 
+TEST_F(StageResourcesTest, AWorldEnteredThroughADoorQueuesItsSets) {
+    // The last boss's shaft is reached through a door from the hall of world 1, whose start
+    // queued only Marin, Aqua and Lamdae.
+    LoadWorldSets(1);
+    ASSERT_EQ(g_StageScene.m_CoelaSetQueued, 0);
+    const int world = g_WorldNo, stage = g_StageNo;
+    const auto state = g_StageScene.m_State;
+    g_WorldNo = 6;
+    g_StageNo = 8;
+    g_StageScene.Restart();
+    EXPECT_EQ(g_StageScene.m_CoelaSetQueued, 1);
+    EXPECT_EQ(Sounds(), static_cast<size_t>(MARIN + AQUA + LAMDAE + COELA));
+    g_WorldNo = world;
+    g_StageNo = stage;
+    g_StageScene.m_State = state;
+    g_StageScene.m_LeaveUnplayable = 0;
+}
+
 TEST_F(StageResourcesTest, LamdaeQueuesTheSharedSheetsAgain) {
     // Her own load of the two shared sheets exists beside the in-stage list's.
     for (int slot : {SPR_SYS_224, SPR_SYS_225}) {

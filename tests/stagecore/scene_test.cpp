@@ -17,6 +17,11 @@
 #include "stagecore/PlayerBase.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
+#include "core/SaveGlobal.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
+#include "stagecore/StageMap.h"
+#include "support/StageBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -97,6 +102,8 @@ protected:
 
     cHeroineProbe m_Heroine;
     cObjectProbe* m_Probe = nullptr;
+    // The stage files a start or a restart loads; a map that is not there cannot be played.
+    testsupport::StageFileFolder m_Files;
 };
 
 bool Has(const std::string& what) { return std::find(g_Trace.begin(), g_Trace.end(), what) != g_Trace.end(); }
@@ -442,6 +449,9 @@ TEST_F(Scene, TalkStripSinksOutsidePlayWhileStillOwned) {
 }
 
 TEST_F(Scene, MissAtAHundredPostsTheAchievementOnce) {
+    g_WorldNo = 1;
+    g_StageNo = 3;
+    m_Files.PutPlayable({{1, 3}});
     const int slot = g_SaveData.m_Slot;
     g_SaveData.m_Misses[slot] = 98;
     for (int miss = 0; miss < 3; ++miss) {
@@ -461,17 +471,136 @@ TEST_F(Scene, MissAtAHundredPostsTheAchievementOnce) {
     EXPECT_EQ(g_AchievementFlags[28], 1);
 }
 
-TEST_F(Scene, AMapWithoutObjectsStartsTheStageOnEveryPlayFrame) {
-    Manager().m_StageObjects.clear();
-    g_WorldNo = 2;
-    g_StageNo = 3;
-    const int starts = g_StageScene.m_StartCount;
-    for (int f = 1; f <= 3; ++f) {
-        Frame();
-        EXPECT_EQ(g_StageScene.m_StartCount, starts + f);
-        EXPECT_EQ(*StageCell(g_SaveData.m_StageTries[g_SaveData.m_Slot], 2, 3), f);
-        EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
+// The kit's log of one test, in a folder of its own; the lines it holds when read.
+class SceneLogCapture {
+public:
+    SceneLogCapture() : m_Errors(KitLogErrorCount()) {
+        m_Folder = kit::FromUtf8(m_Dir.Path().string());
+        SetKitLogFolder(m_Folder.c_str());
+        EnableKitLogFile(1);
     }
+    ~SceneLogCapture() {
+        EnableKitLogFile(0);
+        SetKitLogFolder(u"");
+    }
+    int Errors() const { return KitLogErrorCount() - m_Errors; }
+    std::string Text() const { return m_Dir.Exists("Log.txt") ? m_Dir.ReadFile("Log.txt") : ""; }
+
+private:
+    testsupport::TempDir m_Dir;
+    std::u16string m_Folder;
+    int m_Errors;
+};
+
+// Frames until play runs again, at most `limit`; the number run.
+int SceneFramesUntilPlay(int limit) {
+    int f = 0;
+    for (; f < limit && g_StageScene.m_State != STAGE_PLAY; ++f) {
+        std::fill(std::begin(g_ButtonHold), std::end(g_ButtonHold), 0);
+        g_StageScene.Update();
+    }
+    return f;
+}
+
+// A map that places no stage object cannot be played: the start finds it once, logs one line
+// naming the file and why, shows the notice, counts no start and no try, and a few seconds
+// later she is in the hub.
+TEST_F(Scene, AMapThatPlacesNothingIsTurnedBackToTheHubOnce) {
+    testsupport::TempDir saves;
+    const std::string folder = saves.Path().string() + "/";
+    g_SaveFolder.assign(folder.begin(), folder.end());
+    testsupport::ObjectRecord start;
+    start.id = PLAYER_START_ID;
+    const std::string playable = testsupport::PlayableStageFile();
+    struct Case {
+        const char* what;
+        bool present;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"missing", false, "", "the file cannot be opened"},
+        {"cut in half", true, playable.substr(0, playable.size() / 2), "the file is cut short or not a stage file"},
+        {"no main map",
+         true,
+         testsupport::Pack(testsupport::StageRoot({testsupport::StageMap(10, 5, {}, {testsupport::StageObject(start)},
+                                                                         1, 9999, 9999, 1)})),
+         "the file has no main map"},
+        {"a start and no object",
+         true,
+         testsupport::Pack(testsupport::StageRoot(
+             {testsupport::StageMap(10, 5, {}, {testsupport::StageObject(start)}, 1, 9999, 9999)})),
+         "its map places no object"},
+    };
+    m_Files.PutPlayable({{1, 0}});
+    const int slot = g_SaveData.m_Slot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.present) m_Files.Put(2, 3, c.bytes);
+        SceneLogCapture log;
+        Manager().m_StageObjects.clear();
+        g_WorldNo = 2;
+        g_StageNo = 3;
+        g_StageScene.m_State = g_StageScene.m_PrevState = STAGE_PLAY;
+        g_StageScene.m_Notice.m_Active = 0;
+        const int starts = g_StageScene.m_StartCount, allStarts = g_StageStartCount;
+        const int resultStarts = g_ResultSave.m_StageStarts[2][3];
+        Frame();
+        EXPECT_EQ(g_StageScene.m_State, STAGE_TO_HUB);
+        // The way back saves the slot: with the hub as its place, not the map turned away.
+        EXPECT_EQ(g_WorldNo, 1);
+        EXPECT_EQ(g_StageNo, 0);
+        EXPECT_EQ(g_StageScene.m_Notice.m_Active, 1);
+        EXPECT_EQ(g_StageScene.m_Notice.m_Kind, NOTICE_STAGE_UNPLAYABLE);
+        const int toHub = SceneFramesUntilPlay(300);
+        ASSERT_LT(toHub, 300) << "never back in play";
+        EXPECT_GT(toHub, 60) << "the notice is there to be read";
+        EXPECT_EQ(g_WorldNo, 1);
+        EXPECT_EQ(g_StageNo, 0);
+        EXPECT_FALSE(Manager().m_StageObjects.empty());
+        EXPECT_EQ(g_StageScene.m_StartCount, starts);
+        EXPECT_EQ(g_StageStartCount, allStarts);
+        EXPECT_EQ(g_ResultSave.m_StageStarts[2][3], resultStarts);
+        EXPECT_EQ(*StageCell(g_SaveData.m_StageTries[slot], 2, 3), 0);
+        EXPECT_EQ(log.Errors(), 1);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(std::string("stage/2_3.dsm cannot be played: ") + c.why + "; back to the hub"),
+                  std::string::npos)
+            << text;
+        // The hub shows the notice still.
+        EXPECT_EQ(g_StageScene.m_Notice.m_Active, 1);
+    }
+    g_SaveFolder.clear();
+}
+
+// The same through a door (here one into world 0, which holds no stage): the map change finds
+// the map empty and turns back; and when the hub itself cannot be played the way back leads to
+// the title.
+TEST_F(Scene, ADoorIntoNothingLeadsBackToTheHubAndAnEmptyHubToTheTitle) {
+    testsupport::TempDir saves;
+    const std::string folder = saves.Path().string() + "/";
+    g_SaveFolder.assign(folder.begin(), folder.end());
+    SceneLogCapture log;
+    g_WorldNo = 0;
+    g_StageNo = 0;
+    g_StageScene.m_State = g_StageScene.m_PrevState = STAGE_MAP_CHANGE;
+    g_StageScene.m_MapChangeFrames = 59;
+    Frame();
+    EXPECT_EQ(g_StageScene.m_State, STAGE_TO_HUB);
+    EXPECT_EQ(g_WorldNo, 1) << "a slot saved in world 0 would show as empty";
+    EXPECT_NE(log.Text().find("stage/0_0.dsm cannot be played: the file cannot be opened; back to the hub"),
+              std::string::npos);
+    g_GameMode = 5;
+    int f = 0;
+    for (; f < 400 && g_GameMode == 5; ++f) Frame();
+    EXPECT_LT(f, 400);
+    EXPECT_EQ(g_GameMode, 0) << "at the title";
+    EXPECT_EQ(log.Errors(), 2);
+    EXPECT_NE(log.Text().find("stage/1_0.dsm cannot be played: the file cannot be opened; back to the title"),
+              std::string::npos);
+    EXPECT_TRUE(saves.Exists("save.dat"));
+    g_StageScene.m_State = STAGE_PLAY;
+    g_GameMode = 5;
+    g_SaveFolder.clear();
 }
 
 TEST_F(Scene, ClearWalkOutStopsAtTheEdges) {
@@ -535,6 +664,7 @@ void RunUntilPlay() {
 }
 
 TEST_F(Scene, ASecondClearAfterTheHubAndAMapChangeRunsInFull) {
+    m_Files.PutPlayable({{1, 0}, {1, 1}, {1, 2}});
     testsupport::TempDir dir;
     const std::string folder = dir.Path().string() + "/";
     g_SaveFolder.assign(folder.begin(), folder.end());
@@ -571,6 +701,7 @@ TEST_F(Scene, ASecondClearAfterTheHubAndAMapChangeRunsInFull) {
 }
 
 TEST_F(Scene, StartCountsTheTryInTheCurrentSlot) {
+    m_Files.PutPlayable({{2, 3}});
     g_SaveData.m_Slot = 2;
     g_WorldNo = 2;
     g_StageNo = 3;
@@ -581,6 +712,7 @@ TEST_F(Scene, StartCountsTheTryInTheCurrentSlot) {
 }
 
 TEST_F(Scene, StartAfterACheckpointInAnotherMapGoesToItsStage) {
+    m_Files.PutPlayable({{1, 4}});
     g_WorldNo = 1;
     g_StageNo = 4;
     g_LevelOffset = 7;
@@ -601,6 +733,7 @@ TEST_F(Scene, StartAfterACheckpointInAnotherMapGoesToItsStage) {
 }
 
 TEST_F(Scene, RestartTakesThePendingEntryCellOnce) {
+    m_Files.PutPlayable({{1, 3}});
     g_WorldNo = 1;
     g_StageNo = 3;
     g_EntryCol = 3;
@@ -614,6 +747,7 @@ TEST_F(Scene, RestartTakesThePendingEntryCellOnce) {
 }
 
 TEST_F(Scene, HubReturnSavesAndLandsInTheHubAtLevelZero) {
+    m_Files.PutPlayable({{1, 0}});
     testsupport::TempDir dir;
     const std::string folder = dir.Path().string() + "/";
     g_SaveFolder.assign(folder.begin(), folder.end());
@@ -839,6 +973,9 @@ TEST_F(Hud, GameOverLettersRiseInTurnAndRestAboveTheirLines) {
     const std::string folder = dir.Path().string() + "/";
     g_SaveFolder.assign(folder.begin(), folder.end());
     static constexpr float kStopY[GAME_OVER_LETTERS] = {440, 475, 458, 471, 447, 496, 475, 490, 552};
+    g_WorldNo = 1;
+    g_StageNo = 3;
+    m_Files.PutPlayable({{1, 0}, {1, 3}});
     g_StageScene.Start();
     AddStageObject(std::make_unique<cObjectProbe>("again"));
     g_StageScene.m_State = STAGE_GAME_OVER;

@@ -21,6 +21,9 @@ stTestImage PatternImage(int width, int height, bool opaque = false);
 stTestImage SolidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
 
 std::string EncodePng(const stTestImage& image);
+// A PNG with one byte of its (first) image-data chunk changed by xor, at `at` within the
+// chunk's data, and the chunk's checksum made again: only the zlib stream is damaged.
+std::string DamagePngImageData(std::string png, size_t at, uint8_t xorMask);
 // 24 or 32 bits, bottom-up unless topDown (negative height).
 std::string EncodeBmp(const stTestImage& image, int bits, bool topDown = false);
 // 24 or 32 bits; rle packs runs of equal pixels; topDown sets the descriptor's origin bit.

@@ -1,5 +1,7 @@
 #include "support/StageBuilder.h"
 
+#include <filesystem>
+
 #include "core/SaveMsgpack.h"
 
 namespace testsupport {
@@ -63,6 +65,29 @@ MsgValue StageObject(const ObjectRecord& o) {
                            MsgValue::Of(o.p8), MsgValue::F32(o.p9), MsgValue::F32(o.p10), MsgValue::F32(o.p11),
                            MsgValue::F32(o.p12), MsgValue::Of(o.p13), MsgValue::Of(o.p14), MsgValue::Of(o.p15),
                            MsgValue::Of(o.col), MsgValue::Of(o.row)});
+}
+
+std::string PlayableStageFile() {
+    ObjectRecord start;
+    start.id = 300, start.col = 1, start.row = 2;
+    ObjectRecord point;
+    point.id = 225, point.col = 5, point.row = 2, point.p11 = 1;  // branch 1: no route starts from it
+    constexpr int kNoPictures = 9999;
+    // 4000 x 1000 px, as wide and high as the scene's tests make their stages.
+    return Pack(StageRoot({StageMap(100, 25, {}, {StageObject(start), StageObject(point)}, 1, kNoPictures, kNoPictures)}));
+}
+
+StageFileFolder::StageFileFolder() : m_Root(m_Dir.Path()) {
+    std::filesystem::create_directories(m_Dir.Path() / "data" / "stage");
+    m_Root.MountDefaultSlots();
+}
+
+void StageFileFolder::Put(int world, int stage, const std::string& bytes) {
+    m_Dir.WriteFile("data/stage/" + std::to_string(world) + "_" + std::to_string(stage) + ".dsm", bytes);
+}
+
+void StageFileFolder::PutPlayable(std::initializer_list<std::pair<int, int>> stages) {
+    for (const auto& [world, stage] : stages) Put(world, stage, PlayableStageFile());
 }
 
 }  // namespace testsupport

@@ -5,7 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <initializer_list>
+#include <utility>
 #include <vector>
+
+#include "support/PackBuilder.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 
@@ -61,5 +66,24 @@ struct ObjectRecord {
     int p13 = 0, p14 = 0, p15 = 0;
 };
 MsgValue StageObject(const ObjectRecord& o);
+
+// A small stage file that can be played: the heroine's start and one object that does nothing
+// (a scroll point off every route), no tiles, and a background and chip set with no pictures to
+// load.
+std::string PlayableStageFile();
+
+// A program folder of loose stage files ("data/stage/W_S.dsm"), mounted for the stage loader
+// and made the working folder while it lives.
+class StageFileFolder {
+public:
+    StageFileFolder();
+    void Put(int world, int stage, const std::string& bytes);
+    // PlayableStageFile for each (world, stage).
+    void PutPlayable(std::initializer_list<std::pair<int, int>> stages);
+
+private:
+    TempDir m_Dir;
+    FileRoot m_Root;
+};
 
 }  // namespace testsupport

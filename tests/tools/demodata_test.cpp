@@ -493,7 +493,7 @@ TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
     const int plinths = static_cast<int>(expected.size());
     const int chips = plinths * demodata::GALLERY_CHIPS_PER_PLINTH;
 
-    const std::string bytes = m_Archive->Read("stage/1_9.dsm");
+    const std::string bytes = m_Archive->Read("stage/7_1.dsm");
     CStageInfo info;
     ASSERT_TRUE(info.LoadFromMemory(bytes.data(), bytes.size()));
     const CMapModel& map = *info.FindMainMap();
@@ -538,7 +538,7 @@ TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
     ASSERT_TRUE(hub.LoadFromMemory(hubBytes.data(), hubBytes.size()));
     const auto& objects = hub.FindMainMap()->m_Objects;
     EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [](const CObjectChip& o) {
-        return o.m_Id == 200 && o.m_Param10 == 1.0f && o.m_Param9 == 9.0f;
+        return o.m_Id == 200 && o.m_Param10 == 7.0f && o.m_Param9 == 1.0f;
     }));
 }
 

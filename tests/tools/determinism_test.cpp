@@ -55,7 +55,7 @@ std::string Value(const std::string& line, const std::string& key) {
 // run, while the heroine runs, jumps and shoots back and forth.
 TEST(Determinism, ABusyStageRunsTheSameTwice) {
     TempDir dir;
-    // A folder for each run: each writes its save folder and log beside the data.
+    // A folder for each run, side by side.
     for (const char* run : {"a", "b"}) {
         std::filesystem::create_directory(dir / run);
         std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / run / "data.bin");

@@ -68,7 +68,7 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--every", "0"},
         {"--seed", "-3"},
         {"--seed", "4294967296"},
-        {"--stage", "7-1"},
+        {"--stage", "20-1"},
         {"--stage", "1-100"},
         {"--stage", "1"},
         {"--stage", "1-"},
@@ -85,6 +85,9 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--effects", (dir / "missing.txt").string()},
         {"--effects", badEffects},
         {"--effects", badInput},
+        {"--save-out"},
+        {"--save-out", ""},
+        {"--save-out", (dir / "bad.txt" / "saves").string()},  // a file in the way
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -120,7 +123,8 @@ TEST(ReplayArguments, DefaultsAndValues) {
     EXPECT_EQ(o.m_Talk, -1);
     ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-1", "--talk", "32"}, o, error)) << error;
     EXPECT_EQ(o.m_Talk, 32);
-    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "2-12"}, o, error)) << error;
+    ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "7-12"}, o, error)) << error;
+    EXPECT_EQ(o.m_World, 7);
     EXPECT_EQ(o.m_StageNo, 12);
 }
 
@@ -281,8 +285,7 @@ TEST(ReplayEffects, LinesAreHandedOutAtTheirFrameInFileOrder) {
     EXPECT_TRUE(list.LinesAt(10).empty());
 }
 
-// The real program on the demo data the build made, in a folder of the test's own (the program
-// writes its save folder beside the data, so no test sees another's saves).
+// The real program on the demo data the build made, copied into a folder of the test's own.
 class ReplayRun : public ::testing::Test {
 protected:
     static TempDir* s_Data;
@@ -408,7 +411,7 @@ TEST_P(ReplayWorld, EveryDemoStageLoadsWithoutLogErrors) {
     }
     EXPECT_GT(stages, 0);
 }
-INSTANTIATE_TEST_SUITE_P(Worlds, ReplayWorld, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(Worlds, ReplayWorld, ::testing::Range(0, 8));
 
 // The integer after `"key":` in a JSON line (the first one, or the one after `within`).
 long long Field(const std::string& line, const std::string& key, const std::string& within = "") {
@@ -430,7 +433,8 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
                      "# the pause menu again, the hub row, yes\n"
                      "120 ESCAPE\n122 -\n124 DOWN\n126 -\n128 DOWN\n130 -\n132 Z\n134 -\n136 DOWN\n138 -\n140 Z\n142 -\n");
     // Not 1-1: a stage with a boss offers the pause menu only during its fight.
-    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-3 --frames 260 --input " + (folder / "keys.txt").string()));
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 1-3 --frames 260 --input " + (folder / "keys.txt").string() +
+                                                      " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
     auto at = [&](int frame) { return lines.at(size_t(frame)); };
@@ -467,7 +471,59 @@ TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
     EXPECT_EQ(Field(at(landed), "lives"), 999);
     // The shutdown writes it as well; that the return itself writes it first is the scene
     // test's to show.
-    EXPECT_TRUE(folder.Exists("save/save.dat"));
+    EXPECT_TRUE(folder.Exists("kept/save.dat"));
+}
+
+// Every file under a folder, by its path there, with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        if (entry.is_regular_file()) bytes << in.rdbuf();
+        files[std::filesystem::relative(entry.path(), root).string()] = bytes.str();
+    }
+    return files;
+}
+
+// The folder given is read, never written: a slot that a retry costs a life in comes back
+// with its lives on the next run, which prints the same lines, and nothing in the folder
+// changes or is added (saves, log, the update check's files). --save-out keeps the run's
+// saves in a folder of its own.
+TEST_F(ReplayRun, TwoRunsOnOneFolderPrintTheSameAndLeaveItAsItWas) {
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    auto record = std::make_unique<cSaveData>();
+    record->m_World[0] = 1;
+    record->m_Lives[0] = 5;
+    record->m_Money[0] = 70;
+    folder.WriteFile("save/save.dat", EncodeSaveData(*record));
+    folder.WriteFile("save/KeyMap.ini", "");
+    TempDir keys;
+    keys.WriteFile("retry.txt", "60 ESCAPE\n62 -\n64 DOWN\n66 -\n68 Z\n70 -\n72 DOWN\n74 -\n76 Z\n78 -\n");
+    const std::string args = "--slot 0 --stage 1-3 --frames 100 --input " + (keys / "retry.txt").string();
+    const auto before = FolderFiles(folder.Path());
+    const std::string first = RunIn(folder.Path(), args);
+    const std::string second = RunIn(folder.Path(), args);
+    const auto lines = Lines(first);
+    ASSERT_EQ(lines.size(), 101u) << first.substr(0, 200);
+    EXPECT_EQ(Field(lines[59], "lives"), 5);
+    EXPECT_EQ(Field(lines[99], "lives"), 4) << "the retry cost a life";
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(FolderFiles(folder.Path()), before);
+
+    const std::string kept = RunIn(folder.Path(), args + " --save-out " + (keys / "kept").string());
+    EXPECT_EQ(kept, first);
+    EXPECT_EQ(FolderFiles(folder.Path()), before);
+    ASSERT_TRUE(keys.Exists("kept/save.dat"));
+    EXPECT_TRUE(keys.Exists("kept/globalsave.dat"));
+    EXPECT_TRUE(keys.Exists("kept/resultsave2.dat"));
+    EXPECT_EQ(keys.ReadFile("kept/KeyMap.ini"), "");
+    const std::string bytes = keys.ReadFile("kept/save.dat");
+    auto saved = std::make_unique<cSaveData>();
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *saved), eSaveDecode::Ok);
+    EXPECT_EQ(saved->m_Lives[0], 4);
+    EXPECT_EQ(saved->m_Money[0], 70);
 }
 
 // A number of the heroine's record in a frame's line.
@@ -704,7 +760,7 @@ TEST_P(ReplayGallery, AMagicPressShowsWhatTheKindMakes) {
     const stGalleryCase c = GetParam();
     TempDir dir;
     dir.WriteFile("keys.txt", "60 Z\n150 -\n");
-    const auto lines = Lines(Run("--stage 1-9 --frames 220 --magic " + std::to_string(c.kind) + " --input " +
+    const auto lines = Lines(Run("--stage 7-1 --frames 220 --magic " + std::to_string(c.kind) + " --input " +
                                  (dir / "keys.txt").string()));
     ASSERT_EQ(lines.size(), 221u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":220,\"log_errors\":0}");
@@ -856,7 +912,7 @@ TEST_F(ReplayRun, APortalMakesItsEnemiesOneByOne) {
 
 namespace {
 
-// Stage 3-11, in a slot whose heroine has 100 HP: she walks into the left-facing spike (hurt
+// Stage 7-6 (the spikes), in a slot whose heroine has 100 HP: she walks into the left-facing spike (hurt
 // pose 14; 2 x the level offset, which a replay start leaves at 0) and, jumping on as soon as
 // the pose ends, lands on the deadly spikes behind it while the hit's invincibility still
 // runs. They take all 100 HP and a life before the 100 frames of invincibility are over.
@@ -871,7 +927,7 @@ TEST_F(ReplayRun, ADeadlySpikeKillsHerThroughHerInvincibility) {
     folder.WriteFile("save/save.dat", EncodeSaveData(*record));
     folder.WriteFile("keys.txt", "0 RIGHT\n72 RIGHT,X\n84 RIGHT\n");
     const auto lines =
-        Lines(RunIn(folder.Path(), "--slot 0 --stage 3-11 --frames 200 --input " + (folder / "keys.txt").string()));
+        Lines(RunIn(folder.Path(), "--slot 0 --stage 7-6 --frames 200 --input " + (folder / "keys.txt").string()));
     ASSERT_EQ(lines.size(), 201u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":200,\"log_errors\":0}");
     const double hp = PlayerField(lines[0], "hp"), lives = PlayerField(lines[0], "lives");
@@ -921,10 +977,10 @@ TEST_F(ReplayRun, APlacedMessageTalksInTheStripWhilePlayGoesOn) {
 
 namespace {
 
-// Stage 2-10: she starts over the sideways lift, lands on it and, with no key held, goes
+// Stage 7-2 (the lifts): she starts over the sideways lift, lands on it and, with no key held, goes
 // right with it and back again, her feet held on its top over the pit.
 TEST_F(ReplayRun, TheSidewaysLiftCarriesHerWithNoKeyHeld) {
-    const auto lines = Lines(Run("--stage 2-10 --frames 600"));
+    const auto lines = Lines(Run("--stage 7-2 --frames 600"));
     ASSERT_EQ(lines.size(), 601u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":600,\"log_errors\":0}");
     const double startX = PlayerField(lines[0], "x");
@@ -944,14 +1000,14 @@ TEST_F(ReplayRun, TheSidewaysLiftCarriesHerWithNoKeyHeld) {
     EXPECT_GT(turned, landed);             // and brought back
 }
 
-// Stage 3-12: the four shot turrets near the start fire while the heroine stands still, each
+// Stage 7-7 (the turrets): the four shot turrets near the start fire while the heroine stands still, each
 // volley one more bullet in the count, and each stops once past its limit (limit k: k + 1
 // volleys; 4 + 2 + 3 + 5 in all). Her two plain shots are counted too, and no turret is ever
 // removed.
 TEST_F(ReplayRun, TheTurretsFireTheirVolleysAndStop) {
     TempDir dir;
     dir.WriteFile("keys.txt", "30 Z\n32 -\n");
-    const auto lines = Lines(Run("--stage 3-12 --frames 700 --input " + (dir / "keys.txt").string()));
+    const auto lines = Lines(Run("--stage 7-7 --frames 700 --input " + (dir / "keys.txt").string()));
     ASSERT_EQ(lines.size(), 701u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":700,\"log_errors\":0}");
     const long long objects = Field(lines[0], "objects");
@@ -973,11 +1029,11 @@ TEST_F(ReplayRun, TheTurretsFireTheirVolleysAndStop) {
     EXPECT_EQ(shots, 2);
 }
 
-// Stage 2-12 with no key held: she drops onto the belt running right and is carried along it
+// Stage 7-4 (the floors) with no key held: she drops onto the belt running right and is carried along it
 // (its speed of 3 less the push's decay, 2.6 px a frame), on to the spring at its end, which
 // throws her up at its speed of 14.
 TEST_F(ReplayRun, ABeltCarriesHerOntoASpringThatThrowsHerUp) {
-    const auto lines = Lines(Run("--stage 2-12 --frames 240"));
+    const auto lines = Lines(Run("--stage 7-4 --frames 240"));
     ASSERT_EQ(lines.size(), 241u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":240,\"log_errors\":0}");
     auto at = [&](size_t f, const char* field) { return PlayerField(lines[f], field); };
@@ -997,8 +1053,8 @@ TEST_F(ReplayRun, ABeltCarriesHerOntoASpringThatThrowsHerUp) {
 
 namespace {
 
-// The hub's door to stage 1-9: she walks to it and stops there. Up pressed at the door leads to
-// the map change and then 1-9; up held while she walks there opens nothing.
+// The hub's door to the magic gallery, stage 7-1: she walks to it and stops there. Up pressed at
+// the door leads to the map change and then 7-1; up held while she walks there opens nothing.
 TEST_F(ReplayRun, TheHubDoorLeadsOnWhenUpIsPressedAtItNotWhenHeldBefore) {
     TempDir dir;
     dir.WriteFile("press.txt", "20 RIGHT\n60 -\n80 UP\n82 -\n");
@@ -1011,11 +1067,12 @@ TEST_F(ReplayRun, TheHubDoorLeadsOnWhenUpIsPressedAtItNotWhenHeldBefore) {
     EXPECT_LT(x, 375.0);  // her box overlaps the door's (x 320-360)
     EXPECT_EQ(Field(pressed[80], "scene"), 1);
     EXPECT_EQ(Field(pressed[81], "scene"), 6);
-    EXPECT_EQ(Field(pressed[81], "world"), 1);
-    EXPECT_EQ(Field(pressed[81], "stage"), 9);
+    EXPECT_EQ(Field(pressed[81], "world"), 7);
+    EXPECT_EQ(Field(pressed[81], "stage"), 1);
     // Sixty frames of the change, then play in the new map from its start.
     EXPECT_EQ(Field(pressed[141], "scene"), 1);
-    EXPECT_EQ(Field(pressed[169], "stage"), 9);
+    EXPECT_EQ(Field(pressed[169], "world"), 7);
+    EXPECT_EQ(Field(pressed[169], "stage"), 1);
     EXPECT_EQ(PlayerField(pressed[141], "x"), 100.0);
 
     const auto held = Lines(Run("--stage 1-0 --frames 170 --input " + (dir / "held.txt").string()));
@@ -1161,7 +1218,9 @@ TEST_F(ReplayRun, NewKeysFromTheFirstStartServeTheOptionsAndThePauseMenuAfterARe
                      "186 S\n188 -\n190 S\n192 -\n194 S\n196 -\n198 D\n200 -\n"
                      "# the old Cancel does nothing, the new one closes\n"
                      "204 X\n206 -\n210 BACK\n212 -\n");
-    const auto first = Lines(RunIn(folder.Path(), "--frames 230 --input " + (folder / "first.txt").string()));
+    // The first run's saves are kept where the game reads them, for the runs after it.
+    const auto first = Lines(RunIn(folder.Path(), "--frames 230 --input " + (folder / "first.txt").string() +
+                                                      " --save-out " + (folder / "save").string()));
     ASSERT_EQ(first.size(), 231u) << (first.empty() ? "" : first.back());
     EXPECT_EQ(first.back(), "{\"end\":true,\"frames\":230,\"log_errors\":0}");
     auto title = [&](int frame) { return Field(first.at(size_t(frame)), "state", "title"); };
@@ -1247,7 +1306,8 @@ void WorldBossRun::ExpectBeaten(const stWorldBossRun& c) {
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = std::string(KALISO_SOURCE_DIR "/tests/replays/boss-") + c.m_Stage + ".txt";
     const auto lines = Lines(RunIn(folder.Path(), std::string("--stage ") + c.m_Stage + " --frames " +
-                                                          std::to_string(c.m_Frames) + " --seed 1 --input " + script));
+                                                          std::to_string(c.m_Frames) + " --seed 1 --input " + script +
+                                                          " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), size_t(c.m_Frames) + 1) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(c.m_Frames) + ",\"log_errors\":0}");
 
@@ -1283,8 +1343,8 @@ void WorldBossRun::ExpectBeaten(const stWorldBossRun& c) {
     EXPECT_EQ(Field(lines[size_t(inHub)], "world"), 1);
     EXPECT_NE(lines[size_t(inHub)].find("\"boss\":null"), std::string::npos);
 
-    ASSERT_TRUE(folder.Exists("save/save.dat"));
-    const std::string bytes = folder.ReadFile("save/save.dat");
+    ASSERT_TRUE(folder.Exists("kept/save.dat"));
+    const std::string bytes = folder.ReadFile("kept/save.dat");
     auto record = std::make_unique<cSaveData>();
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
     EXPECT_EQ(record->m_StageClears[0][c.m_World][c.m_StageNo], 1);
@@ -1361,7 +1421,8 @@ TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
     TempDir folder;
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-5-9.txt";
-    const auto lines = Lines(RunIn(folder.Path(), "--stage 5-9 --frames 900 --seed 1 --input " + script));
+    const auto lines = Lines(RunIn(folder.Path(), "--stage 5-9 --frames 900 --seed 1 --input " + script +
+                                                      " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), 901u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":900,\"log_errors\":0}");
 
@@ -1392,8 +1453,8 @@ TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
     ASSERT_GT(title, results + 140 + 180 + 300);
     EXPECT_NE(lines[899].find("\"title\":{"), std::string::npos) << lines[899].substr(0, 200);
 
-    ASSERT_TRUE(folder.Exists("save/save.dat"));
-    const std::string bytes = folder.ReadFile("save/save.dat");
+    ASSERT_TRUE(folder.Exists("kept/save.dat"));
+    const std::string bytes = folder.ReadFile("kept/save.dat");
     auto record = std::make_unique<cSaveData>();
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
     EXPECT_EQ(record->m_WorldReached[0], 5);
@@ -1463,7 +1524,8 @@ TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) 
     std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-3-6.txt";
     const auto lines =
-        Lines(RunIn(folder.Path(), "--stage 3-6 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+        Lines(RunIn(folder.Path(), "--stage 3-6 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script +
+                                   " --save-out " + (folder / "kept").string()));
     ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
 
@@ -1503,12 +1565,72 @@ TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) 
     ASSERT_GT(inHub, toHub) << "never back in the hub";
     EXPECT_NE(lines[size_t(inHub)].find("\"boss\":null"), std::string::npos);
 
-    ASSERT_TRUE(folder.Exists("save/save.dat"));
-    const std::string bytes = folder.ReadFile("save/save.dat");
+    ASSERT_TRUE(folder.Exists("kept/save.dat"));
+    const std::string bytes = folder.ReadFile("kept/save.dat");
     auto record = std::make_unique<cSaveData>();
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
     EXPECT_EQ(record->m_StageClears[0][3][6], 1);
     EXPECT_EQ(record->m_WorldReached[0], 3);
+}
+
+}  // namespace
+
+namespace {
+
+// tests/replays/walk-demo.txt with --seed 1: a new game from the title in a slot whose progress
+// opened every world door; each door of the hub in turn, the first stage behind each, and a miss
+// after the checkpoint flag of 1-5. Every map she enters has tiles and objects and she stands at
+// its start; the miss brings her back to the flag in the same map.
+TEST_F(ReplayRun, ANewGameWalksThroughEveryWorldDoorIntoMapsThatHoldHer) {
+    constexpr int kFrames = 6400;
+    constexpr int kStartX = 100;    // every map of the walk starts her in column 2
+    constexpr double kFlagX = 1580;  // 1-5's flag
+    TempDir folder;
+    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    folder.WriteFile("save/KeyMap.ini", "");
+    auto record = std::make_unique<cSaveData>();
+    record->m_Progress[0] = 41;  // kept by a new game, as the slot's other records are not
+    folder.WriteFile("save/save.dat", EncodeSaveData(*record));
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/walk-demo.txt";
+    const auto lines =
+        Lines(RunIn(folder.Path(), "--frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
+
+    // The maps she plays in, in order, each taken on its first frame of play after a map change,
+    // a return to the hub or the title.
+    std::vector<std::pair<long long, long long>> maps;
+    int lost = -1, restartAtFlag = -1;
+    double lives = -1;
+    bool playing = false;
+    for (int f = 0; f + 2 < kFrames; ++f) {
+        const std::string& line = lines[size_t(f)];
+        const bool wasPlaying = playing;
+        playing = Field(line, "mode") == 5 && Field(line, "scene") == 1;
+        if (!playing) continue;
+        const std::pair<long long, long long> at{Field(line, "world"), Field(line, "stage")};
+        const bool inFive = at == std::pair<long long, long long>{1, 5};
+        const double nowLives = PlayerField(line, "lives");
+        if (lost < 0 && lives >= 0 && nowLives < lives && inFive) lost = f;
+        lives = nowLives;
+        if (lost >= 0 && restartAtFlag < 0 && inFive && PlayerField(line, "x") == kFlagX) {
+            restartAtFlag = f;
+            EXPECT_GT(Field(line, "tiles"), 0) << f;
+        }
+        if (wasPlaying || (!maps.empty() && maps.back() == at)) continue;
+        maps.push_back(at);
+        SCOPED_TRACE(std::to_string(at.first) + "-" + std::to_string(at.second) + " at frame " + std::to_string(f));
+        EXPECT_EQ(PlayerField(line, "x"), kStartX);
+        // Her map as it plays, a frame after she is placed in it.
+        const std::string& settled = lines[size_t(f + 2)];
+        EXPECT_GT(Field(settled, "tiles"), 0);
+        EXPECT_GT(Field(settled, "objects"), 0);
+    }
+    using M = std::vector<std::pair<long long, long long>>;
+    EXPECT_EQ(maps, (M{{1, 0}, {1, 5},  {1, 0}, {1, 10}, {2, 1}, {1, 0}, {1, 15}, {3, 1}, {1, 0}, {1, 20}, {4, 1},
+                       {1, 0}, {1, 25}, {5, 1}, {1, 0}, {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}}));
+    ASSERT_GT(lost, 0) << "no miss in 1-5";
+    EXPECT_GT(restartAtFlag, lost) << "the miss did not bring her back to the flag";
 }
 
 }  // namespace

@@ -254,17 +254,17 @@ TEST(StageLayoutTest, EveryDemoStartHasAFreeCellBelow) {
     }
 }
 
-// A new player reaches every boss arena through a door in a stage before it (a door's p9 is
-// the world it leads to, p10 the stage).
+// A new player reaches every boss arena through a door in a stage before it (a door's p10 is
+// the world it leads to, p9 the stage).
 TEST(StageLayoutTest, EveryBossArenaHasADoorLeadingIntoIt) {
     std::set<std::pair<int, int>> doors;
     for (const auto& [name, text] : DemoLayouts()) {
         const CStageModel stage = Parse(text, name);
         for (const CMapModel& m : stage.m_Maps)
             for (const CObjectChip& o : m.m_Objects)
-                if (o.m_Id == 200) doors.insert({static_cast<int>(o.m_Param9), static_cast<int>(o.m_Param10)});
+                if (o.m_Id == 200) doors.insert({static_cast<int>(o.m_Param10), static_cast<int>(o.m_Param9)});
     }
-    for (const std::pair<int, int> arena : {std::pair{1, 6}, {2, 7}, {3, 6}, {5, 9}, {6, 8}})
+    for (const std::pair<int, int>& arena : {std::pair{1, 6}, {2, 7}, {3, 6}, {5, 9}, {6, 8}})
         EXPECT_TRUE(doors.count(arena)) << arena.first << "-" << arena.second;
 }
 
@@ -299,7 +299,7 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
             EXPECT_GE(m.m_Height, 152);
         }
     }
-    std::set<std::string> want = {"1_0.txt", "1_6.txt", "1_9.txt", "2_7.txt", "3_6.txt", "5_9.txt", "6_8.txt",
+    std::set<std::string> want = {"1_0.txt", "1_6.txt", "7_1.txt", "2_7.txt", "3_6.txt", "5_9.txt", "6_8.txt",
                                   // water, the flooded stage, water meeting magic, darkness, the barrier
                                   "2_4.txt", "2_5.txt", "2_6.txt", "3_4.txt", "6_4.txt",
                                   // the enemy portals, the six arena scripts
@@ -315,24 +315,29 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // the enemies' projectile objects
                                   "1_8.txt",
                                   // spikes and traps
-                                  "3_11.txt",
+                                  "7_6.txt",
                                   // the moving blocks
-                                  "2_11.txt",
+                                  "7_3.txt",
                                   // the staff roll
                                   "6_9.txt",
                                   // the switches and breakable blocks; the world-five wall
-                                  "3_10.txt", "5_7.txt",
+                                  "7_5.txt", "5_7.txt",
                                   // the lifts
-                                  "2_10.txt",
+                                  "7_2.txt",
                                   // the turrets
-                                  "3_12.txt",
+                                  "7_7.txt",
                                   // floors, springs and ladders
-                                  "2_12.txt",
+                                  "7_4.txt",
                                   // the dream orb's secret exit
-                                  "4_10.txt"};
+                                  "4_10.txt",
+                                  // world 6's story stage with the second map, numbered in world 1
+                                  "1_9.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
-        for (int s = 1; s <= 3; ++s) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
+        for (int s = 1; s <= 3; ++s)
+            if (w != 6 || s != 3) want.insert(std::to_string(w) + "_" + std::to_string(s) + ".txt");
+    // The world doors' halls and the gates into them.
+    for (int s : {10, 11, 15, 16, 20, 21, 25, 26, 30, 31, 40, 41}) want.insert("1_" + std::to_string(s) + ".txt");
     EXPECT_EQ(names, want);
     EXPECT_EQ(backgrounds, (std::set<int>{0, 10, 11, 20, 30, 31, 40, 41, 42, 43, 50, 60, 61, 70, 80, 90, 100, 110,
                                           120, 150}));

@@ -2,6 +2,7 @@
 // flips and turns through the draw queue, the blend modes, filtering, the letterbox, sprite
 // clipping, the circle sweep, loads still running, batching and textures.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -418,6 +419,43 @@ TEST_F(KitImageDraw, ImagesStillLoadingFailedOrDeletedDrawNothing) {
     ExpectQuadrants(f, 100, 100, 64, {kRed, kGreen, kBlue, kGrey});
     EnableAsyncLoading(0);
     SetFileAccessTable(nullptr);
+}
+
+// Loads queued before the window's first presented frame wait for it (the first frame needs
+// none of them); a wait for one of them does not wait for the frame.
+TEST_F(KitImageDraw, LoadsQueuedBeforeTheFirstFrameWaitForItOrForAWait) {
+    StartGrey();
+    const std::u16string path = Write("q.png", Quadrants(16));
+    EnableAsyncLoading(1);
+    const int first = LoadImageFile(path.c_str(), 0);
+    const int second = LoadImageFile(path.c_str(), 0);
+    ASSERT_NE(first, -1);
+    ASSERT_NE(second, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(IsAsyncLoadPending(first), 1);
+    EXPECT_EQ(IsAsyncLoadPending(second), 1);
+    EXPECT_EQ(WaitAsyncLoad(first, -1), 0);
+    EXPECT_EQ(WaitAsyncLoad(second, -1), 0);
+
+    // After a restart, the first presented frame lets them go.
+    ShutdownKit();
+    StartGrey();
+    const int third = LoadImageFile(path.c_str(), 0);
+    ASSERT_NE(third, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(IsAsyncLoadPending(third), 1);
+    PresentAndRead();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsAsyncLoadPending(third) == 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(IsAsyncLoadPending(third), 0);
+    // Loads queued after it start at once.
+    const int fourth = LoadImageFile(path.c_str(), 0);
+    const auto until4 = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsAsyncLoadPending(fourth) == 1 && std::chrono::steady_clock::now() < until4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(IsAsyncLoadPending(fourth), 0);
+    EnableAsyncLoading(0);
 }
 
 TEST_F(KitImageDraw, QuadsOfOneSheetAndStateGoInOneDrawCall) {

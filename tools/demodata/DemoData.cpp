@@ -1,6 +1,11 @@
 #include "demodata/DemoData.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 
 #include "demodata/Paint.h"
 #include "framework/file/PackWriter.h"
@@ -31,6 +36,15 @@ bool OpenFace(const std::filesystem::path& wanted, cFontFace& face, std::string&
 
 }  // namespace
 
+std::string DemoArchiveFingerprint(const std::filesystem::path& archive) {
+    struct stat st {};
+    if (::stat(archive.c_str(), &st) != 0) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%" PRIdMAX " %" PRIdMAX ".%09ld", static_cast<intmax_t>(st.st_size),
+                  static_cast<intmax_t>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+    return text;
+}
+
 bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report) {
     report = {};
     cFontFace face;
@@ -58,6 +72,13 @@ bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report
     std::error_code ec;
     std::filesystem::create_directories(options.m_OutDir, ec);
     if (!pack.Write(options.m_OutDir / DEMO_ARCHIVE, &report.m_Error)) return false;
+    std::ofstream stamp(options.m_OutDir / DEMO_STAMP, std::ios::trunc);
+    stamp << "# The data.bin of this size and modification time was made by demodata.\n"
+          << DemoArchiveFingerprint(options.m_OutDir / DEMO_ARCHIVE) << "\n";
+    if (!stamp.flush()) {
+        report.m_Error = "cannot write " + (options.m_OutDir / DEMO_STAMP).string();
+        return false;
+    }
     return true;
 }
 

@@ -39,12 +39,20 @@ struct stDemoDataReport {
     std::string m_Error;      // set when generation failed
 };
 
-// Writes OUTDIR/data.bin. False (with m_Error) when a font cannot be opened, a sheet does
-// not fit its size limit, a stage layout has an error or the archive cannot be written.
+// Writes OUTDIR/data.bin, and beside it OUTDIR/demodata.stamp, which marks that archive as
+// the demo's own (scripts/refresh-demo-data makes such an archive again when it is older
+// than the generator, and never touches one it did not make). False (with m_Error) when a
+// font cannot be opened, a sheet does not fit its size limit, a stage layout has an error or
+// a file cannot be written.
 bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report);
 
 // The archive's name and its mount folder.
 inline constexpr const char* DEMO_ARCHIVE = "data.bin";
+// The mark's name; its last line is the archive's fingerprint.
+inline constexpr const char* DEMO_STAMP = "demodata.stamp";
+// Size and modification time of a file ("SIZE SECONDS.NANOSECONDS", as `stat -c '%s %.9Y'`
+// prints them); empty when it cannot be read. An archive put in the demo's place differs.
+std::string DemoArchiveFingerprint(const std::filesystem::path& archive);
 
 // The game's font files with their cell sizes.
 struct stDemoFont {
@@ -60,7 +68,7 @@ inline constexpr stDemoFont DEMO_FONTS[] = {
 using FileMap = std::map<std::string, std::string>;
 class cFontFace;
 
-// The magic gallery (stage 1-9): one plinth per magic kind the game can give, in the order of
+// The magic gallery (stage 7-1): one plinth per magic kind the game can give, in the order of
 // the kinds table, each three solid chips of the gallery's chip set painted with the kind's
 // number and name (plinth i: chips GALLERY_FIRST_CHIP + 3 i and the two after it).
 inline constexpr int GALLERY_CHIPSET = 17;

@@ -9,6 +9,7 @@
 
 #include "adv/ADVManager.h"
 #include "adv/ScriptLoader.h"
+#include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveGlobal.h"
@@ -23,11 +24,13 @@
 #include "game/FrameDispatch.h"
 #include "game/GameMain.h"
 #include "platform/KitSystem.h"
+#include "platform/common/Paths.h"
 #include "platform/common/Utf.h"
 #include "platform/headless/HeadlessKit.h"
 #include "platform/os/Os.h"
 #include "player/Player.h"
 #include "replay/ReplayEffects.h"
+#include "replay/ReplayFolder.h"
 #include "replay/ReplayInput.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
@@ -56,12 +59,12 @@ bool ParseNumber(const std::string& text, T& value) {
     return !text.empty() && text.front() != '-' && ec == std::errc() && ptr == end;
 }
 
-// "W-S" with W 0..6 and S 0..99. A slot's stage tables hold ten stages a world; a later stage
-// (the demo data's gimmick stages) plays without its records.
+// "W-S" with W 0..19 (the worlds of a slot's stage records; the demo's extra stages are world
+// 7's) and S 0..99.
 bool ParseStage(const std::string& text, int& world, int& stage) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) return false;
-    return ParseNumber(text.substr(0, dash), world) && ParseNumber(text.substr(dash + 1), stage) && world <= 6 &&
+    return ParseNumber(text.substr(0, dash), world) && ParseNumber(text.substr(dash + 1), stage) && world <= 19 &&
            stage <= 99;
 }
 
@@ -88,7 +91,7 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
         }
         const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--effects" ||
                            name == "--stage" || name == "--slot" || name == "--seed" || name == "--every" ||
-                           name == "--talk" || name == "--magic";
+                           name == "--talk" || name == "--magic" || name == "--save-out";
         if (!known) {
             error = "unknown argument \"" + name + "\"";
             return false;
@@ -101,6 +104,9 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
         bool ok = true;
         if (name == "--folder") {
             o.m_Folder = value;
+            ok = !value.empty();
+        } else if (name == "--save-out") {
+            o.m_SaveOut = value;
             ok = !value.empty();
         } else if (name == "--frames") {
             ok = ParseNumber(value, o.m_Frames);
@@ -551,17 +557,39 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
             return ParseEffectList(t, run.m_EffectList, why);
         }))
         return 2;
-    std::string program = kit::ToUtf8(os::GetModulePath());
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path source = fs::path(kit::ToUtf8(os::GetModulePath())).parent_path();
     if (!o.m_Folder.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(o.m_Folder, ec)) {
+        if (!fs::is_directory(o.m_Folder, ec)) {
             std::fprintf(err, "replay: no folder %s\n", o.m_Folder.c_str());
             return 2;
         }
-        // The game finds its folder from the program's path: it runs as if it lay there.
-        program = (std::filesystem::absolute(o.m_Folder, ec) / "replay").string();
-        os::SetModulePathOverride(kit::FromUtf8(program));
+        source = o.m_Folder;
     }
+    // Made absolute now: the game makes its own folder the working folder.
+    const fs::path saveOut = o.m_SaveOut.empty() ? fs::path() : fs::absolute(o.m_SaveOut, ec);
+    if (!saveOut.empty()) {
+        fs::create_directories(saveOut, ec);
+        if (!fs::is_directory(saveOut, ec)) {
+            std::fprintf(err, "replay: cannot make the folder %s\n", o.m_SaveOut.c_str());
+            return 2;
+        }
+    }
+    // The game writes its saves, its log and its update check's files beside itself; it runs in
+    // a copy of the folder, so the folder given is read and never written (it once was: a
+    // player's slot 0 was overwritten by the replay's fresh one), and two runs on one folder
+    // start from the same files.
+    cPrivateFolder folder;
+    std::string why;
+    if (!folder.Make(source, why)) {
+        std::fprintf(err, "replay: %s\n", why.c_str());
+        return 2;
+    }
+    // The game finds its folder from the program's path: it runs as if it lay there.
+    const std::string program = (folder.Path() / "replay").string();
+    os::SetModulePathOverride(kit::FromUtf8(program));
+    const fs::path workingFolder = fs::current_path(ec);
 
     headless::Reset();
     // Standard output is the record: talk script reports go to standard error and the log.
@@ -574,7 +602,15 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
     g_Run = nullptr;
     std::fprintf(out, "{\"end\":true,\"frames\":%d,\"log_errors\":%d}\n", run.m_FramesRun, KitLogErrorCount());
     std::fflush(out);
-    return 0;
+    int code = 0;
+    if (!saveOut.empty() && !CopySaves(kit::ResolvePath(g_SaveFolder), saveOut, why)) {
+        std::fprintf(err, "replay: %s\n", why.c_str());
+        code = 2;
+    }
+    // The copy goes away: nothing may go on standing in it.
+    os::SetModulePathOverride(u"");
+    fs::current_path(workingFolder.empty() ? fs::path("/") : workingFolder, ec);
+    return code;
 }
 
 }  // namespace replay

@@ -12,7 +12,8 @@ class cBossBase;
 namespace replay {
 
 struct stReplayOptions {
-    std::string m_Folder;  // empty: the replay's own folder
+    std::string m_Folder;  // empty: the replay's own folder; read, never written
+    std::string m_SaveOut; // empty: the run's saves are not kept
     int m_Frames = 600;
     std::string m_Input;   // empty: no keys
     std::string m_Effects; // empty: no effect list

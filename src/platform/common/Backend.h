@@ -23,6 +23,11 @@ void RunDueLoadJobs();
 bool HurryLoadJobs();
 // Drops the jobs the back-end still holds (kit shutdown).
 void DropLoadJobs();
+// Work that nothing waits for yet (decoding a synchronous load's pixels before they are
+// first drawn): the SDL kit's threads take it when no other load is queued; the headless kit
+// does it only on its threads, when a test asks for them, and otherwise leaves it to the
+// first call that needs it.
+void DecodeAhead(kit::LoadJob job);
 
 // Opens the audio device after start-up (false: none, the game runs silently) and closes it
 // before shutdown; independent of the window.

@@ -25,4 +25,12 @@ bool DecodeTga(const uint8_t* data, size_t size, stImagePixels& out);
 // Picks the decoder by the file's signature (TGA has none: it is the fallback).
 bool DecodeImage(const uint8_t* data, size_t size, stImagePixels& out);
 
+// The file's structure checked without decoding its pixels, and its size. What passes
+// decodes, except a PNG whose compressed image data is itself damaged (its chunks' checksums
+// right): so a load can answer at once and decode later.
+bool InspectPng(const uint8_t* data, size_t size, int& width, int& height);
+bool InspectBmp(const uint8_t* data, size_t size, int& width, int& height);
+bool InspectTga(const uint8_t* data, size_t size, int& width, int& height);
+bool InspectImage(const uint8_t* data, size_t size, int& width, int& height);
+
 }  // namespace kit

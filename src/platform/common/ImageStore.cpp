@@ -1,5 +1,10 @@
 // The image handle table. One mutex guards the table and the state of every load; decoding
 // runs outside it, on the caller's thread or the back-end's, and publishes under it.
+//
+// A synchronous load answers once the file is read and its structure checked: its pixels
+// are decoded later, ahead on the back-end's threads where it has them, or else (or if that
+// has not happened yet) by the first call that needs them. The program's start, which loads
+// the talk engine's pictures and the fonts' pages this way, need not wait for them.
 #include "platform/common/ImageStore.h"
 
 #include <atomic>
@@ -20,11 +25,21 @@ namespace kit {
 
 namespace {
 
+// The bytes of a synchronous load whose pixels are not decoded yet.
+struct stDeferred {
+    std::once_flag once;
+    std::atomic<bool> decoded{false};
+    std::u16string path;
+    std::vector<uint8_t> bytes;  // dropped once decoded
+};
+
 // One decoded image, shared by its handle, its sub-images and the job that fills it.
 struct stLoad {
     int state = 1;                                // 1 loading, 0 done, -1 failed; under the store's mutex
-    std::shared_ptr<const stImagePixels> pixels;  // set with state 0, then never changed
+    int width = 0, height = 0;                    // set with state 0
+    std::shared_ptr<const stImagePixels> pixels;  // under the store's mutex; once set, never changed
     std::atomic<bool> dropped{false};             // the handle went before the job started
+    std::unique_ptr<stDeferred> deferred;         // set before the handle is handed out, then kept
 };
 
 struct stSlot {
@@ -97,7 +112,7 @@ void Rect(const stSlot& slot, int& x, int& y, int& w, int& h) {
     if (slot.sub) {
         x = slot.x, y = slot.y, w = slot.width, h = slot.height;
     } else {
-        x = 0, y = 0, w = slot.load->pixels->width, h = slot.load->pixels->height;
+        x = 0, y = 0, w = slot.load->width, h = slot.load->height;
     }
 }
 
@@ -126,10 +141,54 @@ void Publish(stLoad& load, std::shared_ptr<const stImagePixels> pixels) {
     Store& s = S();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
+        if (pixels) load.width = pixels->width, load.height = pixels->height;
         load.pixels = std::move(pixels);
         load.state = load.pixels ? 0 : -1;
     }
     s.finished.notify_all();
+}
+
+bool Undecoded(const stLoad& load) { return load.deferred && !load.deferred->decoded.load(std::memory_order_acquire); }
+
+// Decodes a synchronous load's pixels, once, whoever asks first; the others wait for it. A
+// file that passed its check but does not decode (damaged compressed data) keeps its handle
+// and size and shows nothing.
+void DecodeDeferred(stLoad& load) {
+    stDeferred& d = *load.deferred;
+    std::call_once(d.once, [&] {
+        auto pixels = std::make_shared<stImagePixels>();
+        if (!DecodeImage(d.bytes.data(), d.bytes.size(), *pixels) || pixels->width != load.width ||
+            pixels->height != load.height) {
+            KitLogError("image load failed: " + ToUtf8(d.path));
+            pixels.reset();
+        }
+        std::vector<uint8_t>().swap(d.bytes);
+        {
+            std::lock_guard<std::mutex> lock(S().mutex);
+            load.pixels = std::move(pixels);
+        }
+        d.decoded.store(true, std::memory_order_release);
+    });
+}
+
+// Runs `use` (the slot) under the store's lock when the handle is loaded and its pixels are
+// there, decoding a synchronous load's pixels first (outside the lock) when they are not yet.
+template <class Use>
+bool WithPixels(int handle, Use use) {
+    kit_backend::RunDueLoadJobs();
+    Store& s = S();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    stSlot* slot = Lookup(s, handle);
+    if (slot && Undecoded(*slot->load)) {
+        const std::shared_ptr<stLoad> load = slot->load;
+        lock.unlock();
+        DecodeDeferred(*load);
+        lock.lock();
+        slot = Lookup(s, handle);  // it may have gone meanwhile
+    }
+    if (!slot || slot->load->state != 0 || !slot->load->pixels) return false;
+    use(*slot);
+    return true;
 }
 
 }  // namespace
@@ -158,14 +217,10 @@ int LiveImageCount() {
 }
 
 bool GetImagePixels(int handle, stImageView& view) {
-    kit_backend::RunDueLoadJobs();
-    Store& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    stSlot* slot = Lookup(s, handle);
-    if (!slot || slot->load->state != 0) return false;
-    view.pixels = slot->load->pixels;
-    Rect(*slot, view.x, view.y, view.width, view.height);
-    return true;
+    return WithPixels(handle, [&](const stSlot& slot) {
+        view.pixels = slot.load->pixels;
+        Rect(slot, view.x, view.y, view.width, view.height);
+    });
 }
 
 namespace {
@@ -174,14 +229,12 @@ namespace {
 // is loaded and the part lies within it.
 template <class Fill>
 bool WithPart(int handle, int x, int y, int width, int height, Fill fill) {
-    kit_backend::RunDueLoadJobs();
-    Store& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    stSlot* slot = Lookup(s, handle);
-    int px, py;
-    if (!slot || slot->load->state != 0 || !PartRect(*slot, x, y, width, height, px, py)) return false;
-    fill(slot->load->pixels, px, py);
-    return true;
+    bool inside = false;
+    return WithPixels(handle, [&](const stSlot& slot) {
+        int px, py;
+        inside = PartRect(slot, x, y, width, height, px, py);
+        if (inside) fill(slot.load->pixels, px, py);
+    }) && inside;
 }
 
 }  // namespace
@@ -207,13 +260,42 @@ int LoadImageFile(const char16_t* path, int) {
     std::u16string file(path);
     kit::Store& s = S();
     if (!IsAsyncLoadingEnabled()) {
-        auto pixels = kit::ReadAndDecode(file);
-        if (!pixels) return -1;
         auto load = std::make_shared<kit::stLoad>();
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeKitFile(path, bytes)) {
+            KitLogError("image load failed: " + kit::ToUtf8(file));
+            return -1;
+        }
         load->state = 0;
-        load->pixels = std::move(pixels);
-        std::lock_guard<std::mutex> lock(s.mutex);
-        return kit::Allocate(s, std::move(load));
+        const bool checked = kit::InspectImage(bytes.data(), bytes.size(), load->width, load->height);
+        if (checked) {
+            load->deferred = std::make_unique<kit::stDeferred>();
+            load->deferred->path = std::move(file);
+            load->deferred->bytes = std::move(bytes);
+        } else {
+            // A file the check refuses is decoded at once, as it always was: some that the
+            // check cannot tell from damaged ones (image data after the compressed stream's
+            // end, which the decoder never reads) still decode.
+            auto pixels = std::make_shared<kit::stImagePixels>();
+            if (!kit::DecodeImage(bytes.data(), bytes.size(), *pixels)) {
+                KitLogError("image load failed: " + kit::ToUtf8(file));
+                return -1;
+            }
+            load->width = pixels->width;
+            load->height = pixels->height;
+            load->pixels = std::move(pixels);
+        }
+        int handle;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            handle = kit::Allocate(s, load);
+        }
+        if (handle < 0 || !checked) return handle;
+        kit_backend::DecodeAhead([load](bool run) {
+            // Not for a picture whose handles have all gone: the job's is the last reference.
+            if (run && load.use_count() > 1) kit::DecodeDeferred(*load);
+        });
+        return handle;
     }
     auto load = std::make_shared<kit::stLoad>();
     int handle;
@@ -241,6 +323,8 @@ int CreateRenderTarget(int width, int height, int alpha) {
         for (size_t i = 3; i < pixels->rgba.size(); i += 4) pixels->rgba[i] = 255;
     auto load = std::make_shared<kit::stLoad>();
     load->state = 0;
+    load->width = width;
+    load->height = height;
     load->pixels = std::move(pixels);
     kit::Store& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);

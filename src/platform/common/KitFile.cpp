@@ -77,11 +77,23 @@ bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes) {
     intptr_t h = OpenKitFile(path);
     if (!h) return false;
     bytes.clear();
+    // A file of known size is read in one go: grown chunk by chunk, the buffer of a large
+    // picture was copied several times over. Past the size (a size that was wrong) and for
+    // a size too large to trust, chunks again.
+    constexpr int64_t kMaxPresized = int64_t(64) << 20;
+    const int64_t size = GetKitFileSize(h);
+    bool more = true;
+    if (size > 0 && size <= kMaxPresized) {
+        bytes.resize(static_cast<size_t>(size));
+        const size_t n = ReadKitFile(bytes.data(), bytes.size(), h);
+        bytes.resize(n);
+        more = n == static_cast<size_t>(size);
+    }
     uint8_t chunk[65536];
-    for (;;) {
-        size_t n = ReadKitFile(chunk, sizeof chunk, h);
+    while (more) {
+        const size_t n = ReadKitFile(chunk, sizeof chunk, h);
         bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk) break;
+        more = n == sizeof chunk;
     }
     CloseKitFile(h);
     return true;

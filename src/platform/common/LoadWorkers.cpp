@@ -24,11 +24,11 @@ class WorkerPool {
 public:
     ~WorkerPool() { Stop(); }
 
-    void Submit(LoadJob job) {
+    void Submit(LoadJob job, bool aheadOfNeed) {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             if (m_Threads.empty()) Start();
-            m_Queue.push_back(std::move(job));
+            (aheadOfNeed ? m_Ahead : m_Queue).push_back(std::move(job));
         }
         m_Wake.notify_one();
     }
@@ -40,6 +40,8 @@ public:
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Stopping = true;
             dropped.swap(m_Queue);
+            for (auto& job : m_Ahead) dropped.push_back(std::move(job));
+            m_Ahead.clear();
             threads.swap(m_Threads);
         }
         m_Wake.notify_all();
@@ -67,10 +69,11 @@ private:
             LoadJob job;
             {
                 std::unique_lock<std::mutex> lock(m_Mutex);
-                m_Wake.wait(lock, [this] { return m_Stopping || !m_Queue.empty(); });
+                m_Wake.wait(lock, [this] { return m_Stopping || !m_Queue.empty() || !m_Ahead.empty(); });
                 if (m_Stopping) return;
-                job = std::move(m_Queue.front());
-                m_Queue.pop_front();
+                auto& queue = m_Queue.empty() ? m_Ahead : m_Queue;
+                job = std::move(queue.front());
+                queue.pop_front();
             }
             job(true);
         }
@@ -79,6 +82,7 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::deque<LoadJob> m_Queue;
+    std::deque<LoadJob> m_Ahead;  // taken only while m_Queue is empty
     std::vector<std::thread> m_Threads;
     bool m_Stopping = false;
 };
@@ -96,7 +100,7 @@ void RegisterAsyncStateQuery(int kind, AsyncStateQuery query) {
     if (kind > 0 && kind < kHandleKindCount) g_Queries[kind].store(query);
 }
 
-void SubmitLoadWork(LoadJob job) { Pool().Submit(std::move(job)); }
+void SubmitLoadWork(LoadJob job, bool aheadOfNeed) { Pool().Submit(std::move(job), aheadOfNeed); }
 int LoadWorkerCount() { return WorkerPool::Count(); }
 void StopLoadWorkers() { Pool().Stop(); }
 

@@ -24,8 +24,9 @@ void RegisterAsyncStateQuery(int kind, AsyncStateQuery query);
 using LoadJob = std::function<void(bool run)>;
 
 // Hands a job to the worker threads, started on first use: one fewer than the logical
-// processors, at least 1 and at most 32.
-void SubmitLoadWork(LoadJob job);
+// processors, at least 1 and at most 32. A job ahead of need is taken only while no other
+// job waits.
+void SubmitLoadWork(LoadJob job, bool aheadOfNeed = false);
 int LoadWorkerCount();
 // Drops the jobs not yet started and joins the threads; the next job starts them again.
 void StopLoadWorkers();

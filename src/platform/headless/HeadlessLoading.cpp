@@ -86,6 +86,17 @@ void QueueLoadJob(kit::LoadJob job) {
 
 void RunDueLoadJobs() { headless::RunQueued(false); }
 
+void DecodeAhead(kit::LoadJob job) {
+    bool threaded;
+    {
+        std::lock_guard<std::mutex> lock(headless::Q().mutex);
+        threaded = headless::Q().threaded;
+    }
+    // Without threads nothing is done ahead: whatever needs the pixels decodes them, the
+    // same in every run.
+    if (threaded) kit::SubmitLoadWork(std::move(job), true);
+}
+
 bool HurryLoadJobs() {
     headless::RunQueued(true);
     std::lock_guard<std::mutex> lock(headless::Q().mutex);

@@ -13,6 +13,7 @@
 namespace {
 
 SDL_AudioDeviceID g_AudioDevice = 0;
+bool g_AudioUp = false;  // the audio subsystem, with or without a device
 
 void SDLCALL FillAudio(void*, Uint8* stream, int length) {
     kit_sound::MixS16(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / 4);
@@ -24,9 +25,12 @@ namespace kit_backend {
 
 bool StartAudio() {
     if (g_AudioDevice) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        KitLog(std::string("audio: ") + SDL_GetError());
-        return false;
+    if (!g_AudioUp) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            KitLog(std::string("audio: ") + SDL_GetError());
+            return false;
+        }
+        g_AudioUp = true;
     }
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
@@ -38,8 +42,10 @@ bool StartAudio() {
     // No changes allowed: SDL converts to whatever the device takes.
     g_AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!g_AudioDevice) {
+        // The audio subsystem stays up until the kit stops: quitting it here waited for SDL's
+        // device-watching thread to finish a 100 ms sleep, at every start on a machine
+        // without sound.
         KitLog(std::string("audio: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     // The device's thread neither decodes nor waits: streams are decoded ahead from now on.
@@ -50,12 +56,16 @@ bool StartAudio() {
 }
 
 void StopAudio() {
-    if (!g_AudioDevice) return;
-    SDL_CloseAudioDevice(g_AudioDevice);
-    g_AudioDevice = 0;
-    kit_sound::SetDeviceOpen(false);
-    kit_sound::StopStreamDecoder();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (g_AudioDevice) {
+        SDL_CloseAudioDevice(g_AudioDevice);
+        g_AudioDevice = 0;
+        kit_sound::SetDeviceOpen(false);
+        kit_sound::StopStreamDecoder();
+    }
+    if (g_AudioUp) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_AudioUp = false;
+    }
 }
 
 }  // namespace kit_backend

@@ -33,6 +33,7 @@ int PresentBackBuffer() {
     if (!window) return -1;
     // Stretch filter 0 is the smooth one.
     sdl_gl::Present(window, GetKitSettings().stretchFilter == 0);
+    sdl_kit::ReleaseHeldLoads();
     return 0;
 }
 

@@ -12,6 +12,11 @@ namespace sdl_kit {
 // The window and its GL context; null while the kit is down.
 SDL_Window* Window();
 
+// Background loads queued from the window's start wait for its first presented frame
+// (SdlLoading.cpp); a wait for one of them, or the kit's end, lets them go as well.
+void HoldLoadsUntilPresented();
+void ReleaseHeldLoads();
+
 // Appends "what: SDL's reason" to the kit's log.
 void LogSdlError(const std::string& what);
 

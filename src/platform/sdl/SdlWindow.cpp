@@ -133,6 +133,7 @@ bool Startup() {
     sdl_kit::ResetKeys();
     sdl_kit::OpenPads();
     InstallSignalHandlers();
+    sdl_kit::HoldLoadsUntilPresented();
     return true;
 }
 

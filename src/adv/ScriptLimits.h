@@ -1,0 +1,135 @@
+// The limits every talk script runs under, in the game and in the fuzzers alike: a budget of
+// work for each stretch a script runs without giving the frame back, a cap on the memory of
+// the script state, and the rule by which engine code may touch that state safely.
+//
+// - The budget counts Lua instructions, and what the engine does for the script in units of
+//   the same size (a call into the engine, bytes the script allocates, elements a library
+//   function walks). When it is spent, the script is stopped with kTooLongMessage at its next
+//   instruction, and again at every instruction after that, so `pcall` cannot hold it; and
+//   the script may allocate nothing more, so a library function looping in C stops as well.
+// - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
+//   raises its "not enough memory" error inside the script.
+// - Engine code (the bodies behind the bound methods, the scene start, the error report)
+//   runs in a ScriptEngineSection: the collector is held, so no finalizer runs in the middle
+//   of it, and the cap does not refuse, so no Lua error can cross its C++ frames. What it
+//   allocated is settled once it has ended.
+#pragma once
+
+#include <lua.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+class ScriptLimits {
+public:
+    // Units a script may spend between two stops. The busiest stretch of the demo's scenes
+    // (from one message to the next) takes some 16,000, the set-up of lib.lua and regData.lua
+    // some 3,000; ten million is over six hundred times that, and a loop spends it in a
+    // twentieth of a second, so a script that never stops holds the game that long.
+    static constexpr int64_t kInstructionBudget = 10'000'000;
+    // Units of one call into the engine: a call does the work of some hundred instructions,
+    // and reading files (pictures, characters) far more.
+    static constexpr int64_t kCallCost = 1'000;
+    // Bytes a script allocates per unit.
+    static constexpr int64_t kBytesPerUnit = 16;
+    // The script state's memory, and again that of the objects scripts have the engine make
+    // (ADVAllocationLimit). The demo's scripts hold some 50 KB with a scene running; a scene
+    // script may be as large as 64 MB (the loader's limit) and still fail to load here rather
+    // than take the machine's memory.
+    static constexpr size_t kMemoryCap = size_t{64} << 20;
+    static constexpr const char* kTooLongMessage = "too long without yielding";
+    // A stretch that runs longer than this stops as one whose budget is spent. Some single
+    // instructions cost time the budget cannot see (comparing two long, nearly equal strings
+    // walks both), so a loop of them could hold the game for minutes within its budget. The
+    // busiest stretch of a real scene takes well under a millisecond, so only such a script
+    // ever meets this; it is looked at with the budget, every thousand instructions.
+    static constexpr std::chrono::milliseconds kTimeLimit{3000};
+
+    explicit ScriptLimits(size_t cap = kMemoryCap) : m_Cap(cap) {}
+    ScriptLimits(const ScriptLimits&) = delete;
+    ScriptLimits& operator=(const ScriptLimits&) = delete;
+
+    // A new state that allocates through this account; null when that fails.
+    lua_State* NewState();
+    // The account of a state made by NewState (of any of its threads); null for other states.
+    static ScriptLimits* Of(lua_State* L);
+
+    // Gives the thread about to run script code a budget (the full one unless said).
+    void Arm(lua_State* thread, int64_t units = kInstructionBudget);
+    // The thread has stopped; nothing more is charged until the next Arm.
+    void Disarm();
+    // Charges work done for the script that runs now. When that spends the budget the script
+    // is stopped at its next instruction; true then.
+    bool Charge(int64_t units);
+    bool Spent() const { return m_Spent; }
+
+    size_t Used() const { return m_Used; }
+    size_t Cap() const { return m_Cap; }
+
+private:
+    friend class ScriptEngineSection;
+    friend class ScriptCappedOperation;
+    friend bool SettleScriptMemory(lua_State* L);
+    static void* Alloc(void* ud, void* ptr, size_t old, size_t size);
+    static void Hook(lua_State* L, lua_Debug* ar);
+    void Spend();
+
+    size_t m_Cap;
+    size_t m_Used = 0;
+    int m_Exempt = 0;          // engine sections open
+    size_t m_Unsettled = 0;    // bytes engine sections allocated since the last settling
+    lua_State* m_Running = nullptr;  // the armed thread
+    int64_t m_Left = 0;
+    std::chrono::steady_clock::time_point m_ArmedAt{};
+    bool m_Spent = false;
+};
+
+// Engine code on a script state (see above). Open it only where no Lua error is expected to
+// leave: nothing it does on the state can then raise one, short of the machine's own memory
+// running out.
+class ScriptEngineSection {
+public:
+    explicit ScriptEngineSection(lua_State* L);
+    ~ScriptEngineSection();
+    ScriptEngineSection(const ScriptEngineSection&) = delete;
+    ScriptEngineSection& operator=(const ScriptEngineSection&) = delete;
+
+private:
+    lua_State* L;
+    ScriptLimits* m_Limits;
+    bool m_Collecting;
+};
+
+// Inside an engine section: the cap applies to one protected Lua operation (loading a
+// chunk), which reports running out as its status rather than raising it.
+class ScriptCappedOperation {
+public:
+    explicit ScriptCappedOperation(lua_State* L);
+    ~ScriptCappedOperation();
+    ScriptCappedOperation(const ScriptCappedOperation&) = delete;
+    ScriptCappedOperation& operator=(const ScriptCappedOperation&) = delete;
+
+private:
+    ScriptLimits* m_Limits;
+    int m_Exempt;
+};
+
+// Raises kTooLongMessage (with where the script stands at `level`) in the calling script.
+int RaiseTooLong(lua_State* L, int level);
+
+// Fits the opened libraries to the budget: the functions that loop in C over a whole table or
+// heap (table.sort, table.insert, table.remove, collectgarbage) first charge that work, and
+// setmetatable refuses a metatable with a finalizer (__gc): Lua runs finalizers with every
+// hook off, where no budget could stop them.
+void LimitScriptLibraries(lua_State* L);
+
+// Work a call into the engine did for the script beyond the call itself (walking its effect
+// lists, say), in budget units; the binding charges it to the script when the call returns.
+void AddScriptWork(int64_t units);
+int64_t TakeScriptWork();
+
+// Pays for what engine sections allocated: the collector catches up on it (script
+// finalizers may run and raise here, so call it only where a Lua error may be raised). True
+// when the state is still above its cap afterwards.
+bool SettleScriptMemory(lua_State* L);

@@ -1,0 +1,183 @@
+// The limits talk scripts run under, on the talk host: each resume's budget and the skip's,
+// library functions that loop in C, the memory cap, and engine code kept clear of finalizers
+// and of the cap.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+
+#include "support/TalkFixture.h"
+
+namespace {
+
+namespace script_limits {
+
+const char kScene[] = "talk/script/scenario/t.lua";
+const char kNextScene[] = "talk/script/scenario/u.lua";
+const char kTooLong[] = "too long without yielding";
+
+class ScriptLimitsTest : public ::testing::Test {
+protected:
+    void TearDown() override { testsupport::ReleaseAllKeys(); }
+
+    // Starts a scene (with `g` for g_ADVObject) and runs its first frame.
+    void Start(const std::string& code, const std::string& next = "") {
+        m_Data.Archive(kScene, "local g = g_ADVObject\n" + code);
+        if (!next.empty()) m_Data.Archive(kNextScene, next);
+        m_Data.Mount();
+        m_Layer = m_Data.MakeLayer();
+        ASSERT_NE(m_Layer->m_Lua, nullptr);
+        m_Layer->RequestScript(kScene);
+        Frame();
+    }
+    // One frame; what it reported is added to m_Reports.
+    void Frame() {
+        testing::internal::CaptureStdout();
+        m_Layer->Update();
+        m_Reports += testing::internal::GetCapturedStdout();
+    }
+    void Tap(int key) {
+        testsupport::SetKey(key, true);
+        Frame();
+        testsupport::SetKey(key, false);
+        Frame();
+    }
+    std::string Global(const char* name) { return testsupport::LuaGlobalText(m_Layer->m_Lua, name); }
+    // The first line of the only report so far.
+    std::string OnlyError() {
+        EXPECT_EQ(m_Reports.find("ERROR: "), 0u) << m_Reports;
+        EXPECT_EQ(m_Reports.find("ERROR: ", 1), std::string::npos) << m_Reports;
+        return m_Reports.substr(0, m_Reports.find('\n'));
+    }
+
+    testsupport::TalkData m_Data;
+    std::unique_ptr<testsupport::TestTalkLayer> m_Layer;
+    std::string m_Reports;
+};
+
+}  // namespace script_limits
+
+using script_limits::ScriptLimitsTest;
+
+// Six million instructions between two stops pass, three times over; twelve million in one
+// stretch do not.
+TEST_F(ScriptLimitsTest, EachResumeHasItsOwnBudget) {
+    Start("for r = 1, 3 do local n = 0 for i = 1, 3000000 do n = n + i end g:wait(0) end\n"
+          "done = true\n"
+          "local n = 0 for i = 1, 6000000 do n = n + i end\n"
+          "after = true\n");
+    for (int f = 0; f < 10 && !m_Layer->IsFinished(); ++f) Frame();
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_EQ(Global("done"), "true");
+    EXPECT_EQ(Global("after"), "nil");
+    EXPECT_NE(OnlyError().find(std::string("t.lua:4: ") + script_limits::kTooLong), std::string::npos) << m_Reports;
+}
+
+// A script that catches its stop goes on no further: every instruction stops it again.
+TEST_F(ScriptLimitsTest, PcallCannotHoldASpentScript) {
+    Start("caught = 0\n"
+          "while true do\n"
+          "  local ok = pcall(function() while true do end end)\n"
+          "  caught = caught + 1\n"
+          "end\n");
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_EQ(Global("caught"), "0");
+    EXPECT_NE(OnlyError().find(script_limits::kTooLong), std::string::npos);
+}
+
+// Every frame's resume does a third of a budget's work and goes on; the skip runs all of them
+// in one frame, on one budget, and ends the scene.
+TEST_F(ScriptLimitsTest, ASkipRunsOnOneBudget) {
+    Start("while true do local n = 0 for i = 1, 1500000 do n = n + i end g:wait(1) end");
+    for (int f = 0; f < 6; ++f) Frame();
+    EXPECT_FALSE(m_Layer->IsFinished());
+    EXPECT_EQ(m_Reports, "");
+    Tap(testsupport::KEY_ESCAPE);
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_NE(OnlyError().find(script_limits::kTooLong), std::string::npos);
+}
+
+// Library functions whose work in C grows with a table or the heap are charged for it.
+TEST(ScriptBudget, LibraryLoopsInCAreCharged) {
+    const char* const loops[] = {
+        "local t = {} for i = 1, 2000 do t[i] = -i end while true do table.sort(t) end",
+        "local t = {} for i = 1, 20000 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
+        "keep = {} for i = 1, 20000 do keep[i] = {} end while true do collectgarbage() end",
+    };
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        testsupport::TalkData data;
+        data.Archive(script_limits::kScene, loop);
+        data.Mount();
+        auto layer = data.MakeLayer();
+        layer->RequestScript(script_limits::kScene);
+        testing::internal::CaptureStdout();
+        layer->Update();
+        const std::string report = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_EQ(report.find(std::string("ERROR: talk/script/scenario/t.lua:1: ") + script_limits::kTooLong), 0u)
+            << report;
+    }
+}
+
+// Running out of memory ends the scene; what the script kept stays within the cap, and the
+// next scene runs.
+TEST_F(ScriptLimitsTest, RunningOutOfMemoryEndsTheScene) {
+    Start("big = 'x' while true do big = big .. big end", "after = 1");
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_EQ(OnlyError(), "ERROR: not enough memory");
+    EXPECT_LE(m_Layer->m_Limits.Used(), m_Layer->m_Limits.Cap());
+    m_Layer->EndScene();
+    m_Layer->RequestScript(script_limits::kNextScene);
+    Frame();
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_EQ(Global("after"), "1");
+}
+
+// What a script has the engine make counts against a cap as well: effects added a few
+// thousand a frame run into it.
+TEST_F(ScriptLimitsTest, EngineObjectsAreCapped) {
+    Start("local e = DrawEffect()\n"
+          "while true do for i = 1, 9000 do e:move(0, 1, 1, 1, 0) end g:wait(0) end");
+    int frames = 1;
+    for (; frames < 1000 && !m_Layer->IsFinished(); ++frames) Frame();
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_GT(frames, 10);
+    EXPECT_NE(OnlyError().find("DrawEffect:move: not enough memory"), std::string::npos);
+}
+
+// No finalizer runs inside engine code, whatever it allocates, and the cap leaves it be; both
+// hold again once it is done.
+TEST(ScriptEngineSections, HoldFinalizersAndTheCap) {
+    ScriptLimits limits(size_t{1} << 20);
+    lua_State* L = limits.NewState();
+    ASSERT_NE(L, nullptr);
+    luaL_requiref(L, "_G", luaopen_base, 1);
+    lua_pop(L, 1);
+    ASSERT_EQ(luaL_dostring(L, "setmetatable({}, {__gc = function() ran = true end})"), LUA_OK);
+    const std::string big(size_t{2} << 20, 'x');
+    {
+        ScriptEngineSection section(L);
+        for (int i = 0; i < 20; ++i) {
+            lua_pushlstring(L, big.data(), big.size() - static_cast<size_t>(i));
+            lua_pop(L, 1);
+        }
+        EXPECT_EQ(lua_getglobal(L, "ran"), LUA_TNIL);
+        lua_pop(L, 1);
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(lua_getglobal(L, "ran"), LUA_TBOOLEAN);
+    lua_pop(L, 1);
+    lua_pushlightuserdata(L, const_cast<char*>(big.data()));
+    lua_pushcfunction(L, [](lua_State* L) {
+        lua_pushlstring(L, static_cast<const char*>(lua_touserdata(L, 1)), size_t{2} << 20);
+        return 1;
+    });
+    lua_insert(L, -2);
+    EXPECT_EQ(lua_pcall(L, 1, 1, 0), LUA_ERRMEM);
+    lua_close(L);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The demo walked as a player walks it: every way out of a map leads to a map the demo holds,
+// with a start she lands on; the hub's world doors open in turn as she goes on; checkpoints
+// restart on their own map; and no stage's records fall on a cell the progress checks read for
+// another stage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/SaveData.h"
+#include "core/SaveGlobal.h"
+#include "demodata/DemoData.h"
+#include "demodata/StageLayout.h"
+#include "game/ObjectCreators.h"
+#include "gimmicks/Doors.h"
+#include "stagecore/Achievements.h"
+#include "stagecore/MapTile.h"
+#include "stagecore/StageInfo.h"
+#include "stagecore/StageMap.h"
+#include "stagecore/StageScene.h"
+
+namespace {
+
+using demomapStage = std::pair<int, int>;  // (world, stage)
+
+constexpr int kDoor = 200, kArea = 201, kWorldDoor = 202, kCheckpoint = 209;
+constexpr int kGoalGate = 210, kGoalGateHigh = 211, kGoalDream = 214, kScenarioEvent = 227;
+// The one story event that takes a checkpoint's snapshot (its second map restarts there).
+constexpr int kSnapshotEvent = 6;
+constexpr demomapStage kHub{1, 0};
+
+std::string DemoMapName(demomapStage s) { return std::to_string(s.first) + "-" + std::to_string(s.second); }
+
+int DemoMapInt(float v) { return static_cast<int>(v); }
+
+// Every demo layout's main map by (world, stage); the world maps (world 0) are not stages.
+std::map<demomapStage, CMapModel> DemoMaps() {
+    std::map<demomapStage, CMapModel> maps;
+    static const std::regex name(R"((\d+)_(\d+)\.txt)");
+    for (const auto& e : std::filesystem::directory_iterator(demodata::DefaultStageDir())) {
+        const std::string file = e.path().filename().string();
+        std::smatch m;
+        if (!std::regex_match(file, m, name) || std::stoi(m[1]) == 0) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CStageModel model;
+        std::string error;
+        EXPECT_TRUE(stagelayout::ParseLayout(text, file, model, error)) << error;
+        CStageInfo info;
+        const std::string bytes = stagelayout::EncodeStage(model);
+        EXPECT_TRUE(info.LoadFromMemory(bytes.data(), bytes.size())) << file;
+        if (const CMapModel* main = info.FindMainMap()) maps[{std::stoi(m[1]), std::stoi(m[2])}] = *main;
+    }
+    return maps;
+}
+
+const CObjectChip* DemoMapStart(const CMapModel& m) {
+    for (const CObjectChip& o : m.m_Objects)
+        if (o.m_Id == PLAYER_START_ID) return &o;
+    return nullptr;
+}
+
+bool DemoMapGroundChip(const CMapModel& m, int chip) {
+    if (chip <= 0 || chip >= NO_TILE_CHIP) return false;
+    cMapHitObjectBase tile;
+    SetChipKind(tile, chip, m.m_ChipSet != 0 ? m.m_ChipSet : m.m_Background);
+    return tile.m_Collides || tile.m_Platform;
+}
+
+// Placed at the centre of (col, row), she falls until something holds her: the first tile below
+// in her column must be ground, unless a placed object (a lift, a carrier) stands there first.
+bool DemoMapLandsFrom(const CMapModel& m, int col, int row) {
+    if (col < 0 || col >= m.m_Width) return false;
+    for (int r = row + 1; r < m.m_Height; ++r) {
+        for (const CObjectChip& o : m.m_Objects)
+            if (o.m_Col == col && o.m_Row == r && o.m_Id >= 1 && o.m_Id < PLAYER_START_ID) return true;
+        const int chip = m.m_Chips[static_cast<size_t>(r) * m.m_Width + col].m_Id;
+        if (chip > 0 && chip < NO_TILE_CHIP) return DemoMapGroundChip(m, chip);
+    }
+    return false;
+}
+
+// The map a door or a map-change area names: world in p10, stage in p9.
+demomapStage DemoMapTarget(const CObjectChip& o) { return {DemoMapInt(o.m_Param10), DemoMapInt(o.m_Param9)}; }
+
+bool DemoMapIsCheckpoint(const CObjectChip& o) {
+    return o.m_Id == kCheckpoint || (o.m_Id == kScenarioEvent && DemoMapInt(o.m_Param10) == kSnapshotEvent);
+}
+
+// A map whose play writes clears or fragments into the slot: a goal, a checkpoint, or a boss.
+bool DemoMapKeepsRecords(const CMapModel& m) {
+    for (const CObjectChip& o : m.m_Objects) {
+        if (o.m_Id == kGoalGate || o.m_Id == kGoalGateHigh || o.m_Id == kGoalDream || DemoMapIsCheckpoint(o)) return true;
+        if (o.m_Id >= 1 && o.m_Id < PLAYER_START_ID && ObjectCreatorTable().bosses[o.m_Id]) return true;
+    }
+    return false;
+}
+
+// The (world, stage) pairs the two progress checks read, found with the checks themselves: with
+// every other cell of the slot filled, a world's achievement stays locked without this one.
+std::set<demomapStage> DemoMapCountedStages() {
+    cSaveData& d = g_SaveData;
+    const int s = d.m_Slot;
+    std::set<demomapStage> counted;
+    auto reset = [&] {
+        std::fill(std::begin(g_AchievementFlags), std::end(g_AchievementFlags), 0);
+        g_StageScene.m_Notice.m_Active = 0;
+    };
+    for (int w = 1; w <= 6; ++w) {
+        for (int st = 0; st <= SAVE_STAGES; ++st) {
+            for (auto& row : d.m_StageClears[s]) std::fill(std::begin(row), std::end(row), 1);
+            for (auto& row : d.m_StageClearsB[s]) std::fill(std::begin(row), std::end(row), 0);
+            WriteStageCell(d.m_StageClears[s], w, st, 0);
+            reset();
+            CheckWorldClearAchievements();
+            if (!g_AchievementFlags[4 * w + 3]) counted.insert({w, st});
+
+            for (auto& world : d.m_Fragments[s])
+                for (auto& stage : world) std::fill(std::begin(stage), std::end(stage), 1);
+            for (int k = 0; k < 3; ++k)
+                if (int* cell = FragmentCell(d.m_Fragments[s], w, st, k)) *cell = 0;
+            reset();
+            CheckStarFragmentAchievements();
+            if (!g_AchievementFlags[4 * w + 1]) counted.insert({w, st});
+        }
+    }
+    for (auto& row : d.m_StageClears[s]) std::fill(std::begin(row), std::end(row), 0);
+    for (auto& world : d.m_Fragments[s])
+        for (auto& stage : world) std::fill(std::begin(stage), std::end(stage), 0);
+    reset();
+    return counted;
+}
+
+int DemoMapCell(demomapStage s) { return s.first * SAVE_STAGES + s.second; }
+
+class DemoMap : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_Maps = new std::map<demomapStage, CMapModel>(DemoMaps()); }
+    static void TearDownTestSuite() {
+        delete s_Maps;
+        s_Maps = nullptr;
+    }
+    static const std::map<demomapStage, CMapModel>& Maps() { return *s_Maps; }
+
+    // Where she can go from the hub of a new slot (progress 1) through doors, map-change areas and
+    // the world doors that progress opens; each map entered through one raises progress to its
+    // stage number. Returns the maps reached and sets the progress the walk ends with.
+    static std::set<demomapStage> Walk(int& progress) {
+        progress = 1;
+        std::set<demomapStage> reached{kHub};
+        for (bool grew = true; grew;) {
+            grew = false;
+            const std::set<demomapStage> now = reached;
+            for (const demomapStage& at : now) {
+                auto it = Maps().find(at);
+                if (it == Maps().end()) continue;
+                for (const CObjectChip& o : it->second.m_Objects) {
+                    demomapStage to{-1, -1};
+                    if (o.m_Id == kDoor || o.m_Id == kArea) {
+                        to = DemoMapTarget(o);
+                    } else if (o.m_Id == kWorldDoor) {
+                        const int world = DemoMapInt(o.m_Param10);
+                        if (WorldDoorThreshold(world) < 0 || progress < WorldDoorThreshold(world)) continue;
+                        to = {1, WorldDoorStage(world, progress)};
+                    }
+                    if (to.first < 0 || !Maps().count(to) || reached.count(to)) continue;
+                    reached.insert(to);
+                    progress = std::max(progress, to.second);
+                    grew = true;
+                }
+            }
+        }
+        return reached;
+    }
+
+private:
+    static std::map<demomapStage, CMapModel>* s_Maps;
+};
+std::map<demomapStage, CMapModel>* DemoMap::s_Maps = nullptr;
+
+TEST_F(DemoMap, EveryDoorAndMapChangeAreaLeadsToAMapWhereSheLands) {
+    ASSERT_TRUE(Maps().count(kHub));
+    int exits = 0;
+    for (const auto& [at, m] : Maps()) {
+        for (const CObjectChip& o : m.m_Objects) {
+            if (o.m_Id != kDoor && o.m_Id != kArea) continue;
+            ++exits;
+            const demomapStage to = DemoMapTarget(o);
+            SCOPED_TRACE(DemoMapName(at) + " at " + std::to_string(o.m_Col) + "," + std::to_string(o.m_Row) + " to " +
+                         DemoMapName(to));
+            auto target = Maps().find(to);
+            ASSERT_NE(target, Maps().end()) << "no such map";
+            const CObjectChip* start = DemoMapStart(target->second);
+            ASSERT_NE(start, nullptr) << "no start";
+            EXPECT_TRUE(DemoMapLandsFrom(target->second, start->m_Col, start->m_Row)) << "nothing under the start";
+        }
+    }
+    EXPECT_GT(exits, 0);
+}
+
+// The hub's world doors open in turn as she walks on, each leading to the map its table names,
+// which leads on into its world; in the end every door is open.
+TEST_F(DemoMap, TheWorldDoorsOpenInTurnAndLeadIntoTheirWorlds) {
+    std::set<int> hubDoors;
+    for (const CObjectChip& o : Maps().at(kHub).m_Objects)
+        if (o.m_Id == kWorldDoor) hubDoors.insert(DemoMapInt(o.m_Param10));
+    EXPECT_EQ(hubDoors, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+
+    int progress = 0;
+    const std::set<demomapStage> reached = Walk(progress);
+    for (int world : hubDoors) EXPECT_GE(progress, WorldDoorThreshold(world)) << "world door " << world << " stays shut";
+
+    // The stage numbers progress can stop at once the last door is open: each names the map
+    // that door leads to.
+    std::set<int> doorStages;
+    for (int world = 1; world <= 6; ++world) doorStages.insert(WorldDoorStage(world, progress));
+    for (const demomapStage& s : reached)
+        if (s.second >= WorldDoorThreshold(7)) doorStages.insert(WorldDoorStage(7, s.second));
+    for (int stage : doorStages) {
+        SCOPED_TRACE("world door target 1-" + std::to_string(stage));
+        auto it = Maps().find({1, stage});
+        ASSERT_NE(it, Maps().end());
+        const CObjectChip* start = DemoMapStart(it->second);
+        ASSERT_NE(start, nullptr);
+        EXPECT_TRUE(DemoMapLandsFrom(it->second, start->m_Col, start->m_Row));
+        // Leading on: a door of it goes somewhere other than the hub.
+        bool onward = false;
+        for (const CObjectChip& o : it->second.m_Objects)
+            onward = onward || (o.m_Id == kDoor && DemoMapTarget(o) != kHub);
+        EXPECT_TRUE(onward);
+    }
+
+    // And the walk reaches every stage of the demo.
+    for (const auto& [at, m] : Maps()) EXPECT_TRUE(reached.count(at)) << DemoMapName(at) << " is never reached";
+}
+
+// A checkpoint restarts a miss in world 1's stage of its own number: it may only stand in a map
+// of world 1, and she lands from its restart point.
+TEST_F(DemoMap, CheckpointsStandOnlyWhereTheirRestartIsTheSameMap) {
+    int checkpoints = 0;
+    for (const auto& [at, m] : Maps()) {
+        for (const CObjectChip& o : m.m_Objects) {
+            if (!DemoMapIsCheckpoint(o)) continue;
+            ++checkpoints;
+            SCOPED_TRACE(DemoMapName(at) + " at " + std::to_string(o.m_Col) + "," + std::to_string(o.m_Row));
+            EXPECT_EQ(demomapStage(1, at.second), at) << "its restart is 1-" << at.second;
+            EXPECT_TRUE(DemoMapLandsFrom(m, o.m_Col, o.m_Row));
+        }
+    }
+    EXPECT_GT(checkpoints, 0);
+}
+
+// A stage that keeps records keeps them in its own cell of the slot's tables (world x 10 +
+// stage): never in a cell the progress checks read for another stage, nor one another demo
+// stage with records uses.
+TEST_F(DemoMap, NoStagesRecordsFallOnAnotherStagesCountedCell) {
+    const std::set<demomapStage> counted = DemoMapCountedStages();
+    // The checks read worlds 1-6 from stage 1 on; a world's stage 0 never counts.
+    EXPECT_TRUE(counted.count({1, 1}));
+    EXPECT_TRUE(counted.count({4, 10}));
+    EXPECT_FALSE(counted.count({2, 0}));
+    std::set<int> countedCells;
+    for (const demomapStage& s : counted) countedCells.insert(DemoMapCell(s));
+
+    std::map<int, demomapStage> owners;
+    for (const auto& [at, m] : Maps()) {
+        if (!DemoMapKeepsRecords(m)) continue;
+        SCOPED_TRACE(DemoMapName(at));
+        const int cell = DemoMapCell(at);
+        EXPECT_GE(cell, 0);
+        EXPECT_LT(cell, SAVE_WORLDS * SAVE_STAGES) << "its records would be dropped";
+        if (countedCells.count(cell)) {
+            EXPECT_TRUE(counted.count(at)) << "its records count for another stage";
+        }
+        auto [owner, fresh] = owners.insert({cell, at});
+        EXPECT_TRUE(fresh) << "shares its cell with " << DemoMapName(owner->second);
+    }
+    EXPECT_GT(owners.size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Buggy and hostile talk scripts through the game's real path: the replay tool starts stage
+// 1-1's talk scene 1 from a loose script in the data folder (where an edited or broken data
+// set puts it), or breaks the scripts every scene needs (lib.lua, regData.lua). Each script
+// must end its scene with one script error, and the game play on to the replay's last frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace hostile_talk {
+
+struct stCase {
+    const char* m_Name;
+    const char* m_File;    // under data_ps4/talk/script/
+    const char* m_Source;  // the script, after the byte-order mark
+    const char* m_Error;   // a part of the report's first line
+};
+
+constexpr const char* kScene = "scenario/talk_01.lua";
+
+const stCase kCases[] = {
+    // The class metatables are out of reach, so their metamethods cannot be handed nil.
+    {"MetatableIndex", kScene, "local mt = getmetatable(DrawEffect()) pcall(mt.__index, nil, 'Px')",
+     "attempt to index a boolean value (local 'mt')"},
+    {"MetatableGc", kScene, "local mt = getmetatable(CADVPoint(1, 2)) pcall(mt.__gc, nil)",
+     "attempt to index a boolean value (local 'mt')"},
+    {"ClassTableMetatable", kScene, "getmetatable(DrawEffect).__call(5)", "attempt to index a boolean value"},
+    // A key of a weak table outlives its object's finalizer until the next collection: every
+    // use of the finalized effect is refused.
+    {"FinalizedObjectKept", kScene,
+     "local seen = setmetatable({}, {__mode = 'k'})\n"
+     "do local e = DrawEffect() e:alpha(0, 1, 1, 0) seen[e] = true end\n"
+     "collectgarbage()\n"
+     "local kept = next(seen)\n"
+     "assert(tostring(kept) == 'DrawEffect: destroyed')\n"
+     "kept:alpha(0, 1, 1, 0)\n",
+     "talk_01.lua:6: attempt to use a destroyed DrawEffect object"},
+    {"FinalizedObjectAsArgument", kScene,
+     "local seen = setmetatable({}, {__mode = 'k'})\n"
+     "do seen[DrawEffect()] = true end\n"
+     "collectgarbage()\n"
+     "DrawEffect():loop(0, 1, next(seen))\n",
+     "DrawEffect:loop: argument 4 is a destroyed DrawEffect object"},
+    // Lua runs finalizers with every hook off: one that never ended would hold the game.
+    {"Finalizer", kScene, "setmetatable({}, {__gc = function() while true do end end})",
+     "a finalizer (__gc) is not allowed in talk scripts"},
+    {"EndlessLoop", kScene, "while true do end", "talk_01.lua:1: too long without yielding"},
+    {"EndlessLoopInLib", "lib.lua", "local n = 0\nwhile true do n = n + 1 end", "lib.lua:2: too long without yielding"},
+    {"EndlessLoopInRegData", "regData.lua", "while true do end", "regData.lua:1: too long without yielding"},
+    {"EndlessLoopCaught", kScene, "while true do pcall(function() while true do end end) end",
+     "too long without yielding"},
+    {"EndlessCalls", kScene, "local a = g_ADVObject while true do a:getSelectResult() end",
+     "too long without yielding"},
+    {"EndlessLibraryLoop", kScene, "local t = {} for i = 1, 1000 do t[i] = -i end while true do table.sort(t) end",
+     "too long without yielding"},
+    {"RunawayRecursion", kScene, "local function f(n) return 1 + f(n + 1) end f(1)", "stack overflow"},
+    {"LoopOverItself", kScene, "local e = DrawEffect() e:alpha(0, 10, 5, 0) e:loop(0, 2, e)",
+     "DrawEffect:loop: a loop effect may not run over a list that holds it"},
+    {"LoopsOverEachOther", kScene,
+     "local a, b = DrawEffect(), DrawEffect() a:alpha(0, 10, 5, 0) b:move(0, 4, 1, 1, 0)\n"
+     "a:loop(0, 1, b) b:loop(0, 1, a)",
+     "DrawEffect:loop: a loop effect may not run over a list that holds it"},
+    {"LoopAddedToItsOwnList", kScene,
+     "local e = DrawEffect() e:alpha(0, 10, 5, 0)\n"
+     "local o = g_ADVObject:drawImage(0, 'talk/auto.png', CADVPoint(0, 0), CADVRect(0, 0, 64, 55), false)\n"
+     "o:SetDrawEffect(e)\n"
+     "local f = DrawEffect() f:loop(0, 2, e) o:AddDrawEffect(f)",
+     "IDrawObject:AddDrawEffect: a loop effect may not run over a list that holds it"},
+    // Each comparison walks two 4 MB strings in one instruction: the budget alone would let
+    // the loop run for minutes.
+    {"LongStringComparisons", kScene,
+     "local s = 'x' for i = 1, 22 do s = s .. s end\n"
+     "local a, b, n = s .. 'a', s .. 'b', 0\n"
+     "while true do if a < b then n = n + 1 end end",
+     "talk_01.lua:3: too long without yielding"},
+    {"MemoryHog", kScene, "local s = 'x' while true do s = s .. s end", "not enough memory"},
+    // Each call doubles the object's list and sorts it: the engine charges that work.
+    {"DoublingEffectList", kScene,
+     "local e = DrawEffect() e:alpha(0, 10, 5, 0)\n"
+     "local o = g_ADVObject:drawImage(0, 'talk/auto.png', CADVPoint(0, 0), CADVRect(0, 0, 64, 55), false)\n"
+     "o:SetDrawEffect(e)\n"
+     "for i = 1, 40 do o:AddDrawEffect(e) end",
+     "talk_01.lua:4: too long without yielding"},
+};
+
+struct stRun {
+    int m_Status = -1;
+    std::vector<std::string> m_Lines;
+    std::string m_Err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// 120 frames of stage 1-1 with talk scene 1 started, on the demo data with one loose script.
+stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const std::string& source) {
+    std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
+    dir.WriteFile("data_ps4/talk/script/" + file, "\xEF\xBB\xBF" + source + "\n");
+    const std::filesystem::path out = dir / "out.jsonl", err = dir / "err.txt";
+    const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() +
+                            " --stage 1-1 --talk 1 --frames 120 > " + out.string() + " 2> " + err.string();
+    stRun run;
+    run.m_Status = std::system(cmd.c_str());
+    std::istringstream lines(ReadText(out));
+    for (std::string line; std::getline(lines, line);) run.m_Lines.push_back(line);
+    run.m_Err = ReadText(err);
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+void PrintTo(const stCase& c, std::ostream* out) { *out << c.m_Name; }
+
+}  // namespace hostile_talk
+
+class HostileTalkScript : public ::testing::TestWithParam<hostile_talk::stCase> {};
+
+TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
+    const hostile_talk::stCase& c = GetParam();
+    testsupport::TempDir dir;
+    const hostile_talk::stRun run = hostile_talk::RunScript(dir, c.m_File, c.m_Source);
+    ASSERT_EQ(run.m_Status, 0) << run.m_Err.substr(0, 2000);
+    ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
+    // The scene is over: the stage plays (scene 1) without a talk scene.
+    EXPECT_NE(run.m_Lines[119].find("\"scene\":1,"), std::string::npos) << run.m_Lines[119];
+    EXPECT_NE(run.m_Lines[119].find("\"adv\":null"), std::string::npos) << run.m_Lines[119];
+    EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
+    const std::string first = run.m_Err.substr(0, run.m_Err.find('\n'));
+    EXPECT_NE(first.find(c.m_Error), std::string::npos) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HostileTalkScript, ::testing::ValuesIn(hostile_talk::kCases),
+                         [](const ::testing::TestParamInfo<hostile_talk::stCase>& info) {
+                             return std::string(info.param.m_Name);
+                         });
+
+// A recursion of some hundred thousand levels is reported by its innermost and outermost
+// levels and the count of those between.
+TEST(HostileTalkReport, RunawayRecursionReportIsBounded) {
+    testsupport::TempDir dir;
+    const hostile_talk::stRun run =
+        hostile_talk::RunScript(dir, hostile_talk::kScene, "local function f(n) return 1 + f(n + 1) end f(1)");
+    ASSERT_EQ(run.m_Status, 0);
+    EXPECT_EQ(hostile_talk::Count(run.m_Err, "\n#"), 30u) << run.m_Err.substr(0, 3000);
+    EXPECT_NE(run.m_Err.find("\n#20 <upvalue> \"f\" "), std::string::npos);
+    EXPECT_EQ(run.m_Err.find("\n#21 "), std::string::npos);
+    const size_t cut = run.m_Err.find("\n... ");
+    ASSERT_NE(cut, std::string::npos);
+    const long leftOut = std::strtol(run.m_Err.c_str() + cut + 5, nullptr, 10);
+    EXPECT_GT(leftOut, 100000);
+    // The outermost level is the scene's own chunk, numbered after those left out.
+    EXPECT_NE(run.m_Err.find("#" + std::to_string(leftOut + 30) + " -- (called at line 1 in "),
+              std::string::npos)
+        << run.m_Err.substr(cut, 2000);
+    EXPECT_LT(run.m_Err.size(), 8000u);
+}
+
+}  // namespace
