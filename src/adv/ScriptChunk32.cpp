@@ -44,7 +44,10 @@ struct Walker {
         if (minItemSize && n > (m_Size - m_Pos - 4) / minItemSize) return Fail("count past the end of the chunk");
         return Copy(4);
     }
-    bool String() {
+    // A size of 0 is a missing string, which Lua's loader keeps as a null pointer: allowed for
+    // a source or an upvalue name (Lua checks those), refused where Lua would follow it (a
+    // constant is dereferenced as it loads, a local's name when an error names it).
+    bool String(bool required = false) {
         uint8_t head = 0;
         if (!Byte(head)) return false;
         uint64_t size = head;
@@ -58,7 +61,7 @@ struct Walker {
             m_Out.push_back(0xFF);
             for (size_t i = 0; i < m_To; ++i) m_Out.push_back(static_cast<uint8_t>(size >> (8 * i)));
         }
-        if (size == 0) return true;
+        if (size == 0) return required ? Fail("a constant or local name without its string") : true;
         return Copy(static_cast<size_t>(size - 1));
     }
     bool Function(int depth) {
@@ -78,7 +81,7 @@ struct Walker {
                 case TAG_FLOAT:
                 case TAG_INTEGER: if (!Copy(8)) return false; break;
                 case TAG_SHORT_STRING:
-                case TAG_LONG_STRING: if (!String()) return false; break;
+                case TAG_LONG_STRING: if (!String(true)) return false; break;
                 default: return Fail("unknown constant type");
             }
         }
@@ -94,7 +97,7 @@ struct Walker {
         if (n != 0 && n != code) return Fail("line info does not match the code");
         if (!Count(n, 1)) return false;                          // locals
         for (uint32_t i = 0; i < n; ++i)
-            if (!String() || !Copy(8)) return false;
+            if (!String(true) || !Copy(8)) return false;
         if (!Count(n, 1)) return false;  // upvalue names
         if (n > upvalues) return Fail("more upvalue names than upvalues");
         for (uint32_t i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
 // The script loader, the sandboxed host state, the error report and the 32-bit chunk converter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -331,6 +332,25 @@ TEST(TalkChunk32, TruncatedAndForeignChunksRefused) {
     for (uint8_t b : {1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) lines.push_back(b);
     EXPECT_FALSE(ConvertLuaChunk(lines.data(), lines.size(), 8, out, why));
     EXPECT_NE(why.find("line info"), std::string::npos) << why;
+
+    // A missing string (size 0) where Lua's loader follows the pointer: a string constant
+    // (it crashed the loader) and a local's name (an error naming the local would).
+    struct Missing {
+        const char* source;
+        std::vector<uint8_t> string;  // its size byte and bytes, as dumped
+        bool strip;
+    } missing[] = {{"return 'a'", {0x04, 0x02, 'a'}, true}, {"local x = 1 return x", {0x02, 'x'}, false}};
+    for (const Missing& m : missing) {
+        auto chunk = Dump(m.source, m.strip);
+        const auto at = std::search(chunk.rbegin(), chunk.rend(), m.string.rbegin(), m.string.rend());
+        ASSERT_NE(at, chunk.rend()) << m.source;
+        // Keep a constant's tag; the size byte becomes 0 and the bytes go.
+        const size_t size = static_cast<size_t>(at.base() - chunk.begin()) - m.string.size() + (m.string[0] == 0x04 ? 1 : 0);
+        chunk[size] = 0;
+        chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(size) + 1, at.base());
+        EXPECT_FALSE(ConvertLuaChunk(chunk.data(), chunk.size(), 8, out, why)) << m.source;
+        EXPECT_NE(why.find("without its string"), std::string::npos) << why;
+    }
 
     auto trailing = narrow;
     trailing.push_back(0);
