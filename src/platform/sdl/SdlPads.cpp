@@ -23,12 +23,11 @@ struct Pad {
 Pad g_Pads[MAX_PADS];
 int g_PadCount = 0;
 
-// The XInput-like pad's buttons in the kit's numbering. The numbers follow the game's
-// default bindings through the XInput layout (decide = kit 2, cancel = 1, magic = 3, jump
-// = 4, walk = 8, change = 7, release = 5, menu = 6), so that out of the box decide is A,
-// cancel B, magic X, jump Y, walk the right shoulder, change the left one, release Back
-// and the menu Start; 9 and 10 are the stick clicks. The triggers are kit buttons 11 and
-// 12, read from the XInput state.
+// The XInput-like pad's buttons in the kit's numbering (A = 2, B = 1, X = 3, Y = 4, Back
+// = 5, Start = 6, shoulders 7 and 8, stick clicks 9 and 10), so that through the game's
+// XInput layout its default bindings put decide and magic on A, cancel and jump on B, walk
+// on X, change on Start, release on Back and the menu on the right shoulder. The triggers
+// are kit buttons 11 and 12, read from the XInput state.
 constexpr int CONTROLLER_BUTTONS[SDL_CONTROLLER_BUTTON_MAX] = {
     2,   // A
     1,   // B
