@@ -88,8 +88,8 @@ void LineBlock::Travel(cPlayer& p) {
             } else if (g == -1 && p.m_Vy != JUMP_START_SPEED) {
                 p.m_Vy -= s;
                 // Mended: she was set on the block's far face (its world top), inside the block;
-                // she stays on the face she stands on.
-                p.m_Y = m_BoxTop + static_cast<float>(p.m_HalfH);
+                // she stays on the face she stands on, where this frame's step takes it.
+                p.m_Y = m_BoxTop - s + static_cast<float>(p.m_HalfH);
                 cam.m_Y -= s;
             }
             break;

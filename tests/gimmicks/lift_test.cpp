@@ -17,6 +17,7 @@
 #include "game/ObjectCreators.h"
 #include "gimmicks/LineDir.h"
 #include "gimmicks/Lifts.h"
+#include "gimmicks/MovingBlocks.h"
 #include "player/HeroKit.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/Camera.h"
@@ -859,6 +860,30 @@ TEST(LiftStageTest, UnderReversedGravityARisingRailLiftKeepsHerOnItsFace) {
     EXPECT_EQ(offFrames, std::vector<int>{});
     EXPECT_LE(deepest, 0.0f) << "inside the lift after its move";
     EXPECT_GT(start - lift->m_Y, 150.0f);
+}
+
+// The rail block likewise: set on its face before its move, she was left a step off it after,
+// and the hit pass found her riding only one frame in three.
+TEST(LiftStageTest, UnderReversedGravityARisingRailBlockKeepsHerOnItsFace) {
+    cPlayerSandbox box;
+    // She starts under the block, which goes up once she lands on it.
+    ASSERT_TRUE(box.Load(LiftStage("49 p10=8 p0=3 p11=3 p12=1", 12)));
+    auto* block = dynamic_cast<LineBlock*>(FindKind(49));
+    ASSERT_NE(block, nullptr);
+    cRecordingPlayer& p = box.Heroine();
+    g_StageScene.SetGravity(-1);
+    const float start = block->m_Y;
+    int landed = 0;
+    std::vector<int> offFrames;
+    for (int f = 1; f <= 90; ++f) {
+        box.Frame();
+        if (block->m_Riding && !landed) landed = f;
+        if (landed && !(block->m_Riding && p.m_Box.m_Bottom == block->m_BoxTop)) offFrames.push_back(f);
+    }
+    g_StageScene.SetGravity(1);
+    ASSERT_GT(landed, 0);
+    EXPECT_EQ(offFrames, std::vector<int>{});
+    EXPECT_GT(start - block->m_Y, 150.0f);
 }
 
 // The demo stage of the lifts: every kind is there, and its rail loop is closed: a lap of the

@@ -258,7 +258,8 @@ TEST_F(MovingBlockTest, StopOnLeaveWaitsFortyFramesAndResumesInTheSavedDirection
     EXPECT_EQ(block.m_OffFrames, 0);
 }
 
-// Mended: rising under reversed gravity, the block set her on its far face, inside it.
+// Mended: rising under reversed gravity, the block set her on its far face, inside it, and
+// then on its face before its move, a step off it.
 TEST_F(MovingBlockTest, UnderReversedGravityARisingBlockKeepsHerOnItsFace) {
     Load(Room("", EMPTY_ROOM));
     g_GravitySign = -1;
@@ -272,9 +273,9 @@ TEST_F(MovingBlockTest, UnderReversedGravityARisingBlockKeepsHerOnItsFace) {
     p.m_Y = block.m_BoxTop + static_cast<float>(p.m_HalfH);
     p.m_Vy = 0.0f;
     block.Move();
-    EXPECT_EQ(p.m_Y, 320.0f + 27.0f);
-    EXPECT_EQ(p.m_Vy, -3.0f) << "she follows it up";
     EXPECT_EQ(block.m_Y, 297.0f);
+    EXPECT_EQ(p.m_Y, block.m_BoxTop + 27.0f) << "on its face where it has moved";
+    EXPECT_EQ(p.m_Vy, -3.0f) << "she follows it up";
     g_GravitySign = 1;
 }
 
