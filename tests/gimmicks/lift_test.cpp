@@ -828,6 +828,27 @@ TEST(LiftStageTest, RisingLiftKeepsHerFeetOnItsTop) {
     EXPECT_EQ(p.m_Box.m_Bottom, lift->m_BoxTop);
 }
 
+// Runs 90 frames under reversed gravity with her starting under a rising rail carrier (the
+// rail lift or the rail block): the frame she first rides it, and the frames after that which
+// end with her off its face.
+struct cReversedRide {
+    int landed = 0;
+    std::vector<int> offFrames;
+};
+template <class Carrier>
+cReversedRide RideUnderReversedGravity(cPlayerSandbox& box, const Carrier& carrier) {
+    const cRecordingPlayer& p = box.Heroine();
+    cReversedRide ride;
+    g_StageScene.SetGravity(-1);
+    for (int f = 1; f <= 90; ++f) {
+        box.Frame();
+        if (carrier.m_Riding && !ride.landed) ride.landed = f;
+        if (ride.landed && !(carrier.m_Riding && p.m_Box.m_Bottom == carrier.m_BoxTop)) ride.offFrames.push_back(f);
+    }
+    g_StageScene.SetGravity(1);
+    return ride;
+}
+
 // Mended: under reversed gravity a rail lift going up set her against its far face, inside the
 // lift, until the hit pass landed her on it again. She hangs under it, and it takes her up
 // with her feet on its face: after its move (as the objects after it see her) and after the
@@ -846,18 +867,10 @@ TEST(LiftStageTest, UnderReversedGravityARisingRailLiftKeepsHerOnItsFace) {
         const float feet = p.m_Y - static_cast<float>(p.m_HalfH);  // her box's top edge, gravity up
         deepest = std::max(deepest, lift->m_BoxTop - feet);
     };
-    g_StageScene.SetGravity(-1);
     const float start = lift->m_Y;
-    int landed = 0;
-    std::vector<int> offFrames;  // frames after the landing that end with her off its face
-    for (int f = 1; f <= 90; ++f) {
-        box.Frame();
-        if (lift->m_Riding && !landed) landed = f;
-        if (landed && !(lift->m_Riding && p.m_Box.m_Bottom == lift->m_BoxTop)) offFrames.push_back(f);
-    }
-    g_StageScene.SetGravity(1);
-    ASSERT_GT(landed, 0);
-    EXPECT_EQ(offFrames, std::vector<int>{});
+    const cReversedRide ride = RideUnderReversedGravity(box, *lift);
+    ASSERT_GT(ride.landed, 0);
+    EXPECT_EQ(ride.offFrames, std::vector<int>{});
     EXPECT_LE(deepest, 0.0f) << "inside the lift after its move";
     EXPECT_GT(start - lift->m_Y, 150.0f);
 }
@@ -870,19 +883,10 @@ TEST(LiftStageTest, UnderReversedGravityARisingRailBlockKeepsHerOnItsFace) {
     ASSERT_TRUE(box.Load(LiftStage("49 p10=8 p0=3 p11=3 p12=1", 12)));
     auto* block = dynamic_cast<LineBlock*>(FindKind(49));
     ASSERT_NE(block, nullptr);
-    cRecordingPlayer& p = box.Heroine();
-    g_StageScene.SetGravity(-1);
     const float start = block->m_Y;
-    int landed = 0;
-    std::vector<int> offFrames;
-    for (int f = 1; f <= 90; ++f) {
-        box.Frame();
-        if (block->m_Riding && !landed) landed = f;
-        if (landed && !(block->m_Riding && p.m_Box.m_Bottom == block->m_BoxTop)) offFrames.push_back(f);
-    }
-    g_StageScene.SetGravity(1);
-    ASSERT_GT(landed, 0);
-    EXPECT_EQ(offFrames, std::vector<int>{});
+    const cReversedRide ride = RideUnderReversedGravity(box, *block);
+    ASSERT_GT(ride.landed, 0);
+    EXPECT_EQ(ride.offFrames, std::vector<int>{});
     EXPECT_GT(start - block->m_Y, 150.0f);
 }
 
