@@ -15,7 +15,7 @@
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace image_deferred {
 
 class ImageDeferredDecode : public ::testing::Test {
 protected:
@@ -44,8 +44,6 @@ protected:
     testsupport::TempDir m_Dir;
     testsupport::stTestImage m_Image;
 };
-
-}  // namespace
 
 TEST_F(ImageDeferredDecode, SizeAndSubImagesComeFirstAndThePixelsAreTheFilesPixels) {
     for (const char* name : {"pic.png", "pic.tga"}) {
@@ -128,3 +126,5 @@ TEST_F(ImageDeferredDecode, ThreadsAskingTogetherGetOneDecoding) {
         EXPECT_EQ(DeleteImage(h, 0), 0);
     }
 }
+
+}  // namespace image_deferred

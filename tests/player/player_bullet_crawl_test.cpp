@@ -240,7 +240,7 @@ TEST_F(Crawl, TheTileIndexChangesNothing) {
             return x == o.x && y == o.y && extra == o.extra && active == o.active;
         }
     };
-    auto run = [this](bool useIndex, int gravity) {
+    auto run = [](bool useIndex, int gravity) {
         CharacterManager& cm = g_CharacterManager;
         cm.m_Tiles.clear();
         cm.ResetPlayerBullets();

@@ -10,7 +10,6 @@
 
 #include "support/TempDir.h"
 
-namespace {
 namespace refresh_demo_test {
 
 // What the stand-in writes: a data.bin and the stamp of it, as demodata does.
@@ -64,7 +63,6 @@ protected:
 };
 
 }  // namespace refresh_demo_test
-}  // namespace
 
 using RefreshDemoDataScript = refresh_demo_test::RefreshDemoData;
 

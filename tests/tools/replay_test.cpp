@@ -285,22 +285,17 @@ TEST(ReplayEffects, LinesAreHandedOutAtTheirFrameInFileOrder) {
     EXPECT_TRUE(list.LinesAt(10).empty());
 }
 
-// The real program on the demo data the build made, copied into a folder of the test's own.
+// The real program on the demo data the build made, linked into a folder of the test's own.
 class ReplayRun : public ::testing::Test {
 protected:
-    static TempDir* s_Data;
+    TempDir m_Data;
 
     void SetUp() override {
-        s_Data = new TempDir;
-        std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", *s_Data / "data.bin");
-    }
-    void TearDown() override {
-        delete s_Data;
-        s_Data = nullptr;
+        std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", m_Data / "data.bin");
     }
 
     // The program's output, or "exit N" when it failed.
-    static std::string Run(const std::string& args) { return RunIn(s_Data->Path(), args); }
+    std::string Run(const std::string& args) const { return RunIn(m_Data.Path(), args); }
     static std::string RunIn(const std::filesystem::path& folder, const std::string& args) {
         TempDir out;
         const std::string file = (out / "out.jsonl").string();
@@ -317,7 +312,6 @@ protected:
         return lines;
     }
 };
-TempDir* ReplayRun::s_Data = nullptr;
 
 TEST_F(ReplayRun, TheSameInputTwiceGivesTheSameOutput) {
     TempDir dir;
@@ -370,7 +364,7 @@ TEST_F(ReplayRun, TheTraceShowsHerSprite) {
 // The kit's log of executed draws is for tests; a replay of any length must not keep it.
 TEST_F(ReplayRun, TheKitsDrawLogDoesNotGrowWithTheFrames) {
     const stRunResult r =
-        RunInProcess({"--folder", s_Data->Path().string(), "--stage", "1-1", "--frames", "60", "--trace"});
+        RunInProcess({"--folder", m_Data.Path().string(), "--stage", "1-1", "--frames", "60", "--trace"});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 61u);
@@ -425,7 +419,7 @@ long long Field(const std::string& line, const std::string& key, const std::stri
 // As a new player tries it: the pause menu, a retry, and the way back to the hub, by keys.
 TEST_F(ReplayRun, PauseRetryAndHubReturnByKeys) {
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     // A key counts as pressed on the second frame it is held.
     folder.WriteFile("keys.txt",
                      "# the pause menu, the retry row, yes\n"
@@ -492,7 +486,7 @@ std::map<std::string, std::string> FolderFiles(const std::filesystem::path& root
 // saves in a folder of its own.
 TEST_F(ReplayRun, TwoRunsOnOneFolderPrintTheSameAndLeaveItAsItWas) {
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     auto record = std::make_unique<cSaveData>();
     record->m_World[0] = 1;
     record->m_Lives[0] = 5;
@@ -918,7 +912,7 @@ namespace {
 // runs. They take all 100 HP and a life before the 100 frames of invincibility are over.
 TEST_F(ReplayRun, ADeadlySpikeKillsHerThroughHerInvincibility) {
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     auto record = std::make_unique<cSaveData>();
     record->m_World[0] = 3;
     record->m_Stage[0] = 1;
@@ -1170,7 +1164,7 @@ namespace {
 // resumes 25 frames later with the first-purchase banner up.
 TEST_F(ReplayRun, TheHubShopDoorSellsAndTheFirstPurchaseBannerShowsOnLeaving) {
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     auto record = std::make_unique<cSaveData>();
     record->m_World[0] = 1;
     record->m_Money[0] = 500;
@@ -1207,7 +1201,7 @@ TEST_F(ReplayRun, TheHubShopDoorSellsAndTheFirstPurchaseBannerShowsOnLeaving) {
 // longer to the old ones), also after a restart, which reads them back from KeyMap.ini.
 TEST_F(ReplayRun, NewKeysFromTheFirstStartServeTheOptionsAndThePauseMenuAfterARestart) {
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     // Up W, Down S, Left A, Right D, Decide Return, Cancel Backspace, then J K L U I P.
     folder.WriteFile("first.txt",
                      "20 Z\n22 -\n30 Z\n32 -\n"
@@ -1303,7 +1297,7 @@ protected:
 
 void WorldBossRun::ExpectBeaten(const stWorldBossRun& c) {
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     const std::string script = std::string(KALISO_SOURCE_DIR "/tests/replays/boss-") + c.m_Stage + ".txt";
     const auto lines = Lines(RunIn(folder.Path(), std::string("--stage ") + c.m_Stage + " --frames " +
                                                           std::to_string(c.m_Frames) + " --seed 1 --input " + script +
@@ -1419,7 +1413,7 @@ TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
 // shows the title; save.dat then records world 5 as reached.
 TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-5-9.txt";
     const auto lines = Lines(RunIn(folder.Path(), "--stage 5-9 --frames 900 --seed 1 --input " + script +
                                                       " --save-out " + (folder / "kept").string()));
@@ -1469,7 +1463,7 @@ TEST_F(ReplayRun, TheLastBossLosesHerFourBarsAndTheClearReEntersTheMapForTheClos
     // A folder of its own: the achievements are global, and one unlocked by an earlier run
     // would show no banner here.
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-6-8.txt";
     const auto lines =
         Lines(RunIn(folder.Path(), "--stage 6-8 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script));
@@ -1521,7 +1515,7 @@ namespace {
 TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) {
     constexpr int kFrames = 14400;
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-3-6.txt";
     const auto lines =
         Lines(RunIn(folder.Path(), "--stage 3-6 --frames " + std::to_string(kFrames) + " --seed 1 --input " + script +
@@ -1586,7 +1580,7 @@ TEST_F(ReplayRun, ANewGameWalksThroughEveryWorldDoorIntoMapsThatHoldHer) {
     constexpr int kStartX = 100;    // every map of the walk starts her in column 2
     constexpr double kFlagX = 1580;  // 1-5's flag
     TempDir folder;
-    std::filesystem::copy_file(s_Data->Path() / "data.bin", folder / "data.bin");
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     folder.WriteFile("save/KeyMap.ini", "");
     auto record = std::make_unique<cSaveData>();
     record->m_Progress[0] = 41;  // kept by a new game, as the slot's other records are not
