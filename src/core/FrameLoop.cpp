@@ -161,7 +161,7 @@ void CountFrame() {
     if (++g_PlayFrameCounter >= 60) {
         if (g_TotalPlaySeconds < PLAY_SECONDS_CAP) ++g_TotalPlaySeconds;
         g_PlayFrameCounter = 0;
-        if (mode == 5 || mode == 3) {
+        if (mode == GAME_MODE_STAGE || mode == GAME_MODE_WORLD_MAP) {
             const int slot = g_SaveData.m_Slot;
             if (slot >= 0 && slot <= 2 && g_SaveData.m_PlaySeconds[slot] < PLAY_SECONDS_CAP) ++g_SaveData.m_PlaySeconds[slot];
         }

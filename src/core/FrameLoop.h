@@ -7,7 +7,17 @@
 
 #include "framework/Host.h"
 
+// The current game mode: one of the modes below, which the game-mode dispatch runs
+// (game/FrameDispatch.h); any other value runs nothing. The game sets only the title, the stage
+// and the update prompt; the options and the key configuration run inside the title and the
+// stage, and nothing enters the world map.
 extern int g_GameMode;
+constexpr int GAME_MODE_TITLE = 0;
+constexpr int GAME_MODE_OPTIONS = 1;
+constexpr int GAME_MODE_KEY_CONFIG = 2;
+constexpr int GAME_MODE_WORLD_MAP = 3;
+constexpr int GAME_MODE_STAGE = 5;
+constexpr int GAME_MODE_UPDATE_PROMPT = 8;
 extern int g_PlayFrameCounter;
 extern int g_ButtonHold[12];
 extern int64_t g_StepTime;

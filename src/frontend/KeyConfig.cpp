@@ -24,9 +24,6 @@ stKeyConfigScreen g_KeyConfigScreen;
 
 namespace {
 
-constexpr int kTitleMode = 0;
-constexpr int kWorldMapMode = 3;
-constexpr int kStageMode = 5;
 constexpr int kEscape = 1;
 constexpr int kFirstPadStep = 4;  // a pad's directions come from its stick and hat
 constexpr int kPadButtons = 20;
@@ -128,7 +125,7 @@ bool BoundToAction(Bound bound) {
 
 void Leave(bool cancel) {
     ResetKeyConfigScreen();
-    if (g_GameMode == kTitleMode) {
+    if (g_GameMode == GAME_MODE_TITLE) {
         auto& t = g_TitleScreen;
         // From the title, Cancel goes to the main menu even inside the options; Back returns
         // to the screen that opened the key configuration.
@@ -374,10 +371,10 @@ void DrawKeyConfigScreen() {
 }
 
 void ReturnToMapOrPauseMenu() {
-    if (g_GameMode == kWorldMapMode) {
+    if (g_GameMode == GAME_MODE_WORLD_MAP) {
         g_StageSelect.m_State = 1;  // the world map's menu
         g_StageSelect.m_FrameCounter = 0;
-    } else if (g_GameMode == kStageMode) {
+    } else if (g_GameMode == GAME_MODE_STAGE) {
         g_StageScene.m_State = STAGE_PAUSE;
         g_StageScene.ResetPauseMenu();
     }

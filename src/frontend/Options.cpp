@@ -19,9 +19,6 @@ stOptionsScreen g_OptionsScreen;
 
 namespace {
 
-constexpr int kTitleMode = 0;
-constexpr int kWorldMapMode = 3;
-constexpr int kStageMode = 5;
 constexpr int kRows = 8;
 constexpr int kVolumeStep = 5;
 constexpr int kVoiceSampleMouthFrames = 5;
@@ -71,7 +68,7 @@ void UpdateVolumes(int row) {
 
 void Close() {
     ApplyGroupVolumes();
-    if (g_GameMode == kTitleMode) {
+    if (g_GameMode == GAME_MODE_TITLE) {
         g_TitleScreen.m_State = TITLE_MENU;
         g_TitleScreen.m_FrameCounter = 0;
     } else {
@@ -169,7 +166,7 @@ void DrawConfigScreen() {
     }
     o.m_FadeAlpha = std::min(255, o.m_FadeAlpha + 5);
     const int fade = o.m_FadeAlpha;
-    if (g_GameMode == kStageMode || g_GameMode == kWorldMapMode) {
+    if (g_GameMode == GAME_MODE_STAGE || g_GameMode == GAME_MODE_WORLD_MAP) {
         DrawImageSlot(SPR_CONFIG, stDrawRect(1008, 628, 10, 10), stDrawRect(0, 0, 1280, 720), kPriority,
                       stColor(fade, 255, 255, 255));
     }

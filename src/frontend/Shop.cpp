@@ -28,8 +28,6 @@ cShopManager g_ShopManager;
 namespace {
 
 constexpr uint16_t kPriority = 33267;
-constexpr int kWorldMapMode = 3;
-constexpr int kStageMode = 5;
 constexpr int kShopMusic = 24;
 constexpr int kInvincibilityMusic = 23;
 constexpr int kMagicMedalObject = 13;
@@ -173,7 +171,7 @@ void cShopManager::ShowLine(int line) {
 void cShopManager::UpdateEnter() {
     cPlayerBase& p = PlayerBase();
     const int facing = p.m_AnimState & 1;
-    if (g_GameMode == kWorldMapMode) p.m_AnimState = 84;
+    if (g_GameMode == GAME_MODE_WORLD_MAP) p.m_AnimState = 84;
     else if (p.m_MagicKind[p.m_ActiveSlot & 1] == MAGIC_MINIMUM) p.m_AnimState = 80 + facing;
     else p.m_AnimState = facing;
     p.m_Vx = 0.0f;
@@ -331,8 +329,8 @@ void cShopManager::UpdateLeave() {
         if (spent > 0) UnlockAchievement(ACH_FIRST_PURCHASE);
         if (spent >= kSpentForAchievement) UnlockAchievement(ACH_SPENT_10000);
     }
-    if (g_GameMode == kWorldMapMode) g_StageSelect.m_State = MAP_WALK;
-    else if (g_GameMode == kStageMode) g_StageScene.m_State = STAGE_PLAY;
+    if (g_GameMode == GAME_MODE_WORLD_MAP) g_StageSelect.m_State = MAP_WALK;
+    else if (g_GameMode == GAME_MODE_STAGE) g_StageScene.m_State = STAGE_PLAY;
 }
 
 // ---- drawing ----

@@ -37,7 +37,6 @@ constexpr int kMenuWait = 40;        // drawn frames before the menu takes input
 constexpr int kStartPlayFrame = 60;  // frames of the slot's wipe before the hub stage starts
 constexpr int kNoticeWait = 10;
 constexpr int kTitleMusic = 20;
-constexpr int kStageMode = 5;
 constexpr uint16_t kBackdropPriority = 42767;
 constexpr uint16_t kScreenPriority = 42367;
 
@@ -122,7 +121,7 @@ void UpdateStartOfPlay() {
     // Mended: the stage started while the title's mode was still set, so the hub's objects
     // were filed as world-map objects, the empty stage list started the hub again on the next
     // frame, and every new game counted the hub's try twice.
-    g_GameMode = kStageMode;
+    g_GameMode = GAME_MODE_STAGE;
     g_StageScene.Start();
     g_CharacterManager.ResetEffects();
 }
@@ -142,7 +141,7 @@ void UpdateDebugMenuState() {
         t.m_State = TITLE_MENU;
     } else if (TitleHit(BTN_DECIDE)) {
         LoadWorldMapResources();
-        g_GameMode = kStageMode;
+        g_GameMode = GAME_MODE_STAGE;
         g_StageScene.Start();
     }
 }

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kTitleMode = 0;
-constexpr int kStageMode = 5;
 constexpr int kWorldChangeFrames = 60;
 constexpr int kStageEntryFrames = 60;
 constexpr float kFreeCameraSpeed = 8.0f;
@@ -79,7 +77,7 @@ void ReturnToTitle() {
     auto& s = g_StageSelect;
     s.m_ReturnPoint.x = PlayerBase().m_PrevX;
     s.m_ReturnPoint.y = PlayerBase().m_PrevY;
-    g_GameMode = kTitleMode;
+    g_GameMode = GAME_MODE_TITLE;
     EndAllEffects();
     LoadTitleResources();
     ResetTitle();
@@ -119,7 +117,7 @@ void UpdateWalkState() {
         s.m_ReturnPoint.x = PlayerBase().m_PrevX;
         s.m_ReturnPoint.y = PlayerBase().m_PrevY;
         EndAllEffects();
-        g_GameMode = kStageMode;
+        g_GameMode = GAME_MODE_STAGE;
         g_WipeManager.WipeSet(0);
         ClearStageEntryValues();
         // The flag is spent: kept set, the next visit of the world map would start a stage at once.

@@ -11,18 +11,18 @@ void RunFrameBody() {
     const int mode = g_GameMode;
     CountFrame();
     switch (static_cast<unsigned>(mode)) {
-        case 0: UpdateTitle(); break;
-        case 1:
+        case GAME_MODE_TITLE: UpdateTitle(); break;
+        case GAME_MODE_OPTIONS:
             UpdateConfigScreen();
             EndFrame(0xFFFFFFFFu, DrawConfigScreen);
             break;
-        case 2:
+        case GAME_MODE_KEY_CONFIG:
             UpdateKeyConfigScreen();
             EndFrame(0xFFFFFFFFu, DrawKeyConfigScreen);
             break;
-        case 3: UpdateWorldMap(); break;
-        case 5: g_StageScene.Update(); break;
-        case 8: UpdateUpdaterPrompt(); break;
+        case GAME_MODE_WORLD_MAP: UpdateWorldMap(); break;
+        case GAME_MODE_STAGE: g_StageScene.Update(); break;
+        case GAME_MODE_UPDATE_PROMPT: UpdateUpdaterPrompt(); break;
         default: break;  // nothing updated, drawn or presented; the frame is still paced
     }
 }

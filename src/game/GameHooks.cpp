@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kStageMode = 5;
 
 void ClearPlace() {
     g_WorldNo = 0;
@@ -54,7 +53,7 @@ void RestoreSlot(const cSaveData& d, int s) {
 
 void CaptureSlot(cSaveData& d, int s) {
     d.m_MapCursor[s] = g_StageSelect.m_WorldMapNo;
-    if (g_GameMode != 0) {
+    if (g_GameMode != GAME_MODE_TITLE) {
         d.m_World[s] = g_WorldNo;
         d.m_Stage[s] = g_StageNo;
     }
@@ -74,7 +73,7 @@ void CaptureSlot(cSaveData& d, int s) {
 void GlobalSaveRead(int lastSlotBefore) { g_TitleScreen.m_SlotCursor = lastSlotBefore; }
 
 int MusicVolume() { return g_GlobalSave.m_BgmVolume; }
-bool InStage() { return g_GameMode == kStageMode; }
+bool InStage() { return g_GameMode == GAME_MODE_STAGE; }
 
 // The talk engine is made on first use, whichever of its entries comes first.
 void TalkStart(int scenario) { GetADVManager()->StartScenario(scenario); }

@@ -62,7 +62,7 @@ bool GameInit() {
         [] { LoadFont(u"font_shop.nfq", GetFontSlot(5)); },
         [] {
             g_Player.EnterStage();
-            g_GameMode = 8;
+            g_GameMode = GAME_MODE_UPDATE_PROMPT;
         },
     };
     for (auto step : steps) {

@@ -29,7 +29,7 @@ void UpdateUpdaterPrompt() {
     if (s.m_Step == 3) {
         s.m_LoadList.Finish();
         ResetTitle();
-        g_GameMode = 0;
+        g_GameMode = GAME_MODE_TITLE;
     }
     ++s.m_Counter;
     DrawUpdaterPrompt();

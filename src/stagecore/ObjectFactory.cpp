@@ -106,9 +106,9 @@ void CharacterManager::SpawnObject(int id, float x, float y, int mode, float spe
         o.m_TileRow = row;
     }
 
-    if (g_GameMode == 5) {
+    if (g_GameMode == GAME_MODE_STAGE) {
         m_StageObjects.push_back(std::move(obj));
-    } else if (g_GameMode == 0 || g_GameMode == 3) {
+    } else if (g_GameMode == GAME_MODE_TITLE || g_GameMode == GAME_MODE_WORLD_MAP) {
         m_WorldMapObjects.push_back(std::move(obj));
     }
     // Any other mode: made and deleted at once; the id is still used up.

@@ -17,7 +17,6 @@ void (*g_ClearWorldMapResourcesReady)() = nullptr;
 
 namespace {
 
-constexpr int GAME_MODE_WORLD_MAP = 3;
 constexpr uint16_t BACKGROUND_PRIORITY = 42767;
 constexpr uint16_t OVERLAY_PRIORITY = 38767;
 constexpr float LAYER_SIZE = 2048.0f;

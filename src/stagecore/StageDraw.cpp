@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kStageMode = 5;
 constexpr uint16_t kCoverPriority = 42767;
 constexpr char16_t kNoticeTexts[5][24] = {
     u"中間セーブしました",
@@ -80,7 +79,7 @@ void cStageScene::QueueFrame() {
         return;
     }
     DrawStageBackground();
-    if (g_GameMode == kStageMode) {
+    if (g_GameMode == GAME_MODE_STAGE) {
         for (auto& tile : cm.m_Tiles)
             if (tile->m_Visible) tile->Draw();
         for (size_t i = 0; i < cm.m_StageObjects.size(); ++i) {

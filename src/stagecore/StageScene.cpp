@@ -38,7 +38,6 @@ constexpr int kHiddenBlockId = 130;
 constexpr int kLivesCap = 999;
 constexpr float kAbsent = -100.0f;
 constexpr float kGameOverLetterX[GAME_OVER_LETTERS] = {146, 240, 353, 482, 613, 731, 840, 934, 1032};
-constexpr int kStageMode = 5;
 constexpr int kToHubFrames = 60;
 // A map that could not be played: its notice shows this long before the way back, which
 // closes over its last second.
@@ -542,9 +541,11 @@ void cStageScene::Restart() {
 bool cStageScene::TurnAwayUnplayableMap() {
     const char* why = StageMapFault();
     if (!why) {
-        // Outside the stage's mode (the title starts the hub before it enters that mode) the
-        // factory puts the objects elsewhere: the first play frame judges the map then.
-        if (g_GameMode != kStageMode || !g_CharacterManager.m_StageObjects.empty()) return false;
+        // Every way into a stage enters the stage's mode first. Started outside it, the scene
+        // would find its objects filed elsewhere by the factory, so an empty stage list proves
+        // nothing there; the first play frame, which starts an empty stage again in that mode,
+        // judges the map then.
+        if (g_GameMode != GAME_MODE_STAGE || !g_CharacterManager.m_StageObjects.empty()) return false;
         why = "its map places no object";
     }
     const bool hub = g_WorldNo == 1 && g_StageNo == 0;
@@ -857,7 +858,7 @@ void cStageScene::SaveAndQuitToTitle() {
     m_PauseFrames = 0;
     m_PauseCursor = 0;
     g_SaveData.Save();
-    g_GameMode = 0;
+    g_GameMode = GAME_MODE_TITLE;
     CallHook(g_StageHooks.m_ResetTitle);
 }
 
