@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -81,6 +82,22 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The last failure said on standard error for each path, so that a lasting one (a full disk, a
+// folder without rights) is said once rather than at every save; a write that works forgets it.
+std::map<std::string, std::string>& LastFailureSaid() {
+    static std::map<std::string, std::string> said;
+    return said;
+}
+
+// A save that cannot be written loses the player's progress: besides the log, which may be on
+// the same full disk, standard error says which file.
+void SayWriteFailure(const std::string& path, const std::string& message) {
+    std::string& last = LastFailureSaid()[path];
+    if (last == message) return;
+    last = message;
+    std::fprintf(stderr, "kaliso2: %s (%s)\n", message.c_str(), path.c_str());
+}
+
 // Files refused this run, by path, with the reason.
 std::map<std::string, std::string>& Rejected() {
     static std::map<std::string, std::string> files;
@@ -113,7 +130,9 @@ bool MoveAsideIfRejected(const std::string& path) {
     }
     const std::string aside = FreeBadName(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
-        KitLog(NameOf(path) + " cannot be moved aside (" + std::strerror(errno) + "), so it is not written over");
+        const std::string message = NameOf(path) + " cannot be moved aside (" + std::strerror(errno) + "), so it is not written over";
+        KitLog(message);
+        SayWriteFailure(path, message);
         return false;
     }
     KitLog(NameOf(path) + " was moved aside as " + NameOf(aside) + " before being written again");
@@ -177,8 +196,10 @@ void RejectSaveFile(const std::string& path, const std::string& why) {
 bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     if (!MoveAsideIfRejected(path)) return false;
     auto failed = [&](const char* step) {
-        KitLog(NameOf(path) + " could not be written (" + step + ": " + std::strerror(errno) +
-               "); the old file is kept");
+        const std::string message =
+            NameOf(path) + " could not be written (" + step + ": " + std::strerror(errno) + "); the old file is kept";
+        KitLog(message);
+        SayWriteFailure(path, message);
         return false;
     };
     // Writing over the file directly (as the game once did) left a cut-off or empty save
@@ -206,6 +227,7 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     }
     // Make the rename itself durable; the new file is in place whatever this answers.
     if (folder.Get() >= 0) ::fsync(folder.Get());
+    LastFailureSaid().erase(path);
     return true;
 }
 

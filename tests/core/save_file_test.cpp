@@ -111,6 +111,39 @@ TEST_F(SaveFileWrite, AFailedSaveKeepsEveryOldFile) {
     EXPECT_EQ(g_SaveData.m_Lives[0], 5);
 }
 
+// A save that cannot be written (here a disk that fills up) is said on standard error too, with
+// the file's path: the log may be on the same full disk. Once per file while the cause lasts.
+TEST_F(SaveFileWrite, AFailedSaveIsSaidOnStandardErrorOncePerFileWhileItLasts) {
+    auto said = [](const std::string& err, const std::string& name) {
+        size_t n = 0;
+        for (size_t at = err.find("kaliso2: " + name + " could not be written (writing: "); at != std::string::npos;
+             at = err.find("kaliso2: " + name + " could not be written (writing: ", at + 1))
+            ++n;
+        return n;
+    };
+    const std::string path = (m_Dir.Path() / "save.dat").string();
+    SetSaveWriteFailAfter(100);
+    testing::internal::CaptureStderr();
+    g_SaveData.Save();
+    g_SaveData.Save();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said(err, "save.dat"), 1u) << err;
+    EXPECT_EQ(said(err, "globalsave.dat"), 1u) << err;
+    EXPECT_EQ(said(err, "resultsave2.dat"), 1u) << err;
+    EXPECT_NE(err.find("the old file is kept (" + path + ")\n"), std::string::npos) << err;
+
+    // Once a write works again, the next failure is news.
+    SetSaveWriteFailAfter(-1);
+    testing::internal::CaptureStderr();
+    g_SaveData.Save();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    SetSaveWriteFailAfter(100);
+    testing::internal::CaptureStderr();
+    g_SaveData.Save();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said(err, "save.dat"), 1u) << err;
+}
+
 TEST_F(SaveFileWrite, AFileThatCannotBeReplacedIsSkippedAndTheOthersAreWritten) {
     // A folder in the way of save.dat: the rename over it fails (permissions would not stop
     // a test running as root).
