@@ -3,6 +3,9 @@
 #include "platform/os/Os.h"
 
 int main(int argc, char** argv) {
+    // From the first moment: an end signal during start-up (the -pid wait, the kit's start, the
+    // loads) ends the program through its own orderly path, as it does once the window runs.
+    os::CatchEndSignals();
     os::SetArguments(argc, argv);
     return RunApplication();
 }

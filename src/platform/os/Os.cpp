@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/common/Paths.h"
 #include "platform/common/Utf.h"
@@ -71,6 +73,37 @@ bool ReplaceFile(const std::u16string& target, const std::u16string& replacement
 
 uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
 
+namespace {
+
+constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+// How often a wait looks for an end signal (a signal landing just before a blocking call
+// would otherwise go unseen until the call returns).
+constexpr int END_WATCH_MS = 50;
+
+volatile std::sig_atomic_t g_EndSignal = 0;
+int g_EndSignalUsers = 0;
+struct sigaction g_OldEndHandlers[3];
+
+extern "C" void OnEndSignal(int) { g_EndSignal = 1; }
+
+}  // namespace
+
+void CatchEndSignals() {
+    if (g_EndSignalUsers++ > 0) return;
+    g_EndSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnEndSignal;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &sa, &g_OldEndHandlers[i]);
+}
+
+void ReleaseEndSignals() {
+    if (g_EndSignalUsers == 0 || --g_EndSignalUsers > 0) return;
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &g_OldEndHandlers[i], nullptr);
+}
+
+bool EndSignalCaught() { return g_EndSignal != 0; }
+
 bool WaitForProcess(uint32_t pid) {
     if (pid == 0 || pid > static_cast<uint32_t>(INT_MAX)) return false;
     pid_t p = static_cast<pid_t>(pid);
@@ -78,7 +111,9 @@ bool WaitForProcess(uint32_t pid) {
     int fd = static_cast<int>(::syscall(SYS_pidfd_open, p, 0));
     if (fd >= 0) {
         pollfd pfd{fd, POLLIN, 0};
-        while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+        while (!EndSignalCaught()) {
+            const int ready = ::poll(&pfd, 1, END_WATCH_MS);
+            if (ready > 0 || (ready < 0 && errno != EINTR)) break;
         }
         ::close(fd);
         // A child of ours stays a zombie until reaped; reaping it is harmless otherwise.
@@ -88,7 +123,7 @@ bool WaitForProcess(uint32_t pid) {
     if (errno == ESRCH) return false;
 #endif
     if (::kill(p, 0) != 0 && errno == ESRCH) return false;
-    while (!(::kill(p, 0) != 0 && errno == ESRCH)) {
+    while (!EndSignalCaught() && !(::kill(p, 0) != 0 && errno == ESRCH)) {
         if (::waitpid(p, nullptr, WNOHANG) == p) break;
         ::usleep(20000);
     }

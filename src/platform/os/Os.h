@@ -26,8 +26,18 @@ bool PathFileExists(const std::u16string& path);
 bool ReplaceFile(const std::u16string& target, const std::u16string& replacement);
 
 uint32_t GetCurrentProcessId();
-// Waits until the process has ended; false when it cannot be watched (it does not exist).
+// Waits until the process has ended, or until an end signal is caught (see below); false when
+// it cannot be watched (it does not exist).
 bool WaitForProcess(uint32_t pid);
+
+// The end signals, SIGTERM, SIGINT and SIGHUP (a closed terminal or an ended session): while
+// caught, they only note that the program must end, so that it ends through its own shutdown
+// (saves written, exit code 0) rather than on the spot. The calls nest: the first installs the
+// handlers and forgets an end noted before, the last restores the handlers found.
+void CatchEndSignals();
+void ReleaseEndSignals();
+// Whether an end signal arrived since the handlers were installed.
+bool EndSignalCaught();
 
 // Starts the program with the argument text split at blanks; true when it started.
 // A test can catch the start instead.

@@ -1,0 +1,71 @@
+// The end signals: once caught, SIGTERM, SIGINT and SIGHUP only note that the program must end,
+// and a wait for another process (-pid) gives way to them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "platform/os/Os.h"
+
+namespace end_signals_test {
+
+sighandler_t HandlerOf(int signal) {
+    struct sigaction now {};
+    ::sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+}
+
+class EndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndSignal, IsNotedNotObeyedAndTheOldHandlerComesBackWithTheLastRelease) {
+    os::CatchEndSignals();
+    EXPECT_FALSE(os::EndSignalCaught());
+    ASSERT_EQ(std::raise(GetParam()), 0);  // the process must survive this
+    EXPECT_TRUE(os::EndSignalCaught());
+    // A nested catch (the window's, inside the program's) keeps what was noted.
+    os::CatchEndSignals();
+    EXPECT_TRUE(os::EndSignalCaught());
+    os::ReleaseEndSignals();
+    EXPECT_NE(HandlerOf(GetParam()), SIG_DFL);
+    os::ReleaseEndSignals();
+    EXPECT_EQ(HandlerOf(GetParam()), SIG_DFL);
+    // Caught anew, an end noted before is forgotten.
+    os::CatchEndSignals();
+    EXPECT_FALSE(os::EndSignalCaught());
+    os::ReleaseEndSignals();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// `-pid` waits without a time limit for a process that may never end: an end signal ends the
+// wait, so the program can end too.
+TEST(EndSignalWait, AWaitForAnotherProcessGivesWayToAnEndSignal) {
+    const pid_t sleeper = ::fork();
+    ASSERT_GE(sleeper, 0);
+    if (sleeper == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;) ::pause();
+    }
+    os::CatchEndSignals();
+    std::thread signaller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(::getpid(), SIGHUP);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    os::WaitForProcess(static_cast<uint32_t>(sleeper));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    signaller.join();
+    EXPECT_TRUE(os::EndSignalCaught());
+    os::ReleaseEndSignals();
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
+}
+
+}  // namespace end_signals_test
