@@ -11,6 +11,7 @@
 #include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
+#include "core/SaveFolderLock.h"
 #include "core/Updater.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
@@ -148,6 +149,10 @@ void AppStartup() {
     g_SaveFolder = GetSaveFolder();
     if (!os::PathFileExists(g_SaveFolder)) os::CreateDirectory(g_SaveFolder);
     SetKitLogFolder(g_SaveFolder.c_str());
+    // Before anything reads or writes the folder: a copy that finds it in use goes no further,
+    // and GameMain says so.
+    const stSaveFolderClaim& claim = ClaimSaveFolder(kit::ResolvePath(g_SaveFolder));
+    if (claim.m_State == eSaveFolderClaim::InUse) return;
 
     LoadPostingLibrary();
 
@@ -174,6 +179,8 @@ bool InitFramework() {
     SetImageCreateOption(0);
     EnableKitLogFile(g_KitLogFlag);
     ReportUnusableSaveFolder();
+    if (SaveFolderClaim().m_State == eSaveFolderClaim::Unguarded)
+        KitLog("the save folder is not guarded against a second copy: " + SaveFolderClaim().m_Why);
 
     if (g_LogicalWidth == 0 || g_LogicalHeight == 0) {
         g_LogicalWidth = g_ScreenSettings.m_WindowWidth;
@@ -218,7 +225,19 @@ bool InitFramework() {
 
 int GameMain(FrameLoopFn loop) {
     AppStartup();
-    if (!InitFramework()) return 0;
+    if (SaveFolderClaim().m_State == eSaveFolderClaim::InUse) {
+        ReportSaveFolderInUse(SaveFolderClaim().m_Holder);
+        return EXIT_SAVE_FOLDER_IN_USE;
+    }
+    // An end signal caught since the program started, before any window: nothing was read or
+    // played, so nothing is written.
+    if (IsEndRequested()) return 0;
+    // Mended: a kit that could not start (no display, no usable video driver, no OpenGL 3.3)
+    // ended the program with code 0 and its reason only in the log.
+    if (!InitFramework()) {
+        ReportKitStartFailure();
+        return EXIT_KIT_START_FAILED;
+    }
     int code = 0;
     if (!HasGameData()) {
         // Rather than a blank window: say why, and end.
@@ -266,7 +285,7 @@ int GameMain(FrameLoopFn loop) {
 int RunApplication(FrameLoopFn loop) {
     g_SourceCharset = 2;
     g_DestCharset = 6;
-    int result = GameMain(loop);
+    const int result = GameMain(loop);
     if (g_KitUp) {
         // No worker may still read through the mounts or the root folder when they go.
         StopAsyncLoading();
@@ -279,5 +298,7 @@ int RunApplication(FrameLoopFn loop) {
         ClearMounts();
         ShutdownKit();
     }
+    // Last: the kit's shutdown still writes to the log in the folder.
+    ReleaseSaveFolder();
     return result;
 }

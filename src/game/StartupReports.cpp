@@ -76,3 +76,22 @@ void ReportMissingGameData() {
     KitLogError(message);
     ShowErrorMessage(g_WindowCaption.c_str(), kit::FromUtf8(message).c_str());
 }
+
+void ReportKitStartFailure() {
+    ToStandardError("The game cannot start: " + KitStartupFailure() +
+                    ". It needs a display (an X11 or Wayland session) with OpenGL 3.3 or later.");
+}
+
+void ReportSaveFolderInUse(long holder) {
+    std::string folder = kit::ResolvePath(g_SaveFolder);
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string message = "Another copy of the game" +
+                                (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                                " is using the save folder " + folder +
+                                ". This copy ends without touching it; close the other copy first.";
+    ToStandardError(message);
+    // The log is switched on only once the kit starts, which this copy never does.
+    EnableKitLogFile(g_KitLogFlag);
+    KitLogError(message);
+    ShowErrorMessage(g_WindowCaption.c_str(), kit::FromUtf8(message).c_str());
+}

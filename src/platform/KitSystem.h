@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <string>
 
-// Start and end. StartupKit answers -1 when the window or the machine cannot be set up.
+// Start and end. StartupKit answers -1 when the window or the machine cannot be set up (no
+// display, no usable video driver, no OpenGL 3.3 context); KitStartupFailure then says why
+// (empty after a start that worked). The reason is also in the kit's log.
 int StartupKit();
+std::string KitStartupFailure();
 int ShutdownKit();
-// Processes the window's events; not 0 once the program must end (window closed, SIGTERM, SIGINT).
+// Processes the window's events; not 0 once the program must end (window closed, or an end
+// signal: SIGTERM, SIGINT, SIGHUP).
 int PumpMessages();
-// Whether the program has been asked to end (window closed, SIGTERM, SIGINT), looked at
-// without running a frame; not 0 once it has. Start-up asks between its load steps.
+// Whether the program has been asked to end (window closed, or an end signal), looked at
+// without running a frame; not 0 once it has. Start-up asks between its load steps, and before
+// the kit starts (an end signal caught from the program's start).
 int IsEndRequested();
 // A message the player must see before the program ends, in a box over the window when a
 // display is available; -1 when none could be shown.

@@ -14,6 +14,7 @@
 #include "core/Updater.h"
 #include "frontend/Title.h"
 #include "game/GameMain.h"
+#include "game/StartupReports.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 #include "support/GameHarness.h"
@@ -85,10 +86,17 @@ TEST(StartUp, ClosingTheWindowOnTheFirstFrameShutsDownInOrder) {
     EXPECT_TRUE(std::filesystem::is_directory(h.Folder() / "save"));
 }
 
-TEST(StartUp, AFailingKitStartEndsTheProgramWithoutGameOrShutdown) {
+TEST(StartUp, AFailingKitStartEndsTheProgramWithoutGameOrShutdownSayingWhy) {
     GameHarness h;
     headless::SetStartupFails(true);
-    EXPECT_EQ(h.Run(10), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(10), EXIT_KIT_START_FAILED);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("kaliso2: The game cannot start: the test made the start fail."), std::string::npos) << err;
+    EXPECT_NE(h.Folder().ReadFile("save/Log.txt").find("error: kit start-up failed: the test made the start fail"),
+              std::string::npos);
+    for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"})
+        EXPECT_FALSE(h.Folder().Exists(std::string("save/") + name)) << name;
     EXPECT_EQ(g_KitUp, 0);
     EXPECT_EQ(g_GameRunning, 0);
     EXPECT_EQ(g_FrameworkReady, 0);

@@ -149,8 +149,9 @@ TEST(Exit, WritesEachSaveFileOnce) {
     EXPECT_EQ(writes["resultsave2.dat"], 1);
 }
 
-// An end asked for (window closed, SIGTERM, SIGINT) at a check between the load steps of
-// start-up: the first, one after the saves were read, one among the pictures, the last.
+// An end asked for (window closed, an end signal) at a check of start-up: the one before the kit
+// starts, and between the load steps the first, one after the saves were read, one among the
+// pictures, the last.
 class InterruptedStart : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedStart, EndsCleanlyWithCodeZeroAndWritesNoSave) {
@@ -164,10 +165,11 @@ TEST_P(InterruptedStart, EndsCleanlyWithCodeZeroAndWritesNoSave) {
     EXPECT_NE(g_GameMode, 8);                 // start-up stopped part way
     EXPECT_EQ(g_GameRunning, 0);
     EXPECT_FALSE(headless::IsStarted());      // the kit was shut down
+    EXPECT_EQ(g_KitUp, GetParam() == 0 ? 0 : 1);  // no window for an end before the kit's start
     EXPECT_EQ(headless::EndCheckCount(), GetParam() + 1);  // nothing was loaded after the end
     EXPECT_EQ(h.Folder().ReadFile("save/save.dat"), save);
     EXPECT_FALSE(h.Folder().Exists("save/globalsave.dat"));
     EXPECT_FALSE(h.Folder().Exists("save/resultsave2.dat"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AtChecks, InterruptedStart, ::testing::Values(0, 4, 7, 14));
+INSTANTIATE_TEST_SUITE_P(AtChecks, InterruptedStart, ::testing::Values(0, 1, 5, 8, 15));

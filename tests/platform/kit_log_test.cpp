@@ -1,12 +1,27 @@
-// The kit log: when Log.txt cannot be opened, its lines go to standard error instead.
+// The kit log: when Log.txt cannot be opened or written, its lines go to standard error instead.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/KitSystem.h"
 #include "support/TempDir.h"
 
-TEST(KitLog, LinesGoToStandardErrorWhenTheLogFileCannotBeOpened) {
+namespace kit_log_test {
+
+struct stLogFault {
+    const char* name;
+    void (*make)(testsupport::TempDir& dir);  // spoils the log folder "save"
+    const char* reason;                       // as standard error gives it
+};
+
+void PrintTo(const stLogFault& c, std::ostream* os) { *os << c.name; }
+
+class KitLogFault : public ::testing::TestWithParam<stLogFault> {};
+
+TEST_P(KitLogFault, LinesGoToStandardErrorWithTheReasonOnce) {
     testsupport::TempDir dir;
-    dir.WriteFile("save", "a file where the folder should be");
+    GetParam().make(dir);
     const std::string folder = (dir / "save").string();
     SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
     EnableKitLogFile(1);
@@ -15,15 +30,44 @@ TEST(KitLog, LinesGoToStandardErrorWhenTheLogFileCannotBeOpened) {
     KitLog("second line");
     const std::string err = testing::internal::GetCapturedStderr();
     EnableKitLogFile(0);
-    EXPECT_NE(err.find(folder + "/Log.txt cannot be opened (Not a directory); the log goes to standard error"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(err.find(": first line\n"), std::string::npos);
-    EXPECT_NE(err.find(": second line\n"), std::string::npos);
-    EXPECT_EQ(err.find("cannot be opened"), err.rfind("cannot be opened"));  // the reason once
+    const std::string reason = folder + "/Log.txt " + GetParam().reason + "; the log goes to standard error";
+    EXPECT_NE(err.find(reason), std::string::npos) << err;
+    EXPECT_EQ(err.find(reason), err.rfind(reason));  // the reason once
+    EXPECT_NE(err.find(": first line\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": second line\n"), std::string::npos) << err;
 
     // A log that is switched off says nothing anywhere.
     testing::internal::CaptureStderr();
     KitLog("unheard");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KitLogFault,
+    ::testing::Values(
+        stLogFault{"NoFolder", [](testsupport::TempDir& dir) { dir.WriteFile("save", "a file where the folder should be"); },
+                   "cannot be opened (Not a directory)"},
+        // A full disk: the file opens, and every write into it fails.
+        stLogFault{"FullDisk",
+                   [](testsupport::TempDir& dir) {
+                       std::filesystem::create_directory(dir / "save");
+                       std::filesystem::create_symlink("/dev/full", dir / "save" / "Log.txt");
+                   },
+                   "cannot be written (No space left on device)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KitLog, LinesThatFitGoToTheFileOnly) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir / "save");
+    const std::string folder = (dir / "save").string();
+    SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
+    EnableKitLogFile(1);
+    testing::internal::CaptureStderr();
+    KitLog("kept line");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EnableKitLogFile(0);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(dir.ReadFile("save/Log.txt").find(": kept line\n"), std::string::npos);
+}
+
+}  // namespace kit_log_test

@@ -11,6 +11,7 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
+#include "core/SaveFolderLock.h"
 #include "core/SaveGlobal.h"
 #include "core/SaveHooks.h"
 #include "core/Wipe.h"
@@ -136,6 +137,7 @@ void ResetCore() {
     Renew(g_SaveData);
     ResetStageRecordDropReport();
     SetSaveWriteFailAfter(-1);
+    ReleaseSaveFolder();
     Renew(g_SaveHooks);
     Renew(g_GlobalSave);
     Renew(g_ResultSave);

@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WindowedTest.h"
+#include "platform/os/Os.h"
 
 namespace {
 
@@ -39,29 +43,90 @@ INSTANTIATE_TEST_SUITE_P(StoredScreenModes, KitWindowSizes,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-// SDL's dummy video driver has no OpenGL: start-up fails, says why in the kit's log and
-// leaves the kit down, ready to try again.
-TEST_F(WindowedTest, StartupWithoutOpenGLFailsAndLogsTheReason) {
+// A start that cannot open a window fails, leaves the kit down, ready to try again, and says why
+// (KitStartupFailure and the kit's log). Without a display the game never runs windowless: SDL's
+// windowless drivers are used only when SDL_VIDEODRIVER names them.
+struct stStartFailure {
+    const char* name;
+    const char* display;  // DISPLAY, or null for none
+    const char* driver;   // SDL_VIDEODRIVER, or null for none
+    const char* why;      // the start of the reason, or null when the start works
+};
+
+void PrintTo(const stStartFailure& c, std::ostream* os) { *os << c.name; }
+
+class KitStartFailures : public WindowedTest, public ::testing::WithParamInterface<stStartFailure> {
+protected:
+    void SetUp() override {
+        WindowedTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+            const char* value = std::getenv(name);
+            m_Saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+    }
+    void TearDown() override {
+        WindowedTest::TearDown();
+        for (const auto& [name, value] : m_Saved) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_Saved;
+};
+
+TEST_P(KitStartFailures, FailWithTheReasonOrStartWhenTheDriverIsNamed) {
+    const stStartFailure& c = GetParam();
     char folder[] = "/tmp/kaliso-kit-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string log = std::string(folder) + "/Log.txt";
     const std::string folderText(folder);
     SetKitLogFolder(std::u16string(folderText.begin(), folderText.end()).c_str());
     EnableKitLogFile(1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    EXPECT_EQ(StartupKit(), -1);
-    EXPECT_FALSE(GetKitSettings().started);
-    EXPECT_EQ(PresentBackBuffer(), -1);
+    const std::string display = std::getenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (c.display) setenv("DISPLAY", c.display, 1);
+    else unsetenv("DISPLAY");
+    if (c.driver) setenv("SDL_VIDEODRIVER", c.driver, 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    const int started = StartupKit();
     std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("the window could not be made: "), std::string::npos) << text;
-    EXPECT_GT(text.size(), std::string("the window could not be made: ").size() + 20) << "no reason given";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (c.why) {
+        EXPECT_EQ(started, -1);
+        EXPECT_FALSE(GetKitSettings().started);
+        EXPECT_EQ(PresentBackBuffer(), -1);
+        EXPECT_EQ(KitStartupFailure().rfind(c.why, 0), 0u) << KitStartupFailure();
+        EXPECT_NE(text.find("error: kit start-up failed: " + KitStartupFailure()), std::string::npos) << text;
+    } else {
+        EXPECT_EQ(started, 0) << KitStartupFailure();
+        EXPECT_EQ(KitStartupFailure(), "");
+        EXPECT_EQ(PresentBackBuffer(), 0);
+        ShutdownKit();
+    }
 
+    // Back on the display, the next start works.
+    setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(StartupKit(), 0);
+    EXPECT_EQ(KitStartupFailure(), "");
     std::remove(log.c_str());
     rmdir(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KitStartFailures,
+    ::testing::Values(
+        stStartFailure{"NoDisplay", nullptr, nullptr,
+                       "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        stStartFailure{"DisplayWithoutServer", ":898", nullptr, "no display to open the window on (DISPLAY=:898)"},
+        stStartFailure{"NamedDriverThatCannotStart", ":898", "x11",
+                       "the video driver could not start: x11 not available (DISPLAY=:898)"},
+        stStartFailure{"UnknownDriver", nullptr, "nosuchdriver", "the video driver could not start: nosuchdriver"},
+        // SDL's dummy video driver has no OpenGL.
+        stStartFailure{"NoOpenGL", nullptr, "dummy", "the window could not be made (video driver dummy): "},
+        stStartFailure{"NamedWindowlessDriver", nullptr, "offscreen", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowedTest, CaptionChangesWhileRunning) {
     Start();
@@ -194,8 +259,25 @@ TEST_P(KitEndSignals, SignalIsReportedByPumpMessagesAndTheOldHandlerComesBack) {
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, KitEndSignals, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT"); });
+INSTANTIATE_TEST_SUITE_P(TermIntAndHup, KitEndSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string("SIG") + sigabbrev_np(info.param); });
+
+// A program that catches the end signals from its start (before any window) keeps an end noted
+// then: the window's start does not forget it, and its shutdown leaves the program's handlers.
+TEST_F(WindowedTest, AnEndSignalCaughtBeforeTheWindowStillEndsTheProgram) {
+    os::CatchEndSignals();
+    ASSERT_EQ(std::raise(SIGHUP), 0);
+    Start();
+    EXPECT_NE(IsEndRequested(), 0);
+    EXPECT_NE(PumpMessages(), 0);
+    ShutdownKit();
+    struct sigaction now {};
+    sigaction(SIGHUP, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
+    os::ReleaseEndSignals();
+    sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
 
 TEST_F(WindowedTest, StartsAgainAfterShutdown) {
     Start();
@@ -270,5 +352,6 @@ TEST_P(KitEndRequest, SeenBetweenFramesWithoutTakingTheFramesEvents) {
 INSTANTIATE_TEST_SUITE_P(Ways, KitEndRequest,
                          ::testing::Values(stEndWay{"WindowClose", PushTestWindowClose}, stEndWay{"Quit", PushTestQuit},
                                            stEndWay{"SIGTERM", [] { return std::raise(SIGTERM); }},
-                                           stEndWay{"SIGINT", [] { return std::raise(SIGINT); }}),
+                                           stEndWay{"SIGINT", [] { return std::raise(SIGINT); }},
+                                           stEndWay{"SIGHUP", [] { return std::raise(SIGHUP); }}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,26 @@ inline void KeepGlDriverLoaded() {
         nullptr);
 }
 
+// Keeps one connection to the X server open for the whole test program. The server resets when
+// its last client leaves, and a window opened during the reset finds no display (the kit then
+// fails to start; it never falls back to a windowless driver): with each test opening and
+// closing the program's only connection, starts failed at random. libX11 is loaded at run time,
+// so the tests need no X headers.
+inline void HoldDisplayOpen() {
+    static void* const display = [] {
+        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
+        auto open = library ? reinterpret_cast<void* (*)(const char*)>(dlsym(library, "XOpenDisplay")) : nullptr;
+        void* opened = nullptr;
+        // The server may be resetting just now, after the previous program's end.
+        for (int attempt = 0; open && !opened && attempt < 50; ++attempt) {
+            opened = open(nullptr);
+            if (!opened) usleep(100000);
+        }
+        return opened;
+    }();
+    (void)display;
+}
+
 // A presented frame read back: 0xAARRGGBB, top row first.
 struct stFrame {
     std::vector<uint32_t> pixels;
@@ -43,6 +64,7 @@ class WindowedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        HoldDisplayOpen();
         // The tests of the program may run one after another in a process: each starts from
         // a kit that never started and the screen settings and letterbox a fresh game has.
         ResetKitSettings();
@@ -61,7 +83,7 @@ protected:
     void Start(int width = 1280, int height = 720) {
         SetWindowCaption(u"kit test");
         SetBackBufferMode(width, height, 32, 60);
-        ASSERT_EQ(StartupKit(), 0);
+        ASSERT_EQ(StartupKit(), 0) << KitStartupFailure();
         KeepGlDriverLoaded();
         EnableFrameReadBack(1);
     }

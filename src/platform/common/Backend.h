@@ -1,11 +1,14 @@
 // What a back-end provides to the shared kit code. Each back-end library defines these.
 #pragma once
 
+#include <string>
+
 #include "platform/common/LoadWorkers.h"
 
 namespace kit_backend {
-// Opens the window (or its stand-in) with the recorded settings; false on failure.
-bool Startup();
+// Opens the window (or its stand-in) with the recorded settings; false on failure, with the
+// reason in `why`.
+bool Startup(std::string& why);
 void Shutdown();
 // The recorded window settings changed while the kit runs.
 void ApplyWindowSettings();

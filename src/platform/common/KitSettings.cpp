@@ -17,14 +17,18 @@
 namespace {
 stKitSettings g_Kit;
 std::mutex g_LogMutex;
+std::string g_StartupFailure;
 }  // namespace
 
 const stKitSettings& GetKitSettings() { return g_Kit; }
 
 int StartupKit() {
     if (g_Kit.started) return 0;
-    if (!kit_backend::Startup()) {
-        KitLogError("kit start-up failed");
+    g_StartupFailure.clear();
+    std::string why;
+    if (!kit_backend::Startup(why)) {
+        g_StartupFailure = why.empty() ? "no reason given" : why;
+        KitLogError("kit start-up failed: " + g_StartupFailure);
         return -1;
     }
     g_Kit.started = true;
@@ -32,6 +36,8 @@ int StartupKit() {
     if (!kit_backend::StartAudio()) KitLog("no audio device: sound is off");
     return 0;
 }
+
+std::string KitStartupFailure() { return g_StartupFailure; }
 
 int ShutdownKit() {
     if (!g_Kit.started) return -1;
@@ -98,9 +104,28 @@ int SetKitLogFolder(const char16_t* folder) { g_Kit.logFolder = folder ? folder 
 
 namespace {
 std::atomic<int> g_LogErrors{0};
-// Whether standard error was told why the log file could not be opened (once per run).
+// Whether standard error was told why the log file could not take a line (once per run).
 bool g_ToldWhyNoLogFile = false;
+
+// Appends one line to the log file; false (with errno) when it is not all there: the file could
+// not be opened, or the write or the close failed (a full disk, an I/O error).
+bool AppendToLogFile(const std::string& path, const std::string& text, const char*& step) {
+    FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) {
+        step = "opened";
+        return false;
+    }
+    // Unbuffered, so that the write itself reports a failure, rather than the close after it.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const int error = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed) return true;
+    if (!written) errno = error;
+    step = "written";
+    return false;
 }
+}  // namespace
 
 void KitLogError(const std::string& line) {
     ++g_LogErrors;
@@ -111,6 +136,7 @@ int KitLogErrorCount() { return g_LogErrors.load(); }
 
 void ResetKitSettings() {
     g_Kit = stKitSettings{};
+    g_StartupFailure.clear();
     g_LogErrors = 0;
     g_ToldWhyNoLogFile = false;
 }
@@ -123,17 +149,20 @@ void KitLog(const std::string& line) {
     path += "Log.txt";
     static const auto start = std::chrono::steady_clock::now();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    FILE* f = std::fopen(path.c_str(), "a");
-    // A log that cannot be opened (no save folder, no rights, a full disk) once swallowed every
-    // line, the reason for the failure among them; standard error takes them instead.
-    FILE* out = f ? f : stderr;
-    if (!f && !g_ToldWhyNoLogFile) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%10lld: ", static_cast<long long>(ms));
+    const std::string text = stamp + line + "\n";
+    const char* step = "";
+    if (AppendToLogFile(path, text, step)) return;
+    // A log that cannot be opened (no save folder, no rights) or written (a full disk, an I/O
+    // error) once swallowed every line, the reason for the failure among them; standard error
+    // takes the lines it cannot, each whole (a line cut short in the file is said again there).
+    if (!g_ToldWhyNoLogFile) {
         g_ToldWhyNoLogFile = true;
-        std::fprintf(stderr, "%10lld: %s cannot be opened (%s); the log goes to standard error\n",
-                     static_cast<long long>(ms), path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s%s cannot be %s (%s); the log goes to standard error\n", stamp, path.c_str(),
+                     step, std::strerror(errno));
     }
-    std::fprintf(out, "%10lld: %s\n", static_cast<long long>(ms), line.c_str());
-    if (f) std::fclose(f);
+    std::fputs(text.c_str(), stderr);
 }
 
 int GetKitDirectory(std::u16string& folder) {

@@ -70,8 +70,11 @@ int PresentCount() { return S().presents; }
 using headless::S;
 
 namespace kit_backend {
-bool Startup() {
-    if (S().startupFails) return false;
+bool Startup(std::string& why) {
+    if (S().startupFails) {
+        why = "the test made the start fail";
+        return false;
+    }
     S().started = true;
     return true;
 }

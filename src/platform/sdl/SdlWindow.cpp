@@ -2,11 +2,15 @@
 // while running, the event pump and the end signals.
 #include <epoxy/gl.h>
 
-#include <csignal>
+#include <strings.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/KitSystem.h"
 #include "platform/common/Backend.h"
 #include "platform/common/Utf.h"
+#include "platform/os/Os.h"
 #include "platform/sdl/SdlGl.h"
 #include "platform/sdl/SdlInternal.h"
 
@@ -21,26 +25,6 @@ Uint32 g_Subsystems = 0;
 SDL_Window* g_Window = nullptr;
 SDL_GLContext g_Context = nullptr;
 bool g_Closed = false;
-
-volatile std::sig_atomic_t g_EndSignal = 0;
-struct sigaction g_OldTerm, g_OldInt;
-
-extern "C" void OnEndSignal(int) { g_EndSignal = 1; }
-
-// SIGTERM and SIGINT end the program through its normal shutdown (saves written, exit
-// code 0) rather than killing it on the spot.
-void InstallSignalHandlers() {
-    struct sigaction sa {};
-    sa.sa_handler = OnEndSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, &g_OldTerm);
-    sigaction(SIGINT, &sa, &g_OldInt);
-}
-
-void RestoreSignalHandlers() {
-    sigaction(SIGTERM, &g_OldTerm, nullptr);
-    sigaction(SIGINT, &g_OldInt, nullptr);
-}
 
 void Teardown() {
     sdl_kit::ClosePads();
@@ -60,6 +44,40 @@ void Teardown() {
 
 Uint32 FullScreenFlag(const stKitSettings& k) { return k.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
+// SDL's video drivers that show nothing on any screen. SDL falls back on "offscreen" when no
+// display can be opened, and a game nobody can see or close then ran on; they are used only
+// when SDL_VIDEODRIVER names them (as tests do).
+bool IsWindowless(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// Whether SDL_VIDEODRIVER (or the same hint set in the program) names the driver; it may hold
+// a comma-separated list.
+bool IsNamedVideoDriver(const char* driver) {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!named || !driver) return false;
+    const std::string list = named;
+    const size_t length = SDL_strlen(driver);
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma - at == length && ::strncasecmp(list.c_str() + at, driver, length) == 0) return true;
+        at = comma + 1;
+    }
+    return false;
+}
+
+std::string DisplayInWords() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+    if (!hasX11 && !hasWayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string words;
+    if (hasX11) words = std::string("DISPLAY=") + x11;
+    if (hasWayland) words += std::string(hasX11 ? ", " : "") + "WAYLAND_DISPLAY=" + wayland;
+    return words;
+}
+
 }  // namespace
 
 namespace sdl_kit {
@@ -72,16 +90,27 @@ void LogSdlError(const std::string& what) { KitLog(what + ": " + SDL_GetError())
 
 namespace kit_backend {
 
-bool Startup() {
+bool Startup(std::string& why) {
     const auto& k = GetKitSettings();
+    // Each failure says why and takes down what was set up before it.
+    auto fail = [&why](const std::string& reason) {
+        why = reason;
+        Teardown();
+        return false;
+    };
+    auto sdlError = [](const std::string& what) { return what + ": " + SDL_GetError(); };
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, k.runWhileInactive ? "1" : "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, k.runWhileInactive ? "0" : "1");
     if (SDL_InitSubSystem(WINDOW_SUBSYSTEMS) != 0) {
-        sdl_kit::LogSdlError("SDL video could not start");
+        why = sdlError("the video driver could not start") + " (" + DisplayInWords() + ")";
         return false;
     }
     g_Subsystems = WINDOW_SUBSYSTEMS;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsWindowless(driver) && !IsNamedVideoDriver(driver)) {
+        return fail("no display to open the window on (" + DisplayInWords() + ")");
+    }
     if (SDL_InitSubSystem(PAD_SUBSYSTEMS) == 0) {
         g_Subsystems |= PAD_SUBSYSTEMS;
     } else {
@@ -97,48 +126,28 @@ bool Startup() {
 
     g_Window = SDL_CreateWindow(kit::ToUtf8(k.caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 k.width, k.height, SDL_WINDOW_OPENGL | FullScreenFlag(k));
-    if (!g_Window) {
-        sdl_kit::LogSdlError("the window could not be made");
-        Teardown();
-        return false;
-    }
+    if (!g_Window) return fail(sdlError(std::string("the window could not be made (video driver ") + driver + ")"));
     g_Context = SDL_GL_CreateContext(g_Window);
-    if (!g_Context) {
-        sdl_kit::LogSdlError("no OpenGL 3.3 core context");
-        Teardown();
-        return false;
-    }
-    if (SDL_GL_MakeCurrent(g_Window, g_Context) != 0) {
-        sdl_kit::LogSdlError("the OpenGL context could not be made current");
-        Teardown();
-        return false;
-    }
-    if (epoxy_gl_version() < 33) {
-        KitLog("OpenGL " + std::to_string(epoxy_gl_version()) + " is below 3.3");
-        Teardown();
-        return false;
-    }
-    if (!sdl_gl::Init(k.width, k.height)) {
-        KitLog("the renderer could not be set up");
-        Teardown();
-        return false;
-    }
+    if (!g_Context) return fail(sdlError("no OpenGL 3.3 core context"));
+    if (SDL_GL_MakeCurrent(g_Window, g_Context) != 0) return fail(sdlError("the OpenGL context could not be made current"));
+    if (epoxy_gl_version() < 33) return fail("OpenGL " + std::to_string(epoxy_gl_version()) + " is below 3.3");
+    if (!sdl_gl::Init(k.width, k.height)) return fail("the renderer could not be set up");
     KitLog(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+           reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (video driver " + driver + ")");
     ApplyVSync();
     SDL_StopTextInput();
     g_Closed = false;
-    // A signal that ended an earlier run of the kit in this process is not this run's end.
-    g_EndSignal = 0;
     sdl_kit::ResetKeys();
     sdl_kit::OpenPads();
-    InstallSignalHandlers();
+    // A program that caught the end signals from its start keeps them, with any end they noted
+    // before the window existed; otherwise they are caught from here to the kit's shutdown.
+    os::CatchEndSignals();
     sdl_kit::HoldLoadsUntilPresented();
     return true;
 }
 
 void Shutdown() {
-    RestoreSignalHandlers();
+    os::ReleaseEndSignals();
     Teardown();
 }
 
@@ -186,7 +195,7 @@ int PumpMessages() {
                 break;
         }
     }
-    if (g_EndSignal) g_Closed = true;
+    if (os::EndSignalCaught()) g_Closed = true;
     return g_Closed ? -1 : 0;
 }
 
@@ -200,6 +209,6 @@ int IsEndRequested() {
         for (int i = 0; i < n; ++i)
             if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) g_Closed = true;
     }
-    if (g_EndSignal) g_Closed = true;
+    if (os::EndSignalCaught()) g_Closed = true;
     return g_Closed ? 1 : 0;
 }
