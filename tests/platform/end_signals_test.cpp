@@ -49,8 +49,10 @@ TEST(EndSignalWait, AWaitForAnotherProcessGivesWayToAnEndSignal) {
     const pid_t sleeper = ::fork();
     ASSERT_GE(sleeper, 0);
     if (sleeper == 0) {
+        // Long enough to tell a wait that gave way from one that did not; ended early below.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (;;) ::pause();
+        ::sleep(10);
+        ::_exit(0);
     }
     os::CatchEndSignals();
     std::thread signaller([] {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Smoke test of the real game: smoke.sh <kaliso2 binary> term|close
+# Smoke test of the real game: smoke.sh <kaliso2 binary> term|hup|close
 # Starts the game from a copy in a temporary folder (so its save folder goes there), waits
 # for its 1280 x 720 window and a caption of about 60 frames per second, then ends it by
-# SIGTERM or by the window's close button and expects exit code 0 and the save folder.
+# SIGTERM, by SIGHUP (a closed terminal) or by the window's close button and expects exit code
+# 0 and the saves its shutdown writes.
 set -u
 binary=$1
 how=$2
@@ -14,10 +15,12 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 77
 fi
 
+. "$here/display.sh"
 work=$(mktemp -d)
 pid=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null; fi
+  release_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,6 +37,7 @@ mkdir "$work/data"
 # own leaks suppressed (lsan.supp, through LSAN_OPTIONS from ctest). KALISO_PRELOAD (the GL
 # driver, see CMakeLists.txt) is loaded into the game only, so its leaks keep their name.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
+hold_display || fail "the X display answers no connection"
 (cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec ./kaliso2) &
 pid=$!
 
@@ -73,6 +77,7 @@ kill -0 "$pid" 2>/dev/null || fail "the game is not running"
 
 case "$how" in
   term) kill -TERM "$pid" ;;
+  hup) kill -HUP "$pid" ;;
   close) python3 "$here/close_window.py" "$wid" || fail "could not ask the window to close" ;;
   *) fail "unknown way to end: $how" ;;
 esac
@@ -86,5 +91,8 @@ wait "$pid"
 code=$?
 pid=
 [ "$code" -eq 0 ] || fail "exit code $code"
-[ -d "$work/save" ] || fail "no save folder beside the program"
+for name in save.dat globalsave.dat resultsave2.dat; do
+  [ -f "$work/save/$name" ] || fail "no save/$name: the game ended without its shutdown"
+done
+[ -e "$work/save/kaliso2.lock" ] && fail "the save folder's lock file is left behind"
 echo "ok: ended by $how with exit code 0"
