@@ -4,72 +4,24 @@
 # from the same folder: the second one says the folder is in use (standard error, the log, and a
 # message box, closed here) and ends with exit code 3 without touching the saves, while the first
 # runs on. The first is then killed outright, and a third copy starts normally all the same.
-set -u
 binary=$1
-limit=20  # seconds for every wait
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game.sh"
+need_display
+hold_display
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display (run under xvfb-run): skipped"
-  exit 77
-fi
-
-. "$here/display.sh"
-work=$(mktemp -d)
-pids=
-cleanup() {
-  local p
-  for p in $pids; do kill -KILL "$p" 2>/dev/null; done
-  release_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  if [ -f "$work/save/Log.txt" ]; then echo "-- kit log:"; cat "$work/save/Log.txt"; fi
-  if [ -f "$work/second.err" ]; then echo "-- the second copy's standard error:"; cat "$work/second.err"; fi
-  exit 1
-}
-start() {
-  (cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec ./kaliso2 2>"$1") &
-  pids="$pids $!"
-}
-# Waits for the game's window (by process and caption).
-wait_window() {
-  local i
-  for ((i = 0; i < limit * 10; ++i)); do
-    kill -0 "$1" 2>/dev/null || fail "copy $1 ended before its window appeared"
-    [ -n "$(xdotool search --pid "$1" --name '^PIMOLETA GALES2 -ver1\.01-' 2>/dev/null | head -n 1)" ] && return 0
-    sleep 0.1
-  done
-  fail "no window of copy $1 within ${limit}s"
-}
-# Waits for a copy to end; its exit code goes into `code`.
-wait_end() {
-  local i
-  for ((i = 0; i < limit * 10; ++i)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$1" 2>/dev/null && fail "copy $1 did not end within ${limit}s"
-  wait "$1"
-  code=$?
-}
 saves() { (cd "$work/save" && for f in *; do [ "$f" = Log.txt ] || echo "$f $(cksum <"$f")"; done); }
-
-cp "$binary" "$work/kaliso2"
-mkdir -p "$work/data" "$work/save"
+mkdir "$work/save"
 printf 'the slot saved before' >"$work/save/save.dat"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
-hold_display || fail "the X display answers no connection"
+shown_on_failure="$work/second.err"
 
-start /dev/null
-first=$!
+start_game
+first=$game
 wait_window "$first"
 before=$(saves)
 
-start "$work/second.err"
-second=$!
+start_game "$work/second.err"
+second=$game
 # Its box: a window with the game's caption that is not a game's 1280 x 720 window. Without one
 # (an X server that cannot show SDL's box) the copy ends by itself.
 for ((i = 0; i < limit * 10; ++i)); do
@@ -93,8 +45,8 @@ kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 # Killed outright, the first copy blocks nothing.
 kill -KILL "$first"
 wait "$first" 2>/dev/null
-start /dev/null
-third=$!
+start_game
+third=$game
 wait_window "$third"
 kill -TERM "$third"
 wait_end "$third"

@@ -1,55 +1,18 @@
 #!/usr/bin/env bash
 # Smoke test of the real game: smoke.sh <kaliso2 binary> term|hup|close
-# Starts the game from a copy in a temporary folder (so its save folder goes there), waits
-# for its 1280 x 720 window and a caption of about 60 frames per second, then ends it by
-# SIGTERM, by SIGHUP (a closed terminal) or by the window's close button and expects exit code
-# 0 and the saves its shutdown writes.
-set -u
+# Starts the game from a copy in a temporary folder, waits for its 1280 x 720 window and a
+# caption of about 60 frames per second, then ends it by SIGTERM, by SIGHUP (a closed terminal)
+# or by the window's close button and expects exit code 0 and the saves its shutdown writes.
 binary=$1
 how=$2
-limit=20  # seconds for every wait
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game.sh"
+need_display
+hold_display
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display (run under xvfb-run): skipped"
-  exit 77
-fi
-
-. "$here/display.sh"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null; fi
-  release_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  if [ -f "$work/save/Log.txt" ]; then echo "-- kit log:"; cat "$work/save/Log.txt"; fi
-  exit 1
-}
-
-cp "$binary" "$work/kaliso2"
-# A data folder, even empty, is data enough to start (without any the game says so and ends).
-mkdir "$work/data"
-# In a sanitizer build the leak check runs at the game's exit, with the system libraries'
-# own leaks suppressed (lsan.supp, through LSAN_OPTIONS from ctest). KALISO_PRELOAD (the GL
-# driver, see CMakeLists.txt) is loaded into the game only, so its leaks keep their name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
-hold_display || fail "the X display answers no connection"
-(cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec ./kaliso2) &
-pid=$!
-
-# The window, by the start of its caption.
-wid=
-for ((i = 0; i < limit * 10; ++i)); do
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
-  wid=$(xdotool search --pid "$pid" --name '^PIMOLETA GALES2 -ver1\.01-' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled \"PIMOLETA GALES2 -ver1.01-\" within ${limit}s"
+start_game
+pid=$game
+wait_window "$pid"
 
 geometry=$(xwininfo -id "$wid")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
@@ -82,14 +45,7 @@ case "$how" in
   *) fail "unknown way to end: $how" ;;
 esac
 
-for ((i = 0; i < limit * 10; ++i)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within ${limit}s"
-wait "$pid"
-code=$?
-pid=
+wait_end "$pid"
 [ "$code" -eq 0 ] || fail "exit code $code"
 for name in save.dat globalsave.dat resultsave2.dat; do
   [ -f "$work/save/$name" ] || fail "no save/$name: the game ended without its shutdown"

@@ -1,0 +1,98 @@
+# Sourced by the scripts that start the real game: a copy of it in a temporary folder (so its
+# save folder goes there), started, waited for and cleaned up after, with the game's log shown
+# when a check fails. The sourcing script sets `binary`; `limit` is the seconds of every wait.
+set -u
+limit=${limit:-20}
+work=$(mktemp -d)
+pids=
+display_holder=
+# More files shown by fail (standard error captured, ...).
+shown_on_failure=
+
+cleanup() {
+  local p
+  for p in $pids; do kill -KILL "$p" 2>/dev/null; done
+  release_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  local f
+  echo "FAIL: $*"
+  for f in $shown_on_failure "$work/save/Log.txt"; do
+    if [ -f "$f" ]; then echo "-- $f:"; cat "$f"; fi
+  done
+  exit 1
+}
+
+# Skips the test (77) without an X display.
+need_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display (run under xvfb-run): skipped"
+    exit 77
+  fi
+}
+
+# The X server resets when its last client leaves, and a window opened during the reset finds no
+# display (the game then ends saying so; it never runs windowless): a script holds a connection
+# of its own from before the game starts to its end.
+hold_display() {
+  local i
+  for ((i = 0; i < 50; ++i)); do
+    xprop -root -spy >/dev/null 2>&1 &
+    display_holder=$!
+    sleep 0.1
+    kill -0 "$display_holder" 2>/dev/null && return 0
+    wait "$display_holder" 2>/dev/null
+  done
+  display_holder=
+  fail "the X display answers no connection"
+}
+release_display() {
+  if [ -n "$display_holder" ]; then kill "$display_holder" 2>/dev/null; fi
+  display_holder=
+}
+
+cp "$binary" "$work/kaliso2"
+# A data folder, even empty, is data enough to start (without any the game says so and ends).
+mkdir "$work/data"
+# In a sanitizer build the leak check runs at the game's exit, with the system libraries'
+# own leaks suppressed (lsan.supp, through LSAN_OPTIONS from ctest). KALISO_PRELOAD (the GL
+# driver, see CMakeLists.txt) is loaded into the game only, so its leaks keep their name.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
+
+# start_game [STDERR_FILE [ENV SETTINGS...]]: starts a copy of the game in the folder; its
+# process id goes into `game`.
+start_game() {
+  local err=${1:-/dev/null}
+  shift || true
+  (cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec env "$@" ./kaliso2 2>"$err") &
+  game=$!
+  pids="$pids $game"
+}
+
+# wait_window PID: waits for the game's window (by process and caption); its id goes into `wid`.
+wait_window() {
+  local i
+  wid=
+  for ((i = 0; i < limit * 10; ++i)); do
+    kill -0 "$1" 2>/dev/null || fail "the game ($1) ended before its window appeared"
+    wid=$(xdotool search --pid "$1" --name '^PIMOLETA GALES2 -ver1\.01-' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  fail "no window titled \"PIMOLETA GALES2 -ver1.01-\" of the game ($1) within ${limit}s"
+}
+
+# wait_end PID: waits for the game to end; its exit code goes into `code`.
+wait_end() {
+  local i
+  for ((i = 0; i < limit * 10; ++i)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && fail "the game ($1) did not end within ${limit}s"
+  wait "$1"
+  code=$?
+}
