@@ -62,23 +62,29 @@ mkdir "$work/data"
 # driver, see CMakeLists.txt) is loaded into the game only, so its leaks keep their name.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 
-# start_game [STDERR_FILE [ENV SETTINGS...]]: starts a copy of the game in the folder; its
-# process id goes into `game`.
+# start_game [STDERR_FILE [ENV SETTINGS...] [-- ARGUMENTS...]]: starts a copy of the game in the
+# folder, with those settings of its environment (as env takes them) and arguments; its process
+# id goes into `game`.
 start_game() {
   local err=${1:-/dev/null}
+  local settings=() arguments=()
   shift || true
-  (cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec env "$@" ./kaliso2 2>"$err") &
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do settings+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  arguments=("$@")
+  (cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec env "${settings[@]}" ./kaliso2 "${arguments[@]}" 2>"$err") &
   game=$!
   pids="$pids $game"
 }
 
-# wait_window PID: waits for the game's window (by process and caption); its id goes into `wid`.
+# wait_window PID: waits for the game's window (by process and caption, both: xdotool takes either by
+# default); its id goes into `wid`.
 wait_window() {
   local i
   wid=
   for ((i = 0; i < limit * 10; ++i)); do
     kill -0 "$1" 2>/dev/null || fail "the game ($1) ended before its window appeared"
-    wid=$(xdotool search --pid "$1" --name '^PIMOLETA GALES2 -ver1\.01-' 2>/dev/null | head -n 1)
+    wid=$(xdotool search --all --pid "$1" --name '^PIMOLETA GALES2 -ver1\.01-' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && return 0
     sleep 0.1
   done

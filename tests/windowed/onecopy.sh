@@ -39,7 +39,7 @@ wait_end "$second"
 told="Another copy of the game (process $first) is using the save folder $work/save."
 grep -qF "kaliso2: $told" "$work/second.err" || fail "standard error does not say: $told"
 grep -qF "error: $told" "$work/save/Log.txt" || fail "the log does not say: $told"
-[ "$(saves)" = "$before" ] || fail "the saves changed: $(saves)"
+[ "$(saves)" = "$before" ] || fail "the saves changed (before: $before; now: $(saves))"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 
 # Killed outright, the first copy blocks nothing.
