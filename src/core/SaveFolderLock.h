@@ -21,6 +21,8 @@ struct stSaveFolderClaim {
 // The lock file in the save folder ("kaliso2.lock"). The lock on it belongs to the process (a
 // record lock, which no child inherits), so it goes with the process however it ends: a copy
 // killed outright never blocks the next start. A copy that ends normally removes the file.
+// Nothing else in the process may open the file: closing any descriptor of it would drop the
+// lock (record locks belong to a process and a file, not to a descriptor).
 extern const char* const SAVE_FOLDER_LOCK_FILE;
 
 // Claims the folder (a Linux path) for this process until ReleaseSaveFolder.

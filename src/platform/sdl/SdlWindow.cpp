@@ -107,7 +107,8 @@ bool Startup(std::string& why) {
         return false;
     }
     g_Subsystems = WINDOW_SUBSYSTEMS;
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* const current = SDL_GetCurrentVideoDriver();
+    const char* const driver = current ? current : "unknown";
     if (IsWindowless(driver) && !IsNamedVideoDriver(driver)) {
         return fail("no display to open the window on (" + DisplayInWords() + ")");
     }
