@@ -48,8 +48,11 @@ void BasicADVLayer::CloseLua() {
 
 namespace {
 
-// "load" for scripts: always text, whatever mode the script asks for.
+// "load" for scripts: always text, whatever mode the script asks for. The arguments are
+// checked here, so that an error names "load" rather than the library's function it calls.
 int TextOnlyLoad(lua_State* L) {
+    if (!lua_isstring(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
+    if (!lua_isnoneornil(L, 2)) luaL_checkstring(L, 2);
     if (lua_gettop(L) < 3) lua_settop(L, 3);
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
