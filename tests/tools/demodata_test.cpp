@@ -343,7 +343,7 @@ TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {
     };
     const std::string common = "img/dot/mapchip.png";
     const auto solid = pixel(common, 1, 40), slope = pixel(common, 4, 40), wideSlope = pixel(common, 85, 40);
-    const auto platform = pixel(common, 210, 40), scenery = pixel(common, 230, 40);
+    const auto platform = pixel(common, 210, 40), scenery = pixel(common, 249, 40);
     EXPECT_EQ(slope, wideSlope);
     const std::set<std::vector<int>> kinds{solid, slope, platform, scenery};
     EXPECT_EQ(kinds.size(), 4u);
@@ -485,7 +485,7 @@ TEST(DemoData, SameBytesEveryRun) {
 }
 
 // The magic gallery: a plinth for each kind the game can give, in the order of the kinds table,
-// three solid chips each, labelled on the gallery's chip set; a door of the hub leads there.
+// three solid chips each, labelled on the common map chips; a door of the hub leads there.
 TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
     const std::vector<int> expected{1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21,
                                     22, 24, 25, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
@@ -515,9 +515,10 @@ TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
         EXPECT_EQ(tile.m_Wall, 1) << found[i].first;
     }
 
-    // Every plinth's label differs from every other's.
+    // Every plinth's label differs from every other's, on the common map chips, which the
+    // game draws chips of these numbers from.
     stImagePixels image;
-    ASSERT_TRUE(m_Archive->DecodeImage(kit::ToUtf8(ChipSetImage(demodata::GALLERY_CHIPSET)), image));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/dot/mapchip.png", image));
     std::set<std::string> labels;
     for (int i = 0; i < plinths; ++i) {
         std::string pixels;

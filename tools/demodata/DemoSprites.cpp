@@ -50,7 +50,14 @@ stSize FrameSize(const stSpriteSheetDef& table) {
     if (name == "MAP_NAME") return {256, 48};
     if (StartsWith(name, "MAGIC_INFO")) return {192, 96};
     if (name == "STAFF_ROLL") return {320, 48};
-    if (name == "NOTICE" || name == "TUTORIAL") return {192, 64};
+    if (name == "NOTICE") return {192, 64};
+    // A sign's hopping icon, centred 45 px above it: small enough to leave the doors beside
+    // the sign in sight.
+    if (name == "TUTORIAL") return {48, 48};
+    // Doors as tall as their reach, one tile wide, drawn from their top-left corner: a door
+    // does not spill over the next tile, where a sign or another door may stand.
+    if (name == "DOOR") return {40, 77};
+    if (name == "WORLD_SELECT_DOOR") return {40, 91};
     if (image == "img/boss-0.png") return {160, 160};
     if (Contains(name, "_BIG") || StartsWith(name, "BIG_BIRD") || StartsWith(name, "MERMAID") ||
         name == "LAST_STAGE")
