@@ -276,11 +276,12 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
     PaintHudCaption(face, image, 1577, 0, 39, 25, "EXP");
     PaintHudCaption(face, image, 1634, 129, 75, 26, "NEXT");
     PaintHudCaption(face, image, 1628, 0, 94, 40, "AREA LV");
-    // The magic slots' frame and cool-down gauges are rings round the slot's icon; the money's
-    // digits lie inside slot 0's ring.
-    FillRing(image, 0, 115, 89, 89, 38, {240, 150, 60, 255});   // cooling down
-    FillRing(image, 89, 115, 89, 89, 38, {90, 210, 120, 255});  // ready
-    FillRing(image, 178, 115, 89, 89, 40, {235, 235, 245, 255});  // the slot's frame
+    // The magic slots' frame and cool-down gauges are rings round the slot's icon, open on the
+    // right, where slot 0's ring meets the money's and the lives' digits.
+    constexpr double kOpen = 40;
+    FillRing(image, 0, 115, 89, 89, 38, {240, 150, 60, 255}, kOpen);    // cooling down
+    FillRing(image, 89, 115, 89, 89, 38, {90, 210, 120, 255}, kOpen);   // ready
+    FillRing(image, 178, 115, 89, 89, 40, {235, 235, 245, 255}, kOpen);  // the slot's frame
     for (int d = 0; d < 10; ++d) {
         const std::string digit(1, char('0' + d));
         DrawLabel(face, image, 12 * d, 203, 12, 20, digit, digit, {255, 255, 255, 255}, 18);

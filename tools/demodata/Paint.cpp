@@ -239,12 +239,15 @@ void PaintCursorCut(encode::stRgbaImage& image, int x, int y, int w, int h, std:
     for (int i = 0; i < kCursorEdge; ++i) OutlineRect(image, x + i, y + i, w - 2 * i, h - 2 * i, edge);
 }
 
-void FillRing(encode::stRgbaImage& image, int x, int y, int w, int h, int inner, stColour colour) {
+void FillRing(encode::stRgbaImage& image, int x, int y, int w, int h, int inner, stColour colour, double openRight) {
     const double cx = x + w / 2.0, cy = y + h / 2.0, outer = std::min(w, h) / 2.0;
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
     for (int py = y; py < y + h; ++py) {
         for (int px = x; px < x + w; ++px) {
-            const double d = std::hypot(px + 0.5 - cx, py + 0.5 - cy);
-            if (d <= outer && d >= inner) FillRect(image, px, py, 1, 1, colour);
+            const double dx = px + 0.5 - cx, dy = py + 0.5 - cy, d = std::hypot(dx, dy);
+            if (d > outer || d < inner) continue;
+            if (openRight > 0 && std::abs(std::atan2(dy, dx)) * kDegrees < openRight) continue;
+            FillRect(image, px, py, 1, 1, colour);
         }
     }
 }

@@ -80,7 +80,9 @@ void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, 
 inline constexpr int kCursorEdge = 4;
 void PaintCursorCut(encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view key);
 // A ring (a disc when `inner` is 0) filling the rectangle's inscribed circle from radius
-// `inner` outwards; the corners stay as they were.
-void FillRing(encode::stRgbaImage& image, int x, int y, int w, int h, int inner, stColour colour);
+// `inner` outwards; the corners stay as they were. With `openRight` degrees, the part within
+// that angle above and below the centre's right stays as it was too.
+void FillRing(encode::stRgbaImage& image, int x, int y, int w, int h, int inner, stColour colour,
+              double openRight = 0);
 
 }  // namespace demodata
