@@ -142,6 +142,10 @@ void BasicADVLayer::RequestScript(const std::string& path) {
     m_ScenarioPath = path;
     m_Finished = false;
     m_StartRequested = true;
+    // Fixed: the layer is not polled between scenes, so a key still held from the press that
+    // started this one (up at a talk spot) counted as a fresh press on the scene's first frame
+    // and opened the backlog at once.
+    if (m_Input) m_Input->Settle();
 }
 
 void BasicADVLayer::FreeLoadedData() {
