@@ -1,6 +1,11 @@
 // Talk scripts from arbitrary bytes: the input, as a scene script in the game's archive, is
 // read through the engine's loader and run as a scene (to its first stop, then skipped) on
 // the game's own sandboxed state, under the game's budget and memory cap.
+//
+// The archive is held in memory where the system allows it (a memfd, mounted through
+// /proc/self/fd): writing and syncing a file on disk for every input took a third of the
+// target's time. Elsewhere it is a file in the fuzzer's own folder.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -21,7 +26,24 @@
 
 namespace {
 
-const std::filesystem::path& Folder() { return FuzzFolder("script"); }
+// Where the archive is mounted from: the program folder and the archive's name in it.
+struct stArchivePlace {
+    std::filesystem::path m_Folder;
+    std::string m_Name;
+};
+
+const stArchivePlace& ArchivePlace() {
+    static const stArchivePlace place = [] {
+        // The working folder is the fuzzer's own all the same (FuzzFolder.h).
+        const std::filesystem::path& folder = FuzzFolder("script");
+        const int fd = ::memfd_create("kaliso-fuzz-script", 0);
+        if (fd >= 0 && std::filesystem::exists("/proc/self/fd/" + std::to_string(fd)))
+            return stArchivePlace{"/proc/self/fd", std::to_string(fd)};
+        if (fd >= 0) ::close(fd);
+        return stArchivePlace{folder, "data.bin"};
+    }();
+    return place;
+}
 
 class FuzzLayer : public BasicADVLayer {
 public:
@@ -41,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pack.AddData("TALK\\SCRIPT\\LIB.LUA", bom);
     pack.AddData("TALK\\SCRIPT\\REGDATA.LUA", bom);
     pack.AddData("TALK\\SCRIPT\\SCENARIO\\F.LUA", bom + std::string(reinterpret_cast<const char*>(data), size));
-    if (!pack.Write(Folder() / "data.bin")) std::abort();
-    g_RootFolder = kit::FromUtf8(Folder().string());
-    SetMountSlot(15, u"", u"data.bin");
+    const stArchivePlace& place = ArchivePlace();
+    if (!pack.Write(place.m_Folder / place.m_Name)) std::abort();
+    g_RootFolder = kit::FromUtf8(place.m_Folder.string());
+    SetMountSlot(15, u"", kit::FromUtf8(place.m_Name));
     MountArchive(15);
 
     static bool keys = (SetDefaultKeyMap(), true);

@@ -11,7 +11,10 @@ boost::pool<>& PoolFor(size_t bytes) {
     static auto* pools = new std::array<boost::pool<>*, kClasses>{};
     const size_t index = (bytes + kGranule - 1) / kGranule - 1;
     boost::pool<>*& pool = (*pools)[index];
-    if (!pool) pool = new boost::pool<>((index + 1) * kGranule, kCellsPerBlock);
+    // Every block the size of the first: a pool that doubled its blocks would keep, after one
+    // burst of objects, a block as large as all of them.
+    const size_t cell = (index + 1) * kGranule;
+    if (!pool) pool = new boost::pool<>(cell, CellsPerBlock(cell), CellsPerBlock(cell));
     return *pool;
 }
 

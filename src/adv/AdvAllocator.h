@@ -1,12 +1,13 @@
 // The talk engine's pooled allocator: draw objects, effects, effect lists, their arrays and
 // strings are made by the hundred for every message, so each request size gets a pool of
-// fixed-size cells (Boost pool) that grows by blocks of 1024 cells and keeps what is freed.
+// fixed-size cells (Boost pool) that grows by blocks (CellsPerBlock) and keeps what is freed.
 // Game thread only: the pools take no lock.
 #pragma once
 
 #include <boost/pool/pool.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,7 +19,14 @@ namespace adv_pool_detail {
 // Cells are sized in steps of this many bytes; larger requests go to operator new.
 constexpr size_t kGranule = 8;
 constexpr size_t kMaxPooled = 4096;
+// A pool grows by blocks of 1024 cells, or of 64 KB for cells larger than 64 bytes: the
+// large cells serve the arrays of growing lists, each of which takes one cell per size it
+// passes through, and a block of a thousand 4 KB cells for one of them would be 4 MB.
 constexpr size_t kCellsPerBlock = 1024;
+constexpr size_t kBytesPerLargeBlock = size_t{64} << 10;
+constexpr size_t CellsPerBlock(size_t cell) {
+    return cell * kCellsPerBlock <= kBytesPerLargeBlock ? kCellsPerBlock : kBytesPerLargeBlock / cell;
+}
 
 // The pool serving requests of `bytes` (1..kMaxPooled), made on first use.
 boost::pool<>& PoolFor(size_t bytes);
@@ -26,6 +34,8 @@ boost::pool<>& PoolFor(size_t bytes);
 // Bytes of talk objects alive, and the most a script's call may bring them to (0: no limit).
 inline size_t g_LiveBytes = 0;
 inline size_t g_ScriptLimit = 0;
+// Bytes ever allocated: what a call made, whether it kept it or not, is the difference.
+inline uint64_t g_AllocatedBytes = 0;
 
 inline void* Allocate(size_t bytes) {
     if (bytes == 0) bytes = 1;
@@ -33,6 +43,7 @@ inline void* Allocate(size_t bytes) {
     void* p = bytes > kMaxPooled ? ::operator new(bytes) : PoolFor(bytes).malloc();
     if (!p) throw std::bad_alloc();
     g_LiveBytes += bytes;
+    g_AllocatedBytes += bytes;
     return p;
 }
 

@@ -113,6 +113,14 @@ void InputFunctionLayer::SetRepeat(int action, int delay, int interval) {
     m_States[action].m_Interval = stored == 0 ? 1 : stored;
 }
 
+void InputFunctionLayer::Settle() {
+    for (int action = 0; action < TALK_ACTIONS; ++action) {
+        stActionState& s = m_States[action];
+        s.m_Down = IsDown(action, true) ? 1 : 0;
+        s.m_Hold = 0;
+    }
+}
+
 void BindTalkActions(InputFunctionLayer& input, const stKeyMap& keys) {
     input.ClearPadButtons();
     input.ClearKeys();

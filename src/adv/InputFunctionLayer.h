@@ -66,6 +66,10 @@ public:
     virtual bool Check(int action, int bit) const;
     // An interval below 1 is taken as 1.
     virtual void SetRepeat(int action, int delay, int interval);
+    // Takes every action's present state as the last frame's: a key that is already down (the
+    // press that started a scene) then counts as held, not as a new press; its repeat ticks
+    // count from the next poll, as a press there would.
+    void Settle();
 
     const stActionState& State(int action) const { return m_States[action]; }
 

@@ -31,6 +31,8 @@ std::optional<int> LuaTableArg::IntAt(int i) const {
 
 bool LuaTableArg::StringValues(std::vector<std::string>& out) const {
     const int table = lua_absindex(L, m_Index);
+    // Each value counts its bytes and one more, so that a table of empty texts is bounded too.
+    size_t total = 0;
     lua_pushnil(L);
     while (lua_next(L, table) != 0) {
         if (lua_type(L, -1) != LUA_TSTRING) {
@@ -39,9 +41,16 @@ bool LuaTableArg::StringValues(std::vector<std::string>& out) const {
         }
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
+        total += n + 1;
+        if (total > ScriptLimits::kMaxEngineText) {
+            lua_pop(L, 2);
+            throw LuaError("a table of texts holds more than %zu bytes in all; %s", ScriptLimits::kMaxEngineText,
+                           ScriptLimits::kEngineTextRule);
+        }
         out.emplace_back(s, n);
         lua_pop(L, 1);
     }
+    AddScriptWork(static_cast<int64_t>(total / ScriptLimits::kBytesPerUnit + out.size()));
     return true;
 }
 
@@ -124,6 +133,16 @@ enum { kRaise = -1, kYield = -2 };
 // C++ object alive when it returns.
 int DispatchBody(lua_State* L, const OverloadSet& set, char* message, size_t size) noexcept {
     try {
+        for (int i = 1; i <= lua_gettop(L); ++i) {
+            if (lua_type(L, i) != LUA_TSTRING) continue;
+            size_t length = 0;
+            lua_tolstring(L, i, &length);
+            if (length > ScriptLimits::kMaxEngineText) {
+                std::snprintf(message, size, "%s: argument %d is a text of %zu bytes; %s", set.m_Name.c_str(), i,
+                              length, ScriptLimits::kEngineTextRule);
+                return kRaise;
+            }
+        }
         for (const Overload& o : set.m_Overloads) {
             if (!o.m_Check(L, 1)) continue;
             const int results = o.m_Call(L);
@@ -165,11 +184,13 @@ int Dispatch(lua_State* L) {
     message[0] = '\0';
     int r;
     TakeScriptWork();
+    const uint64_t allocated = adv_pool_detail::g_AllocatedBytes;
     {
         ScriptEngineSection section(L);
         ADVAllocationLimit objects(limits ? limits->Cap() : 0);
         r = DispatchBody(L, *set, message, sizeof message);
     }
+    AddScriptWork(static_cast<int64_t>((adv_pool_detail::g_AllocatedBytes - allocated) / ScriptLimits::kBytesPerUnit));
     if (limits && limits->Charge(TakeScriptWork())) return RaiseTooLong(L, 1);
     // Only trivially destructible locals remain in this frame: raising or yielding is safe.
     if (r == kRaise) {

@@ -48,8 +48,11 @@ void BasicADVLayer::CloseLua() {
 
 namespace {
 
-// "load" for scripts: always text, whatever mode the script asks for.
+// "load" for scripts: always text, whatever mode the script asks for. The arguments are
+// checked here, so that an error names "load" rather than the library's function it calls.
 int TextOnlyLoad(lua_State* L) {
+    if (!lua_isstring(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
+    if (!lua_isnoneornil(L, 2)) luaL_checkstring(L, 2);
     if (lua_gettop(L) < 3) lua_settop(L, 3);
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
@@ -139,6 +142,10 @@ void BasicADVLayer::RequestScript(const std::string& path) {
     m_ScenarioPath = path;
     m_Finished = false;
     m_StartRequested = true;
+    // Fixed: the layer is not polled between scenes, so a key still held from the press that
+    // started this one (up at a talk spot) counted as a fresh press on the scene's first frame
+    // and opened the backlog at once.
+    if (m_Input) m_Input->Settle();
 }
 
 void BasicADVLayer::FreeLoadedData() {

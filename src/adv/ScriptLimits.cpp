@@ -51,39 +51,46 @@ void* ScriptLimits::Alloc(void* ud, void* ptr, size_t old, size_t size) {
 void ScriptLimits::Hook(lua_State* L, lua_Debug*) {
     ScriptLimits* self = Of(L);
     if (!self || !self->m_Running) return;
-    if (!self->m_Spent) {
-        self->m_Left -= kHookInterval;
-        if (self->m_Left > 0 && std::chrono::steady_clock::now() - self->m_ArmedAt < kTimeLimit) return;
-        self->Spend();
-    }
     // Level 0: the hook runs inside the function it interrupts.
-    RaiseTooLong(L, 0);
+    if (self->m_Spent || self->Charge(kHookInterval)) RaiseTooLong(L, 0);
 }
 
 void ScriptLimits::Arm(lua_State* thread, int64_t units) {
     m_Running = thread;
     m_Left = units;
+    m_SinceClock = 0;
     m_ArmedAt = std::chrono::steady_clock::now();
     m_Spent = false;
+    m_OverTime = false;
     lua_sethook(thread, Hook, LUA_MASKCOUNT, kHookInterval);
 }
 
 void ScriptLimits::Disarm() { m_Running = nullptr; }
+
+bool ScriptLimits::PastTimeLimit(int64_t units) {
+    m_SinceClock += units;
+    if (m_SinceClock < kHookInterval) return false;
+    m_SinceClock = 0;
+    return std::chrono::steady_clock::now() - m_ArmedAt >= m_TimeLimit;
+}
 
 bool ScriptLimits::Charge(int64_t units) {
     if (!m_Running) return false;
     if (!m_Spent) {
         if (units < m_Left) {
             m_Left -= units;
-            return false;
+            if (!PastTimeLimit(units)) return false;
+            Spend(true);
+        } else {
+            Spend(false);
         }
-        Spend();
     }
     return true;
 }
 
-void ScriptLimits::Spend() {
+void ScriptLimits::Spend(bool overTime) {
     m_Spent = true;
+    m_OverTime = overTime;
     m_Left = 0;
     // Every instruction from now on stops the script again: a pcall that caught the first
     // stop cannot go on running.
@@ -126,109 +133,11 @@ int RaiseTooLong(lua_State* L, int level) {
     {
         // The budget is spent, so the script may allocate nothing: the message is the engine's.
         ScriptEngineSection section(L);
+        const ScriptLimits* limits = ScriptLimits::Of(L);
         luaL_where(L, level);
         lua_pushstring(L, ScriptLimits::kTooLongMessage);
-        lua_concat(L, 2);
+        lua_pushstring(L, limits && limits->OverTime() ? ScriptLimits::kOverTimeNote : "");
+        lua_concat(L, 3);
     }
     return lua_error(L);
-}
-
-namespace {
-
-// Charges `units` to the running script; raises when that spends its budget.
-void ChargeOrStop(lua_State* L, int64_t units) {
-    ScriptLimits* limits = ScriptLimits::Of(L);
-    if (limits && limits->Charge(units)) RaiseTooLong(L, 1);
-}
-
-int64_t RawLength(lua_State* L, int index) {
-    return lua_type(L, index) == LUA_TTABLE ? static_cast<int64_t>(lua_rawlen(L, index)) : 0;
-}
-
-// Elements moved to make or close a gap at `pos` in a list of `size`.
-int64_t Shifted(int64_t size, lua_Integer pos) { return pos >= 1 && pos <= size ? size - pos + 1 : 1; }
-
-int64_t SortUnits(lua_State* L) {
-    const int64_t n = RawLength(L, 1);
-    int64_t log2 = 1;
-    while ((int64_t{1} << log2) <= n && log2 < 62) ++log2;
-    return n * log2 + 1;
-}
-
-int64_t InsertUnits(lua_State* L) {
-    if (lua_gettop(L) != 3 || !lua_isinteger(L, 2)) return 1;
-    return Shifted(RawLength(L, 1), lua_tointeger(L, 2));
-}
-
-int64_t RemoveUnits(lua_State* L) {
-    if (lua_gettop(L) < 2 || !lua_isinteger(L, 2)) return 1;
-    return Shifted(RawLength(L, 1), lua_tointeger(L, 2));
-}
-
-// A full collection (or a step, which may finish one) walks the whole heap.
-int64_t CollectUnits(lua_State* L) {
-    const char* option = luaL_optstring(L, 1, "collect");
-    if (std::strcmp(option, "collect") != 0 && std::strcmp(option, "step") != 0) return 1;
-    ScriptLimits* limits = ScriptLimits::Of(L);
-    return limits ? static_cast<int64_t>(limits->Used()) / ScriptLimits::kBytesPerUnit + 1 : 1;
-}
-
-using UnitsOf = int64_t (*)(lua_State*);
-const UnitsOf kUnitsOf[] = {SortUnits, InsertUnits, RemoveUnits, CollectUnits};
-enum eChargedFunction { CHARGED_SORT, CHARGED_INSERT, CHARGED_REMOVE, CHARGED_COLLECT };
-
-// Charges the work (upvalue 1 says which function), then calls the library's own function
-// (upvalue 2) with every argument.
-int ChargedCall(lua_State* L) {
-    ChargeOrStop(L, kUnitsOf[lua_tointeger(L, lua_upvalueindex(1))](L));
-    lua_pushvalue(L, lua_upvalueindex(2));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
-// Replaces field `name` of the table on top of the stack by its charged form.
-void Wrap(lua_State* L, const char* name, eChargedFunction which) {
-    if (lua_getfield(L, -1, name) != LUA_TFUNCTION) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pushinteger(L, which);
-    lua_insert(L, -2);
-    lua_pushcclosure(L, ChargedCall, 2);
-    lua_setfield(L, -2, name);
-}
-
-// setmetatable without finalizers (the library's own is upvalue 1).
-int SetMetatableWithoutFinalizer(lua_State* L) {
-    if (lua_type(L, 2) == LUA_TTABLE) {
-        lua_pushliteral(L, "__gc");
-        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
-        lua_pop(L, 1);
-        if (finalizer) return luaL_argerror(L, 2, "a finalizer (__gc) is not allowed in talk scripts");
-    }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
-}  // namespace
-
-void LimitScriptLibraries(lua_State* L) {
-    if (lua_getglobal(L, LUA_TABLIBNAME) == LUA_TTABLE) {
-        Wrap(L, "sort", CHARGED_SORT);
-        Wrap(L, "insert", CHARGED_INSERT);
-        Wrap(L, "remove", CHARGED_REMOVE);
-    }
-    lua_pop(L, 1);
-    lua_pushglobaltable(L);
-    Wrap(L, "collectgarbage", CHARGED_COLLECT);
-    if (lua_getfield(L, -1, "setmetatable") == LUA_TFUNCTION) {
-        lua_pushcclosure(L, SetMetatableWithoutFinalizer, 1);
-        lua_setfield(L, -2, "setmetatable");
-    } else {
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
 }

@@ -6,7 +6,9 @@
 //   the same size (a call into the engine, bytes the script allocates, elements a library
 //   function walks). When it is spent, the script is stopped with kTooLongMessage at its next
 //   instruction, and again at every instruction after that, so `pcall` cannot hold it; and
-//   the script may allocate nothing more, so a library function looping in C stops as well.
+//   the script may allocate nothing more. The library functions that loop in C over a length
+//   the script chooses charge each element as they walk it, and stop there (see
+//   LimitScriptLibraries).
 // - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
 //   raises its "not enough memory" error inside the script.
 // - Engine code (the bodies behind the bound methods, the scene start, the error report)
@@ -29,22 +31,33 @@ public:
     // twentieth of a second, so a script that never stops holds the game that long.
     static constexpr int64_t kInstructionBudget = 10'000'000;
     // Units of one call into the engine: a call does the work of some hundred instructions,
-    // and reading files (pictures, characters) far more.
+    // and reading files (pictures, characters) far more. The talk objects the call makes are
+    // charged besides, as the script's own allocations are.
     static constexpr int64_t kCallCost = 1'000;
-    // Bytes a script allocates per unit.
+    // Bytes a script allocates (or has the engine allocate) per unit.
     static constexpr int64_t kBytesPerUnit = 16;
     // The script state's memory, and again that of the objects scripts have the engine make
     // (ADVAllocationLimit). The demo's scripts hold some 50 KB with a scene running; a scene
     // script may be as large as 64 MB (the loader's limit) and still fail to load here rather
     // than take the machine's memory.
     static constexpr size_t kMemoryCap = size_t{64} << 20;
+    // The longest text one call may hand to the engine (a message, a speaker list, a file
+    // name, the choices of a table together). The demo's longest message is some 150 bytes,
+    // and a full message window of Japanese with ruby tags under a thousand; the engine lays
+    // a message out as some 600 bytes of objects per letter, so this bounds one call to
+    // about 5 MB and a few milliseconds.
+    static constexpr size_t kMaxEngineText = size_t{8} << 10;
+    static constexpr const char* kEngineTextRule = "a text handed to the engine may hold at most 8192 bytes (8 KB)";
     static constexpr const char* kTooLongMessage = "too long without yielding";
     // A stretch that runs longer than this stops as one whose budget is spent. Some single
     // instructions cost time the budget cannot see (comparing two long, nearly equal strings
     // walks both), so a loop of them could hold the game for minutes within its budget. The
     // busiest stretch of a real scene takes well under a millisecond, so only such a script
-    // ever meets this; it is looked at with the budget, every thousand instructions.
+    // ever meets this; it is looked at with the budget, every thousand units spent. Its stop
+    // says so after kTooLongMessage (kOverTimeNote), so that a report (and a test) tells
+    // which of the two stopped the script.
     static constexpr std::chrono::milliseconds kTimeLimit{3000};
+    static constexpr const char* kOverTimeNote = " (stopped by the clock)";
 
     explicit ScriptLimits(size_t cap = kMemoryCap) : m_Cap(cap) {}
     ScriptLimits(const ScriptLimits&) = delete;
@@ -59,10 +72,15 @@ public:
     void Arm(lua_State* thread, int64_t units = kInstructionBudget);
     // The thread has stopped; nothing more is charged until the next Arm.
     void Disarm();
-    // Charges work done for the script that runs now. When that spends the budget the script
-    // is stopped at its next instruction; true then.
+    // Charges work done for the script that runs now. When that spends the budget (or the
+    // stretch has run past the time limit) the script is stopped at its next instruction;
+    // true then.
     bool Charge(int64_t units);
     bool Spent() const { return m_Spent; }
+    // The stop came from the clock, not the budget.
+    bool OverTime() const { return m_OverTime; }
+    // For tests that must tell the budget's stop from the clock's.
+    void SetTimeLimit(std::chrono::milliseconds limit) { m_TimeLimit = limit; }
 
     size_t Used() const { return m_Used; }
     size_t Cap() const { return m_Cap; }
@@ -73,16 +91,22 @@ private:
     friend bool SettleScriptMemory(lua_State* L);
     static void* Alloc(void* ud, void* ptr, size_t old, size_t size);
     static void Hook(lua_State* L, lua_Debug* ar);
-    void Spend();
+    // Looks at the clock once `units` more have been spent since the last look; true when
+    // the stretch has run too long.
+    bool PastTimeLimit(int64_t units);
+    void Spend(bool overTime);
 
     size_t m_Cap;
+    std::chrono::milliseconds m_TimeLimit = kTimeLimit;
     size_t m_Used = 0;
     int m_Exempt = 0;          // engine sections open
     size_t m_Unsettled = 0;    // bytes engine sections allocated since the last settling
     lua_State* m_Running = nullptr;  // the armed thread
     int64_t m_Left = 0;
+    int64_t m_SinceClock = 0;        // units spent since the clock was last read
     std::chrono::steady_clock::time_point m_ArmedAt{};
     bool m_Spent = false;
+    bool m_OverTime = false;
 };
 
 // Engine code on a script state (see above). Open it only where no Lua error is expected to
@@ -115,13 +139,20 @@ private:
     int m_Exempt;
 };
 
-// Raises kTooLongMessage (with where the script stands at `level`) in the calling script.
+// Raises kTooLongMessage (with where the script stands at `level`, and kOverTimeNote when the
+// clock stopped it) in the calling script.
 int RaiseTooLong(lua_State* L, int level);
 
-// Fits the opened libraries to the budget: the functions that loop in C over a whole table or
-// heap (table.sort, table.insert, table.remove, collectgarbage) first charge that work, and
-// setmetatable refuses a metatable with a finalizer (__gc): Lua runs finalizers with every
-// hook off, where no budget could stop them.
+// Fits the opened libraries to the budget (ScriptLibraries.cpp):
+// - The table functions that loop in C over a length the caller chooses (insert, remove,
+//   move, sort, concat, unpack) are the engine's own: they walk as the library's do, through
+//   metamethods and `__len`, but charge every element they touch (more through a
+//   metatable, whose methods may run C code the count hook never sees) and stop where the
+//   budget or the clock runs out.
+// - collectgarbage charges the heap a collection walks.
+// - setmetatable refuses a metatable with a finalizer (__gc): Lua runs finalizers with every
+//   hook off, where no budget could stop them.
+// Argument errors name the function the script called ("bad argument #1 to 'sort'").
 void LimitScriptLibraries(lua_State* L);
 
 // Work a call into the engine did for the script beyond the call itself (walking its effect

@@ -47,6 +47,9 @@ enum eSaveSlotMenuState {
 // Slot cursor values above the slots.
 constexpr int SLOT_CURSOR_COPY = -1;
 constexpr int SLOT_CURSOR_DELETE = -2;
+// The alpha at which a slot away from the cursor comes to rest: its fade takes 10 a frame off
+// while it is 50 or more, so a slot left at 255 stops at 45.
+constexpr int SLOT_ALPHA_REST = 45;
 
 struct stTitleScreen {
     int m_State = TITLE_MENU;  // eTitleState; ResetTitle sets it before the title first runs
@@ -59,7 +62,10 @@ struct stTitleScreen {
     int m_MenuTimer = 0;       // drawn frames since loading or the last reset; the menu waits for 40
     int m_ButtonAlpha = 0;
     int m_ScreenAlpha = 0;  // fade-in of the slot screen and the first-run notice
-    int m_SlotAlpha[3] = {};
+    // Fixed: they started at 0, which the fade never raises for a slot away from the cursor,
+    // so a slot stayed hidden until the cursor had been on it. They start where a slot the
+    // cursor has left comes to rest.
+    int m_SlotAlpha[3] = {SLOT_ALPHA_REST, SLOT_ALPHA_REST, SLOT_ALPHA_REST};
     int m_SlotCursor = 0;  // -2 Delete, -1 Copy, 0..2 a slot; starts on the slot last played
     int m_YesNo = 0;       // 0 Yes, 1 No
     int m_CopySource = 0;

@@ -3,8 +3,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "adv/AdvAllocator.h"
 #include "adv/LuaBind.h"
+#include "adv/ScriptLimits.h"
 
 namespace {
 
@@ -40,6 +43,13 @@ struct Host {
     void Pause() { ++m_Pauses; }
     int SumTable(LuaTableArg t) { return t.IntAt(1).value_or(100) + t.IntAt(2).value_or(100); }
     bool HasState(lua_State* L, int n) { return L != nullptr && n == 3; }
+    int Length(const std::string& text) { return static_cast<int>(text.size()); }
+    int Texts(LuaTableArg t) {
+        std::vector<std::string> texts;
+        return t.StringValues(texts) ? static_cast<int>(texts.size()) : -1;
+    }
+    // Has the engine make 64 KB of talk objects, and let them go again.
+    void MakeObjects() { ADVVector<char>().reserve(size_t{64} << 10); }
     int m_Pauses = 0;
 };
 
@@ -58,7 +68,8 @@ protected:
             .Method("greet", &Host::Greet).Method("greet", &Host::Greet2)
             .Method("make", &Host::Make).Method("fail", &Host::Fail)
             .YieldingMethod("pause", &Host::Pause).Method("sum", &Host::SumTable)
-            .Method("hasState", &Host::HasState);
+            .Method("hasState", &Host::HasState).Method("length", &Host::Length).Method("texts", &Host::Texts)
+            .Method("makeObjects", &Host::MakeObjects);
         LuaEnum(L, "eDir", {{"right", 0}, {"left", 1}});
         LuaSetGlobal(L, "host", &m_Host);
     }
@@ -199,6 +210,47 @@ TEST_F(LuaBindTest, YieldingMethodYieldsAfterItsBody) {
     (void)n;
     // Outside a coroutine the yield is an ordinary Lua error.
     EXPECT_NE(Run("host:pause()").find("yield"), std::string::npos);
+}
+
+// Every text a call hands over is bounded, alone or gathered from a table (each value there
+// counts one byte more, so that empty texts count too).
+TEST_F(LuaBindTest, TextsHandedToTheEngineAreBounded) {
+    ASSERT_EQ(Run("n = host:length(string.rep('x', 8192)) m = host:texts({string.rep('y', 8191)})"
+                  " k = host:texts({string.rep('z', 4095), string.rep('z', 4095)})"),
+              "");
+    EXPECT_EQ(Global("n"), "8192");
+    EXPECT_EQ(Global("m"), "1");
+    EXPECT_EQ(Global("k"), "2");
+    EXPECT_EQ(Run("host:length(string.rep('x', 8193))"),
+              "Host:length: argument 2 is a text of 8193 bytes; a text handed to the engine may hold at most 8192 "
+              "bytes (8 KB)");
+    for (const char* code : {"host:texts({string.rep('y', 8192)})", "local t = {} for i = 1, 8193 do t[i] = '' end host:texts(t)"})
+        EXPECT_EQ(Run(code),
+                  "a table of texts holds more than 8192 bytes in all; a text handed to the engine may hold at most "
+                  "8192 bytes (8 KB)")
+            << code;
+}
+
+// What a call has the engine allocate is charged to the script like its own allocations: a
+// loop of calls that each make 64 KB (4,096 units) and a call's 1,000 runs out of budget in
+// under two thousand calls, where the calls alone would pay for ten thousand.
+TEST(LuaBindLimits, TalkObjectsACallMakesAreCharged) {
+    ScriptLimits limits;
+    lua_State* L = limits.NewState();
+    luaL_requiref(L, "_G", luaopen_base, 1);
+    lua_pop(L, 1);
+    Host host;
+    LuaClass<Host>(L, "Host").Method("makeObjects", &Host::MakeObjects);
+    LuaSetGlobal(L, "host", &host);
+    limits.Arm(L);
+    ASSERT_EQ(luaL_loadstring(L, "n = 0 while true do host:makeObjects() n = n + 1 end"), LUA_OK);
+    EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRRUN);
+    limits.Disarm();
+    const std::string error = lua_tostring(L, -1);
+    EXPECT_NE(error.find(ScriptLimits::kTooLongMessage), std::string::npos) << error;
+    lua_getglobal(L, "n");
+    EXPECT_LT(lua_tointeger(L, -1), 2000);
+    lua_close(L);
 }
 
 }  // namespace

@@ -212,6 +212,19 @@ TEST_F(SceneRun, UpAndCancelServeTwoActionsEach) {
     EXPECT_EQ(Global("r"), "0");
 }
 
+// Up at a talk spot starts its scene while the key is still down: the scene takes that press
+// as held, so the backlog stays shut until up is pressed again.
+TEST_F(SceneRun, UpHeldFromThePressThatStartedTheSceneOpensNoBacklog) {
+    SetKey(KEY_UP, true);
+    Start("g:active('A', 0) g:message('A', 'x') g:message('A', 'y')");
+    FrameTo(40);
+    EXPECT_EQ(m_Layer->m_State, SCENE_MESSAGE);
+    SetKey(KEY_UP, false);
+    Frame();
+    Tap(KEY_UP);
+    EXPECT_EQ(m_Layer->m_State, SCENE_BACKLOG);
+}
+
 TEST_F(SceneRun, StopFastHoldsUntilReleased) {
     Start("g:active('A', 0) g:stopFast() g:message('A', 'x') step = 1 g:message('A', 'y')");
     SetKey(KEY_LCTRL, true);

@@ -18,6 +18,13 @@ const char kScene[] = "talk/script/scenario/t.lua";
 const char kNextScene[] = "talk/script/scenario/u.lua";
 const char kTooLong[] = "too long without yielding";
 
+// A report line of a stop by the budget: it ends with the stop's message, where a stop by
+// the clock adds a note.
+bool BudgetStop(const std::string& line) {
+    const std::string end = std::string(": ") + kTooLong;
+    return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+}
+
 class ScriptLimitsTest : public ::testing::Test {
 protected:
     void TearDown() override { testsupport::ReleaseAllKeys(); }
@@ -72,7 +79,7 @@ TEST_F(ScriptLimitsTest, EachResumeHasItsOwnBudget) {
     EXPECT_TRUE(m_Layer->IsFinished());
     EXPECT_EQ(Global("done"), "true");
     EXPECT_EQ(Global("after"), "nil");
-    EXPECT_NE(OnlyError().find(std::string("t.lua:4: ") + script_limits::kTooLong), std::string::npos) << m_Reports;
+    EXPECT_EQ(OnlyError(), std::string("ERROR: talk/script/scenario/t.lua:4: ") + script_limits::kTooLong);
 }
 
 // A script that catches its stop goes on no further: every instruction stops it again.
@@ -84,7 +91,7 @@ TEST_F(ScriptLimitsTest, PcallCannotHoldASpentScript) {
           "end\n");
     EXPECT_TRUE(m_Layer->IsFinished());
     EXPECT_EQ(Global("caught"), "0");
-    EXPECT_NE(OnlyError().find(script_limits::kTooLong), std::string::npos);
+    EXPECT_TRUE(script_limits::BudgetStop(OnlyError())) << m_Reports;
 }
 
 // Every frame's resume does a third of a budget's work and goes on; the skip runs all of them
@@ -96,20 +103,23 @@ TEST_F(ScriptLimitsTest, ASkipRunsOnOneBudget) {
     EXPECT_EQ(m_Reports, "");
     Tap(testsupport::KEY_ESCAPE);
     EXPECT_TRUE(m_Layer->IsFinished());
-    EXPECT_NE(OnlyError().find(script_limits::kTooLong), std::string::npos);
+    EXPECT_TRUE(script_limits::BudgetStop(OnlyError())) << m_Reports;
 }
 
-// Library functions whose work in C grows with a table or the heap are charged for it.
+// Library functions whose work in C grows with a table or the heap are charged for it: each
+// call costs at least what it walks (thousands of units), so the budget runs out within a few
+// hundred calls, where the loop's instructions alone would pay for millions, and the stop is
+// the budget's, not the clock's.
 TEST(ScriptBudget, LibraryLoopsInCAreCharged) {
     const char* const loops[] = {
-        "local t = {} for i = 1, 2000 do t[i] = -i end while true do table.sort(t) end",
-        "local t = {} for i = 1, 20000 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
-        "keep = {} for i = 1, 20000 do keep[i] = {} end while true do collectgarbage() end",
+        "local t = {} for i = 1, 2000 do t[i] = -i end while true do table.sort(t) n = n + 1 end",
+        "local t = {} for i = 1, 20000 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) n = n + 1 end",
+        "keep = {} for i = 1, 20000 do keep[i] = {} end while true do collectgarbage() n = n + 1 end",
     };
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
         testsupport::TalkData data;
-        data.Archive(script_limits::kScene, loop);
+        data.Archive(script_limits::kScene, std::string("n = 0 ") + loop);
         data.Mount();
         auto layer = data.MakeLayer();
         layer->RequestScript(script_limits::kScene);
@@ -117,8 +127,9 @@ TEST(ScriptBudget, LibraryLoopsInCAreCharged) {
         layer->Update();
         const std::string report = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(layer->IsFinished());
-        EXPECT_EQ(report.find(std::string("ERROR: talk/script/scenario/t.lua:1: ") + script_limits::kTooLong), 0u)
-            << report;
+        const std::string first = report.substr(0, report.find('\n'));
+        EXPECT_EQ(first, std::string("ERROR: talk/script/scenario/t.lua:1: ") + script_limits::kTooLong);
+        EXPECT_LT(std::stol(testsupport::LuaGlobalText(layer->m_Lua, "n")), 1000);
     }
 }
 
@@ -140,7 +151,7 @@ TEST_F(ScriptLimitsTest, RunningOutOfMemoryEndsTheScene) {
 // thousand a frame run into it.
 TEST_F(ScriptLimitsTest, EngineObjectsAreCapped) {
     Start("local e = DrawEffect()\n"
-          "while true do for i = 1, 9000 do e:move(0, 1, 1, 1, 0) end g:wait(0) end");
+          "while true do for i = 1, 3000 do e:move(0, 1, 1, 1, 0) end g:wait(0) end");
     int frames = 1;
     for (; frames < 1000 && !m_Layer->IsFinished(); ++frames) Frame();
     EXPECT_TRUE(m_Layer->IsFinished());

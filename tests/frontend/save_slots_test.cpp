@@ -326,6 +326,32 @@ TEST_F(SaveSlots, AStoredCursorOutsideTheScreenStartsOnSlotZero) {
     EXPECT_EQ(g_LastSlotTable[0][0], 0);
 }
 
+// All three slots show from the screen's first frames, the two away from the cursor dimmed,
+// before the cursor has been on them.
+TEST_F(SaveSlots, EverySlotShowsBeforeTheCursorVisitsIt) {
+    m_Harness.Folder().WriteFile("data/img/system/title_set.png",
+                                 testsupport::EncodePng(testsupport::SolidImage(1900, 1100, 10, 20, 30)));
+    std::map<int, int> frameAlpha;  // row top -> alpha of the slot's frame
+    int cursor = -9;
+    m_Driver.Observe([&](int) {
+        const auto& t = g_TitleScreen;
+        if (t.m_State == TITLE_SAVE_SLOTS && t.m_FrameCounter == 3) {
+            cursor = t.m_SlotCursor;
+            for (const auto& r : headless::DrawLog())
+                if (r.kind == headless::stDrawRecord::Quad && r.srcY == 905 && r.srcH == 111)
+                    frameAlpha[static_cast<int>(r.corners[1])] = r.blendParam;
+        }
+        headless::ClearDrawLog();
+    });
+    Run(200);
+    ASSERT_EQ(cursor, 0);
+    ASSERT_EQ(frameAlpha.size(), 3u);
+    for (const auto& [top, alpha] : frameAlpha) {
+        EXPECT_GE(alpha, 40) << top;
+        if (top != 213) EXPECT_LT(alpha, 50) << top;
+    }
+}
+
 // Play times: hours, minutes and seconds in pairs; from 100 hours on three hour digits, the
 // whole line 10 pixels further left.
 TEST_F(SaveSlots, PlayTimesDrawTwoOrThreeHourDigits) {

@@ -770,6 +770,26 @@ TEST_F(Scene, HubReturnSavesAndLandsInTheHubAtLevelZero) {
     g_SaveFolder.clear();
 }
 
+// A door (or a fall) that leads into the hub is a map change like any other: it keeps the
+// checkpoint and writes no save, unlike the return to the hub above.
+TEST_F(Scene, ADoorIntoTheHubWritesNoSave) {
+    m_Files.PutPlayable({{1, 0}});
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    g_SaveFolder.assign(folder.begin(), folder.end());
+    g_WorldNo = 1;
+    g_StageNo = 0;
+    g_StageScene.m_CheckpointValid = 1;
+    g_StageScene.m_State = g_StageScene.m_PrevState = STAGE_MAP_CHANGE;
+    g_StageScene.m_MapChangeFrames = 59;
+    Frame();
+    EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
+    EXPECT_EQ(g_StageNo, 0);
+    EXPECT_EQ(g_StageScene.m_CheckpointValid, 1);
+    EXPECT_FALSE(dir.Exists("save.dat"));
+    g_SaveFolder.clear();
+}
+
 TEST_F(Scene, GravityTakesOnlyASignAndTurnsPlainShots) {
     Manager().AddTile(2, 2, 1);
     cMapHitObjectBase& tile = *Manager().m_Tiles.back();

@@ -243,6 +243,60 @@ TEST_F(DemoMap, TheWorldDoorsOpenInTurnAndLeadIntoTheirWorlds) {
     for (const auto& [at, m] : Maps()) EXPECT_TRUE(reached.count(at)) << DemoMapName(at) << " is never reached";
 }
 
+// Up at a door or a talk spot acts on whatever her box overlaps (30 px wide, and a door's or a
+// spot's box is a tile wide): two of them standing on one floor less than two tiles apart
+// share a place where up goes through the first in the object list, or starts a talk instead.
+TEST_F(DemoMap, NoTwoDoorsOrTalkSpotsShareAReach) {
+    constexpr int kShopDoor = 213, kTalkSpot = 270;
+    int pairs = 0;
+    for (const auto& [at, m] : Maps()) {
+        std::vector<const CObjectChip*> reach;
+        for (const CObjectChip& o : m.m_Objects)
+            if (o.m_Id == kDoor || o.m_Id == kWorldDoor || o.m_Id == kShopDoor || o.m_Id == kTalkSpot) reach.push_back(&o);
+        for (size_t i = 0; i < reach.size(); ++i) {
+            for (size_t j = i + 1; j < reach.size(); ++j) {
+                if (reach[i]->m_Row != reach[j]->m_Row) continue;
+                ++pairs;
+                EXPECT_GE(std::abs(reach[i]->m_Col - reach[j]->m_Col), 2)
+                    << DemoMapName(at) << ": objects " << reach[i]->m_Id << " and " << reach[j]->m_Id << " at columns "
+                    << reach[i]->m_Col << " and " << reach[j]->m_Col << " of row " << reach[i]->m_Row;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 0);
+}
+
+// Where a map offers a choice of doors, each names the map it leads to (a world door its world)
+// in label chips two rows above it: the word of label chips standing over the door's column.
+TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
+    auto labelOf = [](int chip) -> char {
+        const int i = chip - demodata::LABEL_FIRST_CHIP;
+        return i >= 0 && i < static_cast<int>(sizeof demodata::LABEL_CHIP_TEXT) - 1 ? demodata::LABEL_CHIP_TEXT[i] : 0;
+    };
+    int labelled = 0;
+    for (const auto& [at, m] : Maps()) {
+        std::vector<const CObjectChip*> doors;
+        for (const CObjectChip& o : m.m_Objects)
+            if (o.m_Id == kDoor || o.m_Id == kWorldDoor) doors.push_back(&o);
+        if (doors.size() < 3) continue;
+        ++labelled;
+        for (const CObjectChip* o : doors) {
+            SCOPED_TRACE(DemoMapName(at) + " door at " + std::to_string(o->m_Col) + "," + std::to_string(o->m_Row));
+            const int row = o->m_Row - 2;
+            ASSERT_GE(row, 0);
+            auto chipAt = [&](int col) { return col < 0 || col >= m.m_Width ? 0 : m.m_Chips[size_t(row) * m.m_Width + col].m_Id; };
+            int first = o->m_Col;
+            while (labelOf(chipAt(first - 1))) --first;
+            std::string word;
+            for (int col = first; labelOf(chipAt(col)); ++col) word += labelOf(chipAt(col));
+            const std::string want = o->m_Id == kWorldDoor ? std::to_string(DemoMapInt(o->m_Param10))
+                                                           : DemoMapName(DemoMapTarget(*o));
+            EXPECT_EQ(word, want);
+        }
+    }
+    EXPECT_GE(labelled, 7) << "the hub and the six halls";
+}
+
 // A checkpoint restarts a miss in world 1's stage of its own number: it may only stand in a map
 // of world 1, and she lands from its restart point.
 TEST_F(DemoMap, CheckpointsStandOnlyWhereTheirRestartIsTheSameMap) {

@@ -205,8 +205,7 @@ TEST_F(DemoDataTest, TitlePiecesLieWhereTheScreensCutThem) {
     // Buttons and their highlights, slot pieces, dialog, Yes/No and help lines (x, y, w, h).
     const int cuts[][4] = {{756, 0, 134, 110},    {756, 110, 134, 110},  {890, 0, 134, 110},  {890, 110, 134, 110},
                            {1356, 0, 134, 110},   {1356, 110, 134, 110}, {0, 905, 971, 111},  {971, 931, 388, 91},
-                           {884, 632, 82, 24},    {756, 220, 1059, 115}, {756, 335, 1059, 115}, {756, 450, 1059, 115},
-                           {756, 565, 211, 67},   {971, 565, 546, 366},  {756, 632, 128, 51}, {756, 683, 128, 51},
+                           {884, 632, 82, 24},    {971, 565, 546, 366},  {756, 632, 128, 51}, {756, 683, 128, 51},
                            {756, 734, 128, 51},   {756, 785, 128, 51},   {1517, 565, 344, 28}, {1517, 649, 344, 28},
                            {1517, 677, 340, 70},  {1517, 887, 340, 70},  {0, 1325, 393, 75},  {882, 855, 14, 23}};
     for (const auto& c : cuts) {
@@ -218,6 +217,14 @@ TEST_F(DemoDataTest, TitlePiecesLieWhereTheScreensCutThem) {
             << c[0] << "," << c[1];
     }
     EXPECT_NE(pixel(set, 760, 4), pixel(set, 760, 114));  // a button and its highlight differ
+    // The cursor over Copy and Delete and the bands over a slot row: an opaque frame round a
+    // clear middle, which leaves what they mark readable.
+    const int frames[][4] = {{756, 220, 1059, 115}, {756, 335, 1059, 115}, {756, 450, 1059, 115}, {756, 565, 211, 67}};
+    for (const auto& c : frames) {
+        EXPECT_EQ(pixel(set, c[0], c[1])[3], 255) << c[0] << "," << c[1];
+        EXPECT_EQ(pixel(set, c[0] + c[2] - 1, c[1] + c[3] - 1)[3], 255) << c[0] << "," << c[1];
+        EXPECT_EQ(pixel(set, c[0] + c[2] / 2, c[1] + c[3] / 2)[3], 0) << c[0] << "," << c[1];
+    }
 }
 
 // The effect sheets are painted from the kinds' own table of cuts: every rectangle a kind
@@ -275,6 +282,50 @@ TEST_F(DemoDataTest, HerSheetShowsEveryCellOfHerPoseTable) {
 // The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the
 // strip line their pieces up by fixed offsets: each piece is painted where it is cut, at the
 // size the offsets assume.
+// The HUD draws its labels level with its digits and the magic slots' rings and icons in front
+// of them: where a digit of a number is drawn, no piece of the HUD's sheet is opaque. Each
+// place is the screen's, with the piece drawn over it (source x, y, drawn at x, y).
+TEST_F(DemoDataTest, TheHudsPiecesLeaveItsDigitsInSight) {
+    stImagePixels set, magic;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/main_set.png", set));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/magic.png", magic));
+    struct Piece {
+        const stImagePixels* image;
+        int srcX, srcY, w, h, x, y;
+        const char* what;
+    };
+    const Piece pieces[] = {
+        {&set, 1475, 0, 141, 25, 124, 123, "level and experience label"},
+        {&set, 1634, 129, 75, 26, 196, 152, "next label"},
+        {&set, 1628, 0, 94, 40, 1025, 20, "area level label"},
+        {&set, 178, 115, 88, 88, 93, 60, "slot 0's frame"},
+        {&set, 0, 115, 88, 88, 93, 60, "slot 0's cool-down ring"},
+        {&set, 89, 115, 88, 88, 93, 60, "slot 0's ready ring"},
+        {&set, 178, 115, 89, 89, 63, 109, "slot 1's frame"},
+        {&magic, 0, 0, 86, 86, 60, 26, "slot 0's icon, no magic"},
+        {&magic, 86, 0, 86, 86, 60, 26, "slot 0's icon, kind 1"},
+        {&magic, 86, 0, 86, 86, 11, 56, "slot 1's icon, kind 1"},
+    };
+    // The numbers' first digits and widths: HP, its maximum, lives, money (two digits, as a
+    // new game's money grows first), level, experience, next, area level.
+    struct Number {
+        int x, y, w, h;
+    };
+    const Number numbers[] = {{175, 22, 24, 20}, {226, 22, 12, 20}, {185, 60, 36, 20}, {165, 90, 24, 20},
+                              {175, 123, 48, 20}, {273, 123, 36, 20}, {273, 155, 36, 20}, {1125, 25, 46, 36}};
+    for (const Piece& p : pieces) {
+        for (const Number& n : numbers) {
+            for (int y = std::max(p.y, n.y); y < std::min(p.y + p.h, n.y + n.h); ++y) {
+                for (int x = std::max(p.x, n.x); x < std::min(p.x + p.w, n.x + n.w); ++x) {
+                    const size_t at = (size_t(p.srcY + y - p.y) * p.image->width + (p.srcX + x - p.x)) * 4 + 3;
+                    ASSERT_EQ(p.image->rgba[at], 0) << p.what << " covers the digits at " << n.x << "," << n.y
+                                                    << " (screen " << x << "," << y << ")";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DemoDataTest, StageScreenPiecesLieWhereTheSceneCutsThem) {
     auto opaqueIn = [](const stImagePixels& image, int x, int y, int w, int h) {
         int opaque = 0;
@@ -343,7 +394,7 @@ TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {
     };
     const std::string common = "img/dot/mapchip.png";
     const auto solid = pixel(common, 1, 40), slope = pixel(common, 4, 40), wideSlope = pixel(common, 85, 40);
-    const auto platform = pixel(common, 210, 40), scenery = pixel(common, 230, 40);
+    const auto platform = pixel(common, 210, 40), scenery = pixel(common, 249, 40);
     EXPECT_EQ(slope, wideSlope);
     const std::set<std::vector<int>> kinds{solid, slope, platform, scenery};
     EXPECT_EQ(kinds.size(), 4u);
@@ -485,7 +536,7 @@ TEST(DemoData, SameBytesEveryRun) {
 }
 
 // The magic gallery: a plinth for each kind the game can give, in the order of the kinds table,
-// three solid chips each, labelled on the gallery's chip set; a door of the hub leads there.
+// three solid chips each, labelled on the common map chips; a door of the hub leads there.
 TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
     const std::vector<int> expected{1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21,
                                     22, 24, 25, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
@@ -515,9 +566,10 @@ TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
         EXPECT_EQ(tile.m_Wall, 1) << found[i].first;
     }
 
-    // Every plinth's label differs from every other's.
+    // Every plinth's label differs from every other's, on the common map chips, which the
+    // game draws chips of these numbers from.
     stImagePixels image;
-    ASSERT_TRUE(m_Archive->DecodeImage(kit::ToUtf8(ChipSetImage(demodata::GALLERY_CHIPSET)), image));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/dot/mapchip.png", image));
     std::set<std::string> labels;
     for (int i = 0; i < plinths; ++i) {
         std::string pixels;

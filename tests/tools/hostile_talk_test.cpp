@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,10 @@ struct stCase {
 };
 
 constexpr const char* kScene = "scenario/talk_01.lua";
+// A table whose every read and write is a C function and whose length is as long as can be.
+#define kCProxy \
+    "local t = setmetatable({}, {__index = rawlen, __newindex = rawequal, " \
+    "__len = function() return math.maxinteger - 1 end}) "
 
 const stCase kCases[] = {
     // The class metatables are out of reach, so their metamethods cannot be handed nil.
@@ -80,7 +85,30 @@ const stCase kCases[] = {
      "local s = 'x' for i = 1, 22 do s = s .. s end\n"
      "local a, b, n = s .. 'a', s .. 'b', 0\n"
      "while true do if a < b then n = n + 1 end end",
-     "talk_01.lua:3: too long without yielding"},
+     "talk_01.lua:3: too long without yielding (stopped by the clock)"},
+    // The table functions loop in C, where no instruction runs; through C metamethods nothing
+    // is allocated either: only their own charge stops them.
+    {"MoveOverAChosenRange", kScene, "table.move({}, 1, math.maxinteger - 1, 1, {})",
+     "talk_01.lua:1: too long without yielding"},
+    {"InsertThroughCMetamethods", kScene, kCProxy "table.insert(t, 1, 0)", "talk_01.lua:1: too long without yielding"},
+    {"RemoveThroughCMetamethods", kScene, kCProxy "table.remove(t, 1)", "talk_01.lua:1: too long without yielding"},
+    {"ConcatThroughCMetamethods", kScene, kCProxy "table.concat(t)", "talk_01.lua:1: too long without yielding"},
+    {"SortThroughCMetamethods", kScene,
+     "local t = setmetatable({}, {__index = rawlen, __newindex = rawequal, __len = function() return 2^31 - 2 end})"
+     " table.sort(t)",
+     "talk_01.lua:1: too long without yielding"},
+    {"SortTooLong", kScene, "table.sort(setmetatable({}, {__len = function() return 2^40 end}))",
+     "talk_01.lua:1: bad argument #1 to 'sort' (array too big)"},
+    {"LoadWithoutAChunk", kScene, "load(nil)", "talk_01.lua:1: bad argument #1 to 'load' (function expected, got nil)"},
+    // 8 MB of text in one message: laid out, some 600 bytes of objects a letter.
+    {"LongMessage", kScene,
+     "enter(Kaliso, POS_LEFT, 0) local s = 'x ' for i = 1, 22 do s = s .. s end\n"
+     "g_ADVObject:messageWithVoice(Kaliso, s, 6, 2)",
+     "ADV:messageWithVoice: argument 3 is a text of 8388608 bytes; a text handed to the engine may hold at most 8192 "
+     "bytes (8 KB)"},
+    {"ManyChoices", kScene,
+     "local c = {} for i = 1, 100000 do c[i] = 'choice' end g_ADVObject:setSelectMessage(c)",
+     "a table of texts holds more than 8192 bytes in all"},
     {"MemoryHog", kScene, "local s = 'x' while true do s = s .. s end", "not enough memory"},
     // Each call doubles the object's list and sorts it: the engine charges that work.
     {"DoublingEffectList", kScene,
@@ -109,7 +137,8 @@ stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const 
     std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
     dir.WriteFile("data_ps4/talk/script/" + file, "\xEF\xBB\xBF" + source + "\n");
     const std::filesystem::path out = dir / "out.jsonl", err = dir / "err.txt";
-    const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() +
+    // A script the limits miss would hold the replay for good: it is killed after two minutes.
+    const std::string cmd = "timeout -k 5 120 " + std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() +
                             " --stage 1-1 --talk 1 --frames 120 > " + out.string() + " 2> " + err.string();
     stRun run;
     run.m_Status = std::system(cmd.c_str());
@@ -144,6 +173,9 @@ TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
     EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
     const std::string first = run.m_Err.substr(0, run.m_Err.find('\n'));
     EXPECT_NE(first.find(c.m_Error), std::string::npos) << first;
+    // Only what the budget cannot see is left to the clock.
+    const char* clock = "(stopped by the clock)";
+    if (!std::strstr(c.m_Error, clock)) EXPECT_EQ(first.find(clock), std::string::npos) << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HostileTalkScript, ::testing::ValuesIn(hostile_talk::kCases),

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1364,17 +1365,22 @@ long long BossState(const std::string& boss) {
     const long long state = Field(boss, "state");
     return state != -999999 ? state : Field(boss, "phase");
 }
+// A number of the boss's record that need not be whole (its HP), or NAN.
+double BossNumber(const std::string& boss, const std::string& key) {
+    const size_t at = boss.find("\"" + key + "\":");
+    return at == std::string::npos ? NAN : std::strtod(boss.c_str() + at + key.size() + 3, nullptr);
+}
 
-// tests/replays/boss-1-1.txt with --seed 1: the run to the arena, the first boss appearing with
-// the view held, shot down, drifting off, and the door it unlocked taking her to 1-2.
+// tests/replays/boss-8-1.txt with --seed 1: in its arena the first boss appears with the view
+// held, is shot down, drifts off, and the door it unlocked takes her to 1-2.
 TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
-    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-1-1.txt";
-    const auto lines = Lines(Run("--stage 1-1 --frames 1440 --seed 1 --input " + script));
-    ASSERT_EQ(lines.size(), 1441u) << (lines.empty() ? "" : lines.back());
-    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":1440,\"log_errors\":0}");
+    const std::string script = KALISO_SOURCE_DIR "/tests/replays/boss-8-1.txt";
+    const auto lines = Lines(Run("--stage 8-1 --frames 700 --seed 1 --input " + script));
+    ASSERT_EQ(lines.size(), 701u) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":700,\"log_errors\":0}");
 
     int fight = -1, empty = -1, door = -1;
-    for (int f = 0; f < 1440; ++f) {
+    for (int f = 0; f < 700; ++f) {
         const std::string& line = lines[size_t(f)];
         const std::string boss = BossPart(line);
         if (door < 0 && Field(line, "scene") == 6) door = f;
@@ -1404,8 +1410,8 @@ TEST_F(ReplayRun, TheFirstBossIsShotDownAndItsDoorLeadsOn) {
     }
     EXPECT_EQ(Field(lines[size_t(door)], "world"), 1);
     EXPECT_EQ(Field(lines[size_t(door)], "stage"), 2);
-    EXPECT_TRUE(BossPart(lines[1439]).empty()) << lines[1439];
-    EXPECT_EQ(Field(lines[1439], "stage"), 2);
+    EXPECT_TRUE(BossPart(lines[699]).empty()) << lines[699];
+    EXPECT_EQ(Field(lines[699], "stage"), 2);
 }
 
 // tests/replays/boss-5-9.txt with --seed 1: Lamdae starts his fight without talk, loses his one
@@ -1572,13 +1578,17 @@ TEST_F(WorldBossRun, TheWorldThreeDuoLosesItsThreeBarsAndTheClearLeadsToTheHub) 
 namespace {
 
 // tests/replays/walk-demo.txt with --seed 1: a new game from the title in a slot whose progress
-// opened every world door; each door of the hub in turn, the first stage behind each, and a miss
-// after the checkpoint flag of 1-5. Every map she enters has tiles and objects and she stands at
-// its start; the miss brings her back to the flag in the same map.
-TEST_F(ReplayRun, ANewGameWalksThroughEveryWorldDoorIntoMapsThatHoldHer) {
-    constexpr int kFrames = 6400;
-    constexpr int kStartX = 100;    // every map of the walk starts her in column 2
+// opened every world door. From the hub's pit she goes through 1-1 by its door into the first
+// boss's arena, beats the boss at the level the door gives it, and goes on by doors through
+// 1-2, 1-3 and 1-4 into 1-5 without a miss, opening the pause menu in each; a miss after the
+// checkpoint flag of 1-5 brings her back to the flag; then each door of the hub in turn and the
+// first stage behind each. Every map she enters has tiles and objects and she stands at its start.
+TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
+    using M = std::vector<std::pair<long long, long long>>;
+    constexpr int kFrames = 11800;
+    constexpr int kStartX = 100;     // every map of the walk starts her in column 2
     constexpr double kFlagX = 1580;  // 1-5's flag
+    const std::pair<long long, long long> kArena{8, 1}, kOneFive{1, 5};
     TempDir folder;
     std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     folder.WriteFile("save/KeyMap.ini", "");
@@ -1592,27 +1602,40 @@ TEST_F(ReplayRun, ANewGameWalksThroughEveryWorldDoorIntoMapsThatHoldHer) {
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
 
     // The maps she plays in, in order, each taken on its first frame of play after a map change,
-    // a return to the hub or the title.
-    std::vector<std::pair<long long, long long>> maps;
-    int lost = -1, restartAtFlag = -1;
-    double lives = -1;
+    // a return to the hub or the title; the maps where the pause menu opened; the first boss as
+    // its fight began and as she left its arena.
+    M maps;
+    std::set<std::pair<long long, long long>> paused;
+    int lost = -1, restartAtFlag = -1, reachedOneFive = -1;
+    double lives = -1, livesInOneOne = -1, livesAtOneFive = -1, bossMaxHp = -1;
+    std::string bossAsSheLeft;
     bool playing = false;
     for (int f = 0; f + 2 < kFrames; ++f) {
         const std::string& line = lines[size_t(f)];
         const bool wasPlaying = playing;
+        const std::pair<long long, long long> at{Field(line, "world"), Field(line, "stage")};
+        if (Field(line, "mode") == 5 && Field(line, "scene") == 2) paused.insert(at);
+        const std::string boss = BossPart(line);
+        if (at == kArena && !boss.empty()) {
+            if (bossMaxHp < 0 && BossState(boss) == 2) bossMaxHp = BossNumber(boss, "maxhp");
+            bossAsSheLeft = boss;
+        }
         playing = Field(line, "mode") == 5 && Field(line, "scene") == 1;
         if (!playing) continue;
-        const std::pair<long long, long long> at{Field(line, "world"), Field(line, "stage")};
-        const bool inFive = at == std::pair<long long, long long>{1, 5};
         const double nowLives = PlayerField(line, "lives");
-        if (lost < 0 && lives >= 0 && nowLives < lives && inFive) lost = f;
+        if (lost < 0 && lives >= 0 && nowLives < lives && at == kOneFive) lost = f;
         lives = nowLives;
-        if (lost >= 0 && restartAtFlag < 0 && inFive && PlayerField(line, "x") == kFlagX) {
+        if (lost >= 0 && restartAtFlag < 0 && at == kOneFive && PlayerField(line, "x") == kFlagX) {
             restartAtFlag = f;
             EXPECT_GT(Field(line, "tiles"), 0) << f;
         }
         if (wasPlaying || (!maps.empty() && maps.back() == at)) continue;
         maps.push_back(at);
+        if (at == std::pair<long long, long long>{1, 1} && livesInOneOne < 0) livesInOneOne = nowLives;
+        if (at == kOneFive && reachedOneFive < 0) {
+            reachedOneFive = f;
+            livesAtOneFive = nowLives;
+        }
         SCOPED_TRACE(std::to_string(at.first) + "-" + std::to_string(at.second) + " at frame " + std::to_string(f));
         EXPECT_EQ(PlayerField(line, "x"), kStartX);
         // Her map as it plays, a frame after she is placed in it.
@@ -1620,11 +1643,68 @@ TEST_F(ReplayRun, ANewGameWalksThroughEveryWorldDoorIntoMapsThatHoldHer) {
         EXPECT_GT(Field(settled, "tiles"), 0);
         EXPECT_GT(Field(settled, "objects"), 0);
     }
-    using M = std::vector<std::pair<long long, long long>>;
-    EXPECT_EQ(maps, (M{{1, 0}, {1, 5},  {1, 0}, {1, 10}, {2, 1}, {1, 0}, {1, 15}, {3, 1}, {1, 0}, {1, 20}, {4, 1},
-                       {1, 0}, {1, 25}, {5, 1}, {1, 0}, {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}}));
-    ASSERT_GT(lost, 0) << "no miss in 1-5";
+    EXPECT_EQ(maps, (M{{1, 0}, {1, 1}, {8, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 0}, {1, 5}, {1, 0}, {1, 10},
+                       {2, 1}, {1, 0}, {1, 15}, {3, 1}, {1, 0}, {1, 20}, {4, 1}, {1, 0}, {1, 25}, {5, 1}, {1, 0},
+                       {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}}));
+    // From the pit to 1-5 by doors, with no miss on the way.
+    ASSERT_GT(reachedOneFive, 0);
+    EXPECT_EQ(livesAtOneFive, livesInOneOne);
+    // The first boss fought at the level of the first stage (1: a bar of 0.5 + 35 points) and was
+    // gone, its bar empty, before she left through the door it unlocked.
+    EXPECT_DOUBLE_EQ(bossMaxHp, 35.5);
+    ASSERT_FALSE(bossAsSheLeft.empty());
+    EXPECT_EQ(Field(bossAsSheLeft, "id"), 250);
+    EXPECT_EQ(Field(bossAsSheLeft, "hp"), 0);
+    EXPECT_NE(bossAsSheLeft.find("\"dead\":true"), std::string::npos) << bossAsSheLeft;
+    // The pause menu opened in every map of the way from the pit.
+    for (const auto& stage : M{{1, 1}, {8, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}})
+        EXPECT_TRUE(paused.count(stage)) << stage.first << "-" << stage.second;
+    ASSERT_GT(lost, reachedOneFive) << "no miss in 1-5";
     EXPECT_GT(restartAtFlag, lost) << "the miss did not bring her back to the flag";
 }
+
+}  // namespace
+
+namespace {
+
+// Every demo stage by its layout's name ("W-S"); world 0 holds the world maps, not stages.
+std::vector<std::string> DemoStageNames() {
+    std::vector<std::string> names;
+    static const std::regex layout(R"((\d+)_(\d+)\.txt)");
+    for (const auto& e : std::filesystem::directory_iterator(demodata::DefaultStageDir())) {
+        const std::string file = e.path().filename().string();
+        std::smatch m;
+        if (std::regex_match(file, m, layout) && m[1] != "0") names.push_back(m[1].str() + "-" + m[2].str());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Menu (Escape) tapped once a second, as a newcomer who wants the menu would: in every demo
+// stage the pause menu opens from play within eight seconds (a stage whose boss waits out of
+// sight refuses it until the fight, a talk first takes a tap to skip).
+class EscapeInEveryStage : public ReplayRun, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EscapeInEveryStage, OpensThePauseMenu) {
+    constexpr int kFrames = 480;
+    TempDir keys;
+    std::string taps;
+    for (int f = 60; f < kFrames; f += 60) taps += std::to_string(f) + " ESCAPE\n" + std::to_string(f + 2) + " -\n";
+    keys.WriteFile("taps.txt", taps);
+    const auto lines = Lines(Run("--stage " + GetParam() + " --frames " + std::to_string(kFrames) +
+                                 " --seed 1 --input " + (keys / "taps.txt").string()));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    int opened = -1;
+    for (int f = 1; f < kFrames && opened < 0; ++f)
+        if (Field(lines[size_t(f)], "scene") == 2 && Field(lines[size_t(f - 1)], "scene") == 1) opened = f;
+    EXPECT_GT(opened, 0) << "Escape never paused " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoStages, EscapeInEveryStage, ::testing::ValuesIn(DemoStageNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace

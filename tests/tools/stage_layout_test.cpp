@@ -331,7 +331,9 @@ TEST(StageLayoutTest, DemoSetCoversTheWorldsBackgroundsAndCameraModes) {
                                   // the dream orb's secret exit
                                   "4_10.txt",
                                   // world 6's story stage with the second map, numbered in world 1
-                                  "1_9.txt"};
+                                  "1_9.txt",
+                                  // the first boss's arena, behind 1-1's door
+                                  "8_1.txt"};
     for (int s = 1; s <= 6; ++s) want.insert("0_" + std::to_string(s) + ".txt");
     for (int w = 1; w <= 6; ++w)
         for (int s = 1; s <= 3; ++s)

@@ -14,6 +14,10 @@ namespace demodata {
 
 namespace {
 
+// The height of a label chip's plate: the rest of the chip stays clear, so the plate leaves
+// the top of a door drawn below it in sight.
+constexpr int kLabelPlate = 30;
+
 // Solid, stand-on-top, slope, scenery.
 stColour ChipColour(int chip, int chipSet) {
     cMapHitObjectBase t;
@@ -40,9 +44,11 @@ encode::stRgbaImage PaintChipSet(cFontFace& face, int chipSet) {
 }
 
 // The gallery's plinths: each label is painted across its plinth's chips, in the solid colour.
+// Those chips lie past the chip set's own range, so the game draws them from the common map
+// chips: that is where the labels go.
 void PaintGalleryLabels(cFontFace& face, encode::stRgbaImage& image) {
     const int cell = 40, w = GALLERY_CHIPS_PER_PLINTH * cell;
-    const stColour fill = ChipColour(GALLERY_FIRST_CHIP, GALLERY_CHIPSET);
+    const stColour fill = ChipColour(GALLERY_FIRST_CHIP, 0);
     const std::vector<int> kinds = GalleryKinds();
     for (size_t i = 0; i < kinds.size(); ++i) {
         const std::string text = std::to_string(kinds[i]) + " " + MagicKindRow(kinds[i])->m_Name;
@@ -53,6 +59,20 @@ void PaintGalleryLabels(cFontFace& face, encode::stRgbaImage& image) {
             const int chip = GALLERY_FIRST_CHIP + GALLERY_CHIPS_PER_PLINTH * static_cast<int>(i) + part;
             CopyRect(label, part * cell, 0, cell, cell, image, cell * (chip % 20), cell * (chip / 20));
         }
+    }
+}
+
+// The label chips: scenery chips of the common map chips, each one character on a dark plate
+// across the chip's top, so that a row of them reads as one name over the door below.
+void PaintLabelChips(cFontFace& face, encode::stRgbaImage& image) {
+    const int cell = 40;
+    for (size_t i = 0; i < sizeof LABEL_CHIP_TEXT - 1; ++i) {
+        const int chip = LABEL_FIRST_CHIP + static_cast<int>(i);
+        const int x = cell * (chip % 20), y = cell * (chip / 20);
+        FillRect(image, x, y, cell, cell, {0, 0, 0, 0});
+        FillRect(image, x, y + 2, cell, kLabelPlate, {20, 20, 40, 220});
+        const std::string glyph(1, LABEL_CHIP_TEXT[i]);
+        DrawLabel(face, image, x, y + 2, cell, kLabelPlate, glyph, glyph, {255, 255, 255, 255}, kLabelPlate - 2);
     }
 }
 
@@ -73,7 +93,10 @@ void AddChipSets(cFontFace& face, FileMap& files, stDemoDataReport& report) {
         const char16_t* image = ChipSetImage(number);
         if (!image || !done.insert(kit::ToUtf8(image)).second) continue;
         encode::stRgbaImage picture = PaintChipSet(face, number);
-        if (number == GALLERY_CHIPSET) PaintGalleryLabels(face, picture);
+        if (number == 0) {  // the common map chips
+            PaintGalleryLabels(face, picture);
+            PaintLabelChips(face, picture);
+        }
         files[kit::ToUtf8(image)] = encode::EncodePng(picture);
         ++report.m_ChipSets;
     }

@@ -39,6 +39,13 @@ void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
     const char* const buttons[] = {"SET KEYS", "DEFAULTS", "BACK"};
     for (int b = 0; b < 3; ++b)
         DrawLabel(face, image, x + 198 * b + 5, y + 111 - 52, 180, 67, buttons[b], buttons[b], kText, 18);
+    // The twelve controls by name, left of where each one's binding is written (x 530, y 174 +
+    // 35 i on screen), in the order of the bindings.
+    static constexpr const char* kControls[12] = {"Up",  "Down", "Left", "Right", "Decide", "Cancel",
+                                                  "Magic", "Jump", "Walk", "Change", "Release", "Menu"};
+    for (int i = 0; i < 12; ++i)
+        DrawLabel(face, image, x + 366 - 356, y + 174 + 35 * i - 52 + 4, 150, 35, kControls[i], kControls[i],
+                  {200, 220, 255, 255}, 18);
     // The controller picture, framing the pointer's places (x 738-930, y 300-412 on screen).
     OutlineRect(image, x + 730 - 356, y + 290 - 52, 200, 130, {255, 220, 120, 255});
     DrawLabel(face, image, x + 730 - 356, y + 290 - 52 + 100, 200, 30, "pad", "pad", kText, 14);
@@ -49,15 +56,12 @@ void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
 void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
     static constexpr stPiece kPieces[] = {
         {0, 0, 756, 720, "panel"},
-        {0, 720, 584, 67, "row cursor"},
-        {756, 650, 211, 67, "cursor"},
         {967, 650, 19, 27, "knob"},
         {1008, 628, 10, 10, "dim"},
         {1028, 626, 125, 43, "ON / FULL"},
         {1153, 626, 125, 43, "OFF / WINDOW"},
         {756, 607, 125, 43, "WALK: HOLD"},
         {881, 607, 125, 43, "WALK: TOGGLE"},
-        {0, 787, 332, 42, "prompt"},
         {986, 650, 42, 42, "pointer"},
         {1278, 626, 545, 366, "dialog"},
         {0, 829, 321, 64, "Reset the keys?"},
@@ -68,6 +72,11 @@ void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
         {460, 838, 128, 51, "NO >"},
     };
     for (const auto& p : kPieces) PaintCut(face, image, p.x, p.y, p.w, p.h, p.caption);
+    // The options' row cursor, the key configuration's button cursor and its capture prompt
+    // frame the row or button they mark, which stays readable beneath.
+    PaintCursorCut(image, 0, 720, 584, 67, "row cursor");
+    PaintCursorCut(image, 756, 650, 211, 67, "cursor");
+    PaintCursorCut(image, 0, 787, 332, 42, "prompt");
     for (int d = 0; d < 10; ++d) PaintCut(face, image, 1006 + 12 * d, 607, 12, 19, std::to_string(d));
     PaintOptionsFrame(face, image);
     PaintKeyConfigFrame(face, image);

@@ -69,11 +69,17 @@ using FileMap = std::map<std::string, std::string>;
 class cFontFace;
 
 // The magic gallery (stage 7-1): one plinth per magic kind the game can give, in the order of
-// the kinds table, each three solid chips of the gallery's chip set painted with the kind's
-// number and name (plinth i: chips GALLERY_FIRST_CHIP + 3 i and the two after it).
+// the kinds table, each three solid chips painted with the kind's number and name (plinth i:
+// chips GALLERY_FIRST_CHIP + 3 i and the two after it). The game draws those chips from the
+// common map chips ("img/dot/mapchip.png"), whatever the stage's chip set.
 inline constexpr int GALLERY_CHIPSET = 17;
 inline constexpr int GALLERY_FIRST_CHIP = 280;
 inline constexpr int GALLERY_CHIPS_PER_PLINTH = 3;
+// The label chips: scenery chips of the common map chips painted with one character each,
+// LABEL_CHIP_TEXT[i] on chip LABEL_FIRST_CHIP + i, with which a layout writes a door's target
+// ("2-1") over the door.
+inline constexpr int LABEL_FIRST_CHIP = 229;
+inline constexpr char LABEL_CHIP_TEXT[] = "0123456789-";
 // Kinds 1..42 with a name and an action of their own.
 std::vector<int> GalleryKinds();
 

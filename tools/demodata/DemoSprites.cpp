@@ -50,7 +50,14 @@ stSize FrameSize(const stSpriteSheetDef& table) {
     if (name == "MAP_NAME") return {256, 48};
     if (StartsWith(name, "MAGIC_INFO")) return {192, 96};
     if (name == "STAFF_ROLL") return {320, 48};
-    if (name == "NOTICE" || name == "TUTORIAL") return {192, 64};
+    if (name == "NOTICE") return {192, 64};
+    // A sign's hopping icon, centred 45 px above it: small enough to leave the doors beside
+    // the sign in sight.
+    if (name == "TUTORIAL") return {48, 48};
+    // Doors as tall as their reach, one tile wide, drawn from their top-left corner: a door
+    // does not spill over the next tile, where a sign or another door may stand.
+    if (name == "DOOR") return {40, 77};
+    if (name == "WORLD_SELECT_DOOR") return {40, 91};
     if (image == "img/boss-0.png") return {160, 160};
     if (Contains(name, "_BIG") || StartsWith(name, "BIG_BIRD") || StartsWith(name, "MERMAID") ||
         name == "LAST_STAGE")
@@ -209,6 +216,19 @@ void PaintLevelTag(cFontFace& face, encode::stRgbaImage& image) {
     }
 }
 
+// The signs' pictures, look k at (50 k, 346, 50, 54): the tutorial signs and the talk spots
+// stand on them, so each is a post that says it is a sign.
+void PaintSignLooks(cFontFace& face, encode::stRgbaImage& image) {
+    for (int k = 0; k < 10; ++k) {
+        FillRect(image, 50 * k, 346, 50, 54, {0, 0, 0, 0});
+        FillRect(image, 50 * k + 22, 376, 6, 24, {110, 80, 50, 255});  // the post
+        FillRect(image, 50 * k + 2, 348, 46, 30, {230, 210, 160, 255});
+        OutlineRect(image, 50 * k + 2, 348, 46, 30, {110, 80, 50, 255});
+        const std::string text = "sign " + std::to_string(k);
+        DrawLabel(face, image, 50 * k + 3, 349, 44, 28, text, std::to_string(k), {60, 40, 20, 255}, 12);
+    }
+}
+
 encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
     const stSize size = SingleImageSize(path);
     const stColour fill = KeyColour(path);
@@ -222,20 +242,46 @@ encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
     DrawLabel(face, image, 4, 4, size.w - 8, size.h - 8, path, path.substr(path.rfind('/') + 1), TextColourOn(fill),
               std::max(12, size.w / 24));
     if (path.ends_with("main_set.png")) PaintLevelTag(face, image);
+    if (path.ends_with("sakana_set.png")) PaintSignLooks(face, image);
     return image;
+}
+
+// A caption of the HUD: light text on a dark plate, the HUD's digits being white.
+void PaintHudCaption(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view text) {
+    FillRect(image, x, y, w, h, {20, 20, 40, 200});
+    DrawLabel(face, image, x, y, w, h, text, text, {200, 220, 255, 255}, std::min(18, h - 4));
+}
+
+// The HUD's panel (drawn at 25, 20, behind the numbers): a dark plate with a caption before or
+// after each number and clear of the magic slots, whose icons and rings are drawn over its left
+// part. HP at (175, 22) and its maximum at (226, 22), lives at (185, 60), money at (165, 90).
+void PaintHudPanel(cFontFace& face, encode::stRgbaImage& image) {
+    constexpr int kX = 25, kY = 20;  // where the panel is drawn
+    FillRect(image, 0, 0, 234, 115, {20, 20, 40, 170});
+    OutlineRect(image, 0, 0, 234, 115, {120, 130, 170, 255});
+    const stColour text{200, 220, 255, 255};
+    DrawLabel(face, image, 148 - kX, 22 - kY, 26, 20, "HP", "HP", text, 14);
+    DrawLabel(face, image, 212 - kX, 22 - kY, 12, 20, "/", "/", text, 16);
+    DrawLabel(face, image, 222 - kX, 62 - kY, 36, 16, "LIVES", "L", text, 11);
+    DrawLabel(face, image, 151 - kX, 90 - kY, 13, 20, "$", "$", text, 16);
 }
 
 // The stage HUD and pause menu cut their pieces from fixed rectangles of this sheet, so each
 // piece is painted where it is cut, its digits as real digits.
 encode::stRgbaImage PaintMainSet(cFontFace& face) {
     encode::stRgbaImage image = MakeCanvas(2048, 1024, {0, 0, 0, 0});
-    PaintCut(face, image, 0, 0, 234, 115, "HP / LIVES / MONEY");
-    PaintCut(face, image, 1475, 0, 141, 25, "LV  EXP");
-    PaintCut(face, image, 1634, 129, 75, 26, "NEXT");
-    PaintCut(face, image, 1628, 0, 94, 40, "AREA LV");
-    PaintCut(face, image, 0, 115, 89, 89, "cool");
-    PaintCut(face, image, 89, 115, 89, 89, "ready");
-    PaintCut(face, image, 178, 115, 89, 89, "slot");
+    PaintHudPanel(face, image);
+    // The level label runs under the level's digits (x 175-222 on screen): clear there.
+    PaintHudCaption(face, image, 1475, 0, 48, 25, "LV");
+    PaintHudCaption(face, image, 1577, 0, 39, 25, "EXP");
+    PaintHudCaption(face, image, 1634, 129, 75, 26, "NEXT");
+    PaintHudCaption(face, image, 1628, 0, 94, 40, "AREA LV");
+    // The magic slots' frame and cool-down gauges are rings round the slot's icon, open on the
+    // right, where slot 0's ring meets the money's and the lives' digits.
+    constexpr double kOpen = 40;
+    FillRing(image, 0, 115, 89, 89, 38, {240, 150, 60, 255}, kOpen);    // cooling down
+    FillRing(image, 89, 115, 89, 89, 38, {90, 210, 120, 255}, kOpen);   // ready
+    FillRing(image, 178, 115, 89, 89, 40, {235, 235, 245, 255}, kOpen);  // the slot's frame
     for (int d = 0; d < 10; ++d) {
         const std::string digit(1, char('0' + d));
         DrawLabel(face, image, 12 * d, 203, 12, 20, digit, digit, {255, 255, 255, 255}, 18);
@@ -257,10 +303,17 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
     return image;
 }
 
-// The magic icons are 86 x 86 cells, ten to a row, cut by kind number.
+// The magic icons are 86 x 86 cells, ten to a row, cut by kind number: a disc with the
+// kind's number for each kind, none for kind 0 (an empty slot), so an empty slot shows as one.
 encode::stRgbaImage PaintMagicSheet(cFontFace& face) {
     encode::stRgbaImage image = MakeCanvas(860, 430, {0, 0, 0, 0});
-    for (int k = 0; k < 50; ++k) PaintCut(face, image, k % 10 * 86, k / 10 * 86, 86, 86, std::to_string(k));
+    for (int k = 1; k < 50; ++k) {
+        const int x = k % 10 * 86, y = k / 10 * 86;
+        const std::string number = std::to_string(k);
+        const stColour fill = KeyColour("magic " + number);
+        FillRing(image, x + 11, y + 11, 64, 64, 0, fill);
+        DrawLabel(face, image, x + 19, y + 19, 48, 48, number, number, TextColourOn(fill), 28);
+    }
     return image;
 }
 

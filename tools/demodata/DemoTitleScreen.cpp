@@ -42,10 +42,6 @@ encode::stRgbaImage PaintTitleSet(cFontFace& face) {
         {0, 905, 971, 111, "slot"},
         {971, 931, 388, 91, "NO DATA"},
         {884, 632, 82, 24, "DATA"},
-        {756, 220, 1059, 115, "delete this slot"},
-        {756, 335, 1059, 115, "copy from"},
-        {756, 450, 1059, 115, "copy to"},
-        {756, 565, 211, 67, "[ ]"},
         {971, 565, 546, 366, "dialog"},
         {1517, 677, 340, 70, "Overwrite this slot?"},
         {1517, 747, 340, 70, "Delete this slot?"},
@@ -62,6 +58,16 @@ encode::stRgbaImage PaintTitleSet(cFontFace& face) {
         {938, 855, 14, 23, ":"},
     };
     PaintBoxes(face, image, kBoxes, std::size(kBoxes));
+    // The cursor over Copy and Delete and the bands over a slot row frame what they mark, so its
+    // label stays readable; a band says what it asks for left of the slot's frame.
+    PaintCursorCut(image, 756, 565, 211, 67, "slot cursor");
+    static constexpr stBox kBands[] = {
+        {756, 220, 1059, 115, "delete"}, {756, 335, 1059, 115, "copy from"}, {756, 450, 1059, 115, "copy to"}};
+    for (const stBox& b : kBands) {
+        PaintCursorCut(image, b.x, b.y, b.w, b.h, b.caption);
+        DrawLabel(face, image, b.x + kCursorEdge, b.y + kCursorEdge, 155 - 69 - 2 * kCursorEdge, b.h - 2 * kCursorEdge,
+                  b.caption, b.caption, {255, 255, 255, 255}, 16);
+    }
     // The slot frame is drawn over the panel's slot rows: leave its middle clear for the
     // label, the world name and the play time.
     FillRect(image, 4, 909, 963, 103, {30, 30, 50, 160});

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace demodata {
@@ -226,6 +227,29 @@ void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, 
     FillRect(image, x, y, w, h, fill);
     OutlineRect(image, x, y, w, h, {0, 0, 0, 255});
     DrawLabel(face, image, x + 1, y + 1, w - 2, h - 2, caption, caption, TextColourOn(fill), std::min(24, h - 2));
+}
+
+}  // namespace demodata
+
+namespace demodata {
+
+void PaintCursorCut(encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view key) {
+    const stColour edge = KeyColour(key);
+    FillRect(image, x, y, w, h, {0, 0, 0, 0});
+    for (int i = 0; i < kCursorEdge; ++i) OutlineRect(image, x + i, y + i, w - 2 * i, h - 2 * i, edge);
+}
+
+void FillRing(encode::stRgbaImage& image, int x, int y, int w, int h, int inner, stColour colour, double openRight) {
+    const double cx = x + w / 2.0, cy = y + h / 2.0, outer = std::min(w, h) / 2.0;
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    for (int py = y; py < y + h; ++py) {
+        for (int px = x; px < x + w; ++px) {
+            const double dx = px + 0.5 - cx, dy = py + 0.5 - cy, d = std::hypot(dx, dy);
+            if (d > outer || d < inner) continue;
+            if (openRight > 0 && std::abs(std::atan2(dy, dx)) * kDegrees < openRight) continue;
+            FillRect(image, px, py, 1, 1, colour);
+        }
+    }
 }
 
 }  // namespace demodata

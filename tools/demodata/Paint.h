@@ -75,4 +75,14 @@ bool DrawLabel(cFontFace& face, encode::stRgbaImage& canvas, int x, int y, int w
 // One captioned box, in a colour of its own, where drawing code cuts a rectangle of a sheet.
 void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption);
 
+// A cursor: a frame of its own colour (chosen by `key`) around a clear middle, so that what it
+// marks stays readable beneath it.
+inline constexpr int kCursorEdge = 4;
+void PaintCursorCut(encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view key);
+// A ring (a disc when `inner` is 0) filling the rectangle's inscribed circle from radius
+// `inner` outwards; the corners stay as they were. With `openRight` degrees, the part within
+// that angle above and below the centre's right stays as it was too.
+void FillRing(encode::stRgbaImage& image, int x, int y, int w, int h, int inner, stColour colour,
+              double openRight = 0);
+
 }  // namespace demodata

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/SaveMsgpack.h"
+#include "demodata/DemoData.h"
 #include "platform/common/Utf.h"
 
 namespace stagelayout {
@@ -402,7 +403,13 @@ bool cParser::Run(std::string_view text) {
 
 // The characters `show` prefers, so that a stage drawn with them prints back as drawn.
 const std::map<int, char32_t>& PreferredChips() {
-    static const std::map<int, char32_t> m = {{1, U'#'}, {2, U'%'}, {4, U'/'}, {5, U'\\'}, {210, U'='}, {230, U'"'}};
+    static const std::map<int, char32_t> m = [] {
+        std::map<int, char32_t> chips = {{1, U'#'}, {2, U'%'}, {4, U'/'}, {5, U'\\'}, {210, U'='}};
+        // The demo's label chips show as the characters painted on them.
+        for (int i = 0; demodata::LABEL_CHIP_TEXT[i]; ++i)
+            chips[demodata::LABEL_FIRST_CHIP + i] = static_cast<char32_t>(demodata::LABEL_CHIP_TEXT[i]);
+        return chips;
+    }();
     return m;
 }
 const std::map<int, char32_t>& PreferredObjects() {
