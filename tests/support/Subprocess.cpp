@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-extern char** environ;
+#include "platform/os/Os.h"
 
 namespace testsupport {
 
@@ -76,22 +75,10 @@ std::string stExit::Describe() const {
 }
 
 cProgram::cProgram(const std::string& command) {
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&signals, s);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, const_cast<char**>(argv), environ) == 0) {
-        m_Pid = pid;
-        Remember(pid);
-    }
-    posix_spawnattr_destroy(&attributes);
+    int error = 0;
+    m_Pid = os::StartProcessGroup("/bin/sh", argv, -1, error);
+    if (m_Pid > 0) Remember(m_Pid);
 }
 
 cProgram::~cProgram() {

@@ -23,8 +23,8 @@ struct stExit {
     std::string Describe() const;
 };
 
-// A started program, in a process group of its own, with SIGINT, SIGTERM, SIGHUP and SIGPIPE as
-// a fresh program has them. Ended with its group when destroyed while still running.
+// A started program, in a process group of its own, with the end signals as a fresh program
+// has them (os::StartProcessGroup). Ended with its group when destroyed while still running.
 class cProgram {
 public:
     // Through the shell: `command` as `sh -c` reads it, redirections and all ("exec" in front
