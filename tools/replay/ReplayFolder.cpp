@@ -91,6 +91,8 @@ extern "C" void RemoveFolderAndEnd(int signal) {
 void ArmSignals(const std::string& path) {
     if (path.size() >= sizeof g_SignalledFolder) return;
     std::memcpy(g_SignalledFolder, path.c_str(), path.size() + 1);
+    // Armed already, what the signals did before is kept, not the handler below.
+    if (std::find(std::begin(g_Armed), std::end(g_Armed), true) != std::end(g_Armed)) return;
     struct sigaction action {};
     action.sa_handler = RemoveFolderAndEnd;
     sigfillset(&action.sa_mask);  // one removal at a time, whichever signals come
