@@ -18,9 +18,13 @@ int PumpMessages();
 // without running a frame; not 0 once it has. Start-up asks between its load steps, and before
 // the kit starts (an end signal caught from the program's start).
 int IsEndRequested();
-// A message the player must see before the program ends, in a box over the window when a
-// display is available; -1 when none could be shown.
+// A message the player must see before the program ends, in a box when a display is
+// available; -1 when none could be shown.
 int ShowErrorMessage(const char16_t* title, const char16_t* text);
+// The kit's helper processes are the program started again with a private first argument:
+// main() calls this first. For such a start it does the helper's work and ends the process;
+// otherwise it returns at once.
+void RunKitHelperIfAsked(int argc, char** argv);
 
 // Window settings. Before StartupKit they are only recorded; afterwards they apply at once.
 int SetWindowCaption(const char16_t* caption);

@@ -3,9 +3,6 @@
 // and the clear, and what she does to the arena's water and to what falls on her.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -32,6 +29,7 @@
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
 #include "support/ObjectSandbox.h"
+#include "support/Subprocess.h"
 
 namespace boss_marin_test {
 
@@ -641,34 +639,9 @@ TEST_F(MarinTest, DefeatTalkAndClearToTheHub) {
 // One seed gives the same frame trace (action, timer, position, objects, shots and how far the
 // generator has gone) twice, on the whole stage scene from her entrance on. Each run is made in
 // a child process of its own, so that it starts from the globals a fresh game has.
-std::string TraceInChild(const std::function<std::string()>& run) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        const std::string text = run();
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(pipeEnds[1], text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return text;
-}
-
 TEST_F(MarinTest, ASeedGivesTheSameTraceTwice) {
     auto run = [this](uint32_t seed) {
-        return TraceInChild([this, seed] {
+        return testsupport::RunInChild([this, seed] {
             Start(seed);
             std::string trace;
             for (int f = 0; f < 2400; ++f) {

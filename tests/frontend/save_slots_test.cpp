@@ -348,7 +348,9 @@ TEST_F(SaveSlots, EverySlotShowsBeforeTheCursorVisitsIt) {
     ASSERT_EQ(frameAlpha.size(), 3u);
     for (const auto& [top, alpha] : frameAlpha) {
         EXPECT_GE(alpha, 40) << top;
-        if (top != 213) EXPECT_LT(alpha, 50) << top;
+        if (top != 213) {
+            EXPECT_LT(alpha, 50) << top;
+        }
     }
 }
 

@@ -102,6 +102,25 @@ TEST_F(ImageDeferredDecode, DamagedCompressedDataKeepsTheHandleAndShowsNothing) 
     EXPECT_EQ(DeleteImage(h, 0), 0);
 }
 
+// A palette or image data the decoder refuses is refused at the load: no handle that would
+// never show anything. What the decoder takes loads and shows its pixels.
+TEST_F(ImageDeferredDecode, APngWhosePaletteOrImageDataTheDecoderRefusesGivesNoHandle) {
+    for (const auto& c : testsupport::PngStructureCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".png";
+        m_Dir.WriteFile(name, c.bytes);
+        const int h = LoadImageFile(Path(name.c_str()).c_str(), 0);
+        if (!c.decodes) {
+            EXPECT_EQ(h, -1);
+            continue;
+        }
+        ASSERT_NE(h, -1);
+        kit::stImageView view;
+        EXPECT_TRUE(kit::GetImagePixels(h, view));
+        EXPECT_EQ(DeleteImage(h, 0), 0);
+    }
+}
+
 TEST_F(ImageDeferredDecode, ThreadsAskingTogetherGetOneDecoding) {
     headless::SetThreadedLoading(true);  // the kit's threads decode ahead as well
     for (int round = 0; round < 20; ++round) {

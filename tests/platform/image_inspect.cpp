@@ -101,6 +101,16 @@ TEST(ImageInspect, APngWithAnUnknownCriticalChunkOrNoPaletteIsRefused) {
     EXPECT_FALSE(t::Decode(noPalette).ok);
 }
 
+TEST(ImageInspect, APngsPaletteAndImageDataChunksAnswerAsDecodingThem) {
+    namespace t = image_inspect_test;
+    for (const auto& c : testsupport::PngStructureCases()) {
+        SCOPED_TRACE(c.name);
+        const t::stOutcome decoded = t::Decode(c.bytes);
+        ASSERT_EQ(decoded.ok, c.decodes);
+        EXPECT_EQ(t::Inspect(c.bytes), decoded);
+    }
+}
+
 TEST(ImageInspect, DamagedCompressedDataBehindRightChecksumsIsOnlyFoundByDecoding) {
     namespace t = image_inspect_test;
     // The zlib header's method nibble made one that does not exist.

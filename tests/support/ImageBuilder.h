@@ -24,6 +24,21 @@ std::string EncodePng(const stTestImage& image);
 // A PNG with one byte of its (first) image-data chunk changed by xor, at `at` within the
 // chunk's data, and the chunk's checksum made again: only the zlib stream is damaged.
 std::string DamagePngImageData(std::string png, size_t at, uint8_t xorMask);
+// PNGs built chunk by chunk. A chunk: length, type, data and checksum.
+std::string PngChunk(const std::string& type, const std::string& data);
+// The signature and the header chunk.
+std::string PngStart(int width, int height, int depth, int colourType);
+// The image-data chunks' contents for such a header (not interlaced): every row filter 0, every
+// sample 0, compressed.
+std::string PngZeroImageData(int width, int height, int depth, int colourType);
+// Small PNGs whose chunks break or bend the rules on the palette and the image data, each
+// with whether the decoder takes it.
+struct stPngStructureCase {
+    const char* name;
+    std::string bytes;
+    bool decodes;
+};
+std::vector<stPngStructureCase> PngStructureCases();
 // 24 or 32 bits, bottom-up unless topDown (negative height).
 std::string EncodeBmp(const stTestImage& image, int bits, bool topDown = false);
 // 24 or 32 bits; rle packs runs of equal pixels; topDown sets the descriptor's origin bit.

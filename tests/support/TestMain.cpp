@@ -1,12 +1,65 @@
-// The main of every headless test program: the test framework, and the game's state put back
-// before each test (FreshGame.h says why).
+// The main of every headless test program: the test framework, the game's state put back
+// before each test (FreshGame.h says why), and a watchdog on each test's time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "support/FreshGame.h"
+#include "support/Subprocess.h"
+
+namespace {
+
+// A test running longer than this is taken as hung: the program says which one, ends the
+// programs it started and aborts, rather than holding its ctest slot until the limit for the
+// whole program. The longest tests take a minute or two under the sanitizers.
+// KALISO_TEST_SECONDS sets another limit; 0 turns the watchdog off (for a debugger).
+constexpr unsigned kTestSeconds = 300;
+
+char g_Running[512];
+
+void Say(const char* text) {
+    if (::write(STDERR_FILENO, text, std::strlen(text)) < 0) {
+    }
+}
+
+extern "C" void OnTestTooLong(int) {
+    Say("\n*** ");
+    Say(g_Running);
+    Say(" ran past its time limit (KALISO_TEST_SECONDS): taken as hung, the program ends\n");
+    testsupport::KillStartedPrograms();
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+class cWatchdog : public ::testing::EmptyTestEventListener {
+public:
+    explicit cWatchdog(unsigned seconds) : m_Seconds(seconds) { std::signal(SIGALRM, OnTestTooLong); }
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        std::snprintf(g_Running, sizeof g_Running, "%s.%s", test.test_suite_name(), test.name());
+        ::alarm(m_Seconds);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(0); }
+
+private:
+    unsigned m_Seconds;
+};
+
+unsigned TestSeconds() {
+    const char* text = std::getenv("KALISO_TEST_SECONDS");
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kTestSeconds;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::cFreshGameListener);
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new testsupport::cFreshGameListener);
+    if (const unsigned seconds = TestSeconds()) listeners.Append(new cWatchdog(seconds));
     return RUN_ALL_TESTS();
 }

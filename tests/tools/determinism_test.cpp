@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "replay/Replay.h"
+#include "support/Subprocess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -73,10 +74,11 @@ TEST(Determinism, ABusyStageRunsTheSameTwice) {
     std::string command = KALISO_REPLAY;
     for (const std::string& a : args("b")) command += " " + a;
     command += " > " + (dir / "second.jsonl").string();
-    FILE* program = popen(command.c_str(), "r");
-    ASSERT_NE(program, nullptr);
+    testsupport::cProgram program(command);
+    ASSERT_TRUE(program.Started());
     const auto first = ReplayLines(args("a"));
-    ASSERT_EQ(pclose(program), 0);
+    const testsupport::stExit end = program.Wait();
+    ASSERT_TRUE(end.Succeeded()) << end.Describe();
     const auto second = Lines(dir.ReadFile("second.jsonl"));
     ASSERT_EQ(first.size(), 3001u);
     ASSERT_EQ(second.size(), first.size());

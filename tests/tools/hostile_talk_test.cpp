@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Subprocess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -120,7 +121,7 @@ const stCase kCases[] = {
 };
 
 struct stRun {
-    int m_Status = -1;
+    testsupport::stExit m_End;
     std::vector<std::string> m_Lines;
     std::string m_Err;
 };
@@ -137,11 +138,10 @@ stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const 
     std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
     dir.WriteFile("data_ps4/talk/script/" + file, "\xEF\xBB\xBF" + source + "\n");
     const std::filesystem::path out = dir / "out.jsonl", err = dir / "err.txt";
-    // A script the limits miss would hold the replay for good: it is killed after two minutes.
-    const std::string cmd = "timeout -k 5 120 " + std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() +
+    const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() +
                             " --stage 1-1 --talk 1 --frames 120 > " + out.string() + " 2> " + err.string();
     stRun run;
-    run.m_Status = std::system(cmd.c_str());
+    run.m_End = testsupport::RunShell(cmd);
     std::istringstream lines(ReadText(out));
     for (std::string line; std::getline(lines, line);) run.m_Lines.push_back(line);
     run.m_Err = ReadText(err);
@@ -164,7 +164,7 @@ TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
     const hostile_talk::stCase& c = GetParam();
     testsupport::TempDir dir;
     const hostile_talk::stRun run = hostile_talk::RunScript(dir, c.m_File, c.m_Source);
-    ASSERT_EQ(run.m_Status, 0) << run.m_Err.substr(0, 2000);
+    ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
     ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
     EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
     // The scene is over: the stage plays (scene 1) without a talk scene.
@@ -175,7 +175,9 @@ TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
     EXPECT_NE(first.find(c.m_Error), std::string::npos) << first;
     // Only what the budget cannot see is left to the clock.
     const char* clock = "(stopped by the clock)";
-    if (!std::strstr(c.m_Error, clock)) EXPECT_EQ(first.find(clock), std::string::npos) << first;
+    if (!std::strstr(c.m_Error, clock)) {
+        EXPECT_EQ(first.find(clock), std::string::npos) << first;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HostileTalkScript, ::testing::ValuesIn(hostile_talk::kCases),
@@ -189,7 +191,7 @@ TEST(HostileTalkReport, RunawayRecursionReportIsBounded) {
     testsupport::TempDir dir;
     const hostile_talk::stRun run =
         hostile_talk::RunScript(dir, hostile_talk::kScene, "local function f(n) return 1 + f(n + 1) end f(1)");
-    ASSERT_EQ(run.m_Status, 0);
+    ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe();
     EXPECT_EQ(hostile_talk::Count(run.m_Err, "\n#"), 30u) << run.m_Err.substr(0, 3000);
     EXPECT_NE(run.m_Err.find("\n#20 <upvalue> \"f\" "), std::string::npos);
     EXPECT_EQ(run.m_Err.find("\n#21 "), std::string::npos);

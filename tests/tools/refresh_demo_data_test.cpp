@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/Subprocess.h"
 #include "support/TempDir.h"
 
 namespace refresh_demo_test {
@@ -48,7 +49,8 @@ protected:
         std::filesystem::remove(m_Bin / "calls.log");
         const std::string command = "'" KALISO_SOURCE_DIR "/scripts/refresh-demo-data' '" + m_Bin.string() + "' '" +
                                     m_Source.string() + "' > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        const testsupport::stExit end = testsupport::RunShell(command);
+        EXPECT_TRUE(end.Succeeded()) << end.Describe();
         if (!std::filesystem::exists(m_Bin / "calls.log")) return 0;
         std::ifstream log(m_Bin / "calls.log");
         int calls = 0;

@@ -2,7 +2,11 @@
 // of the real program on the demo data.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/SaveCodec.h"
@@ -26,6 +31,7 @@
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "stagecore/BossBase.h"
+#include "support/Subprocess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -295,14 +301,14 @@ protected:
         std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", m_Data / "data.bin");
     }
 
-    // The program's output, or "exit N" when it failed.
+    // The program's output, or how it failed ("exit N", ...).
     std::string Run(const std::string& args) const { return RunIn(m_Data.Path(), args); }
     static std::string RunIn(const std::filesystem::path& folder, const std::string& args) {
         TempDir out;
         const std::string file = (out / "out.jsonl").string();
         const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + folder.string() + " " + args + " > " + file;
-        const int status = std::system(cmd.c_str());
-        if (status != 0) return "exit " + std::to_string(status);
+        const testsupport::stExit end = testsupport::RunShell(cmd);
+        if (!end.Succeeded()) return end.Describe();
         return out.ReadFile("out.jsonl");
     }
 
@@ -519,6 +525,46 @@ TEST_F(ReplayRun, TwoRunsOnOneFolderPrintTheSameAndLeaveItAsItWas) {
     ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *saved), eSaveDecode::Ok);
     EXPECT_EQ(saved->m_Lives[0], 4);
     EXPECT_EQ(saved->m_Money[0], 70);
+}
+
+// A run ended by SIGTERM, SIGINT or SIGHUP takes its private copy of the folder with it (the
+// links into the folder and the copy of its save folder, read-only here as the player's was),
+// and ends as the signal ends a program: nothing is left in the temporary folder.
+TEST_F(ReplayRun, ARunEndedByASignalLeavesNothingInTheTemporaryFolder) {
+    TempDir folder;
+    std::filesystem::create_symlink(m_Data.Path() / "data.bin", folder / "data.bin");
+    folder.WriteFile("save/KeyMap.ini", "");
+    namespace fs = std::filesystem;
+    fs::permissions(folder / "save", fs::perms::owner_read | fs::perms::owner_exec);
+    struct stWritableAgain {
+        fs::path m_Path;
+        ~stWritableAgain() { fs::permissions(m_Path, fs::perms::owner_all); }
+    } writableAgain{folder / "save"};
+    const auto entries = [](const fs::path& root) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root)) names.insert(entry.path().filename().string());
+        return names;
+    };
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        TempDir temporary, out;
+        testsupport::cProgram run("TMPDIR=" + temporary.Path().string() + " exec " + KALISO_REPLAY + " --folder " +
+                                  folder.Path().string() + " --stage 1-1 --frames 100000000 > " +
+                                  (out / "out.jsonl").string());
+        ASSERT_TRUE(run.Started());
+        // Under way: the game plays in the copy.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (out.ReadFile("out.jsonl").find("{\"frame\":1,") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto copies = entries(temporary.Path());
+        ASSERT_FALSE(copies.empty()) << out.ReadFile("out.jsonl").substr(0, 200);
+        EXPECT_EQ(copies.begin()->rfind("replay-", 0), 0u) << *copies.begin();
+        ASSERT_EQ(::kill(run.Pid(), signal), 0);
+        const testsupport::stExit end = run.Wait(60);
+        EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signal) << end.Describe();
+        EXPECT_EQ(entries(temporary.Path()), std::set<std::string>{});
+    }
 }
 
 // A number of the heroine's record in a frame's line.

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# The game without data: nodata.sh <kaliso2 binary> term|int|close|window
+# The game without data: nodata.sh <kaliso2 binary> term|int|close|window|kill|nochld <messagebox_probe>
 # Starts the game from a copy in an empty temporary folder, waits for the message box that says
 # the data is missing (there is no window manager to close it), then ends the game by SIGTERM,
-# by SIGINT, by closing the box or by closing the game's window behind it, and expects exit
-# code 1 within 2 seconds, with no process of the box left behind.
+# by SIGINT, by closing the box, by closing the game's window behind it or by SIGKILL, and
+# expects it to end within 2 seconds (exit code 1; SIGKILL's own status for "kill"), with no
+# box and no process of the game's left behind. "nochld" starts the game with SIGCHLD ignored
+# (as a launcher may leave it) and closes the box. A box that was closed is not reported as
+# one that could not be shown.
+# The test is skipped only when the X display cannot show SDL's message box at all, as a probe
+# of its own finds (never what the game says about it).
 set -u
 binary=$1
 how=$2
-limit=20  # seconds for the box to appear
+probe=$3
+limit=20  # seconds for a box to appear
 here=$(cd "$(dirname "$0")" && pwd)
+caption="PIMOLETA GALES2 -ver1.01-"
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "no X display (run under xvfb-run): skipped"
@@ -17,13 +24,17 @@ fi
 
 work=$(mktemp -d)
 pid=
+probe_pid=
+holder=
 helpers=
 cleanup() {
   local p
+  if [ -n "$holder" ]; then kill "$holder" 2>/dev/null; fi
+  if [ -n "$probe_pid" ]; then kill -KILL -- -"$probe_pid" "$probe_pid" 2>/dev/null; fi
   if [ -n "$pid" ]; then
     for p in $pid $(descendants "$pid"); do kill -KILL "$p" 2>/dev/null; done
   fi
-  for p in $helpers; do kill -KILL "$p" 2>/dev/null; done
+  for p in $helpers $(game_processes); do kill -KILL "$p" 2>/dev/null; done
   rm -rf "$work"
 }
 # Every process below the given one.
@@ -34,6 +45,18 @@ descendants() {
     descendants "$p"
   done
 }
+# Every live process running the game's copy, wherever it hangs in the process tree.
+game_processes() {
+  local d
+  for d in /proc/[0-9]*; do
+    [ "$(readlink "$d/exe" 2>/dev/null)" = "$work/kaliso2" ] && echo "${d#/proc/}"
+  done
+}
+# The windows with a caption, not counting the game's own 1280 x 720 one (xdotool's search
+# does not list the box, so the window tree is read).
+boxes() {
+  xwininfo -root -tree 2>/dev/null | awk -v c="\"$1\"" 'index($0, c) && $0 !~ / 1280x720[+-]/ {print $1}'
+}
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
@@ -41,25 +64,50 @@ fail() {
   exit 1
 }
 
+# An X server left without clients resets itself and drops the connections that arrive
+# meanwhile (the game's, the box's): a client of the test's own stays connected throughout.
+python3 "$here/hold_display.py" "$work/held" &
+holder=$!
+for ((i = 0; i < 200; ++i)); do
+  [ -f "$work/held" ] && break
+  kill -0 "$holder" 2>/dev/null || break
+  sleep 0.05
+done
+if [ ! -f "$work/held" ]; then
+  echo "the X display $DISPLAY cannot be reached: skipped"
+  exit 77
+fi
+
+# Can this display show SDL's box? SDL draws it with the X server's core fonts (Debian's
+# xfonts-base): a probe shows one with a caption of its own.
+probe_caption="messagebox probe $$"
+"$probe" "$probe_caption" 2>"$work/probe.txt" &
+probe_pid=$!
+shown=
+for ((i = 0; i < limit * 10; ++i)); do
+  [ -n "$(boxes "$probe_caption")" ] && shown=1 && break
+  kill -0 "$probe_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -KILL -- -"$probe_pid" "$probe_pid" 2>/dev/null
+wait "$probe_pid" 2>/dev/null
+probe_pid=
+if [ -z "$shown" ]; then
+  echo "the X display cannot show SDL's message box ($(head -c 200 "$work/probe.txt")): skipped"
+  exit 77
+fi
+
 cp "$binary" "$work/kaliso2"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
-(cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec ./kaliso2) &
+ignore=()
+[ "$how" = nochld ] && ignore=(--ignore-signal=CHLD)
+(cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec env "${ignore[@]}" ./kaliso2) &
 pid=$!
 
-# The box: a window with the game's caption that is not the game's own 1280 x 720 window
-# (xdotool's search does not list it, so the window tree is read).
 box=
 for ((i = 0; i < limit * 10; ++i)); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    # SDL draws the box with the X server's core fonts (Debian's xfonts-base).
-    if grep -q "the message box could not be shown" "$work/save/Log.txt" 2>/dev/null; then
-      echo "the X server cannot show SDL's message box (no core fonts?): skipped"
-      exit 77
-    fi
-    fail "the game ended before its message box appeared"
-  fi
-  box=$(xwininfo -root -tree 2>/dev/null |
-    awk '/"PIMOLETA GALES2 -ver1\.01-"/ && $0 !~ / 1280x720[+-]/ {print $1; exit}')
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before its message box appeared"
+  box=$(boxes "$caption" | head -n 1)
   [ -n "$box" ] && break
   sleep 0.1
 done
@@ -69,14 +117,19 @@ helpers=$(descendants "$pid")
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "the game ended while the box was up"
 
+code_wanted=1
 case "$how" in
   term) kill -TERM "$pid" ;;
   int) kill -INT "$pid" ;;
-  close) python3 "$here/close_window.py" "$box" || fail "could not ask the box to close" ;;
+  close | nochld) python3 "$here/close_window.py" "$box" || fail "could not ask the box to close" ;;
   window)
-    game=$(xwininfo -root -tree 2>/dev/null | awk '/"PIMOLETA GALES2 -ver1\.01-"/ && / 1280x720[+-]/ {print $1; exit}')
+    game=$(xwininfo -root -tree 2>/dev/null | awk -v c="\"$caption\"" 'index($0, c) && / 1280x720[+-]/ {print $1; exit}')
     [ -n "$game" ] || fail "no game window"
     python3 "$here/close_window.py" "$game" || fail "could not ask the game's window to close"
+    ;;
+  kill)
+    kill -KILL "$pid"
+    code_wanted=137
     ;;
   *) fail "unknown way to end: $how" ;;
 esac
@@ -89,8 +142,22 @@ kill -0 "$pid" 2>/dev/null && fail "the game did not end within 2s"
 wait "$pid"
 code=$?
 pid=
-for p in $helpers; do
-  [ -d /proc/"$p" ] && [ "$(awk '{print $3}' /proc/"$p"/stat 2>/dev/null)" != Z ] && fail "process $p of the box is still there"
+# What the game started goes with it: at once when it ends on its own, through the kernel's
+# parent-death signal when it is killed.
+left=
+for ((i = 0; i < 20; ++i)); do
+  left=
+  for p in $helpers $(game_processes); do
+    [ -d /proc/"$p" ] && [ "$(awk '{print $3}' /proc/"$p"/stat 2>/dev/null)" != Z ] && left="$left $p"
+  done
+  [ -z "$left" ] && [ -z "$(boxes "$caption")" ] && break
+  sleep 0.1
 done
-[ "$code" -eq 1 ] || fail "exit code $code"
-echo "ok: ended by $how with exit code 1"
+left=${left# }
+[ -z "$left" ] || fail "processes of the game's are still there: $(ps -o pid=,args= -p "${left// /,}" 2>/dev/null)"
+[ -z "$(boxes "$caption")" ] || fail "the message box is still on screen"
+[ "$code" -eq "$code_wanted" ] || fail "exit code $code"
+if grep -q "the message box could not be shown" "$work/save/Log.txt" 2>/dev/null; then
+  fail "the game says the box it showed could not be shown"
+fi
+echo "ok: ended by $how with exit code $code, no box and no process left"

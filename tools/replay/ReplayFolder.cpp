@@ -1,8 +1,17 @@
 #include "replay/ReplayFolder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace replay {
@@ -16,6 +25,9 @@ namespace fs = std::filesystem;
 // them, without regard to case.
 constexpr const char* kWrittenNames[] = {"save", "updateurl.dat", "version.dat"};
 
+// How deep a folder in the copy is emptied: the game's save folder is one level.
+constexpr int kMaxDepth = 32;
+
 bool IsWritten(std::string name) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -24,28 +36,85 @@ bool IsWritten(std::string name) {
     return false;
 }
 
-// The copy may hold folders copied without write permission (a read-only save folder stays
-// read-only for the game); the owner takes it back before removing them. Linked entries are
-// never followed: they are the source's.
-void MakeRemovable(const fs::path& root) {
-    std::error_code ec;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code statusError;
-        const fs::file_status status = it->symlink_status(statusError);
-        if (!statusError && fs::is_directory(status))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, statusError);
+// Everything in the open folder `folder` removed, the folder closed. Links are removed, never
+// followed: they lead to the source's files. The copy may hold folders copied without write
+// permission (a read-only save folder stays read-only for the game): the owner takes each one
+// back before emptying it. Only calls a signal handler may make, for the end by a signal.
+void EmptyFolder(int folder, int depth) {
+    ::fchmod(folder, S_IRWXU);
+    alignas(8) char entries[2048];
+    for (long n; (n = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+            if (::unlinkat(folder, name, 0) == 0 || errno != EISDIR || depth >= kMaxDepth) continue;
+            int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner < 0 && errno == EACCES && ::fchmodat(folder, name, S_IRWXU, 0) == 0)
+                inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) EmptyFolder(inner, depth + 1);
+            ::unlinkat(folder, name, AT_REMOVEDIR);
+        }
     }
+    ::close(folder);
+}
+
+// The folder and everything in it removed. Removing entries while reading the folder may pass
+// some over, and the game may still be writing when a signal comes: it goes round again until
+// the folder is gone.
+void RemoveTree(const char* path) {
+    for (int round = 0; round < 8; ++round) {
+        const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) return;
+        EmptyFolder(folder, 0);
+        if (::rmdir(path) == 0) return;
+    }
+}
+
+// The folder a signal removes, and what the signals did before.
+char g_SignalledFolder[4096];
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_OldActions[std::size(kEndSignals)];
+bool g_Armed[std::size(kEndSignals)];
+
+extern "C" void RemoveFolderAndEnd(int signal) {
+    const int saved = errno;
+    RemoveTree(g_SignalledFolder);
+    // The signal again, now as it was: the program ends the way it would have.
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        if (kEndSignals[i] == signal) ::sigaction(signal, &g_OldActions[i], nullptr);
+    ::raise(signal);
+    errno = saved;
+}
+
+void ArmSignals(const std::string& path) {
+    if (path.size() >= sizeof g_SignalledFolder) return;
+    std::memcpy(g_SignalledFolder, path.c_str(), path.size() + 1);
+    // Armed already, what the signals did before is kept, not the handler below.
+    if (std::find(std::begin(g_Armed), std::end(g_Armed), true) != std::end(g_Armed)) return;
+    struct sigaction action {};
+    action.sa_handler = RemoveFolderAndEnd;
+    sigfillset(&action.sa_mask);  // one removal at a time, whichever signals come
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+        g_Armed[i] = ::sigaction(kEndSignals[i], nullptr, &g_OldActions[i]) == 0 &&
+                     g_OldActions[i].sa_handler != SIG_IGN && ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+    }
+}
+
+void DisarmSignals() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        if (g_Armed[i]) ::sigaction(kEndSignals[i], &g_OldActions[i], nullptr);
+    std::fill(std::begin(g_Armed), std::end(g_Armed), false);
 }
 
 }  // namespace
 
 cPrivateFolder::~cPrivateFolder() {
     if (m_Path.empty()) return;
-    MakeRemovable(m_Path);
-    std::error_code ec;
-    fs::remove_all(m_Path, ec);
+    // Removed while a signal would still remove it: one that comes meanwhile finishes the work.
+    RemoveTree(m_Path.c_str());
+    DisarmSignals();
 }
 
 bool cPrivateFolder::Make(const fs::path& source, std::string& error) {
@@ -65,6 +134,7 @@ bool cPrivateFolder::Make(const fs::path& source, std::string& error) {
         return false;
     }
     m_Path = name.data();
+    ArmSignals(m_Path.string());
 
     fs::directory_iterator it(from, ec), end;
     for (; !ec && it != end; it.increment(ec)) {

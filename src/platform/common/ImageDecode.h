@@ -25,9 +25,14 @@ bool DecodeTga(const uint8_t* data, size_t size, stImagePixels& out);
 // Picks the decoder by the file's signature (TGA has none: it is the fallback).
 bool DecodeImage(const uint8_t* data, size_t size, stImagePixels& out);
 
-// The file's structure checked without decoding its pixels, and its size. What passes
-// decodes, except a PNG whose compressed image data is itself damaged (its chunks' checksums
-// right): so a load can answer at once and decode later.
+// The file's structure checked without decoding its pixels, and its size, so that a load can
+// answer at once and decode later. What passes decodes, with one exception: a PNG whose
+// compressed image data is itself damaged behind right checksums, which only inflating it
+// finds. Everything the PNG decoder refuses before that is refused here: the header, the
+// chunks' names, lengths and checksums, unknown critical chunks, the palette (one at most,
+// before the image data, of a length the colour type allows, present where it is needed)
+// and image data that is missing or empty. (The other way, image-data chunks damaged after
+// the compressed stream's end are refused here though the decoder never reads them.)
 bool InspectPng(const uint8_t* data, size_t size, int& width, int& height);
 bool InspectBmp(const uint8_t* data, size_t size, int& width, int& height);
 bool InspectTga(const uint8_t* data, size_t size, int& width, int& height);

@@ -147,13 +147,26 @@ bool ChunksBeforeImageDataFit(const uint8_t* data, size_t size) {
     return false;
 }
 
+// Whether libpng takes a palette chunk of `length` bytes in a picture of colour type `colour`
+// (the first one: a second is always refused). It reads a palette only where colour is
+// stored; in a grey picture it passes over any. A palette picture needs 1 to 256 whole
+// entries (more than its depth can index are dropped); a true-colour picture's suggested
+// palette is passed over when its length is wrong, but an empty one is refused.
+bool PaletteTaken(int colour, uint64_t length) {
+    if (!(colour & PNG_COLOR_MASK_COLOR)) return true;
+    if (length == 0) return false;
+    const bool whole = length % 3 == 0 && length <= 3 * PNG_MAX_PALETTE_LENGTH;
+    return whole || colour != PNG_COLOR_TYPE_PALETTE;
+}
+
 }  // namespace
 
 // The chunks up to the end of the image data, as libpng reads them: the header first, chunk
 // names of letters, every critical chunk whole and with its checksum right, no critical chunk
-// libpng does not know,
-// a palette where one is needed, and image data. Ancillary chunks whose checksum is wrong
-// are passed over (libpng drops them), and what follows the image data is not read.
+// libpng does not know, at most one palette, before the image data, of a length libpng takes
+// (one where the colour type needs it), and image data that is not empty. Ancillary chunks
+// whose checksum is wrong are passed over (libpng drops them), and what follows the image
+// data is not read.
 bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (!data || size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
@@ -164,6 +177,7 @@ bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
     if (!ImageSizeAllowed(w, h) || !DepthFits(colour, depth) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1)
         return false;
     bool palette = false, imageData = false;
+    uint64_t imageBytes = 0;
     for (size_t pos = 8; pos + 12 <= size;) {
         const uint8_t* type = data + pos + 4;
         const bool isData = std::memcmp(type, "IDAT", 4) == 0;
@@ -175,13 +189,16 @@ bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
         const bool critical = !(type[0] & 0x20);
         const uLong crc = crc32(0, type, static_cast<uInt>(4 + length));
         if (critical && crc != Be32(type + 4 + length)) return false;
-        if (critical && !isData && std::memcmp(type, "IHDR", 4) != 0 && std::memcmp(type, "PLTE", 4) != 0) return false;
+        const bool isPalette = std::memcmp(type, "PLTE", 4) == 0;
+        if (critical && !isData && !isPalette && std::memcmp(type, "IHDR", 4) != 0) return false;
         if (std::memcmp(type, "IHDR", 4) == 0 && pos != 8) return false;
-        palette = palette || std::memcmp(type, "PLTE", 4) == 0;
+        if (isPalette && (palette || !PaletteTaken(colour, length))) return false;
+        palette = palette || isPalette;
         imageData = imageData || isData;
+        if (isData) imageBytes += length;
         pos += 12 + length;
     }
-    if (!imageData || (colour == PNG_COLOR_TYPE_PALETTE && !palette)) return false;
+    if (!imageData || imageBytes == 0 || (colour == PNG_COLOR_TYPE_PALETTE && !palette)) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;

@@ -96,6 +96,8 @@ int ShowErrorMessage(const char16_t* title, const char16_t* text) {
     return 0;
 }
 
+void RunKitHelperIfAsked(int, char**) {}
+
 int PumpMessages() {
     auto& s = S();
     if (s.closeRequested) return -1;

@@ -1,53 +1,63 @@
-// Error messages the player must see: an SDL message box over the window.
+// Error messages the player must see: an SDL message box, shown by a helper process.
 //
-// The box is shown by a helper process of the game's own. SDL shows an X11 box from a process
-// it forks and waits for, inheriting the game's handlers of SIGTERM and SIGINT (which only
-// note the end for the frame loop): a box that could not be closed, as with no window manager,
-// held the game until SIGKILL. The game now waits for the helper while watching for the end
-// (a signal, or its window closed) and ends the helper's whole process group then.
+// SDL shows an X11 box from a process it forks and waits for. In the game that process was a
+// fork of a threaded program that inherited the game's handlers of SIGTERM and SIGINT (which
+// only note the end for the frame loop), so a box that could not be closed, as with no window
+// manager, held the game until SIGKILL; and a game killed outright left the box on screen.
+//
+// The helper is therefore this program started afresh (from /proc/self/exe, by exec: no copy
+// of the game's threads, locks or handlers) with a private first argument. It lives in a
+// process group of its own, with the process SDL forks for the box, and it ends with the game
+// however the game ends: when the game is asked to end (a signal, its window closed) while
+// the box is up, the game ends the group; when the game is killed outright, the kernel's
+// parent-death signal ends the helper, and the helper has given SDL's process the same signal
+// as SDL forked it.
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
-#include "platform/sdl/SdlInternal.h"
+#include "platform/os/Os.h"
 
 namespace {
+
+// The helper's start: the program, this argument, the game's process id, the caption and
+// the message.
+constexpr const char* kMessageBoxHelper = "--kit-message-box";
 
 // How often the game looks for the end while the box is up.
 constexpr Uint32 WATCH_MS = 20;
 
-int ShowHere(const std::string& caption, const std::string& message) {
-    // Without a display this fails at once and shows nothing; the caller has logged the text.
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), sdl_kit::Window()) == 0)
-        return 0;
-    sdl_kit::LogSdlError("the message box could not be shown");
-    return -1;
+// The helper, as SDL forks the process that shows the box: that process ends with the
+// helper. Started after the helper died, it ends at once.
+pid_t g_Helper = 0;
+void OnForkInChild() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != g_Helper) ::_exit(1);
 }
 
-// The helper: a process group of its own (with the process SDL forks for the box), ended with
-// the game should the game be killed outright. Its exit code says whether the box was shown;
-// SDL's reason for a failure goes back through `report`.
-[[noreturn]] void RunHelper(const std::string& caption, const std::string& message, pid_t game, int report) {
-    ::setpgid(0, 0);
+// Shows the box; the exit code says whether it was shown, and SDL's reason for a failure goes
+// to standard output, which the game reads. `_exit`: the game's exit handlers and static
+// objects are not the helper's to run.
+[[noreturn]] void RunMessageBoxHelper(const char* game, const char* caption, const char* message) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != game) ::_exit(1);
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), sdl_kit::Window()) == 0)
-        ::_exit(0);
+    if (std::to_string(::getppid()) != game) ::_exit(1);  // the game ended before this line
+    g_Helper = ::getpid();
+    ::pthread_atfork(nullptr, nullptr, OnForkInChild);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, message, nullptr) == 0) ::_exit(0);
     const char* why = SDL_GetError();
-    if (::write(report, why, std::strlen(why)) < 0) {
+    if (::write(STDOUT_FILENO, why, std::strlen(why)) < 0) {
     }
-    // Not exit: the game's own exit handlers and buffers are not the helper's to run.
     ::_exit(1);
 }
 
@@ -58,52 +68,89 @@ std::string ReadReport(int fd) {
     return text;
 }
 
+// Whether the helper has ended, without collecting it: while it is not collected, its group's
+// number stays its own, so ending the group cannot reach another process. -1 when it cannot be
+// watched.
+int HasEnded(pid_t helper) {
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(helper), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == helper ? 1 : 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+// Ends what is left of the helper's group and collects the helper; its wait status.
+int EndAndCollect(pid_t helper) {
+    ::kill(-helper, SIGKILL);
+    int status = 0;
+    while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 }  // namespace
+
+void RunKitHelperIfAsked(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], kMessageBoxHelper) == 0) RunMessageBoxHelper(argv[2], argv[3], argv[4]);
+}
 
 int ShowErrorMessage(const char16_t* title, const char16_t* text) {
     const std::string caption = kit::ToUtf8(title ? title : u""), message = kit::ToUtf8(text ? text : u"");
     int report[2];
-    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) return ShowHere(caption, message);
-    const pid_t game = ::getpid();
-    const pid_t helper = ::fork();
-    if (helper < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return ShowHere(caption, message);
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        KitLog(std::string("the message box could not be shown: no pipe for its helper: ") + std::strerror(errno));
+        return -1;
     }
-    if (helper == 0) {
-        ::close(report[0]);
-        RunHelper(caption, message, game, report[1]);
-    }
+    // Whatever else may hold the pipe open, the report is read without waiting.
+    ::fcntl(report[0], F_SETFL, O_NONBLOCK);
+    // A game started with SIGCHLD ignored would have its helper collected by the kernel, and
+    // could not wait for it.
+    struct sigaction byDefault {}, childSignal {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(SIGCHLD, &byDefault, &childSignal);
+    const std::string game = std::to_string(::getpid());
+    const char* argv[] = {"kaliso2", kMessageBoxHelper, game.c_str(), caption.c_str(), message.c_str(), nullptr};
+    int error = 0;
+    const pid_t helper = os::StartProcessGroup("/proc/self/exe", argv, report[1], error);
     ::close(report[1]);
-    ::setpgid(helper, helper);  // also here, so the group exists whichever process runs first
-
-    int status = 0;
+    std::string failure;
     bool ended = false;
-    for (;;) {
-        const pid_t done = ::waitpid(helper, &status, WNOHANG);
-        if (done == helper) break;
-        if (done < 0 && errno != EINTR) {
-            status = 0;  // already collected elsewhere: nothing is left to wait for
-            break;
-        }
-        if (IsEndRequested()) {
-            ::kill(-helper, SIGKILL);
-            ::kill(helper, SIGKILL);
-            while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    if (helper < 0) {
+        failure = std::string("its helper could not be started: ") + std::strerror(error);
+    } else {
+        for (;;) {
+            const int done = HasEnded(helper);
+            if (done < 0) {
+                failure = std::string("its helper could not be watched: ") + std::strerror(errno);
+                EndAndCollect(helper);
+                break;
             }
-            ended = true;
-            break;
+            if (done > 0) {
+                status = EndAndCollect(helper);
+                break;
+            }
+            if (IsEndRequested()) {
+                EndAndCollect(helper);
+                ended = true;
+                break;
+            }
+            SDL_Delay(WATCH_MS);
         }
-        SDL_Delay(WATCH_MS);
     }
-    const std::string why = ended ? std::string() : ReadReport(report[0]);
+    ::sigaction(SIGCHLD, &childSignal, nullptr);
+    if (failure.empty() && !ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        failure = ReadReport(report[0]);
+        if (failure.empty()) failure = "its helper ended with status " + std::to_string(status);
+    }
     ::close(report[0]);
     if (ended) {
         KitLog("the message box was closed by the end of the program");
         return 0;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
-    KitLog("the message box could not be shown" + (why.empty() ? std::string() : ": " + why));
+    if (failure.empty()) return 0;
+    KitLog("the message box could not be shown: " + failure);
     return -1;
 }

@@ -1,0 +1,102 @@
+// Programs the tests start, and the tests themselves, run with time limits: one that hangs is
+// ended, with whatever it started, instead of holding its test program until ctest's limit.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/Subprocess.h"
+#include "support/TempDir.h"
+
+namespace time_limit_test {
+
+using Clock = std::chrono::steady_clock;
+
+// Whether the process is gone within a few seconds (a zombie counts as gone).
+bool Gone(pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+        std::error_code ec;
+        const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+        if (!std::filesystem::exists(stat, ec)) return true;
+        std::FILE* f = std::fopen(stat.c_str(), "r");
+        char state = '?';
+        if (f) {
+            if (std::fscanf(f, "%*d (%*[^)]) %c", &state) != 1) state = '?';
+            std::fclose(f);
+        }
+        if (state == 'Z') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+}
+
+pid_t ReadPid(const testsupport::TempDir& dir, const char* name) {
+    return static_cast<pid_t>(std::strtol(dir.ReadFile(name).c_str(), nullptr, 10));
+}
+
+}  // namespace time_limit_test
+
+TEST(TimeLimit, AProgramPastItsLimitIsEndedWithWhatItStarted) {
+    namespace t = time_limit_test;
+    testsupport::TempDir dir;
+    const auto start = t::Clock::now();
+    // The shell leaves a sleeper of its own behind and waits for it.
+    const testsupport::stExit end =
+        testsupport::RunShell("sleep 600 & echo $! > " + (dir / "sleeper").string() + "; wait", 1);
+    EXPECT_TRUE(end.timedOut);
+    EXPECT_FALSE(end.Succeeded());
+    EXPECT_LT(t::Clock::now() - start, std::chrono::seconds(30));
+    const pid_t sleeper = t::ReadPid(dir, "sleeper");
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(t::Gone(sleeper));
+}
+
+TEST(TimeLimit, AChildPastItsLimitIsEnded) {
+    const auto start = time_limit_test::Clock::now();
+    const std::string answer = testsupport::RunInChild(
+        [] {
+            std::this_thread::sleep_for(std::chrono::seconds(600));
+            return std::string("woke");
+        },
+        1);
+    EXPECT_EQ(answer, "timed out");
+    EXPECT_LT(time_limit_test::Clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(testsupport::RunInChild([] { return std::string("done"); }, 60), "done");
+}
+
+// This program again, running only the hanging test below with a limit of one second: the
+// watchdog names the test, ends the program the test started, and aborts.
+TEST(TimeLimit, ATestPastItsLimitEndsItsProgramAndWhatItStarted) {
+    namespace t = time_limit_test;
+    testsupport::TempDir dir;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto start = t::Clock::now();
+    const testsupport::stExit end = testsupport::RunShell(
+        "exec env -u GTEST_OUTPUT -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX KALISO_TEST_SECONDS=1 KALISO_HANG_NOTE=" +
+        (dir / "sleeper").string() + " " + self +
+        " --gtest_also_run_disabled_tests --gtest_filter=TimeLimit.DISABLED_Hangs > /dev/null 2> " +
+        (dir / "err").string());
+    EXPECT_LT(t::Clock::now() - start, std::chrono::seconds(60));
+    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGABRT) << end.Describe();
+    EXPECT_NE(dir.ReadFile("err").find("TimeLimit.DISABLED_Hangs ran past its time limit"), std::string::npos)
+        << dir.ReadFile("err");
+    const pid_t sleeper = t::ReadPid(dir, "sleeper");
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(t::Gone(sleeper));
+}
+
+// Run only by the test above: starts a program and hangs.
+TEST(TimeLimit, DISABLED_Hangs) {
+    const char* note = std::getenv("KALISO_HANG_NOTE");
+    ASSERT_NE(note, nullptr);
+    testsupport::cProgram sleeper("echo $$ > " + std::string(note) + "; exec sleep 600");
+    std::this_thread::sleep_for(std::chrono::seconds(600));
+}
