@@ -26,9 +26,9 @@ const char16_t* const POST_SETTINGS_FILE = u"PostSettings.ini";
 std::u16string g_PostPageAddress;
 
 std::u16string GetSaveFolder() {
-    std::u16string folder = GetExeFolder();
-    if (os::GetModulePath().empty()) folder = u".";
-    return folder + u"\\save\\";
+    std::u16string folder = os::GetModulePath().empty() ? std::u16string(u".") : GetExeFolder();
+    folder += u"\\save\\";
+    return folder;
 }
 
 void ApplyWindowMode(bool windowed) {
