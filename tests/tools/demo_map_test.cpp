@@ -274,7 +274,9 @@ TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
         return i >= 0 && i < static_cast<int>(sizeof demodata::LABEL_CHIP_TEXT) - 1 ? demodata::LABEL_CHIP_TEXT[i] : 0;
     };
     int labelled = 0;
-    for (const auto& [at, m] : Maps()) {
+    for (const auto& [at, map] : Maps()) {
+        // A reference of its own: clang 14 cannot capture a structured binding in a lambda.
+        const auto& m = map;
         std::vector<const CObjectChip*> doors;
         for (const CObjectChip& o : m.m_Objects)
             if (o.m_Id == kDoor || o.m_Id == kWorldDoor) doors.push_back(&o);
