@@ -9,34 +9,19 @@
 # one that could not be shown.
 # The test is skipped only when the X display cannot show SDL's message box at all, as a probe
 # of its own finds (never what the game says about it).
-set -u
 binary=$1
 how=$2
 probe=$3
-limit=20  # seconds for a box to appear
 here=$(cd "$(dirname "$0")" && pwd)
 caption="PIMOLETA GALES2 -ver1.01-"
+. "$here/game.sh"
+need_display
+hold_display
+# Without data: the folder game.sh gives the game goes.
+rmdir "$work/data"
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display (run under xvfb-run): skipped"
-  exit 77
-fi
-
-work=$(mktemp -d)
-pid=
 probe_pid=
-holder=
 helpers=
-cleanup() {
-  local p
-  if [ -n "$holder" ]; then kill "$holder" 2>/dev/null; fi
-  if [ -n "$probe_pid" ]; then kill -KILL -- -"$probe_pid" "$probe_pid" 2>/dev/null; fi
-  if [ -n "$pid" ]; then
-    for p in $pid $(descendants "$pid"); do kill -KILL "$p" 2>/dev/null; done
-  fi
-  for p in $helpers $(game_processes); do kill -KILL "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
 # Every process below the given one.
 descendants() {
   local p
@@ -57,26 +42,14 @@ game_processes() {
 boxes() {
   xwininfo -root -tree 2>/dev/null | awk -v c="\"$1\"" 'index($0, c) && $0 !~ / 1280x720[+-]/ {print $1}'
 }
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  if [ -f "$work/save/Log.txt" ]; then echo "-- kit log:"; cat "$work/save/Log.txt"; fi
-  exit 1
+nodata_cleanup() {
+  local p
+  if [ -n "$probe_pid" ]; then kill -KILL -- -"$probe_pid" "$probe_pid" 2>/dev/null; fi
+  for p in $helpers $(game_processes); do kill -KILL "$p" 2>/dev/null; done
+  cleanup
 }
-
-# An X server left without clients resets itself and drops the connections that arrive
-# meanwhile (the game's, the box's): a client of the test's own stays connected throughout.
-python3 "$here/hold_display.py" "$work/held" &
-holder=$!
-for ((i = 0; i < 200; ++i)); do
-  [ -f "$work/held" ] && break
-  kill -0 "$holder" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -f "$work/held" ]; then
-  echo "the X display $DISPLAY cannot be reached: skipped"
-  exit 77
-fi
+trap nodata_cleanup EXIT
+shown_on_failure="$work/err.txt"
 
 # Can this display show SDL's box? SDL draws it with the X server's core fonts (Debian's
 # xfonts-base): a probe shows one with a caption of its own.
@@ -97,12 +70,10 @@ if [ -z "$shown" ]; then
   exit 77
 fi
 
-cp "$binary" "$work/kaliso2"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 ignore=()
 [ "$how" = nochld ] && ignore=(--ignore-signal=CHLD)
-(cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec env "${ignore[@]}" ./kaliso2) &
-pid=$!
+start_game "$work/err.txt" "${ignore[@]}"
+pid=$game
 
 box=
 for ((i = 0; i < limit * 10; ++i)); do
@@ -123,9 +94,9 @@ case "$how" in
   int) kill -INT "$pid" ;;
   close | nochld) python3 "$here/close_window.py" "$box" || fail "could not ask the box to close" ;;
   window)
-    game=$(xwininfo -root -tree 2>/dev/null | awk -v c="\"$caption\"" 'index($0, c) && / 1280x720[+-]/ {print $1; exit}')
-    [ -n "$game" ] || fail "no game window"
-    python3 "$here/close_window.py" "$game" || fail "could not ask the game's window to close"
+    window=$(xwininfo -root -tree 2>/dev/null | awk -v c="\"$caption\"" 'index($0, c) && / 1280x720[+-]/ {print $1; exit}')
+    [ -n "$window" ] || fail "no game window"
+    python3 "$here/close_window.py" "$window" || fail "could not ask the game's window to close"
     ;;
   kill)
     kill -KILL "$pid"
@@ -134,14 +105,7 @@ case "$how" in
   *) fail "unknown way to end: $how" ;;
 esac
 
-for ((i = 0; i < 20; ++i)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 2s"
-wait "$pid"
-code=$?
-pid=
+limit=2 wait_end "$pid"
 # What the game started goes with it: at once when it ends on its own, through the kernel's
 # parent-death signal when it is killed.
 left=
