@@ -2,23 +2,32 @@
 // as the title enters a chosen one, and the kit's record of the frame read back. Each solid tile
 // in the first view draws pixels of its chip (a stage whose chip set has no image once drew its
 // floor and walls as nothing), and the gallery's plinths draw one label across their three
-// chips (the labels were once painted where the game does not draw those chips from).
+// chips (the labels were once painted where the game does not draw those chips from). Before the
+// stages, a newcomer's screens: the title's notice, key configuration, options and slots, the
+// hub with its name plate, shop, talk and pause menu; after them a stage clear and the world-5
+// results. Every piece any of them cuts from a picture must lie inside it and show a pixel
+// (the demo's pictures once left the checkpoint flags and the goals outside themselves).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
+#include <mutex>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "demodata/DemoData.h"
+#include "framework/resource/GraphCache.h"
+#include "frontend/Title.h"
 #include "frontend/WorldMap.h"
 #include "game/FrameDispatch.h"
 #include "game/GameMain.h"
@@ -26,12 +35,15 @@
 #include "platform/common/Utf.h"
 #include "platform/headless/HeadlessKit.h"
 #include "platform/os/Os.h"
+#include "stagecore/BossBase.h"
 #include "stagecore/Camera.h"
 #include "stagecore/CharacterManager.h"
 #include "stagecore/MapTile.h"
+#include "stagecore/PlayerBase.h"
 #include "stagecore/StageGlobals.h"
 #include "stagecore/StageScene.h"
 #include "stagecore/StageSelect.h"
+#include "support/DemoStageList.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -50,23 +62,11 @@ struct stDrawnTile {
 struct stStageView {
     bool m_Ready = false;
     std::vector<stDrawnTile> m_Tiles;
+    int m_PannedViews = 0;  // views of the rest of the map drawn after the first
 };
 
 std::vector<stageDrawStage>* g_StageDrawOrder = nullptr;
 std::map<stageDrawStage, stStageView>* g_StageDrawViews = nullptr;
-
-// Every demo layout but the world maps, which no stage start enters.
-std::vector<stageDrawStage> DemoStages() {
-    std::vector<stageDrawStage> stages;
-    static const std::regex name(R"((\d+)_(\d+)\.txt)");
-    for (const auto& e : std::filesystem::directory_iterator(demodata::DefaultStageDir())) {
-        const std::string file = e.path().filename().string();
-        std::smatch m;
-        if (std::regex_match(file, m, name) && std::stoi(m[1]) != 0) stages.emplace_back(std::stoi(m[1]), std::stoi(m[2]));
-    }
-    std::sort(stages.begin(), stages.end());
-    return stages;
-}
 
 const kit::stImagePixels* Picture(const headless::stDrawRecord& r) {
     return static_cast<const kit::stImagePixels*>(r.pixels);
@@ -100,25 +100,204 @@ const headless::stDrawRecord* QuadAt(float x, float y, float w, float h) {
     return nullptr;
 }
 
-// What the title does when it starts a game at a chosen stage, without the title; then frames
-// until the stage's images are in and it has played a few, the last frame's draws kept.
+std::string StageName(const stageDrawStage& s) { return std::to_string(s.first) + "-" + std::to_string(s.second); }
+
+// ---- every piece cut from a picture, on every screen of the tour ----
+
+// A piece a draw cut from a picture and that shows nothing: it leaves the picture, or each of
+// its pixels is transparent.
+struct stCutFault {
+    std::string m_Picture;
+    int m_X = 0, m_Y = 0, m_W = 0, m_H = 0;
+    bool m_Outside = false;
+    std::string m_Where;  // the first screen that drew it
+};
+using cutKey = std::tuple<std::string, int, int, int, int>;
+
+struct stCutAudit {
+    std::map<cutKey, stCutFault> m_Faults;
+    std::set<std::string> m_Reached;  // the screens the tour saw
+    // What a rectangle of a decoded picture showed, by the picture's identity and size.
+    std::map<std::tuple<const void*, int, int, int, int, int, int>, bool> m_Shown;
+    std::string m_Where;
+    int64_t m_Draws = 0;
+};
+stCutAudit* g_CutAudit = nullptr;
+
+std::string PictureName(int handle) {
+    std::lock_guard<std::mutex> lock(g_GraphCache.m_Mutex);
+    const auto& byHandle = g_GraphCache.m_Entries.get<GraphCacheByHandle>();
+    const auto it = byHandle.find(handle);
+    return it != byHandle.end() ? kit::ToUtf8(it->m_Path) : "image #" + std::to_string(handle);
+}
+
+bool AnyPixelShown(const kit::stImagePixels& p, int x0, int y0, int w, int h) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (p.rgba[(size_t(y) * p.width + x) * 4 + 3] != 0) return true;
+    return false;
+}
+
+// The frame's draws: each one from a picture must show some of it.
+void AuditFrameDraws() {
+    stCutAudit& a = *g_CutAudit;
+    for (const headless::stDrawRecord& r : headless::DrawLog()) {
+        if (r.kind != headless::stDrawRecord::Quad && r.kind != headless::stDrawRecord::Sweep) continue;
+        const int handle = r.partImage != -1 ? r.partImage : r.image;
+        if (handle == -1) continue;
+        ++a.m_Draws;
+        bool outside = false;
+        if (const kit::stImagePixels* p = Picture(r)) {
+            const auto key = std::make_tuple(r.pixels, p->width, p->height, r.srcX, r.srcY, r.srcW, r.srcH);
+            auto [it, fresh] = a.m_Shown.try_emplace(key, false);
+            if (fresh) it->second = AnyPixelShown(*p, r.srcX, r.srcY, r.srcW, r.srcH);
+            if (it->second) continue;
+        } else {
+            int w = 0, h = 0;
+            if (GetImageSize(handle, &w, &h) == -1) continue;  // still loading: nothing to show yet
+            outside = true;
+        }
+        const bool part = r.partImage != -1;
+        stCutFault f{PictureName(handle), part ? r.partX : r.srcX, part ? r.partY : r.srcY,
+                     part ? r.partW : r.srcW, part ? r.partH : r.srcH, outside, a.m_Where};
+        a.m_Faults.try_emplace(cutKey{f.m_Picture, f.m_X, f.m_Y, f.m_W, f.m_H}, f);
+    }
+}
+
+constexpr uint8_t kKeyEscape = 1, kKeyZ = 44, kKeyX = 45, kKeyUp = 200, kKeyDown = 208;
+
+// One frame with `key` held (0: none), its draws audited; false once the game has ended.
+bool Step(uint8_t key = 0) {
+    auto& keys = headless::CurrentInput().keys;
+    std::fill(std::begin(keys), std::end(keys), 0);
+    if (key) keys[key] = 1;
+    if (!ProcessFrame()) return false;
+    headless::ClearDrawLog();
+    RunFrameBody();
+    AuditFrameDraws();
+    return true;
+}
+
+// Frames until `done` holds (true) or `limit` have run (false); `key`, when given, is tapped:
+// held for two frames of every `every`.
+bool Drive(int limit, uint8_t key, int every, const std::function<bool()>& done) {
+    for (int f = 0; f < limit; ++f) {
+        if (done()) return true;
+        if (!Step(key && f % every < 2 ? key : 0)) return false;
+    }
+    return done();
+}
+void Show(int frames) { Drive(frames, 0, 1, [] { return false; }); }
+// Reaching marks the screen as seen.
+void Reach(const char* screen, bool reached) {
+    if (reached) g_CutAudit->m_Reached.insert(screen);
+}
+
+bool InTitle(int state) { return g_GameMode == GAME_MODE_TITLE && g_TitleScreen.m_State == state; }
+bool InStage(int state) { return g_GameMode == GAME_MODE_STAGE && g_StageScene.m_State == state; }
+bool PlayingIn(int world, int stage) {
+    return InStage(STAGE_PLAY) && g_StageScene.m_ResourcesReady && g_WorldNo == world && g_StageNo == stage;
+}
+
+// From the first start's notice through the key configuration and the options to a new game
+// in the first slot, which starts in the hub.
+void TourFrontEnd() {
+    g_CutAudit->m_Where = "title";
+    Reach("notice", Drive(600, 0, 1, [] { return InTitle(TITLE_FIRST_RUN) && g_TitleScreen.m_ScreenAlpha >= 255; }));
+    Reach("key configuration", Drive(300, kKeyZ, 20, [] { return InTitle(TITLE_KEY_CONFIG); }));
+    Show(60);
+    Reach("title", Drive(600, kKeyX, 20, [] { return InTitle(TITLE_MENU); }));
+    Show(90);
+    Drive(120, kKeyUp, 20, [] { return g_TitleScreen.m_MenuCursor == TITLE_ITEM_OPTIONS; });
+    Reach("options", Drive(120, kKeyZ, 20, [] { return InTitle(TITLE_OPTIONS); }));
+    Show(60);
+    Drive(600, kKeyX, 20, [] { return InTitle(TITLE_MENU); });
+    Drive(120, kKeyDown, 20, [] { return g_TitleScreen.m_MenuCursor == TITLE_ITEM_START; });
+    Reach("slots", Drive(300, kKeyZ, 20, [] { return InTitle(TITLE_SAVE_SLOTS); }));
+    Show(60);
+    g_CutAudit->m_Where = "1-0";
+    Reach("hub", Drive(900, kKeyZ, 20, [] { return PlayingIn(1, 0); }));
+}
+
+// In the hub: the name plate, a shop, a talk scene with its backlog, the pause menu with its
+// confirmation and its options.
+void TourHub() {
+    stCutAudit& a = *g_CutAudit;
+    Show(240);  // the name plate fades in beside the start
+    a.m_Where = "shop";
+    g_StageHooks.m_ShopOpen(1, 220.0f, 580.0f);
+    g_StageScene.m_State = STAGE_SHOP;
+    Reach("shop", InStage(STAGE_SHOP));
+    Drive(120, kKeyDown, 20, [] { return false; });
+    Drive(60, kKeyZ, 20, [] { return false; });
+    Drive(900, kKeyX, 20, [] { return InStage(STAGE_PLAY); });
+    a.m_Where = "talk 0";
+    g_StageScene.StartTalk(0);
+    Reach("talk", InStage(STAGE_TALK));
+    Drive(200, kKeyZ, 15, [] { return false; });
+    Drive(40, kKeyUp, 40, [] { return false; });  // the backlog
+    Drive(40, kKeyZ, 40, [] { return false; });
+    Drive(1500, kKeyZ, 15, [] { return !InStage(STAGE_TALK); });
+    Drive(300, kKeyEscape, 10, [] { return !InStage(STAGE_TALK); });
+    a.m_Where = "pause menu";
+    Reach("pause menu", Drive(300, kKeyEscape, 30, [] { return InStage(STAGE_PAUSE); }));
+    Drive(200, kKeyDown, 20, [] { return g_StageScene.m_PauseCursor == 2; });
+    Drive(100, kKeyZ, 20, [] { return g_StageScene.m_PausePhase == 1; });
+    Show(30);
+    Drive(100, kKeyX, 20, [] { return g_StageScene.m_PausePhase == 0; });
+    Drive(100, kKeyDown, 20, [] { return g_StageScene.m_PauseCursor == 3; });
+    Reach("pause options", Drive(100, kKeyZ, 20, [] { return InStage(STAGE_OPTIONS); }));
+    Show(30);
+    Drive(600, kKeyX, 20, [] { return InStage(STAGE_PAUSE); });
+    Drive(300, kKeyEscape, 20, [] { return InStage(STAGE_PLAY); });
+}
+
+// What the title does when it starts a game at a chosen stage, without the title.
+void StartStage(const stageDrawStage& at) {
+    g_SaveData.m_Slot = 0;
+    g_SaveData.ResetSlot();
+    g_WorldNo = at.first;
+    g_StageNo = at.second;
+    if (!WorldMapResourcesQueued()) LoadWorldMapResources();
+    g_GameMode = GAME_MODE_STAGE;
+    g_StageScene.Start();
+    g_CharacterManager.ResetEffects();
+}
+
+// The whole map a view at a time, so that every placed object comes into view and draws: the
+// heroine and the camera are put at each view together, she out of harm's way, and two frames
+// run there. A map left on the way (a goal, a map-change area) is taken back to play.
+int PanAcrossMap(const stageDrawStage& at) {
+    cPlayerBase& p = PlayerBase();
+    int views = 0;
+    for (int y = 0; y < std::max(g_MapHeightPx, 720); y += 600)
+        for (int x = 0; x < std::max(g_MapWidthPx, 1280); x += 1100) {
+            if (g_GameMode != GAME_MODE_STAGE || g_WorldNo != at.first || g_StageNo != at.second) return views;
+            if (g_StageScene.m_State != STAGE_PLAY) g_StageScene.m_State = STAGE_PLAY;
+            g_Camera.m_X = float(std::min(x, std::max(g_MapWidthPx - 1280, 0)));
+            g_Camera.m_Y = float(std::min(y, std::max(g_MapHeightPx - 720, 0)));
+            p.m_X = p.m_PrevX = g_Camera.m_X + 640.0f;
+            p.m_Y = p.m_PrevY = g_Camera.m_Y + 360.0f;
+            p.m_Vx = p.m_Vy = 0.0f;
+            p.m_InvincibleFrames = 100;
+            if (!Step() || !Step()) return views;
+            ++views;
+        }
+    return views;
+}
+
+// Every stage: frames until its images are in and it has played a few, the last frame's draws
+// kept; then the rest of its map.
 void VisitDemoStages() {
     for (const stageDrawStage& at : *g_StageDrawOrder) {
-        g_SaveData.m_Slot = 0;
-        g_SaveData.ResetSlot();
-        g_WorldNo = at.first;
-        g_StageNo = at.second;
-        if (!WorldMapResourcesQueued()) LoadWorldMapResources();
-        g_GameMode = 5;
-        g_StageScene.Start();
-        g_CharacterManager.ResetEffects();
+        StartStage(at);
+        g_CutAudit->m_Where = StageName(at);
         stStageView& view = (*g_StageDrawViews)[at];
         int readyFrames = 0;
         for (int f = 0; f < 600 && readyFrames < 4; ++f) {
-            if (!ProcessFrame()) return;
-            headless::ClearDrawLog();
-            RunFrameBody();
-            if (g_GameMode == 5 && g_StageScene.m_ResourcesReady && g_WorldNo == at.first && g_StageNo == at.second)
+            if (!Step()) return;
+            if (g_GameMode == GAME_MODE_STAGE && g_StageScene.m_ResourcesReady && g_WorldNo == at.first &&
+                g_StageNo == at.second)
                 ++readyFrames;
         }
         view.m_Ready = readyFrames >= 4;
@@ -136,18 +315,42 @@ void VisitDemoStages() {
             }
             view.m_Tiles.push_back(t);
         }
+        view.m_PannedViews = PanAcrossMap(at);
     }
 }
 
-std::string StageName(const stageDrawStage& s) { return std::to_string(s.first) + "-" + std::to_string(s.second); }
+// A stage clear from 1-1, and the world-5 boss beaten at once: his results screen, then the title.
+void TourEndings() {
+    stCutAudit& a = *g_CutAudit;
+    a.m_Where = "clear 1-1";
+    StartStage({1, 1});
+    Drive(600, 0, 1, [] { return PlayingIn(1, 1); });
+    g_StageScene.m_StateFrames = 0;
+    g_StageScene.m_State = STAGE_CLEAR;
+    Reach("stage clear", true);
+    Drive(1200, kKeyZ, 20, [] { return !InStage(STAGE_CLEAR); });
+    a.m_Where = "results 5-9";
+    StartStage({5, 9});
+    Drive(1200, 0, 1, [] { return InStage(STAGE_PLAY) && g_Boss && g_Boss->m_Phase >= 1; });
+    if (g_Boss) g_Boss->m_Hp = 0.0f;
+    Reach("results", Drive(2400, 0, 1, [] { return g_GameMode == GAME_MODE_STAGE && g_Boss && g_Boss->m_BossState == BOSS_DEFEATED; }) &&
+                         Drive(2400, kKeyZ, 30, [] { return g_GameMode == GAME_MODE_TITLE; }));
+}
+
+void Tour() {
+    TourFrontEnd();
+    TourHub();
+    VisitDemoStages();
+    TourEndings();
+}
 
 class DemoStageDraw : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_Order = DemoStages();
+        s_Order = testsupport::DemoStageList();
         testsupport::TempDir folder;
         std::filesystem::copy_file(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", folder.Path() / "data.bin");
-        folder.WriteFile("save/KeyMap.ini", "");
+        // No key map, so the first start's notice comes up.
         const std::string program = (folder.Path() / "kaliso2").string();
         os::SetModulePathOverride(kit::FromUtf8(program));
         headless::Reset();
@@ -155,9 +358,11 @@ protected:
         os::SetArguments(1, argv);
         g_StageDrawOrder = &s_Order;
         g_StageDrawViews = &s_Views;
-        RunApplication(VisitDemoStages);
+        g_CutAudit = &s_Cuts;
+        RunApplication(Tour);
         g_StageDrawOrder = nullptr;
         g_StageDrawViews = nullptr;
+        g_CutAudit = nullptr;
         os::SetModulePathOverride(u"");
         std::error_code ec;
         std::filesystem::current_path("/", ec);
@@ -165,9 +370,11 @@ protected:
 
     static std::vector<stageDrawStage> s_Order;
     static std::map<stageDrawStage, stStageView> s_Views;
+    static stCutAudit s_Cuts;
 };
 std::vector<stageDrawStage> DemoStageDraw::s_Order;
 std::map<stageDrawStage, stStageView> DemoStageDraw::s_Views;
+stCutAudit DemoStageDraw::s_Cuts;
 
 TEST_F(DemoStageDraw, EveryStagesSolidTilesInItsFirstViewDrawPixels) {
     ASSERT_GT(s_Order.size(), 60u);
@@ -206,4 +413,20 @@ TEST_F(DemoStageDraw, TheGallerysPlinthsDrawOneLabelAcrossTheirChips) {
     EXPECT_GE(inner, 4) << "too few plinths in the first view";
 }
 
+// The tour saw each screen a newcomer meets, and no piece that one of them cut from a picture
+// lay outside it or showed only transparent pixels.
+TEST_F(DemoStageDraw, EveryPieceCutFromAPictureLiesInsideItAndShowsSomething) {
+    for (const char* screen : {"notice", "key configuration", "title", "options", "slots", "hub", "shop", "talk",
+                               "pause menu", "pause options", "stage clear", "results"})
+        EXPECT_TRUE(s_Cuts.m_Reached.count(screen)) << "the tour never reached the " << screen;
+    EXPECT_GT(s_Cuts.m_Draws, 100000);
+    for (const auto& [key, f] : s_Cuts.m_Faults)
+        ADD_FAILURE() << f.m_Picture << " (" << f.m_X << ", " << f.m_Y << ", " << f.m_W << " x " << f.m_H << ") "
+                      << (f.m_Outside ? "leaves the picture" : "shows only transparent pixels") << ", first in "
+                      << f.m_Where;
+    EXPECT_EQ(s_Cuts.m_Faults.size(), 0u);
+    for (const auto& [at, view] : s_Views) fprintf(stderr, "DBG %s views %d\n", StageName(at).c_str(), view.m_PannedViews);
+}
+
 }  // namespace
+

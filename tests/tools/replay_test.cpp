@@ -15,7 +15,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +30,7 @@
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "stagecore/BossBase.h"
+#include "support/DemoStageList.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 
@@ -1713,19 +1713,6 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
 
 namespace {
 
-// Every demo stage by its layout's name ("W-S"); world 0 holds the world maps, not stages.
-std::vector<std::string> DemoStageNames() {
-    std::vector<std::string> names;
-    static const std::regex layout(R"((\d+)_(\d+)\.txt)");
-    for (const auto& e : std::filesystem::directory_iterator(demodata::DefaultStageDir())) {
-        const std::string file = e.path().filename().string();
-        std::smatch m;
-        if (std::regex_match(file, m, layout) && m[1] != "0") names.push_back(m[1].str() + "-" + m[2].str());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Menu (Escape) tapped once a second, as a newcomer who wants the menu would: in every demo
 // stage the pause menu opens from play within eight seconds (a stage whose boss waits out of
 // sight refuses it until the fight, a talk first takes a tap to skip).
@@ -1746,7 +1733,7 @@ TEST_P(EscapeInEveryStage, OpensThePauseMenu) {
     EXPECT_GT(opened, 0) << "Escape never paused " << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoStages, EscapeInEveryStage, ::testing::ValuesIn(DemoStageNames()),
+INSTANTIATE_TEST_SUITE_P(DemoStages, EscapeInEveryStage, ::testing::ValuesIn(testsupport::DemoStageNameList()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

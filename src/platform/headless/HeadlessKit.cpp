@@ -190,6 +190,8 @@ static void RecordSource(headless::stDrawRecord& r, int image) {
 // Recorded as a sub-image of the part would be: its handle stood for what it showed, and a
 // part that makes none records -1 and nothing shown.
 static void RecordPart(headless::stDrawRecord& r, const stImagePart& part) {
+    r.partImage = part.image;
+    r.partX = part.x; r.partY = part.y; r.partW = part.width; r.partH = part.height;
     kit::stImagePartView view;
     if (!kit::PeekImagePart(part.image, part.x, part.y, part.width, part.height, view)) return;
     r.image = part.image;

@@ -84,6 +84,10 @@ struct stDrawRecord {
     // and that picture's identity (not owned); all zero when it showed nothing.
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
     const void* pixels = nullptr;
+    // Quad, Sweep drawn from a part of an image: the handle and rectangle asked for, kept also
+    // when the part leaves its image and so shows nothing (image -1 above).
+    int partImage = -1;
+    int partX = 0, partY = 0, partW = 0, partH = 0;
 };
 // Test seam: the next `count` back-buffer clears fail (return -1 and record nothing).
 void FailNextClears(int count);
