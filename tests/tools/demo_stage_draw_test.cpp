@@ -158,7 +158,10 @@ void AuditFrameDraws() {
             outside = true;
         }
         const bool part = r.partImage != -1;
-        stCutFault f{PictureName(handle), part ? r.partX : r.srcX, part ? r.partY : r.srcY,
+        std::string picture = PictureName(handle);
+        // A font page's cells hold the spaces too, which show nothing by design.
+        if (!outside && picture.rfind("font", 0) == 0 && picture.ends_with(".tga")) continue;
+        stCutFault f{std::move(picture), part ? r.partX : r.srcX, part ? r.partY : r.srcY,
                      part ? r.partW : r.srcW, part ? r.partH : r.srcH, outside, a.m_Where};
         a.m_Faults.try_emplace(cutKey{f.m_Picture, f.m_X, f.m_Y, f.m_W, f.m_H}, f);
     }
@@ -420,12 +423,13 @@ TEST_F(DemoStageDraw, EveryPieceCutFromAPictureLiesInsideItAndShowsSomething) {
                                "pause menu", "pause options", "stage clear", "results"})
         EXPECT_TRUE(s_Cuts.m_Reached.count(screen)) << "the tour never reached the " << screen;
     EXPECT_GT(s_Cuts.m_Draws, 100000);
+    for (const auto& [at, view] : s_Views)
+        EXPECT_GE(view.m_PannedViews, 4) << StageName(at) << ": the pan across its map stopped early";
     for (const auto& [key, f] : s_Cuts.m_Faults)
         ADD_FAILURE() << f.m_Picture << " (" << f.m_X << ", " << f.m_Y << ", " << f.m_W << " x " << f.m_H << ") "
                       << (f.m_Outside ? "leaves the picture" : "shows only transparent pixels") << ", first in "
                       << f.m_Where;
     EXPECT_EQ(s_Cuts.m_Faults.size(), 0u);
-    for (const auto& [at, view] : s_Views) fprintf(stderr, "DBG %s views %d\n", StageName(at).c_str(), view.m_PannedViews);
 }
 
 }  // namespace

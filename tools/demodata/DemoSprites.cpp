@@ -8,6 +8,7 @@
 #include "demodata/DemoCollection.h"
 #include "demodata/DemoData.h"
 #include "demodata/DemoEffectSheets.h"
+#include "demodata/DemoObjectCuts.h"
 #include "demodata/DemoPlayer.h"
 #include "demodata/DemoShop.h"
 #include "demodata/DemoStageScreen.h"
@@ -81,6 +82,7 @@ bool Trimmed(int serial, stSize size) { return serial % 5 == 2 && size.w >= 16 &
 // name and index on it (inset by the trim margins when the frame is trimmed).
 encode::stRgbaImage PaintFrame(cFontFace& face, const stSpriteSheetDef& table, int index, const stSpriteFrame& f) {
     encode::stRgbaImage picture = MakeCanvas(f.srcW, f.srcH, {0, 0, 0, 0});
+    if (PaintAreaName(face, table, index, picture)) return picture;
     const std::string key = std::string(table.name) + "#" + std::to_string(index);
     const stColour fill = KeyColour(key);
     FillRect(picture, f.trimX, f.trimY, f.w, f.h, fill);
@@ -297,6 +299,16 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
     PaintCut(face, image, 613, 747, 330, 46, "Yes");
     PaintCut(face, image, 613, 793, 330, 46, "No");
     PaintCut(face, image, 0, 945, 235, 21, "Costs one life");
+    // The area name plate: a backdrop that turns behind the name and the banner it lies on.
+    FillRing(image, 0, 223, 247, 246, 0, {40, 60, 120, 110});
+    FillRing(image, 0, 223, 247, 246, 112, {200, 220, 255, 150});
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * 3.14159265358979323846 / 4;
+        FillRing(image, int(116 + 100 * std::cos(a)), int(339 + 100 * std::sin(a)), 14, 14, 0, {255, 230, 150, 220});
+    }
+    FillRect(image, 237, 0, 787, 63, {20, 30, 60, 190});
+    FillRect(image, 237, 2, 787, 3, {230, 190, 90, 255});
+    FillRect(image, 237, 58, 787, 3, {230, 190, 90, 255});
     // The level tags over objects and the experience numbers over the heroine.
     PaintLevelTag(face, image);
     PaintCut(face, image, 1628, 61, 27, 14, "EXP");
@@ -304,9 +316,11 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
 }
 
 // The magic icons are 86 x 86 cells, ten to a row, cut by kind number: a disc with the
-// kind's number for each kind, none for kind 0 (an empty slot), so an empty slot shows as one.
+// kind's number for each kind, and a faint hollow one for kind 0, so an empty slot shows as one.
 encode::stRgbaImage PaintMagicSheet(cFontFace& face) {
     encode::stRgbaImage image = MakeCanvas(860, 430, {0, 0, 0, 0});
+    // Kind 0, an empty slot: a faint hollow circle.
+    FillRing(image, 11, 11, 64, 64, 29, {200, 200, 220, 110});
     for (int k = 1; k < 50; ++k) {
         const int x = k % 10 * 86, y = k / 10 * 86;
         const std::string number = std::to_string(k);
@@ -336,6 +350,7 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
                     : path == "img/dot/kaliso.png"      ? PaintPlayerSheet(face)
                                                         : PaintSingleImage(face, path);
         PaintEffectCuts(face, path, image);
+        PaintObjectCuts(face, path, image);
         files[path] = encode::EncodePng(image);
         ++report.m_SingleImages;
     }

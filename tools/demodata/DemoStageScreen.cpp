@@ -3,6 +3,7 @@
 // notice banner and the talk strip, whose pieces the scene lines up by fixed offsets.
 #include <array>
 #include <string>
+#include <utility>
 
 #include "demodata/DemoStageScreen.h"
 #include "sprites/SpriteSheetTables.h"
@@ -68,6 +69,19 @@ bool StageScreenFrameSize(const stSpriteSheetDef& table, int index, int& w, int&
         return true;
     }
     return false;
+}
+
+bool PaintAreaName(cFontFace& face, const stSpriteSheetDef& table, int index, encode::stRgbaImage& picture) {
+    if (&table != &SHEET_MAP_NAME && &table != &SHEET_SYS_231) return false;
+    // Name 0 is the hub's, which the demo's hub shows; the others stand for the worlds.
+    const std::string name = index == 0 ? "The Hub" : "World " + std::to_string(index);
+    // Drawn at a tint of 64 (its own colours) over the plate's dark banner: light letters
+    // with a dark edge.
+    const int w = picture.width, h = picture.height;
+    for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+        DrawLabel(face, picture, dx, dy, w, h, name, name, {20, 20, 40, 255}, h - 12);
+    DrawLabel(face, picture, 0, 0, w, h, name, name, {255, 240, 200, 255}, h - 12);
+    return true;
 }
 
 bool PaintStageScreenImage(cFontFace& face, std::string_view path, encode::stRgbaImage& image) {

@@ -1,5 +1,5 @@
 // The stage screen's pieces of the demo data: the clear screen's two images and the frame
-// sizes of the notice banner and talk strip sheets.
+// sizes of the notice banner and talk strip sheets, and the area names of the name plates.
 #pragma once
 
 #include <string_view>
@@ -15,5 +15,8 @@ bool StageScreenFrameSize(const stSpriteSheetDef& table, int index, int& w, int&
 // Paints "img/system/stageclear.png" or "img/system/stageclear_effect.png"; false for any
 // other path.
 bool PaintStageScreenImage(cFontFace& face, std::string_view path, encode::stRgbaImage& image);
+// Paints frame `index` of the area name sheets (both plate styles) into its untrimmed picture:
+// the area's name; false for any other table.
+bool PaintAreaName(cFontFace& face, const stSpriteSheetDef& table, int index, encode::stRgbaImage& picture);
 
 }  // namespace demodata
