@@ -54,8 +54,11 @@ void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
 }  // namespace
 
 void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
+    // The screen's backdrop, behind every row and key: plain, so nothing written on it shows
+    // through what stands in front.
+    FillRect(image, 0, 0, 756, 720, {30, 40, 70, 235});
+    OutlineRect(image, 0, 0, 756, 720, kText);
     static constexpr stPiece kPieces[] = {
-        {0, 0, 756, 720, "panel"},
         {967, 650, 19, 27, "knob"},
         {1008, 628, 10, 10, "dim"},
         {1028, 626, 125, 43, "ON / FULL"},

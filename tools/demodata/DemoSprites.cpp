@@ -76,17 +76,25 @@ struct stPlacedFrame {
 // Every few frames is trimmed: its picture keeps a transparent margin (wider on the left and
 // top) that the sheet leaves out, so the drawing has to add trimX/trimY back to put the box
 // where the untrimmed frames put theirs.
-bool Trimmed(int serial, stSize size) { return serial % 5 == 2 && size.w >= 16 && size.h >= 16; }
+// Doors and backgrounds are not: each door fills its tile from the top-left corner, and a
+// trimmed one stood smaller than the doors beside it; a background repeats edge to edge.
+bool Trimmed(const stSpriteSheetDef& table, int serial, stSize size) {
+    const std::string_view name = ShortName(table);
+    if (name == "DOOR" || name == "WORLD_SELECT_DOOR" || StartsWith(name, "BG")) return false;
+    return serial % 5 == 2 && size.w >= 16 && size.h >= 16;
+}
 
 // The full, untrimmed picture of one frame: a box of the frame's own colour with its table
 // name and index on it (inset by the trim margins when the frame is trimmed).
 encode::stRgbaImage PaintFrame(cFontFace& face, const stSpriteSheetDef& table, int index, const stSpriteFrame& f) {
     encode::stRgbaImage picture = MakeCanvas(f.srcW, f.srcH, {0, 0, 0, 0});
-    if (PaintAreaName(face, table, index, picture)) return picture;
+    if (PaintAreaName(face, table, index, f.trimX, f.trimY, f.w, f.h, picture)) return picture;
     const std::string key = std::string(table.name) + "#" + std::to_string(index);
     const stColour fill = KeyColour(key);
     FillRect(picture, f.trimX, f.trimY, f.w, f.h, fill);
-    OutlineRect(picture, f.trimX, f.trimY, f.w, f.h, {0, 0, 0, 255});
+    // A background repeats side by side as the view scrolls: an outline would show as a dark
+    // line at each seam.
+    if (!StartsWith(ShortName(table), "BG")) OutlineRect(picture, f.trimX, f.trimY, f.w, f.h, {0, 0, 0, 255});
     const std::string number = "#" + std::to_string(index);
     const char* name = ShopFrameName(table, index);
     DrawLabel(face, picture, f.trimX + 1, f.trimY + 1, f.w - 2, f.h - 2,
@@ -140,7 +148,7 @@ bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report) 
             f.w = f.srcW;
             f.h = f.srcH;
             f.sheet = table->frames[i].sheet;
-            if (Trimmed(static_cast<int>(placed.size()), size)) {
+            if (Trimmed(*table, static_cast<int>(placed.size()), size)) {
                 f.trimX = static_cast<int16_t>(size.w / 8);
                 f.trimY = static_cast<int16_t>(size.h / 6);
                 f.w = static_cast<int16_t>(size.w - f.trimX - size.w / 16);
@@ -233,6 +241,8 @@ void PaintSignLooks(cFontFace& face, encode::stRgbaImage& image) {
 
 encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
     const stSize size = SingleImageSize(path);
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const bool background = Contains(name, "bg") || Contains(name, "BG");
     const stColour fill = KeyColour(path);
     encode::stRgbaImage image = MakeCanvas(size.w, size.h, fill);
     // A 40-pixel grid shows where the drawing code cuts its rectangles.
@@ -240,7 +250,9 @@ encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
                         static_cast<uint8_t>(fill.b * 3 / 4), 255};
     for (int x = 0; x < size.w; x += 40) FillRect(image, x, 0, 1, size.h, line);
     for (int y = 0; y < size.h; y += 40) FillRect(image, 0, y, size.w, 1, line);
-    OutlineRect(image, 0, 0, size.w, size.h, {0, 0, 0, 255});
+    // A background repeats side by side as the view scrolls: an outline would show as a line
+    // at each seam.
+    if (!background) OutlineRect(image, 0, 0, size.w, size.h, {0, 0, 0, 255});
     DrawLabel(face, image, 4, 4, size.w - 8, size.h - 8, path, path.substr(path.rfind('/') + 1), TextColourOn(fill),
               std::max(12, size.w / 24));
     if (path.ends_with("main_set.png")) PaintLevelTag(face, image);
@@ -255,12 +267,15 @@ void PaintHudCaption(cFontFace& face, encode::stRgbaImage& image, int x, int y, 
 }
 
 // The HUD's panel (drawn at 25, 20, behind the numbers): a dark plate with a caption before or
-// after each number and clear of the magic slots, whose icons and rings are drawn over its left
-// part. HP at (175, 22) and its maximum at (226, 22), lives at (185, 60), money at (165, 90).
+// after each number. Its left part, where the magic slots' icons and rings are drawn, stays
+// clear: the rings reach past the panel's bottom and top, and a plate behind them showed them
+// spilling over it. HP at (175, 22) and its maximum at (226, 22), lives at (185, 60), money at
+// (165, 90).
 void PaintHudPanel(cFontFace& face, encode::stRgbaImage& image) {
     constexpr int kX = 25, kY = 20;  // where the panel is drawn
-    FillRect(image, 0, 0, 234, 115, {20, 20, 40, 170});
-    OutlineRect(image, 0, 0, 234, 115, {120, 130, 170, 255});
+    constexpr int kPlate = 118;      // the plate's left edge, right of the first slot's ring
+    FillRect(image, kPlate, 0, 234 - kPlate, 115, {20, 20, 40, 170});
+    OutlineRect(image, kPlate, 0, 234 - kPlate, 115, {120, 130, 170, 255});
     const stColour text{200, 220, 255, 255};
     DrawLabel(face, image, 148 - kX, 22 - kY, 26, 20, "HP", "HP", text, 14);
     DrawLabel(face, image, 212 - kX, 22 - kY, 12, 20, "/", "/", text, 16);

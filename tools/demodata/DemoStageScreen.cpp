@@ -71,16 +71,18 @@ bool StageScreenFrameSize(const stSpriteSheetDef& table, int index, int& w, int&
     return false;
 }
 
-bool PaintAreaName(cFontFace& face, const stSpriteSheetDef& table, int index, encode::stRgbaImage& picture) {
+bool PaintAreaName(cFontFace& face, const stSpriteSheetDef& table, int index, int x, int y, int w, int h,
+                   encode::stRgbaImage& picture) {
     if (&table != &SHEET_MAP_NAME && &table != &SHEET_SYS_231) return false;
     // Name 0 is the hub's, which the demo's hub shows; the others stand for the worlds.
     const std::string name = index == 0 ? "The Hub" : "World " + std::to_string(index);
-    // Drawn at a tint of 64 (its own colours) over the plate's dark banner: light letters
-    // with a dark edge.
-    const int w = picture.width, h = picture.height;
+    // Drawn at a tint of 64 (its own colours) over the plate's banner: light letters with a
+    // dark edge on a dark, gold-edged plate of its own.
+    FillRect(picture, x, y, w, h, {20, 30, 60, 170});
+    OutlineRect(picture, x, y, w, h, {230, 190, 90, 255});
     for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
-        DrawLabel(face, picture, dx, dy, w, h, name, name, {20, 20, 40, 255}, h - 12);
-    DrawLabel(face, picture, 0, 0, w, h, name, name, {255, 240, 200, 255}, h - 12);
+        DrawLabel(face, picture, x + dx, y + dy, w, h, name, name, {20, 20, 40, 255}, h - 12);
+    DrawLabel(face, picture, x, y, w, h, name, name, {255, 240, 200, 255}, h - 12);
     return true;
 }
 

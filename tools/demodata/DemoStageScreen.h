@@ -15,8 +15,9 @@ bool StageScreenFrameSize(const stSpriteSheetDef& table, int index, int& w, int&
 // Paints "img/system/stageclear.png" or "img/system/stageclear_effect.png"; false for any
 // other path.
 bool PaintStageScreenImage(cFontFace& face, std::string_view path, encode::stRgbaImage& image);
-// Paints frame `index` of the area name sheets (both plate styles) into its untrimmed picture:
-// the area's name; false for any other table.
-bool PaintAreaName(cFontFace& face, const stSpriteSheetDef& table, int index, encode::stRgbaImage& picture);
+// Paints frame `index` of the area name sheets (both plate styles) into the box (x, y, w, h) of
+// its untrimmed picture: the area's name; false for any other table.
+bool PaintAreaName(cFontFace& face, const stSpriteSheetDef& table, int index, int x, int y, int w, int h,
+                   encode::stRgbaImage& picture);
 
 }  // namespace demodata
