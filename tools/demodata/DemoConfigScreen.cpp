@@ -17,7 +17,7 @@ constexpr stColour kText{255, 255, 255, 255};
 // frame's own place on the sheet (the frame is drawn at 367, 52).
 void PaintOptionsFrame(cFontFace& face, encode::stRgbaImage& image) {
     constexpr int x = 756, y = 0, w = 546, h = 607;
-    FillRect(image, x, y, w, h, {40, 60, 90, 230});
+    FillRect(image, x, y, w, h, {40, 60, 90, 255});
     OutlineRect(image, x, y, w, h, kText);
     DrawLabel(face, image, x, y + 8, w, 60, "OPTIONS", "OPTIONS", kText, 28);
     const char* const rows[] = {"BGM", "SE", "VOICE", "KEY CONFIG", "SCREEN  FULL / WINDOW", "WALK BUTTON",
@@ -34,7 +34,7 @@ void PaintOptionsFrame(cFontFace& face, encode::stRgbaImage& image) {
 // y 111; the frame is drawn at 356, 52) and a controller picture under the pointer's places.
 void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
     constexpr int x = 1302, y = 0, w = 581, h = 624;
-    FillRect(image, x, y, w, h, {50, 50, 80, 230});
+    FillRect(image, x, y, w, h, {50, 50, 80, 255});
     OutlineRect(image, x, y, w, h, kText);
     const char* const buttons[] = {"SET KEYS", "DEFAULTS", "BACK"};
     for (int b = 0; b < 3; ++b)
@@ -56,7 +56,7 @@ void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
 void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
     // The screen's backdrop, behind every row and key: plain, so nothing written on it shows
     // through what stands in front.
-    FillRect(image, 0, 0, 756, 720, {30, 40, 70, 235});
+    FillRect(image, 0, 0, 756, 720, {30, 40, 70, 255});
     OutlineRect(image, 0, 0, 756, 720, kText);
     static constexpr stPiece kPieces[] = {
         {967, 650, 19, 27, "knob"},

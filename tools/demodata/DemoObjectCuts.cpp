@@ -38,8 +38,8 @@ void FillTriangle(encode::stRgbaImage& image, double ax, double ay, double bx, d
 
 // ---- img/dot/object.png ----
 
-// The checkpoint flag, look k at (65 k, 560, 65, 51): a post near the left with a cloth that
-// is down and grey before she takes it (look 0) and rises, red, over looks 1 to 5.
+// The checkpoint flag, look k at (65 k, 560, 65, 51): a post at the object's x with a cloth
+// that is down and grey before she takes it (look 0) and rises, gold, over looks 1 to 5.
 void PaintCheckpointFlags(encode::stRgbaImage& image) {
     for (int k = 0; k < 6; ++k) {
         const int x = 65 * k, y = 560;
@@ -48,9 +48,9 @@ void PaintCheckpointFlags(encode::stRgbaImage& image) {
         FillRect(image, x + 20, y + 46, 21, 5, {90, 70, 50, 255});   // its foot
         FillRing(image, x + 26, y, 9, 9, 0, {240, 210, 80, 255});    // the knob
         const int top = y + 30 - 6 * k;
-        const stColour cloth = k == 0 ? stColour{150, 150, 160, 255} : stColour{230, 50, 50, 255};
-        FillTriangle(image, x + 33, top, x + 33, top + 16, x + 62, top + 8, cloth);
-        FillTriangle(image, x + 33, top, x + 33, top + 3, x + 62, top + 8, {255, 255, 255, 90});
+        const stColour cloth = k == 0 ? stColour{150, 150, 160, 255} : stColour{255, 210, 40, 255};
+        FillTriangle(image, x + 33, top - 1, x + 33, top + 18, x + 64, top + 8, kInk);  // its edge
+        FillTriangle(image, x + 34, top + 1, x + 34, top + 15, x + 60, top + 8, cloth);
     }
 }
 
