@@ -4,9 +4,10 @@
 // floor and walls as nothing), and the gallery's plinths draw one label across their three
 // chips (the labels were once painted where the game does not draw those chips from). Before the
 // stages, a newcomer's screens: the title's notice, key configuration, options and slots, the
-// hub with its name plate, shop, talk and pause menu; after them a stage clear and the world-5
-// results. Every piece any of them cuts from a picture must lie inside it and show a pixel
-// (the demo's pictures once left the checkpoint flags and the goals outside themselves).
+// hub with its name plate, shop, talk and pause menu; after each stage's first view the rest
+// of its map; after the stages a clear and the world-5 results. Every piece any of them cuts
+// from a picture must lie inside it and show a pixel (the demo's pictures once left the
+// checkpoint flags and the goals outside themselves).
 #include <gtest/gtest.h>
 
 #include <algorithm>
