@@ -214,7 +214,8 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
     {
         // The letters advance: the demo font is loaded, and the breaks are where a player sees them.
         SentStringLayout word;
-        word.Build(talk.m_Layer->m_Layout, *talk.m_Layer->m_DrawList->Font(), CADVPoint(318, 500), "Wm", 0, 0xFFFFFFFF, &clip);
+        word.Build(talk.m_Layer->m_Layout, *talk.m_Layer->m_DrawList->Font(), CADVPoint(318, 500), "Wm", 0, 0xFFFFFFFF,
+                   &clip);
         ASSERT_EQ(word.m_Children.size(), 4u);  // the two font changes around the letters
         EXPECT_GT(word.m_Children[2].m_Position.m_X, word.m_Children[1].m_Position.m_X + 12);
     }
@@ -246,15 +247,15 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
             g_BgmManager.Play(StageMusicOf(n));
             talk.StartScenario(n);
             int frames = 0;
-            const IDrawObject* shown = nullptr;
+            std::shared_ptr<SentStringDrawObject> shown;  // held: a later one cannot reuse its address
             while (frames < 4000) {
                 ++frames;
                 // Escape skips from the message state; a stretch of forced auto mode takes no input.
                 if (skip) frame(frames % 2 == 0 ? std::initializer_list<int>{kKeyEscape} : std::initializer_list<int>{});
                 else frame(frames % 4 == 3 ? std::initializer_list<int>{kKeyZ} : std::initializer_list<int>{});
                 const auto& message = screen.m_Message;
-                if (!skip && message && message.get() != shown) {
-                    shown = message.get();
+                if (!skip && message && message != shown) {
+                    shown = message;
                     ++messages;
                     const std::string& text = talk.m_Layer->m_Backlog.front().m_Text;
                     // The game gives no icon a picture: one would show as an empty gap.
