@@ -28,6 +28,7 @@
 #include "player/PlayerPoses.h"
 #include "sprites/SpriteFrameFile.h"
 #include "stagecore/StageInfo.h"
+#include "stagecore/StageMap.h"
 #include "sprites/EffectCuts.h"
 #include "sprites/SpriteSlotLoad.h"
 #include "stagecore/MapTile.h"
@@ -394,7 +395,7 @@ TEST_F(DemoDataTest, ChipSetsShowEachChipInTheColourOfItsKind) {
     };
     const std::string common = "img/dot/mapchip.png";
     const auto solid = pixel(common, 1, 40), slope = pixel(common, 4, 40), wideSlope = pixel(common, 85, 40);
-    const auto platform = pixel(common, 210, 40), scenery = pixel(common, 249, 40);
+    const auto platform = pixel(common, 210, 40), scenery = pixel(common, 220, 40);
     EXPECT_EQ(slope, wideSlope);
     const std::set<std::vector<int>> kinds{solid, slope, platform, scenery};
     EXPECT_EQ(kinds.size(), 4u);
@@ -592,6 +593,56 @@ TEST_F(DemoDataTest, MagicGalleryHasALabelledPlinthPerKindInTableOrder) {
     EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [](const CObjectChip& o) {
         return o.m_Id == 200 && o.m_Param10 == 7.0f && o.m_Param9 == 1.0f;
     }));
+}
+
+// The first boss's arena: above where she lands, the sign chips side by side in their order,
+// chips she passes through, painted on the common map chips (the arena's own) as one board with
+// its two lines of text: no chip of it shows the outline a lone chip has at its left edge.
+TEST_F(DemoDataTest, TheFirstArenaHasItsSignBoardAboveWhereSheLands) {
+    const std::string bytes = m_Archive->Read("stage/8_1.dsm");
+    CStageInfo info;
+    ASSERT_TRUE(info.LoadFromMemory(bytes.data(), bytes.size()));
+    const CMapModel& map = *info.FindMainMap();
+    EXPECT_EQ(map.m_ChipSet, 0);
+    std::vector<int> cells;
+    for (int cell = 0; cell < static_cast<int>(map.m_Chips.size()); ++cell) {
+        const int part = map.m_Chips[cell].m_Id - demodata::SIGN_FIRST_CHIP;
+        if (part < 0 || part >= demodata::SIGN_CHIPS) continue;
+        EXPECT_EQ(part, static_cast<int>(cells.size())) << "out of order at cell " << cell;
+        cells.push_back(cell);
+        cMapHitObjectBase tile;
+        SetChipKind(tile, map.m_Chips[cell].m_Id, map.m_ChipSet);
+        EXPECT_FALSE(tile.m_Collides || tile.m_Platform) << map.m_Chips[cell].m_Id;
+    }
+    ASSERT_EQ(static_cast<int>(cells.size()), demodata::SIGN_CHIPS);
+    EXPECT_EQ(cells.back() - cells.front(), demodata::SIGN_CHIPS - 1) << "not on one row, side by side";
+    const auto start = std::find_if(map.m_Objects.begin(), map.m_Objects.end(),
+                                    [](const CObjectChip& o) { return o.m_Id == PLAYER_START_ID; });
+    ASSERT_NE(start, map.m_Objects.end());
+    EXPECT_LT(cells.front() / map.m_Width, start->m_Row);
+    EXPECT_LE(cells.front() % map.m_Width, start->m_Col);
+    EXPECT_GE(cells.back() % map.m_Width, start->m_Col);
+
+    stImagePixels image;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/dot/mapchip.png", image));
+    int lit[2] = {0, 0};  // near-white text pixels in the board's upper and lower half
+    for (int part = 0; part < demodata::SIGN_CHIPS; ++part) {
+        const int chip = demodata::SIGN_FIRST_CHIP + part, x0 = 40 * (chip % 20), y0 = 40 * (chip / 20);
+        bool leftDark = true;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const uint8_t* px = image.rgba.data() + (size_t(y0 + y) * image.width + x0 + x) * 4;
+                ASSERT_GT(px[3], 0) << "chip " << chip << " has a hole at " << x << "," << y;
+                if (x == 0 && (px[0] > 40 || px[1] > 40 || px[2] > 40)) leftDark = false;
+                if (px[0] > 200 && px[1] > 200 && px[2] > 200 && y > 1 && y < 38) ++lit[y < 20 ? 0 : 1];
+            }
+        }
+        if (part > 0) {
+            EXPECT_FALSE(leftDark) << "chip " << chip << " is painted as a lone chip";
+        }
+    }
+    EXPECT_GT(lit[0], 200);
+    EXPECT_GT(lit[1], 200);
 }
 
 }  // namespace demodata_test

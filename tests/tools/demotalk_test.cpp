@@ -15,6 +15,8 @@
 #include "adv/CharaRegistry.h"
 #include "adv/ScenarioTable.h"
 #include "adv/ScriptLoader.h"
+#include "adv/TextLayout.h"
+#include "adv/zemzemADVDrawLayer.h"
 #include "core/App.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/input/Input.h"
@@ -77,14 +79,14 @@ TEST_F(DemoTalkTest, EveryScriptIsThereWithItsMarkAndCompiles) {
         lua_settop(L, 0);
     }
     lua_close(L);
-    // Together the scenes call every method of the scene API.
+    // Together the scenes call every method of the scene API but the three of a choice, which
+    // the talk screen does not draw (a scene that asks is played through below).
     std::string all;
     for (const std::string& path : Scripts()) all += Read(path);
     for (const char* method : {"message", "messageMulti", "messageWithVoice", "messageWithVoiceMulti", "messageNoName",
                                "active", "inactive", "deleteChara", "deleteAllChara", "regChara", "drawBG", "wait",
-                               "waitMust", "stopFast", "drawImage", "setSelectMessage", "getSelectResult",
-                               "clearSelectMessage", "changeBGM", "playSE", "CreateImage", "ReleaseImage", "createCache",
-                               "getCharDrawObjByPos", "setMirror", "setAutoMode"})
+                               "waitMust", "stopFast", "drawImage", "changeBGM", "playSE", "CreateImage",
+                               "ReleaseImage", "createCache", "getCharDrawObjByPos", "setMirror", "setAutoMode"})
         EXPECT_NE(all.find(std::string(":") + method + "("), std::string::npos) << method;
     // The rows with an empty stem are left missing on purpose.
     EXPECT_TRUE(Read("talk/script/scenario/.lua").empty());
@@ -148,16 +150,54 @@ int StageMusicOf(int scenario) {
     }
 }
 
+// Where a message's layout breaks a line but after a space: the words on either side of every
+// break that the clip makes (and that the text's own line feeds do not), as "left|right". A
+// break inside a word splits it, one before a space starts the next line with a blank.
+// Laid out with and without the clip, the text gives the same letters in the same order, so a
+// pair of neighbours on one line unclipped but on two lines clipped is such a break.
+std::vector<std::string> WordsSplitByTheClip(const stMessageLayout& layout, IFontPhysicalLayer& font,
+                                             const CADVPoint& at, const std::string& text, const CADVRect& clip) {
+    SentStringLayout clipped, free;
+    clipped.Build(layout, font, at, text, 0, 0xFFFFFFFF, &clip);
+    free.Build(layout, font, at, text, 0, 0xFFFFFFFF, nullptr);
+    auto letters = [](const SentStringLayout& laid) {
+        std::vector<stLayoutObject> out;
+        for (const stLayoutObject& o : laid.m_Children)
+            if (o.m_Kind == MESSAGE_TEXT || o.m_Kind == MESSAGE_ICON) out.push_back(o);
+        return out;
+    };
+    const std::vector<stLayoutObject> a = letters(clipped), b = letters(free);
+    std::vector<std::string> splits;
+    if (a.size() != b.size()) return {"the two layouts differ"};
+    auto blank = [](const stLayoutObject& o) { return o.m_Kind == MESSAGE_TEXT && o.m_Text == " "; };
+    for (size_t i = 1; i < a.size(); ++i) {
+        const bool broken = a[i].m_Position.m_Y > a[i - 1].m_Position.m_Y;
+        const bool ownLine = b[i].m_Position.m_Y > b[i - 1].m_Position.m_Y;
+        if (!broken || ownLine || blank(a[i - 1])) continue;
+        std::string left, right = a[i].m_Text;
+        for (size_t k = i; k-- > 0 && !blank(a[k]);) left = a[k].m_Text + left;
+        for (size_t k = i + 1; k < a.size() && !blank(a[k]) && a[k].m_Position.m_Y == a[i].m_Position.m_Y; ++k)
+            right += a[k].m_Text;
+        splits.push_back(left + "|" + right);
+    }
+    return splits;
+}
+
 // Every scene the game starts runs to its end on the engine made as at start-up (reading the
-// key map builds it, lib.lua and regData.lua included), once played through with Decide (and
-// Down to pick a choice) and once skipped with Escape, without a script error, and ends on the
-// music its stage had. A press while a message's letters still come shows them all; the next
-// one moves on.
+// key map builds it, lib.lua and regData.lua included), once played through with Decide alone
+// and once skipped with Escape, without a script error, and ends on the music its stage had. A
+// press while a message's letters still come shows them all; the next one moves on. The talk
+// screen draws no choices, so a scene that asked one would hold its last line for good: Decide
+// alone must see every scene out. And every line it shows breaks between words, where the
+// message window's clip ends a line.
 TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
     headless::Reset();
+    InstallKitFileHooks();  // the kit reads the font's pages from the archive, for the layout
     g_FrameworkReady = 1;
     EnableAsyncLoading(0);
     InitInput();
+    DeleteADVManager(g_ADVManager);
+    g_ADVManager = nullptr;
     g_ScriptReportSink = SCRIPT_REPORT_STDERR_AND_LOG;
     const std::string folder = m_Dir.Path().string();
     SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
@@ -166,6 +206,19 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
     ASSERT_NE(g_ADVManager, nullptr);
     ADVManager& talk = *g_ADVManager;
     ASSERT_NE(talk.m_Layer->m_Lua, nullptr);  // lib.lua and regData.lua ran
+    const CADVRect clip(320, 520, 655, 160);  // the message window's
+    auto* drawLayer = dynamic_cast<zemzemADVDrawLayer*>(talk.m_Layer->GetDrawLayer().get());
+    ASSERT_NE(drawLayer, nullptr);
+    const zemzemADVDrawLayer& screen = *drawLayer;
+    ASSERT_NE(talk.m_Layer->m_DrawList->Font(), nullptr);
+    {
+        // The letters advance: the demo font is loaded, and the breaks are where a player sees them.
+        SentStringLayout word;
+        word.Build(talk.m_Layer->m_Layout, *talk.m_Layer->m_DrawList->Font(), CADVPoint(318, 500), "Wm", 0, 0xFFFFFFFF,
+                   &clip);
+        ASSERT_EQ(word.m_Children.size(), 4u);  // the two font changes around the letters
+        EXPECT_GT(word.m_Children[2].m_Position.m_X, word.m_Children[1].m_Position.m_X + 12);
+    }
     // Script errors are error lines of the log that name a talk script (the music cannot
     // stream here, which logs errors of its own).
     auto scriptErrors = [&] {
@@ -182,7 +235,8 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
         PollInput();
         talk.Update();
     };
-    constexpr int kKeyZ = 44, kKeyDown = 208, kKeyEscape = 1;
+    constexpr int kKeyZ = 44, kKeyEscape = 1;
+    int messages = 0;
     std::set<std::string> seen;
     for (int n = -1; n <= 33; ++n) {
         const char* script = ScenarioScript(n);
@@ -193,16 +247,27 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
             g_BgmManager.Play(StageMusicOf(n));
             talk.StartScenario(n);
             int frames = 0;
+            std::shared_ptr<SentStringDrawObject> shown;  // held: a later one cannot reuse its address
             while (frames < 4000) {
                 ++frames;
                 // Escape skips from the message state; a stretch of forced auto mode takes no input.
                 if (skip) frame(frames % 2 == 0 ? std::initializer_list<int>{kKeyEscape} : std::initializer_list<int>{});
-                else if (frames % 4 == 1) frame({kKeyDown});
-                else if (frames % 4 == 3) frame({kKeyZ});
-                else frame({});
+                else frame(frames % 4 == 3 ? std::initializer_list<int>{kKeyZ} : std::initializer_list<int>{});
+                const auto& message = screen.m_Message;
+                if (!skip && message && message != shown) {
+                    shown = message;
+                    ++messages;
+                    const std::string& text = talk.m_Layer->m_Backlog.front().m_Text;
+                    // The game gives no icon a picture: one would show as an empty gap.
+                    EXPECT_EQ(text.find("<icon"), std::string::npos) << text;
+                    EXPECT_EQ(WordsSplitByTheClip(talk.m_Layer->m_Layout, *talk.m_Layer->m_DrawList->Font(),
+                                                  message->m_BasePosition, text, clip),
+                              std::vector<std::string>{})
+                        << text;
+                }
                 if (talk.IsFinished()) break;
             }
-            EXPECT_TRUE(talk.IsFinished());
+            EXPECT_TRUE(talk.IsFinished()) << "still in state " << talk.m_Layer->m_State;
             // A stretch of forced auto mode shows its messages for their time, skipped or not.
             const bool forcedAuto = Read(script).find(":setAutoMode(true") != std::string::npos;
             if (skip && !forcedAuto) { EXPECT_LE(frames, 10); }
@@ -213,6 +278,7 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
         }
     }
     EXPECT_EQ(seen.size(), 24u);
+    EXPECT_GT(messages, 80);
     if (scriptErrors()) std::printf("%s", m_Dir.ReadFile("Log.txt").c_str());
 }
 

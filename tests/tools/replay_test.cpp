@@ -1629,12 +1629,16 @@ namespace {
 // 1-2, 1-3 and 1-4 into 1-5 without a miss, opening the pause menu in each; a miss after the
 // checkpoint flag of 1-5 brings her back to the flag; then each door of the hub in turn and the
 // first stage behind each. Every map she enters has tiles and objects and she stands at its start.
+// Last, once more past 1-1's flag and through the arena into 1-2: a miss there, before 1-2's own
+// flag half way, starts her again in 1-2 at the flag by its door, not back in 1-1.
 TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     using M = std::vector<std::pair<long long, long long>>;
-    constexpr int kFrames = 11800;
-    constexpr int kStartX = 100;     // every map of the walk starts her in column 2
-    constexpr double kFlagX = 1580;  // 1-5's flag
-    const std::pair<long long, long long> kArena{8, 1}, kOneFive{1, 5};
+    constexpr int kFrames = 13900;
+    constexpr int kStartX = 100;            // every map of the walk starts her in column 2
+    constexpr double kFlagX = 1580;         // 1-5's flag
+    constexpr double kOneOneFlagX = 1980;   // 1-1's
+    constexpr double kOneTwoDoorFlagX = 180;  // 1-2's, two steps from where she comes in
+    const std::pair<long long, long long> kArena{8, 1}, kOneOne{1, 1}, kOneTwo{1, 2}, kOneFive{1, 5}, kHub{1, 0};
     TempDir folder;
     std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
     folder.WriteFile("save/KeyMap.ini", "");
@@ -1653,6 +1657,8 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     M maps;
     std::set<std::pair<long long, long long>> paused;
     int lost = -1, restartAtFlag = -1, reachedOneFive = -1;
+    // The last pass: the hub, past 1-1's flag, the miss in 1-2 and where she is placed after it.
+    int lastHub = -1, pastOneOneFlag = -1, lostInOneTwo = -1, placedAgain = -1;
     double lives = -1, livesInOneOne = -1, livesAtOneFive = -1, bossMaxHp = -1;
     std::string bossAsSheLeft;
     bool playing = false;
@@ -1670,6 +1676,14 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
         if (!playing) continue;
         const double nowLives = PlayerField(line, "lives");
         if (lost < 0 && lives >= 0 && nowLives < lives && at == kOneFive) lost = f;
+        if (at == kHub) lastHub = f;
+        if (lastHub > 0 && at == kOneOne && PlayerField(line, "x") > kOneOneFlagX) pastOneOneFlag = f;
+        if (lastHub > 0 && lostInOneTwo < 0 && nowLives < lives && at == kOneTwo) lostInOneTwo = f;
+        if (lostInOneTwo > 0 && placedAgain < 0 && PlayerField(line, "y") < 600.0) {
+            placedAgain = f;
+            EXPECT_EQ(at, kOneTwo) << "the miss in 1-2 took her back to " << at.first << "-" << at.second;
+            EXPECT_EQ(PlayerField(line, "x"), kOneTwoDoorFlagX);
+        }
         lives = nowLives;
         if (lost >= 0 && restartAtFlag < 0 && at == kOneFive && PlayerField(line, "x") == kFlagX) {
             restartAtFlag = f;
@@ -1691,7 +1705,7 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     }
     EXPECT_EQ(maps, (M{{1, 0}, {1, 1}, {8, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 0}, {1, 5}, {1, 0}, {1, 10},
                        {2, 1}, {1, 0}, {1, 15}, {3, 1}, {1, 0}, {1, 20}, {4, 1}, {1, 0}, {1, 25}, {5, 1}, {1, 0},
-                       {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}}));
+                       {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}, {1, 1}, {8, 1}, {1, 2}}));
     // From the pit to 1-5 by doors, with no miss on the way.
     ASSERT_GT(reachedOneFive, 0);
     EXPECT_EQ(livesAtOneFive, livesInOneOne);
@@ -1707,6 +1721,10 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
         EXPECT_TRUE(paused.count(stage)) << stage.first << "-" << stage.second;
     ASSERT_GT(lost, reachedOneFive) << "no miss in 1-5";
     EXPECT_GT(restartAtFlag, lost) << "the miss did not bring her back to the flag";
+    // 1-1's flag was hers when she fell in 1-2, and the restart came in 1-2 all the same.
+    ASSERT_GT(pastOneOneFlag, lastHub);
+    ASSERT_GT(lostInOneTwo, pastOneOneFlag) << "no miss in 1-2";
+    EXPECT_GT(placedAgain, lostInOneTwo) << "she never came back";
 }
 
 }  // namespace

@@ -76,6 +76,20 @@ void PaintLabelChips(cFontFace& face, encode::stRgbaImage& image) {
     }
 }
 
+// The sign board: one board across its chips, a line of text in each half, so that the row of
+// chips in a layout reads as one sign.
+void PaintSignChips(cFontFace& face, encode::stRgbaImage& image) {
+    const int cell = 40, w = SIGN_CHIPS * cell;
+    encode::stRgbaImage board = MakeCanvas(w, cell, {70, 45, 25, 240});
+    OutlineRect(board, 0, 0, w, cell, {235, 205, 130, 255});
+    for (int line = 0; line < 2; ++line)
+        DrawLabel(face, board, 2, 1 + line * (cell / 2 - 1), w - 4, cell / 2, SIGN_LINES[line], "", {255, 255, 255, 255}, 17);
+    for (int part = 0; part < SIGN_CHIPS; ++part) {
+        const int chip = SIGN_FIRST_CHIP + part;
+        CopyRect(board, part * cell, 0, cell, cell, image, cell * (chip % 20), cell * (chip / 20));
+    }
+}
+
 }  // namespace
 
 std::vector<int> GalleryKinds() {
@@ -96,6 +110,7 @@ void AddChipSets(cFontFace& face, FileMap& files, stDemoDataReport& report) {
         if (number == 0) {  // the common map chips
             PaintGalleryLabels(face, picture);
             PaintLabelChips(face, picture);
+            PaintSignChips(face, picture);
         }
         files[kit::ToUtf8(image)] = encode::EncodePng(picture);
         ++report.m_ChipSets;

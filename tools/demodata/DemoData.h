@@ -80,6 +80,12 @@ inline constexpr int GALLERY_CHIPS_PER_PLINTH = 3;
 // ("2-1") over the door.
 inline constexpr int LABEL_FIRST_CHIP = 229;
 inline constexpr char LABEL_CHIP_TEXT[] = "0123456789-";
+// The first boss's arena's sign board: the last run of scenery chips of the common map chips,
+// SIGN_CHIPS side by side from SIGN_FIRST_CHIP, painted as one board with these two lines.
+inline constexpr int SIGN_FIRST_CHIP = 249;
+inline constexpr int SIGN_CHIPS = 11;
+inline constexpr const char* SIGN_LINES[2] = {"The medal you landed on is the power shot:",
+                                               "press Magic (Z) to fire its large shot!"};
 // Kinds 1..42 with a name and an action of their own.
 std::vector<int> GalleryKinds();
 

@@ -29,11 +29,3 @@ end
 function restoreBossStageMusic(world)
     g_ADVObject:changeBGM(BOSS_STAGE_MUSIC[world])
 end
-
--- Asks a question and answers the 0-based number of the choice taken (0 while skipping).
-function ask(choices)
-    g_ADVObject:setSelectMessage(choices)
-    local picked = g_ADVObject:getSelectResult()
-    g_ADVObject:clearSelectMessage()
-    return picked
-end

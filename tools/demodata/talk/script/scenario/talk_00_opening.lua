@@ -1,7 +1,11 @@
 -- The opening: Kaliso wakes at the hub and Aqua shows her the way. It also shows what the
--- talk screen can do: ruby, condensed, sized and coloured text, an icon, pauses, line feeds,
--- a line that wraps, a background, a picture with an effect chain, the ending window and a
--- screen transition.
+-- talk screen can do: ruby, condensed, sized and coloured text, pauses, line feeds, a
+-- background, a picture with an effect chain, the ending window and a screen transition.
+-- Its long lines break by line feeds: the window wraps a line at whatever letter reaches its
+-- edge, inside a word as readily as between two. It asks nothing: the talk screen draws no
+-- choices, so a question would wait for an up or down the player cannot know to press. Nor
+-- does it show an icon: the game gives none a picture, so one would leave an empty gap; the
+-- star is a letter of the font.
 local adv = g_ADVObject
 local screen = g_QuellmoorADVObject
 
@@ -31,14 +35,12 @@ adv:message(Aqua, "Here、 look: every <tume>world door</tume> on one map!", 1)
 -- While the scene is skipped the picture is a stand-in without a source rectangle.
 if board.SetSrcRect then board:SetSrcRect():set(0, 0, 200, 120, 2) end
 adv:active(Kaliso, nil, 2)
-adv:message(Kaliso, "Then I will fetch it back, <size:12>quietly</size>, <color:0x7F80FF80>surely</color>, <icon:star/> and before the lanterns go cold on every single island.", 2)
+adv:message(Kaliso, "Then I will fetch it back, <size:12>quietly</size>, <color:0x7F80FF80>surely</color>, <red>★</red>\nand home before the lanterns go cold.", 2)
 local fade = DrawEffect()
 fade:alpha(0, 20, -255, 0)
 board:SetDrawEffect(fade)
 board:SetDelete(20)
-if ask({ "Head out now", "Ask Aqua the way first" }) == 1 then
-    adv:message(Aqua, "Through the doors of the hub, one world after another.", 0)
-end
+adv:message(Aqua, "Through the doors of the hub,\none world after another.", 0)
 
 -- The ending window fades in with the text a little higher, then the scene goes back.
 adv:deleteAllChara()

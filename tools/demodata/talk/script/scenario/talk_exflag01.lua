@@ -8,8 +8,8 @@ adv:message(Kaliso, "A note: seven fragments make a star.", 5)
 enter(Marin, POS_RIGHT, 0)
 local lines = {
     "The first fragment sleeps where the river bends.",
-    "The second hides above the clouds of the second world.",
-    "The third is guarded by something with many teeth.",
+    "The second hides above the clouds\nof the second world.",
+    "The third is guarded by something\nwith many teeth.",
     "The fourth is in a box that is not a box.",
     "The fifth rolls; follow the sound of bells.",
     "The sixth is cold to the touch.",
