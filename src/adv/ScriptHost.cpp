@@ -1,8 +1,5 @@
 #include "adv/ScriptHost.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "adv/ScriptLoader.h"
 
 ADVLayer::ADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
@@ -48,53 +45,14 @@ void BasicADVLayer::CloseLua() {
 
 namespace {
 
-// "load" for scripts: always text, whatever mode the script asks for. The arguments are
-// checked here, so that an error names "load" rather than the library's function it calls.
-int TextOnlyLoad(lua_State* L) {
-    if (!lua_isstring(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
-    if (!lua_isnoneornil(L, 2)) luaL_checkstring(L, 2);
-    if (lua_gettop(L) < 3) lua_settop(L, 3);
-    lua_pushliteral(L, "t");
-    lua_replace(L, 3);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
-// "print" under the replay tool, whose standard output is its record.
-int PrintToStderr(lua_State* L) {
-    const int n = lua_gettop(L);
-    for (int i = 1; i <= n; ++i) {
-        size_t len = 0;
-        const char* s = luaL_tolstring(L, i, &len);
-        if (i > 1) std::fputc('\t', stderr);
-        std::fwrite(s, 1, len, stderr);
-        lua_pop(L, 1);
-    }
-    std::fputc('\n', stderr);
-    return 0;
-}
-
 void OpenSandbox(lua_State* L) {
-    luaL_requiref(L, "_G", luaopen_base, 1);
-    luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
-    luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
-    lua_pop(L, 3);
+    OpenScriptLibraries(L);
     // Mended: scripts reach files only through the engine's loader (the data folders and
     // archives), never by a path of the machine.
     lua_pushnil(L);
     lua_setglobal(L, "dofile");
-    lua_getglobal(L, "load");
-    lua_pushcclosure(L, TextOnlyLoad, 1);
-    lua_setglobal(L, "load");
     lua_pushcfunction(L, LuaEngineLoadfile);
     lua_setglobal(L, "loadfile");
-    LimitScriptLibraries(L);
-    if (g_ScriptReportSink == SCRIPT_REPORT_STDERR_AND_LOG) {
-        lua_pushcfunction(L, PrintToStderr);
-        lua_setglobal(L, "print");
-    }
 }
 
 // Loads and runs one script of the set-up on its own budget; false with the message on the
@@ -121,6 +79,7 @@ bool BasicADVLayer::SetupLua() {
     CloseLua();
     lua_State* L = m_Limits.NewState();
     if (!L) return false;
+    m_Limits.BeginScene();
     m_Lua = L;
     {
         ScriptEngineSection section(L);
@@ -140,6 +99,7 @@ bool BasicADVLayer::SetupLua() {
 
 void BasicADVLayer::RequestScript(const std::string& path) {
     m_ScenarioPath = path;
+    m_Limits.BeginScene();
     m_Finished = false;
     m_StartRequested = true;
     // Fixed: the layer is not polled between scenes, so a key still held from the press that

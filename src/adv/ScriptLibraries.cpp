@@ -1,15 +1,20 @@
-// The standard library as talk scripts get it: the functions that loop in C over what the
-// script chooses are the engine's own, charged element by element (see ScriptLimits.h).
+// The standard library as talk scripts get it: every function whose work in C grows with a
+// length or a text the script chooses is the engine's own, or wraps the library's with a
+// charge for that work, so that the budget and the clock stop it where they run out (see
+// ScriptLimits.h).
 //
 // The table functions keep the behaviour scripts know from Lua 5.3: they read and write
 // through `__index` and `__newindex`, take the length from `__len`, accept what the
 // library accepts and refuse it with the library's messages. They differ in one way only:
 // table.sort is a heap sort, so equal elements may end in another order (Lua's own sort
 // does not keep that order either).
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "adv/ScriptLimits.h"
+#include "adv/ScriptLoader.h"
 
 namespace {
 
@@ -286,22 +291,150 @@ int TableSort(lua_State* L) {
     return 0;
 }
 
-// collectgarbage: a full collection (or a step, which may finish one) walks the whole heap,
-// and is charged for it first. The library's own function is upvalue 1; the arguments are
-// checked here, so that an error names the function the script called.
-int ChargedCollectGarbage(lua_State* L) {
-    static const char* const kOptions[] = {"stop",     "restart",    "collect",   "count", "step",
-                                           "setpause", "setstepmul", "isrunning", nullptr};
-    const char* option = kOptions[luaL_checkoption(L, 1, "collect", kOptions)];
-    luaL_optinteger(L, 2, 0);
-    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0) {
-        ScriptLimits* limits = ScriptLimits::Of(L);
-        ChargeOrStop(L, limits, limits ? static_cast<int64_t>(limits->Used()) / ScriptLimits::kBytesPerUnit + 1 : 1);
-    }
+// Calls the library's function (upvalue 1) with the arguments as they stand.
+int CallLibraryFunction(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
     return lua_gettop(L);
+}
+
+// collectgarbage: a full collection (or a step, which may finish one) walks the whole heap,
+// and is charged for it first. The collector always runs, at a pace between collecting on
+// every step and hardly ever: the script state lives for the session, so a setting would
+// outlast the scene that made it. The library's own function is upvalue 1; the arguments are
+// checked here, so that an error names the function the script called.
+constexpr lua_Integer kSlowestCollector = 400;
+constexpr lua_Integer kFastestCollector = 100;
+
+int ChargedCollectGarbage(lua_State* L) {
+    static const char* const kOptions[] = {"stop",     "restart",    "collect",   "count", "step",
+                                           "setpause", "setstepmul", "isrunning", nullptr};
+    const char* option = kOptions[luaL_checkoption(L, 1, "collect", kOptions)];
+    const lua_Integer argument = luaL_optinteger(L, 2, 0);
+    if (std::strcmp(option, "stop") == 0) {
+        // What the library answers for it.
+        lua_pushinteger(L, 0);
+        return 1;
+    }
+    if (std::strcmp(option, "setpause") == 0 || std::strcmp(option, "setstepmul") == 0) {
+        lua_settop(L, 1);
+        lua_pushinteger(L, std::clamp(argument, kFastestCollector, kSlowestCollector));
+    }
+    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0) {
+        ScriptLimits* limits = ScriptLimits::Of(L);
+        ChargeOrStop(L, limits, limits ? static_cast<int64_t>(limits->Used()) / ScriptLimits::kBytesPerUnit + 1 : 1);
+    }
+    return CallLibraryFunction(L);
+}
+
+// Charges reading a text of `length` bytes.
+void ChargeText(lua_State* L, size_t length) {
+    ChargeOrStop(L, ScriptLimits::Of(L), static_cast<int64_t>(length / ScriptLimits::kBytesPerUnit) + 1);
+}
+
+// tonumber: the library's, charged for the text it reads. Its argument checks come first, in
+// its order, so that an error names "tonumber".
+int ChargedToNumber(lua_State* L) {
+    if (lua_isnoneornil(L, 2)) {
+        luaL_checkany(L, 1);
+    } else {
+        const lua_Integer base = luaL_checkinteger(L, 2);
+        luaL_checktype(L, 1, LUA_TSTRING);
+        luaL_argcheck(L, 2 <= base && base <= 36, 2, "base out of range");
+    }
+    if (lua_type(L, 1) == LUA_TSTRING) ChargeText(L, lua_rawlen(L, 1));
+    return CallLibraryFunction(L);
+}
+
+// The reader load calls: the script's reader (upvalue 1), charged for every piece it hands
+// over, which the compiler then walks.
+int ChargedReader(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) return 1;
+    size_t length = 0;
+    if (!lua_isstring(L, -1)) {
+        // The library's message, where the script called load (above it: the library's
+        // load and ChargedLoad).
+        luaL_where(L, 3);
+        lua_pushliteral(L, "reader function must return a string");
+        lua_concat(L, 2);
+        return lua_error(L);
+    }
+    lua_tolstring(L, -1, &length);
+    ChargeText(L, length);
+    return 1;
+}
+
+// load: text only, whatever mode the script asks for (a precompiled chunk can do what no
+// source can), and charged for the text it compiles. The arguments are checked here, so that
+// an error names "load" rather than the library's function it calls.
+int ChargedLoad(lua_State* L) {
+    if (!lua_isstring(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
+    if (!lua_isnoneornil(L, 2)) luaL_checkstring(L, 2);
+    if (lua_type(L, 1) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 1);
+        lua_pushcclosure(L, ChargedReader, 1);
+        lua_replace(L, 1);
+    } else {
+        ChargeText(L, lua_rawlen(L, 1));
+    }
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    return CallLibraryFunction(L);
+}
+
+// Writes script output where script reports go: the replay tool's standard output is its
+// record.
+void WriteScriptOutput(const char* text, size_t length) {
+    if (g_ScriptReportSink == SCRIPT_REPORT_STDERR_AND_LOG) {
+        std::fwrite(text, 1, length, stderr);
+    } else {
+        std::fwrite(text, 1, length, stdout);
+        std::fflush(stdout);
+    }
+}
+
+// print: one line as Lua's own makes it, charged per byte; a line longer than a text the
+// engine takes is refused, and what a scene prints beyond its allowance is dropped.
+int Print(lua_State* L) {
+    constexpr size_t kMost = ScriptLimits::kMaxEngineText;
+    ScriptLimits* limits = ScriptLimits::Of(L);
+    char line[kMost + 1];
+    size_t length = 0;
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        ChargeOrStop(L, limits, kElementUnits);
+        size_t piece = 0;
+        const char* text = luaL_tolstring(L, i, &piece);
+        const size_t separator = i > 1 ? 1 : 0;
+        if (piece + separator > kMost - length)
+            return luaL_error(L, "print: argument %d takes the line past %d bytes; %s", i, static_cast<int>(kMost),
+                              ScriptLimits::kEngineTextRule);
+        if (separator) line[length++] = '\t';
+        std::memcpy(line + length, text, piece);
+        length += piece;
+        lua_pop(L, 1);
+        ChargeText(L, piece);
+    }
+    line[length++] = '\n';
+    switch (limits ? limits->TakePrintAllowance(length) : ScriptLimits::PRINT_WRITE) {
+    case ScriptLimits::PRINT_WRITE:
+        WriteScriptOutput(line, length);
+        break;
+    case ScriptLimits::PRINT_DROP_AND_SAY_SO: {
+        char note[200];
+        const int noteLength =
+            std::snprintf(note, sizeof note, "print: the scene has printed all it may (%d KB); the rest is dropped\n",
+                          static_cast<int>(ScriptLimits::kPrintAllowance >> 10));
+        WriteScriptOutput(note, static_cast<size_t>(noteLength));
+        break;
+    }
+    case ScriptLimits::PRINT_DROP: break;
+    }
+    return 0;
 }
 
 // setmetatable without finalizers.
@@ -328,7 +461,11 @@ void SetFunction(lua_State* L, const char* name, lua_CFunction f) {
 
 }  // namespace
 
-void LimitScriptLibraries(lua_State* L) {
+void OpenScriptLibraries(lua_State* L) {
+    luaL_requiref(L, "_G", luaopen_base, 1);
+    luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+    luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+    lua_pop(L, 3);
     if (lua_getglobal(L, LUA_TABLIBNAME) == LUA_TTABLE) {
         SetFunction(L, "insert", TableInsert);
         SetFunction(L, "remove", TableRemove);
@@ -339,12 +476,20 @@ void LimitScriptLibraries(lua_State* L) {
     }
     lua_pop(L, 1);
     lua_pushglobaltable(L);
-    if (lua_getfield(L, -1, "collectgarbage") == LUA_TFUNCTION) {
-        lua_pushcclosure(L, ChargedCollectGarbage, 1);
-        lua_setfield(L, -2, "collectgarbage");
-    } else {
-        lua_pop(L, 1);
+    // Each wraps the library's function, its upvalue.
+    const struct {
+        const char* m_Name;
+        lua_CFunction m_Wrapper;
+    } wrapped[] = {{"collectgarbage", ChargedCollectGarbage}, {"tonumber", ChargedToNumber}, {"load", ChargedLoad}};
+    for (const auto& w : wrapped) {
+        if (lua_getfield(L, -1, w.m_Name) == LUA_TFUNCTION) {
+            lua_pushcclosure(L, w.m_Wrapper, 1);
+            lua_setfield(L, -2, w.m_Name);
+        } else {
+            lua_pop(L, 1);
+        }
     }
+    SetFunction(L, "print", Print);
     SetFunction(L, "setmetatable", SetMetatableWithoutFinalizer);
     lua_pop(L, 1);
 }

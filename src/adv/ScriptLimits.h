@@ -1,16 +1,25 @@
 // The limits every talk script runs under, in the game and in the fuzzers alike: a budget of
-// work for each stretch a script runs without giving the frame back, a cap on the memory of
-// the script state, and the rule by which engine code may touch that state safely.
+// work for each stretch a script runs without giving the frame back, a clock on the same
+// stretch, a cap on the memory of the script state, and the rule by which engine code may
+// touch that state safely.
 //
 // - The budget counts Lua instructions, and what the engine does for the script in units of
 //   the same size (a call into the engine, bytes the script allocates, elements a library
-//   function walks). When it is spent, the script is stopped with kTooLongMessage at its next
-//   instruction, and again at every instruction after that, so `pcall` cannot hold it; and
-//   the script may allocate nothing more. The library functions that loop in C over a length
-//   the script chooses charge each element as they walk it, and stop there (see
-//   LimitScriptLibraries).
+//   function walks, bytes it reads or writes). When it is spent, the script is stopped with
+//   kTooLongMessage at its next instruction, and again at every instruction after that, so
+//   `pcall` cannot hold it. The library functions that loop in C over a length the script
+//   chooses charge each element as they walk it, and stop there (see OpenScriptLibraries).
+// - The clock stops a stretch once it has run kTimeLimit, whatever it spends its time on: a
+//   watchdog thread raises a flag at the limit and has the hook run at the very next
+//   instruction. The engine's own C loops read the flag with every element they charge, so a
+//   stretch ends within the limit plus one instruction or one element. The costliest of those
+//   is a comparison of two long strings, which Lua makes piece by piece between NUL bytes: of
+//   the longest string the cap lets a script build (some 40 MB, all NULs), under half a second
+//   on a current machine. Every other single step is bounded by the cap as well, and costs
+//   far less (a collection of the whole capped heap: tens of milliseconds).
 // - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
-//   raises its "not enough memory" error inside the script.
+//   raises its "not enough memory" error inside the script. A spent budget refuses nothing:
+//   the stop comes at the next instruction, with the script's line.
 // - Engine code (the bodies behind the bound methods, the scene start, the error report)
 //   runs in a ScriptEngineSection: the collector is held, so no finalizer runs in the middle
 //   of it, and the cap does not refuse, so no Lua error can cross its C++ frames. What it
@@ -19,9 +28,11 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class ScriptLimits {
 public:
@@ -53,13 +64,16 @@ public:
     // instructions cost time the budget cannot see (comparing two long, nearly equal strings
     // walks both), so a loop of them could hold the game for minutes within its budget. The
     // busiest stretch of a real scene takes well under a millisecond, so only such a script
-    // ever meets this; it is looked at with the budget, every thousand units spent. Its stop
-    // says so after kTooLongMessage (kOverTimeNote), so that a report (and a test) tells
-    // which of the two stopped the script.
+    // ever meets this. Its stop says so after kTooLongMessage (kOverTimeNote), so that a
+    // report (and a test) tells which of the two stopped the script.
     static constexpr std::chrono::milliseconds kTimeLimit{3000};
     static constexpr const char* kOverTimeNote = " (stopped by the clock)";
+    // What the print calls of one scene may write in all; past it, one line says that the
+    // rest is dropped. One call writes at most kMaxEngineText, as any text given the engine.
+    static constexpr size_t kPrintAllowance = size_t{256} << 10;
 
-    explicit ScriptLimits(size_t cap = kMemoryCap) : m_Cap(cap) {}
+    explicit ScriptLimits(size_t cap = kMemoryCap);
+    ~ScriptLimits();
     ScriptLimits(const ScriptLimits&) = delete;
     ScriptLimits& operator=(const ScriptLimits&) = delete;
 
@@ -68,9 +82,11 @@ public:
     // The account of a state made by NewState (of any of its threads); null for other states.
     static ScriptLimits* Of(lua_State* L);
 
-    // Gives the thread about to run script code a budget (the full one unless said).
+    // Gives the thread about to run script code a budget (the full one unless said) and
+    // starts the clock on it.
     void Arm(lua_State* thread, int64_t units = kInstructionBudget);
-    // The thread has stopped; nothing more is charged until the next Arm.
+    // The thread has stopped; nothing more is charged until the next Arm. Call it before the
+    // thread may be closed or collected: the watchdog touches the armed thread.
     void Disarm();
     // Charges work done for the script that runs now. When that spends the budget (or the
     // stretch has run past the time limit) the script is stopped at its next instruction;
@@ -79,8 +95,21 @@ public:
     bool Spent() const { return m_Spent; }
     // The stop came from the clock, not the budget.
     bool OverTime() const { return m_OverTime; }
+    // The watchdog has found the armed stretch past its time (the script stops at its next
+    // charge or instruction).
+    bool TimeUp() const { return m_TimeUp.load(std::memory_order_acquire); }
     // For tests that must tell the budget's stop from the clock's.
     void SetTimeLimit(std::chrono::milliseconds limit) { m_TimeLimit = limit; }
+
+    // A scene starts: its print calls have the whole allowance again.
+    void BeginScene() {
+        m_PrintLeft = kPrintAllowance;
+        m_PrintDropped = false;
+    }
+    // What becomes of a print call's line of `bytes`: written when the scene's allowance
+    // still holds it, else dropped, and the first line dropped is replaced by one that says so.
+    enum ePrintFate { PRINT_WRITE, PRINT_DROP_AND_SAY_SO, PRINT_DROP };
+    ePrintFate TakePrintAllowance(size_t bytes);
 
     size_t Used() const { return m_Used; }
     size_t Cap() const { return m_Cap; }
@@ -89,11 +118,9 @@ private:
     friend class ScriptEngineSection;
     friend class ScriptCappedOperation;
     friend bool SettleScriptMemory(lua_State* L);
+    class Watchdog;
     static void* Alloc(void* ud, void* ptr, size_t old, size_t size);
     static void Hook(lua_State* L, lua_Debug* ar);
-    // Looks at the clock once `units` more have been spent since the last look; true when
-    // the stretch has run too long.
-    bool PastTimeLimit(int64_t units);
     void Spend(bool overTime);
 
     size_t m_Cap;
@@ -103,10 +130,14 @@ private:
     size_t m_Unsettled = 0;    // bytes engine sections allocated since the last settling
     lua_State* m_Running = nullptr;  // the armed thread
     int64_t m_Left = 0;
-    int64_t m_SinceClock = 0;        // units spent since the clock was last read
     std::chrono::steady_clock::time_point m_ArmedAt{};
     bool m_Spent = false;
     bool m_OverTime = false;
+    // Raised by the watchdog; read on the game thread with every charge.
+    std::atomic<bool> m_TimeUp{false};
+    std::unique_ptr<Watchdog> m_Watchdog;  // started by the first Arm
+    size_t m_PrintLeft = kPrintAllowance;
+    bool m_PrintDropped = false;
 };
 
 // Engine code on a script state (see above). Open it only where no Lua error is expected to
@@ -143,17 +174,25 @@ private:
 // clock stopped it) in the calling script.
 int RaiseTooLong(lua_State* L, int level);
 
-// Fits the opened libraries to the budget (ScriptLibraries.cpp):
+// Opens the libraries talk scripts have (base as "_G", math and table; no other), fitted to
+// the budget and the clock (ScriptLibraries.cpp). Every function whose work in C grows with a
+// length or a text the script chooses is the engine's own, or wraps the library's with a
+// charge for that work (table.pack walks only arguments the script has paid to push):
 // - The table functions that loop in C over a length the caller chooses (insert, remove,
-//   move, sort, concat, unpack) are the engine's own: they walk as the library's do, through
-//   metamethods and `__len`, but charge every element they touch (more through a
-//   metatable, whose methods may run C code the count hook never sees) and stop where the
-//   budget or the clock runs out.
-// - collectgarbage charges the heap a collection walks.
+//   move, sort, concat, unpack) walk as the library's do, through metamethods and `__len`,
+//   but charge every element they touch (more through a metatable, whose methods may run C
+//   code the count hook never sees) and stop where the budget or the clock runs out.
+// - print writes where script reports go (standard error under the replay tool, standard
+//   output otherwise), charged per byte: one call at most kMaxEngineText, one scene at most
+//   kPrintAllowance.
+// - tonumber charges the text it reads, load (text chunks only) the chunk it compiles, piece
+//   by piece from a reader function.
+// - collectgarbage charges the heap a collection walks, and keeps the collector running at a
+//   sane pace: "stop" is ignored, the pause and the step multiplier are held to 100..400.
 // - setmetatable refuses a metatable with a finalizer (__gc): Lua runs finalizers with every
 //   hook off, where no budget could stop them.
 // Argument errors name the function the script called ("bad argument #1 to 'sort'").
-void LimitScriptLibraries(lua_State* L);
+void OpenScriptLibraries(lua_State* L);
 
 // Work a call into the engine did for the script beyond the call itself (walking its effect
 // lists, say), in budget units; the binding charges it to the script when the call returns.

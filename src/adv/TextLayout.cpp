@@ -90,7 +90,7 @@ void WalkText(const std::string& text, const stMessageLayout& layout, IFontPhysi
 // position, the body font and colour around the nodes, the font as it was afterwards.
 stLayoutRect LayOut(const stMessageLayout& layout, IFontPhysicalLayer& font, const CADVPoint& position,
                     const MessageStructures& nodes, uint32_t colour, const CADVRect* clip,
-                    const LayoutObjectCallback& add, std::vector<stLayoutObject>& children) {
+                    const LayoutObjectCallback& add, ADVVector<stLayoutObject>& children) {
     const int size = font.GetSize();
     const int style = font.GetStyle();
     const uint32_t oldColour = font.GetColor();

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "adv/AdvAllocator.h"
 #include "adv/Markup.h"
 #include "adv/MessageLayout.h"
 #include "adv/PhysicalLayer.h"
@@ -43,7 +43,9 @@ public:
     // Whether an object shows on the frame t of the message's clock.
     bool IsShown(const stLayoutObject& object, uint32_t t) const { return m_Jumped || t >= object.m_Reveal; }
 
-    std::vector<stLayoutObject> m_Children;
+    // Pooled as the draw objects made from them are, so that they count against the limit on
+    // talk objects (ADVAllocationLimit) and the budget of the call that laid them out.
+    ADVVector<stLayoutObject> m_Children;
     int m_Timer = 0;
     int m_MinimumTime = 0;
     stLayoutRect m_Size;
@@ -62,6 +64,6 @@ public:
     void Build(const stMessageLayout& layout, IFontPhysicalLayer& font, const CADVPoint& position,
                const std::string& text, const CADVRect* clip);
 
-    std::vector<stLayoutObject> m_Children;
+    ADVVector<stLayoutObject> m_Children;  // pooled, as above
     stLayoutRect m_Size;
 };

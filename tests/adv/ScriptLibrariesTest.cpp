@@ -1,6 +1,6 @@
-// The table library as talk scripts get it: the same answers and errors as Lua's own for what
-// scripts do with it, and a stop, charged to the budget, for a walk over whatever length a
-// script chooses.
+// The standard library as talk scripts get it: the same answers and errors as Lua's own for
+// what scripts do with it, a stop, charged to the budget, for a walk over whatever length a
+// script chooses, a print whose output is bounded, and a collector that keeps running.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -26,14 +26,10 @@ std::string Run(lua_State* L, const std::string& code) {
     return out;
 }
 
-// A state as the talk host opens it: base, table and math, fitted to the budget.
+// A state with the libraries talk scripts have: base, table and math, fitted to the budget.
 lua_State* ScriptState(ScriptLimits& limits) {
     lua_State* L = limits.NewState();
-    luaL_requiref(L, "_G", luaopen_base, 1);
-    luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
-    luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
-    lua_pop(L, 3);
-    LimitScriptLibraries(L);
+    OpenScriptLibraries(L);
     return L;
 }
 
@@ -102,6 +98,20 @@ const char* const kUses[] = {
     "local t = {} return tostring(setmetatable(t, nil) == t) .. tostring(getmetatable(t))",
     "collectgarbage('bogus')",
     "return type(collectgarbage('count'))",
+    // tonumber and load keep their answers and checks, named after themselves
+    "return tostring(tonumber('0x10')) .. tostring(tonumber('z', 36)) .. tostring(tonumber(' 12 ')) .. "
+    "tostring(tonumber('1e1')) .. tostring(tonumber('x')) .. tostring(tonumber(7)) .. tostring(tonumber('7', 8))",
+    "tonumber()",
+    "tonumber('10', 99)",
+    "tonumber(10, 16)",
+    "tonumber('10', 'x')",
+    "return load('return 1 + 1')()",
+    "local parts, i = {'return ', '4', '2'}, 0 return load(function() i = i + 1 return parts[i] end)()",
+    "return select(2, load('return +'))",
+    "return select(2, load(function() return {} end))",
+    "return load('return ...', 'name', 't', {})(5)",
+    "load({})",
+    "load('x', {})",
 };
 
 }  // namespace script_libraries
@@ -152,6 +162,13 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
         {"sort by a C function", "local t = {} for i = 1, 300000 do t[i] = i end table.sort(t, rawequal)"},
         {"concat", proxy + "N = 3000000 table.concat(p)"},
         {"unpack", proxy + "N = 990000 for i = 1, 10 do table.unpack(p) end"},
+        // A megabyte of text read two hundred times in C, a few instructions each time.
+        {"tonumber", "local s = ' ' for i = 1, 20 do s = s .. s end for i = 1, 200 do tonumber(s) end"},
+        {"tonumber in a base", "local s = 'z' for i = 1, 20 do s = s .. s end for i = 1, 200 do tonumber(s, 36) end"},
+        {"load", "local c = '-' for i = 1, 20 do c = c .. c end for i = 1, 200 do load(c) end"},
+        {"load from a reader",
+         "local c = '-' for i = 1, 20 do c = c .. c end\n"
+         "local k = 0 load(function() k = k + 1 if k <= 200 then return c end end)"},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -166,6 +183,135 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
         EXPECT_EQ(got.find(ScriptLimits::kOverTimeNote), std::string::npos) << got;
         lua_close(L);
     }
+}
+
+// The collector runs whatever a script asks: "stop" is ignored, and the pause and the step
+// multiplier stay where the collector neither collects on every step nor hardly ever. Each
+// asks for a setting and answers the one that took (the old value, given back by the next).
+TEST(ScriptCollector, AlwaysRunsAtASanePace) {
+    struct stCase {
+        const char* m_Code;
+        const char* m_Answer;
+    };
+    const stCase cases[] = {
+        {"collectgarbage('stop') return collectgarbage('isrunning')", "true"},
+        {"collectgarbage('stop') collectgarbage('restart') return collectgarbage('isrunning')", "true"},
+        {"collectgarbage('setpause', 0) return collectgarbage('setpause', 200)", "100"},
+        {"collectgarbage('setpause') return collectgarbage('setpause', 200)", "100"},
+        {"collectgarbage('setpause', 1e9) return collectgarbage('setpause', 200)", "400"},
+        {"collectgarbage('setpause', 150) return collectgarbage('setpause', 200)", "150"},
+        {"collectgarbage('setstepmul', 1e9) return collectgarbage('setstepmul', 200)", "400"},
+        {"collectgarbage('setstepmul', 1) return collectgarbage('setstepmul', 200)", "100"},
+        {"return collectgarbage('stop')", "0"},
+    };
+    ScriptLimits limits;
+    lua_State* L = script_libraries::ScriptState(limits);
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.m_Code);
+        limits.Arm(L);
+        EXPECT_EQ(script_libraries::Run(L, c.m_Code), c.m_Answer);
+        limits.Disarm();
+    }
+    lua_close(L);
+}
+
+namespace script_libraries {
+
+// What a chunk printed (on the standard output stream, where the game's script output goes),
+// or "error: " and the message when it failed.
+std::string Printed(lua_State* L, const std::string& code) {
+    testing::internal::CaptureStdout();
+    const std::string result = Run(L, code);
+    const std::string out = testing::internal::GetCapturedStdout();
+    return result.rfind("error: ", 0) == 0 ? result + "|" + out : out;
+}
+
+}  // namespace script_libraries
+
+// print writes its line as Lua's own does: each value as tostring makes it, tabs between.
+TEST(ScriptPrint, WritesAsLuasOwn) {
+    const char* const uses[] = {
+        "print(1, 'a', nil, true, 2.5, -0.0, math.maxinteger)",
+        "print()",
+        "print(setmetatable({}, {__tostring = function() return 'T' end}), 'b')",
+        "print('a\\0b', '')",
+        "print(setmetatable({}, {__tostring = function() return 5 end}))",
+        "print(setmetatable({}, {__tostring = function() error('no text') end}))",
+    };
+    lua_State* stock = luaL_newstate();
+    luaL_openlibs(stock);
+    ScriptLimits limits;
+    lua_State* L = script_libraries::ScriptState(limits);
+    for (const char* use : uses) {
+        SCOPED_TRACE(use);
+        const std::string expected = script_libraries::Printed(stock, use);
+        limits.Arm(L);
+        EXPECT_EQ(script_libraries::Printed(L, use), expected);
+        limits.Disarm();
+    }
+    lua_close(L);
+    lua_close(stock);
+}
+
+// One line holds at most 8 KB, as any text handed to the engine; a longer one is refused
+// before anything is written.
+TEST(ScriptPrint, RefusesALineOverTheTextLimit) {
+    ScriptLimits limits;
+    lua_State* L = script_libraries::ScriptState(limits);
+    limits.Arm(L);
+    EXPECT_EQ(script_libraries::Printed(L, "local t = {} for i = 1, 8192 do t[i] = 'x' end print(table.concat(t))"),
+              std::string(8192, 'x') + "\n");
+    EXPECT_EQ(script_libraries::Printed(L, "local t = {} for i = 1, 8191 do t[i] = 'x' end "
+                                           "print(table.concat(t), 'y')"),
+              "error: t:1: print: argument 2 takes the line past 8192 bytes; a text handed to the engine may hold "
+              "at most 8192 bytes (8 KB)|");
+    EXPECT_EQ(script_libraries::Printed(L, "local t = {} for i = 1, 20000 do t[i] = 'x' end "
+                                           "print(table.concat(t))"),
+              "error: t:1: print: argument 1 takes the line past 8192 bytes; a text handed to the engine may hold "
+              "at most 8192 bytes (8 KB)|");
+    limits.Disarm();
+    lua_close(L);
+}
+
+// What one scene prints is bounded: past its allowance, one line says the rest is dropped,
+// and nothing more is written until the next scene.
+TEST(ScriptPrint, EachSceneHasAnAllowance) {
+    ScriptLimits limits;
+    lua_State* L = script_libraries::ScriptState(limits);
+    const std::string line = "local t = {} for i = 1, 7999 do t[i] = 'x' end line = table.concat(t)\n";
+    const std::string note = "print: the scene has printed all it may (256 KB); the rest is dropped\n";
+    limits.Arm(L);
+    const std::string out = script_libraries::Printed(L, line + "for i = 1, 100 do print(line) end");
+    limits.Disarm();
+    const size_t lines = ScriptLimits::kPrintAllowance / 8000;
+    ASSERT_EQ(out.size(), lines * 8000 + note.size());
+    EXPECT_EQ(out.substr(out.size() - note.size()), note);
+    EXPECT_EQ(out.find('\n'), 7999u);
+    limits.Arm(L);
+    EXPECT_EQ(script_libraries::Printed(L, "print('more')"), "");
+    limits.BeginScene();
+    EXPECT_EQ(script_libraries::Printed(L, "print('next scene')"), "next scene\n");
+    limits.Disarm();
+    lua_close(L);
+}
+
+// print is charged for the bytes it writes (or drops): a loop of 8 KB lines spends the budget
+// in some twenty thousand calls, where its instructions alone would pay for millions.
+TEST(ScriptPrint, IsChargedPerByte) {
+    ScriptLimits limits;
+    limits.SetTimeLimit(std::chrono::hours(1));
+    lua_State* L = script_libraries::ScriptState(limits);
+    limits.Arm(L);
+    const std::string got = script_libraries::Printed(
+        L, "local t = {} for i = 1, 8000 do t[i] = 'x' end local s = table.concat(t)\n"
+           "n = 0 while true do print(s) n = n + 1 end");
+    limits.Disarm();
+    EXPECT_EQ(got.rfind(std::string("error: t:2: ") + ScriptLimits::kTooLongMessage + "|", 0), 0u)
+        << got.substr(0, 200);
+    lua_getglobal(L, "n");
+    EXPECT_LT(lua_tointeger(L, -1), 25000);
+    lua_pop(L, 1);
+    lua_close(L);
 }
 
 }  // namespace

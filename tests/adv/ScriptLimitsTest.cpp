@@ -1,13 +1,16 @@
 // The limits talk scripts run under, on the talk host: each resume's budget and the skip's,
-// library functions that loop in C, the memory cap, and engine code kept clear of finalizers
-// and of the cap.
+// library functions that loop in C, the clock, the memory cap, and engine code kept clear of
+// finalizers and of the cap.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "adv/ScriptLimits.h"
 #include "support/TalkFixture.h"
 
 namespace {
@@ -18,12 +21,12 @@ const char kScene[] = "talk/script/scenario/t.lua";
 const char kNextScene[] = "talk/script/scenario/u.lua";
 const char kTooLong[] = "too long without yielding";
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 // A report line of a stop by the budget: it ends with the stop's message, where a stop by
 // the clock adds a note.
-bool BudgetStop(const std::string& line) {
-    const std::string end = std::string(": ") + kTooLong;
-    return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
-}
+bool BudgetStop(const std::string& line) { return EndsWith(line, std::string(": ") + kTooLong); }
 
 class ScriptLimitsTest : public ::testing::Test {
 protected:
@@ -63,6 +66,47 @@ protected:
     std::unique_ptr<testsupport::TestTalkLayer> m_Layer;
     std::string m_Reports;
 };
+
+// Runs a chunk named "t" on an armed state: "ok", or "error: " and the message.
+std::string Run(lua_State* L, const std::string& code) {
+    if (luaL_loadbuffer(L, code.data(), code.size(), "=t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        std::string e = "error: " + std::string(lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return e;
+    }
+    return "ok";
+}
+
+// Returns once the watchdog has found the stretch past its time (or after ten seconds, when
+// it never does): whatever the script does next happens after the time ran out.
+int WaitForClock(lua_State* L) {
+    const ScriptLimits* limits = ScriptLimits::Of(L);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!limits->TimeUp() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+
+// A C function for metamethods: counts its calls, waits for the clock on the first, and
+// answers "x" (a string, and true).
+int g_Ticks = 0;
+int Tick(lua_State* L) {
+    if (g_Ticks++ == 0) WaitForClock(L);
+    lua_pushliteral(L, "x");
+    return 1;
+}
+
+// A state with the libraries talk scripts have, and the test's functions "waitForClock" and
+// "tick".
+lua_State* BareState(ScriptLimits& limits) {
+    lua_State* L = limits.NewState();
+    OpenScriptLibraries(L);
+    lua_register(L, "waitForClock", WaitForClock);
+    lua_register(L, "tick", Tick);
+    return L;
+}
+
+const char kClockStop[] = "too long without yielding (stopped by the clock)";
 
 }  // namespace script_limits
 
@@ -189,6 +233,89 @@ TEST(ScriptEngineSections, HoldFinalizersAndTheCap) {
     lua_insert(L, -2);
     EXPECT_EQ(lua_pcall(L, 1, 1, 0), LUA_ERRMEM);
     lua_close(L);
+}
+
+// Once the time is up, the script stops at its very next instruction, whatever it was doing
+// when the time ran out (here: waiting in a C function, as a long comparison of strings
+// would), not at the budget's next look, a thousand instructions on.
+TEST(ScriptClock, StopsAtTheNextInstruction) {
+    ScriptLimits limits;
+    limits.SetTimeLimit(std::chrono::milliseconds(20));
+    lua_State* L = script_limits::BareState(limits);
+    limits.Arm(L);
+    const std::string got = script_limits::Run(L, "waitForClock()\nn = 0\nwhile true do n = n + 1 end");
+    limits.Disarm();
+    EXPECT_TRUE(script_limits::EndsWith(got, script_limits::kClockStop)) << got;
+    EXPECT_EQ(testsupport::LuaGlobalText(L, "n"), "nil");
+    lua_close(L);
+}
+
+// The library functions that loop in C look at the clock with every element: once the time
+// is up, the element at hand is the last (each metamethod below is a C function, which the
+// count hook never sees).
+TEST(ScriptClock, LibraryLoopsStopAtTheNextElement) {
+    const char* const loops[] = {
+        "local mt = {__lt = tick} local t = {} for i = 1, 100 do t[i] = setmetatable({}, mt) end table.sort(t)",
+        "table.concat(setmetatable({}, {__index = tick, __len = function() return 1000 end}))",
+        "table.unpack(setmetatable({}, {__index = tick}), 1, 1000)",
+        "table.insert(setmetatable({}, {__index = tick, __newindex = rawequal, __len = function() return 1000 end}), "
+        "1, 0)",
+        "local o = setmetatable({}, {__tostring = tick}) print(o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o)",
+    };
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        ScriptLimits limits;
+        limits.SetTimeLimit(std::chrono::milliseconds(20));
+        lua_State* L = script_limits::BareState(limits);
+        script_limits::g_Ticks = 0;
+        limits.Arm(L);
+        const std::string got = script_limits::Run(L, loop);
+        limits.Disarm();
+        EXPECT_EQ(got, std::string("error: t:1: ") + script_limits::kClockStop);
+        // None when the time ran out before the loop began.
+        EXPECT_LE(script_limits::g_Ticks, 1);
+        lua_close(L);
+    }
+}
+
+// An allocation that spends the budget goes through, and the script stops at its next
+// instruction, with its line, rather than with Lua's "not enough memory" and no line. The
+// loop's hundreds of instructions never reach the budget's look; its allocations spend it.
+TEST(ScriptBudget, AnAllocationThatSpendsItStopsWithTheLine) {
+    ScriptLimits limits;
+    lua_State* L = script_limits::BareState(limits);
+    limits.Arm(L, 400);
+    const std::string got = script_limits::Run(L, "local t = {}\nfor i = 1, 200 do t[i] = {} end\ndone = true");
+    limits.Disarm();
+    EXPECT_EQ(got, std::string("error: t:2: ") + script_limits::kTooLong);
+    EXPECT_EQ(testsupport::LuaGlobalText(L, "done"), "nil");
+    lua_close(L);
+}
+
+// The same through the talk host: the report has the loop's line and the backtrace of the
+// levels above it, and says so when the clock stopped the loop (here the loop waits for the
+// clock first, so that the clock surely comes before the budget).
+TEST(ScriptBudget, AnAllocatingLoopIsReportedAsALoop) {
+    for (const bool clock : {false, true}) {
+        SCOPED_TRACE(clock ? "clock" : "budget");
+        testsupport::TalkData data;
+        data.Archive(script_limits::kScene, std::string("local function f()\n  ") + (clock ? "waitForClock() " : "") +
+                                                "while true do local x = {} end\nend\nf()");
+        data.Mount();
+        auto layer = data.MakeLayer();
+        lua_register(layer->m_Lua, "waitForClock", script_limits::WaitForClock);
+        layer->m_Limits.SetTimeLimit(std::chrono::milliseconds(clock ? 100 : 3600'000));
+        layer->RequestScript(script_limits::kScene);
+        testing::internal::CaptureStdout();
+        layer->Update();
+        const std::string report = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_EQ(report.substr(0, report.find('\n')),
+                  std::string("ERROR: talk/script/scenario/t.lua:2: ") +
+                      (clock ? script_limits::kClockStop : script_limits::kTooLong));
+        EXPECT_NE(report.find("\n#1 -- (called at line 4 in talk/script/scenario/t.lua)"), std::string::npos)
+            << report;
+    }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // characters go, when each letter shows and when a message is complete.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "adv/AdvAllocator.h"
 #include "adv/TextLayout.h"
 #include "support/FakeTalkFont.h"
 
@@ -34,7 +36,7 @@ protected:
         return message;
     }
     // The characters of a kind, in order.
-    static std::vector<stLayoutObject> Chars(const std::vector<stLayoutObject>& objects,
+    static std::vector<stLayoutObject> Chars(const ADVVector<stLayoutObject>& objects,
                                              eMessageType kind = MESSAGE_TEXT) {
         std::vector<stLayoutObject> out;
         for (const auto& o : objects)
@@ -344,6 +346,20 @@ TEST_F(TextLayout, StaticStringsShowAtOnceInWhite) {
     EXPECT_FLOAT_EQ(chars[4].m_Position.m_X, 166);
     EXPECT_FLOAT_EQ(name.m_Size.m_W, 118);
     EXPECT_FLOAT_EQ(chars[0].m_Position.m_Y, 62);
+}
+
+// The laid-out objects are talk objects: they count against the limit on what a script's call
+// may have the engine make, as the draw objects made from them do.
+TEST_F(TextLayout, LaidOutObjectsCountAgainstTheTalkObjectLimit) {
+    const std::string text(1000, 'x');
+    const size_t before = adv_pool_detail::g_LiveBytes;
+    {
+        const SentStringLayout message = Message(text);
+        EXPECT_GE(adv_pool_detail::g_LiveBytes - before, text.size() * sizeof(stLayoutObject));
+    }
+    EXPECT_EQ(adv_pool_detail::g_LiveBytes, before);
+    ADVAllocationLimit limit(before + text.size() * sizeof(stLayoutObject) / 2);
+    EXPECT_THROW(Message(text), std::bad_alloc);
 }
 
 }  // namespace

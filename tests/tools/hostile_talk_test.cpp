@@ -87,6 +87,33 @@ const stCase kCases[] = {
      "local a, b, n = s .. 'a', s .. 'b', 0\n"
      "while true do if a < b then n = n + 1 end end",
      "talk_01.lua:3: too long without yielding (stopped by the clock)"},
+    // 16 MB of NUL bytes: Lua compares strings piece by piece between NULs, so each
+    // comparison is one instruction of some 16 million C calls. The clock ends the stretch at
+    // the next instruction or element.
+    {"NulStringComparisons", kScene,
+     "local s = '\\0' for i = 1, 24 do s = s .. s end while true do if s < s then end end",
+     "talk_01.lua:1: too long without yielding (stopped by the clock)"},
+    {"SortOfNulStrings", kScene,
+     "local s = '\\0' for i = 1, 24 do s = s .. s end local t = {} for i = 1, 1000 do t[i] = s end table.sort(t)",
+     "talk_01.lua:1: too long without yielding (stopped by the clock)"},
+    // Text read in C: charged per byte, so the budget stops these long before the clock.
+    {"ToNumberOfLongTexts", kScene, "local s = ' ' for i = 1, 24 do s = s .. s end while true do tonumber(s) end",
+     "talk_01.lua:1: too long without yielding"},
+    {"ToNumberInABase", kScene, "local s = 'z' for i = 1, 24 do s = s .. s end while true do tonumber(s, 36) end",
+     "talk_01.lua:1: too long without yielding"},
+    {"LoadOfAnEndlessComment", kScene, "local c = '-' for i = 1, 24 do c = c .. c end load(function() return c end)",
+     "talk_01.lua:1: too long without yielding"},
+    {"PrintOfLongTexts", kScene,
+     "local s = 'x' for i = 1, 24 do s = s .. s end local t = {} for i = 1, 100000 do t[i] = s end\n"
+     "print(table.unpack(t))",
+     "talk_01.lua:2: print: argument 1 takes the line past 8192 bytes"},
+    // Allocations spend the budget; the stop is a loop's, with its line.
+    {"AllocatingLoop", kScene, "while true do local x = {} end", "talk_01.lua:1: too long without yielding"},
+    {"CollectorSettings", kScene,
+     "collectgarbage('stop') collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9)\n"
+     "assert(collectgarbage('isrunning'))\n"
+     "while true do local x = {} end",
+     "talk_01.lua:3: too long without yielding"},
     // The table functions loop in C, where no instruction runs; through C metamethods nothing
     // is allocated either: only their own charge stops them.
     {"MoveOverAChosenRange", kScene, "table.move({}, 1, math.maxinteger - 1, 1, {})",
@@ -184,6 +211,22 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HostileTalkScript, ::testing::ValuesIn(hostile
                          [](const ::testing::TestParamInfo<hostile_talk::stCase>& info) {
                              return std::string(info.param.m_Name);
                          });
+
+// A loop of 8 KB lines: the scene writes its allowance and one line that says the rest is
+// dropped, then the budget stops it.
+TEST(HostileTalkReport, PrintIsBounded) {
+    testsupport::TempDir dir;
+    const hostile_talk::stRun run = hostile_talk::RunScript(
+        dir, hostile_talk::kScene, "local s = 'x' for i = 1, 13 do s = s .. s end while true do print(s) end");
+    ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe();
+    ASSERT_EQ(run.m_Lines.size(), 121u);
+    EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
+    EXPECT_LT(run.m_Err.size(), size_t{300} << 10);
+    EXPECT_EQ(hostile_talk::Count(run.m_Err, "print: the scene has printed all it may (256 KB); the rest is dropped\n"),
+              1u);
+    EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: talk/script/scenario/talk_01.lua:1: too long without yielding\n"),
+              1u);
+}
 
 // A recursion of some hundred thousand levels is reported by its innermost and outermost
 // levels and the count of those between.

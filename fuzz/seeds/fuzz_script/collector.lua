@@ -1,0 +1,2 @@
+collectgarbage('stop') collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9)
+while true do local x = {} end
