@@ -2,9 +2,21 @@
 #include <algorithm>
 
 #include "adv/ScriptHost.h"
+#include "framework/file/OpenFile.h"
 #include "framework/util/TextCode.h"
 
 namespace {
+
+// Paths that name no file are remembered (as the load that failed) only while the cache is
+// smaller than this: a script can make up names without end, a data set holds a few thousand.
+constexpr size_t kRememberedPictures = 4096;
+
+// A path that names no file, as the cache remembers it: any case and either separator alike.
+std::u16string MissingPictureKey(std::u16string path) {
+    for (char16_t& c : path)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return u"missing " + path;
+}
 
 // Splits a ";"-separated name list, dropping empty pieces.
 std::vector<std::string> SplitNames(const std::string& names) {
@@ -291,16 +303,24 @@ TalkImage BasicADVLayer::CreateImage(const std::string& file) {
     // Mended: a script names pictures of the game's data only.
     if (!IsSafeTalkPath(path)) return nullptr;
     const std::u16string wide = ToWideString(path.c_str());
-    auto it = m_PictureCache.find(wide);
+    // Mended: keyed by the script's spelling while files are found without regard to case, the
+    // cache loaded one file anew for every spelling (a path has thousands) and kept each copy
+    // to the end. It is keyed by the file found.
+    std::u16string key = FileIdentity(wide.c_str());
+    const bool missing = key.empty();
+    if (missing) key = MissingPictureKey(wide);
+    auto it = m_PictureCache.find(key);
     if (it != m_PictureCache.end()) return it->second;
     TalkImage image = m_Pictures ? m_Pictures->LoadImage(wide) : nullptr;
-    m_PictureCache.emplace(wide, image);
+    if (image || !missing || m_PictureCache.size() < kRememberedPictures) m_PictureCache.emplace(std::move(key), image);
     return image;
 }
 
 void* BasicADVLayer::LuaCreateImage(const std::string& file) { return CreateImage(file); }
 
-// Kept: pictures stay cached until the engine shuts down.
+// Kept: pictures stay cached until the engine shuts down. A scene's pictures cannot go with
+// it either: a draw object a script placed outside the scene's band of priorities stays
+// listed, holding its picture. What they may take is bounded in the picture back-end.
 void BasicADVLayer::LuaReleaseImage(LuaAnyArg) {}
 
 void BasicADVLayer::LuaCreateCache(const std::string& file) { CreateImage(file); }

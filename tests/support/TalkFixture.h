@@ -45,16 +45,18 @@ public:
     int m_Busy = 0;
 };
 
-// Hands out a new handle for every load and records the paths asked for.
+// Hands out a new handle for every load (none once told that loads fail) and records the
+// paths asked for.
 class CountingPictures : public NullDrawPhysicalLayer {
 public:
     TalkImage LoadImage(const std::u16string& path) override {
         m_Loads.emplace_back(path.begin(), path.end());
-        return reinterpret_cast<TalkImage>(static_cast<uintptr_t>(m_Loads.size()));
+        return m_LoadsFail ? nullptr : reinterpret_cast<TalkImage>(static_cast<uintptr_t>(m_Loads.size()));
     }
     void FreeImage(TalkImage) override { ++m_Freed; }
     std::vector<std::string> m_Loads;
     int m_Freed = 0;
+    bool m_LoadsFail = false;
 };
 
 // A talk host on the recording screen, null back-ends (or a picture loader that counts) and
