@@ -4,6 +4,7 @@
 #include "adv/ScriptHost.h"
 #include "framework/file/OpenFile.h"
 #include "framework/util/TextCode.h"
+#include "platform/KitSystem.h"
 
 namespace {
 
@@ -311,16 +312,41 @@ TalkImage BasicADVLayer::CreateImage(const std::string& file) {
     if (missing) key = MissingPictureKey(wide);
     auto it = m_PictureCache.find(key);
     if (it != m_PictureCache.end()) return it->second;
+    if (m_ScenePictures.m_Refused.count(key)) return nullptr;
     TalkImage image = m_Pictures ? m_Pictures->LoadImage(wide) : nullptr;
+    if (image && !KeepScenePicture(key, path, image)) return nullptr;
     if (image || !missing || m_PictureCache.size() < kRememberedPictures) m_PictureCache.emplace(std::move(key), image);
     return image;
+}
+
+// Mended: the cache keeps every picture to the end, and a scene could load pictures without
+// end. Each scene is bounded on its own: a bound for the session would end by refusing the
+// pictures of a long session's later scenes, however few each of them loads.
+bool BasicADVLayer::KeepScenePicture(const std::u16string& key, const std::string& path, TalkImage image) {
+    stScenePictures& scene = m_ScenePictures;
+    if (!scene.m_Counting) return true;
+    const int64_t bytes = m_Pictures->ImageBytes(image);
+    if (bytes <= kScenePictureBytes - scene.m_Bytes) {
+        scene.m_Bytes += bytes;
+        return true;
+    }
+    m_Pictures->FreeImage(image);
+    scene.m_Refused.insert(key);
+    if (!scene.m_Told) {
+        scene.m_Told = true;
+        KitLog("talk pictures: " + path + " (" + std::to_string(bytes >> 10) + " KB decoded) would take the pictures " +
+               m_ScenarioPath + " loads past " + std::to_string(kScenePictureBytes >> 20) +
+               " MB; it and any other past that are not loaded in this scene");
+    }
+    return false;
 }
 
 void* BasicADVLayer::LuaCreateImage(const std::string& file) { return CreateImage(file); }
 
 // Kept: pictures stay cached until the engine shuts down. A scene's pictures cannot go with
 // it either: a draw object a script placed outside the scene's band of priorities stays
-// listed, holding its picture. What they may take is bounded in the picture back-end.
+// listed, holding its picture, and so may any other holder of a handle. What each scene adds
+// to them is bounded instead (KeepScenePicture).
 void BasicADVLayer::LuaReleaseImage(LuaAnyArg) {}
 
 void BasicADVLayer::LuaCreateCache(const std::string& file) { CreateImage(file); }

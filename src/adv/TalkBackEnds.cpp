@@ -7,25 +7,12 @@
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/TextCode.h"
 #include "platform/KitImage.h"
-#include "platform/KitSystem.h"
-#include "platform/common/Utf.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 CSpriteSet* SetOf(TalkImage image) { return static_cast<CSpriteSet*>(image); }
-
-// The decoded size of a set's one image; 0 when it has none (or, loading in the background,
-// has none yet: such a load is waited for where it can end).
-int64_t DecodedBytes(const CSpriteSet& set) {
-    if (set.m_Frames.empty() || set.m_Frames[0] == -1) return 0;
-    const int handle = set.m_Frames[0];
-    if (IsAsyncLoadPending(handle) == 1) WaitAsyncLoad(handle, -1);
-    int width = 0, height = 0;
-    if (GetImageSize(handle, &width, &height) != 0) return 0;
-    return int64_t(width) * height * 4;
-}
 
 stDrawRect SourceOf(const CADVRect& src) { return stDrawRect(src.m_P.m_X, src.m_P.m_Y, src.m_Sx, src.m_Sy); }
 
@@ -65,30 +52,25 @@ TalkImage DrawPhysicalLayer::LoadImage(const std::u16string& path) {
         delete set;
         return nullptr;
     }
-    const int64_t bytes = DecodedBytes(*set);
-    if (m_HeldBytes + bytes > m_ByteLimit) {
-        delete set;
-        if (!m_ToldFull) {
-            m_ToldFull = true;
-            KitLog("talk pictures: " + kit::ToUtf8(path) + " (" + std::to_string(bytes >> 10) +
-                   " KB decoded) would take the pictures held past " + std::to_string(m_ByteLimit >> 20) +
-                   " MB; it and any other past the limit are not loaded");
-        }
-        return nullptr;
-    }
-    m_HeldBytes += bytes;
-    m_Bytes.emplace(set, bytes);
     return set;
 }
 
 void DrawPhysicalLayer::FreeImage(TalkImage image) {
     if (!image) return;
-    if (auto it = m_Bytes.find(image); it != m_Bytes.end()) {
-        m_HeldBytes -= it->second;
-        m_Bytes.erase(it);
-    }
     ReleaseSpriteSet(SetOf(image));
     delete SetOf(image);
+}
+
+int64_t DrawPhysicalLayer::ImageBytes(TalkImage image) {
+    if (!image) return 0;
+    const CSpriteSet& set = *SetOf(image);
+    if (set.m_Frames.empty() || set.m_Frames[0] == -1) return 0;
+    // A load in the background has no size yet: it is waited for (when it can end on its own).
+    const int handle = set.m_Frames[0];
+    if (IsAsyncLoadPending(handle) == 1) WaitAsyncLoad(handle, -1);
+    int width = 0, height = 0;
+    if (GetImageSize(handle, &width, &height) != 0) return 0;
+    return int64_t(width) * height * 4;
 }
 
 void DrawPhysicalLayer::DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t,

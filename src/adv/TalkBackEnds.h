@@ -18,24 +18,15 @@ uint16_t TalkDrawPriority(int priority);
 // a negative angle wraps into 0..65535 instead of leaving the range.
 int TalkDrawAngle(double radians);
 
-// The decoded bytes (4 a pixel) of the pictures the talk engine may hold at once. It keeps
-// every picture a scene loads until it shuts down, so without a bound a script could hold the
-// whole data set's pictures decoded; this leaves the game well under 400 MB in all.
-constexpr int64_t kTalkPictureBytes = int64_t(160) << 20;
-
 class DrawPhysicalLayer : public IDrawPhysicalLayer {
 public:
-    explicit DrawPhysicalLayer(int64_t byteLimit = kTalkPictureBytes) : m_ByteLimit(byteLimit) {}
     // Off-screen pictures have no use in the talk engine: none is made.
     TalkImage CreateImage(int width, int height) override;
-    // A sprite set of the one image (bilinear, blend kind 1); none when the file does not load,
-    // or when its decoded size would take the pictures held past the limit (the log says so the
-    // first time). The size comes from the file's header: a refused picture is let go before
-    // anything needs its pixels.
+    // A sprite set of the one image (bilinear, blend kind 1); none when the file does not load.
     TalkImage LoadImage(const std::u16string& path) override;
     void FreeImage(TalkImage image) override;
-    // The decoded bytes of the pictures loaded and not yet freed.
-    int64_t HeldBytes() const { return m_HeldBytes; }
+    // From the file's header: a picture the host gives back at once need not be decoded.
+    int64_t ImageBytes(TalkImage image) override;
     // Drawn in opaque white: the colour argument is taken and not used.
     void DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t colour,
                    bool mirror) override;
@@ -45,12 +36,6 @@ public:
                           double angle, bool mirror) override;
     void DrawImageRotatedAt(TalkImage image, float x, float y, int priority, const CADVRect& src, uint32_t colour,
                             double angle, bool mirror) override;
-
-private:
-    int64_t m_ByteLimit;
-    int64_t m_HeldBytes = 0;
-    std::unordered_map<TalkImage, int64_t> m_Bytes;  // of each picture held
-    bool m_ToldFull = false;
 };
 
 class FontPhysicalLayer : public IFontPhysicalLayer {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 #include "support/TalkFixture.h"
+#include "support/TempDir.h"
 
 namespace scene_api_test {
 
@@ -207,6 +212,65 @@ TEST_F(SceneApi, NamesOfNoFileAreRememberedUpToABound) {
     EXPECT_EQ(m_Layer->m_PictureCache.size(), 4096u);
     EXPECT_EQ(m_Layer->m_Loader->m_Loads.size(), 5001u);
     EXPECT_EQ(m_Layer->m_Loader->m_Loads.back(), "talk/none5000.png");
+}
+
+// The first n entries of a global table of picture handles: "y" for a picture, "n" for none.
+std::string Shown(lua_State* L, const char* name, int n) {
+    std::string out;
+    lua_getglobal(L, name);
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, -1, i);
+        out += lua_touserdata(L, -1) ? 'y' : 'n';
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return out;
+}
+
+// Each scene may load kScenePictureBytes of pictures the cache does not hold yet. Past that a
+// picture is given back, its file gets none for the rest of the scene however it is spelled,
+// and the log says so once. The set-up's loads are never counted (here twice the bound),
+// pictures already cached cost nothing, and the next scene counts anew.
+TEST(SceneApiPictures, EachSceneLoadsPicturesUpToItsBound) {
+    TempDir logs;
+    SetKitLogFolder(kit::FromUtf8(logs.Path().string()).c_str());
+    EnableKitLogFile(1);
+    TalkData data;
+    const std::pair<const char*, int64_t> pictures[] = {
+        {"s1", kScenePictureBytes}, {"s2", kScenePictureBytes}, {"a", kScenePictureBytes / 4 * 3},
+        {"b", kScenePictureBytes / 2}, {"c", kScenePictureBytes / 4}, {"d", 1}};
+    for (const auto& [name, bytes] : pictures) data.Archive(std::string("talk/pic/") + name + ".png", "picture");
+    data.Archive("talk/script/regData.lua", "g_ADVObject:createCache('talk/pic/s1.png')\n"
+                                            "g_ADVObject:createCache('talk/pic/s2.png')")
+        .Archive("talk/script/lib.lua", "function Got(...)\n"
+                                        "  local got = {} for i, p in ipairs({...}) do got[i] = g_ADVObject:CreateImage(p) end\n"
+                                        "  return got end")
+        .Archive("talk/script/scenario/one.lua", "one = Got('talk/pic/s1.png', 'talk/pic/s2.png', 'talk/pic/a.png',\n"
+                                                 "  'talk/pic/b.png', 'talk/pic/c.png', 'TALK\\\\PIC\\\\B.PNG', 'talk/pic/d.png')")
+        .Archive("talk/script/scenario/two.lua", "two = Got('talk/pic/b.png', 'talk/pic/a.png', 'talk/pic/d.png')");
+    data.Mount();
+    auto layer = data.MakeLayer();
+    for (const auto& [name, bytes] : pictures) layer->m_Loader->m_Bytes[std::string("talk/pic/") + name + ".png"] = bytes;
+    ASSERT_NE(layer->m_Lua, nullptr);
+    for (const char* scene : {"talk/script/scenario/one.lua", "talk/script/scenario/two.lua"}) {
+        layer->RequestScript(scene);
+        layer->Update();
+        ASSERT_TRUE(layer->IsFinished()) << scene;
+        layer->EndScene();
+    }
+    EnableKitLogFile(0);
+    // One: a (3/4) and c (1/4) fill the bound to the byte, b (1/2) and then d (1 byte) pass it.
+    EXPECT_EQ(Shown(layer->m_Lua, "one", 7), "yyynynn");
+    // Two: b and d are new to it, a is cached.
+    EXPECT_EQ(Shown(layer->m_Lua, "two", 3), "yyy");
+    EXPECT_EQ(layer->m_Loader->m_Loads,
+              (std::vector<std::string>{"talk/pic/s1.png", "talk/pic/s2.png", "talk/pic/a.png", "talk/pic/b.png",
+                                        "talk/pic/c.png", "talk/pic/d.png", "talk/pic/b.png", "talk/pic/d.png"}));
+    EXPECT_EQ(layer->m_Loader->m_Freed, 2);
+    const std::string log = logs.Exists("Log.txt") ? logs.ReadFile("Log.txt") : "";
+    const size_t told = log.find("talk pictures: talk/pic/b.png");
+    EXPECT_NE(told, std::string::npos) << log;
+    EXPECT_EQ(log.find("talk pictures:", told + 1), std::string::npos) << log;
 }
 
 TEST_F(SceneApi, SrcRectKeepsItsPictureObjectAlive) {

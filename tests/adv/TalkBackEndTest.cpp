@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <numbers>
-#include <vector>
+#include <utility>
 
 #include "adv/TalkBackEnds.h"
 #include "framework/draw/DrawQueue.h"
@@ -116,28 +116,17 @@ TEST_F(TalkBackEndKit, PicturesLoadIntoTheirOwnSetAndQueueWithTheirColourAngleAn
     pictures.FreeImage(image);
 }
 
-// The pictures held are bounded by their decoded size (64 x 32 x 4 bytes each here): one that
-// would pass the limit is not loaded, and a freed one makes room again.
-TEST_F(TalkBackEndKit, PicturesHeldStayWithinTheirLimit) {
-    constexpr int64_t kOne = 64 * 32 * 4;
-    m_Dir.WriteFile("big.png", EncodePng(PatternImage(64, 96)));
-    DrawPhysicalLayer pictures(3 * kOne);
-    const std::u16string path = (m_Dir / "pic.png").u16string();
-    std::vector<TalkImage> held;
-    for (int i = 0; i < 2; ++i) held.push_back(pictures.LoadImage(path));
-    EXPECT_EQ(pictures.LoadImage((m_Dir / "big.png").u16string()), nullptr);  // three more: past it
-    held.push_back(pictures.LoadImage(path));
-    for (TalkImage image : held) EXPECT_NE(image, nullptr);
-    EXPECT_EQ(pictures.HeldBytes(), 3 * kOne);
-    EXPECT_EQ(pictures.LoadImage(path), nullptr);
-    EXPECT_EQ(pictures.HeldBytes(), 3 * kOne);
-    pictures.FreeImage(held.back());
-    held.pop_back();
-    EXPECT_EQ(pictures.HeldBytes(), 2 * kOne);
-    held.push_back(pictures.LoadImage(path));
-    EXPECT_NE(held.back(), nullptr);
-    for (TalkImage image : held) pictures.FreeImage(image);
-    EXPECT_EQ(pictures.HeldBytes(), 0);
+// What a picture takes decoded (4 bytes a pixel), whatever its file's format; none takes nothing.
+TEST_F(TalkBackEndKit, PicturesAnswerTheirDecodedSize) {
+    m_Dir.WriteFile("tall.tga", EncodeTga(PatternImage(24, 96), 32, false));
+    DrawPhysicalLayer pictures;
+    for (const auto& [file, bytes] : {std::pair{"pic.png", 64 * 32 * 4}, std::pair{"tall.tga", 24 * 96 * 4}}) {
+        TalkImage image = pictures.LoadImage((m_Dir / file).u16string());
+        ASSERT_NE(image, nullptr) << file;
+        EXPECT_EQ(pictures.ImageBytes(image), bytes) << file;
+        pictures.FreeImage(image);
+    }
+    EXPECT_EQ(pictures.ImageBytes(nullptr), 0);
 }
 
 TEST_F(TalkBackEndKit, GlyphsAreCentredInTheirCellExceptTheIdeographicStops) {
