@@ -57,10 +57,12 @@ constexpr int64_t kSkipBudget = 20 * ScriptLimits::kInstructionBudget;
 constexpr size_t kBacklogSize = 20;
 // The decoded bytes (4 a pixel) of the pictures one scene may load that no earlier load left
 // in the picture cache. Cached pictures stay until the engine shuts down, so without a bound
-// one scene could hold a data set's every picture decoded; this one leaves the game well under
-// 400 MB. The set-up's pictures (the talk screen's own, the characters regData.lua registers)
-// are never counted, so no bound of the session as a whole can shut a long one's pictures out.
-constexpr int64_t kScenePictureBytes = int64_t(160) << 20;
+// one scene could hold a data set's every picture decoded. With this one the game stays under
+// 400 MB even with the script's heap full besides, and a scene still has room for some
+// twenty-five new pictures of the screen's size. The set-up's pictures (the talk screen's own,
+// the characters regData.lua registers) are never counted, and the next scene counts anew: a
+// bound of the session as a whole would shut a long session's later pictures out.
+constexpr int64_t kScenePictureBytes = int64_t(96) << 20;
 
 class ADVLayer {
 public:

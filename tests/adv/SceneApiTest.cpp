@@ -232,9 +232,6 @@ std::string Shown(lua_State* L, const char* name, int n) {
 // and the log says so once. The set-up's loads are never counted (here twice the bound),
 // pictures already cached cost nothing, and the next scene counts anew.
 TEST(SceneApiPictures, EachSceneLoadsPicturesUpToItsBound) {
-    TempDir logs;
-    SetKitLogFolder(kit::FromUtf8(logs.Path().string()).c_str());
-    EnableKitLogFile(1);
     TalkData data;
     const std::pair<const char*, int64_t> pictures[] = {
         {"s1", kScenePictureBytes}, {"s2", kScenePictureBytes}, {"a", kScenePictureBytes / 4 * 3},
@@ -249,13 +246,16 @@ TEST(SceneApiPictures, EachSceneLoadsPicturesUpToItsBound) {
                                                  "  'talk/pic/b.png', 'talk/pic/c.png', 'TALK\\\\PIC\\\\B.PNG', 'talk/pic/d.png')")
         .Archive("talk/script/scenario/two.lua", "two = Got('talk/pic/b.png', 'talk/pic/a.png', 'talk/pic/d.png')");
     data.Mount();
-    auto layer = data.MakeLayer();
+    auto layer = std::make_unique<TestTalkLayer>();
     for (const auto& [name, bytes] : pictures) layer->m_Loader->m_Bytes[std::string("talk/pic/") + name + ".png"] = bytes;
-    ASSERT_NE(layer->m_Lua, nullptr);
+    ASSERT_TRUE(layer->LateSetUp());
+    TempDir logs;
+    SetKitLogFolder(kit::FromUtf8(logs.Path().string()).c_str());
+    EnableKitLogFile(1);
     for (const char* scene : {"talk/script/scenario/one.lua", "talk/script/scenario/two.lua"}) {
         layer->RequestScript(scene);
         layer->Update();
-        ASSERT_TRUE(layer->IsFinished()) << scene;
+        EXPECT_TRUE(layer->IsFinished()) << scene;
         layer->EndScene();
     }
     EnableKitLogFile(0);
