@@ -236,18 +236,23 @@ TEST(SceneApiPictures, EachSceneLoadsPicturesUpToItsBound) {
     const std::pair<const char*, int64_t> pictures[] = {
         {"s1", kScenePictureBytes}, {"s2", kScenePictureBytes}, {"a", kScenePictureBytes / 4 * 3},
         {"b", kScenePictureBytes / 2}, {"c", kScenePictureBytes / 4}, {"d", 1}};
-    for (const auto& [name, bytes] : pictures) data.Archive(std::string("talk/pic/") + name + ".png", "picture");
+    auto layer = std::make_unique<TestTalkLayer>();
+    for (const auto& [name, bytes] : pictures) {
+        const std::string path = std::string("talk/pic/") + name + ".png";
+        data.Archive(path, "picture");
+        layer->m_Loader->m_Bytes[path] = bytes;
+    }
     data.Archive("talk/script/regData.lua", "g_ADVObject:createCache('talk/pic/s1.png')\n"
                                             "g_ADVObject:createCache('talk/pic/s2.png')")
         .Archive("talk/script/lib.lua", "function Got(...)\n"
-                                        "  local got = {} for i, p in ipairs({...}) do got[i] = g_ADVObject:CreateImage(p) end\n"
+                                        "  local got = {}\n"
+                                        "  for i, p in ipairs({...}) do got[i] = g_ADVObject:CreateImage(p) end\n"
                                         "  return got end")
-        .Archive("talk/script/scenario/one.lua", "one = Got('talk/pic/s1.png', 'talk/pic/s2.png', 'talk/pic/a.png',\n"
-                                                 "  'talk/pic/b.png', 'talk/pic/c.png', 'TALK\\\\PIC\\\\B.PNG', 'talk/pic/d.png')")
+        .Archive("talk/script/scenario/one.lua",
+                 "one = Got('talk/pic/s1.png', 'talk/pic/s2.png', 'talk/pic/a.png', 'talk/pic/b.png',\n"
+                 "  'talk/pic/c.png', 'TALK\\\\PIC\\\\B.PNG', 'talk/pic/d.png')")
         .Archive("talk/script/scenario/two.lua", "two = Got('talk/pic/b.png', 'talk/pic/a.png', 'talk/pic/d.png')");
     data.Mount();
-    auto layer = std::make_unique<TestTalkLayer>();
-    for (const auto& [name, bytes] : pictures) layer->m_Loader->m_Bytes[std::string("talk/pic/") + name + ".png"] = bytes;
     ASSERT_TRUE(layer->LateSetUp());
     TempDir logs;
     SetKitLogFolder(kit::FromUtf8(logs.Path().string()).c_str());
