@@ -56,7 +56,7 @@ void TrimJellyfish() {
 // The stage in play with the view at (camX, camY), the heroine at (x, y) unhurtable in
 // practice, empty lists and pools.
 void BeginBossFrames(float camX, float camY, float x, float y) {
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_GravitySign = 1;
     g_FreezeFrames = g_SlowFrames = g_HitStopFrames = 0;
     g_StageScene.m_State = STAGE_PLAY;

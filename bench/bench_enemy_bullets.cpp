@@ -91,7 +91,7 @@ void SpawnShot(int record) {
 }
 
 void BM_EnemyBulletPoolFrame(benchmark::State& state) {
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_GravitySign = 1;
     g_FreezeFrames = g_SlowFrames = 0;
     g_Camera.m_X = 3900.0f;

@@ -17,7 +17,7 @@ static void BM_FrameLoopTitleFrame(benchmark::State& state) {
     g_ScreenSettings.m_WindowWidth = 1280;
     g_ScreenSettings.m_WindowHeight = 1024;  // with letterbox bars
     UpdateScreenScale(-1);
-    g_GameMode = 0;
+    g_GameMode = GAME_MODE_TITLE;
     for (auto _ : state) {
         ProcessFrame();
         RunFrameBody();

@@ -160,7 +160,7 @@ void SpawnBullet(int record, const std::vector<cEnemyObjectBase*>& fields) {
 }
 
 void BM_GimmickFrame(benchmark::State& state) {
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_GravitySign = 1;
     g_FreezeFrames = g_SlowFrames = g_HitStopFrames = 0;
     g_StageScene.m_State = STAGE_PLAY;

@@ -23,7 +23,7 @@ void ClearManager() {
 // view, and one object in twenty dead each frame (replaced, so the list keeps its size).
 void BM_ObjectPassesPerFrame(benchmark::State& state) {
     ClearManager();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_Camera.m_X = 4000.0f;
     g_Camera.m_Y = 400.0f;
     auto& m = g_CharacterManager;
@@ -81,7 +81,7 @@ BENCHMARK(BM_EffectPassFullRing)->Unit(benchmark::kMicrosecond);
 // a screen of 2,000 tiles (floors, walls, slopes, stand-on-top ledges) among 100 solid objects.
 void BM_WorstCaseObjectFrame(benchmark::State& state) {
     ClearManager();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_GravitySign = 1;
     g_Camera.m_X = 0.0f;
     g_Camera.m_Y = 0.0f;

@@ -57,7 +57,7 @@ void BuildStage() {
 void BM_HeroineFrame(benchmark::State& state) {
     BuildStage();
     SetPlayerBase(&g_Player);
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_GravitySign = 1;
     g_SaveData.m_Slot = 0;
     g_StageScene.m_State = STAGE_PLAY;

@@ -82,7 +82,7 @@ void SpawnInto(int record, const stStart& s) {
 }
 
 void BM_FullShotRingFrame(benchmark::State& state) {
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_GravitySign = 1;
     g_Camera.m_X = 3900.0f;
     g_Camera.m_Y = 1900.0f;

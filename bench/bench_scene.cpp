@@ -118,7 +118,7 @@ void BenchLoop() {
     g_WorldNo = 1;
     g_StageNo = 1;
     if (!WorldMapResourcesQueued()) LoadWorldMapResources();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_StageScene.Start();
     g_CharacterManager.ResetEffects();
     // And until play has begun: before its first update the play state's frame count is -1
@@ -132,7 +132,7 @@ void BenchLoop() {
         if (!ProcessFrame()) return;
         RunFrameBody();
     }
-    g_StageReady = ready() && g_GameMode == 5;
+    g_StageReady = ready() && g_GameMode == GAME_MODE_STAGE;
     benchmark::RunSpecifiedBenchmarks();
     g_BenchResult = 0;
 }

@@ -85,7 +85,7 @@ void BM_LoadLargeStage(benchmark::State& state) {
     CreateSpriteSets(SPRITE_SET_COUNT);
     InstallObjectCreators();
     g_CharacterManager.CreatePools();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_WorldNo = 1, g_StageNo = 1;
     ScratchStageFolder folder(LargeStage());
     size_t tiles = 0, objects = 0;
@@ -109,7 +109,7 @@ void BM_CameraAndBackgroundFrame(benchmark::State& state) {
     headless::Reset();
     CreateSpriteSets(SPRITE_SET_COUNT);
     g_CharacterManager.CreatePools();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_StageScene.m_State = STAGE_PLAY;
     g_MapWidthPx = 16000, g_MapHeightPx = 12000;
     SetStageBackground(static_cast<int>(state.range(0)));

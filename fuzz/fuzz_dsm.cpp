@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         g_CharacterManager.CreatePools();
         SetObjectCreators(&FakeCreators());
-        g_GameMode = 5;
+        g_GameMode = GAME_MODE_STAGE;
         return true;
     }();
     (void)ready;

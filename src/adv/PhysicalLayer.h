@@ -26,6 +26,9 @@ public:
                                   uint32_t colour, double angle, bool mirror) = 0;
     virtual void DrawImageRotatedAt(TalkImage image, float x, float y, int priority, const CADVRect& src,
                                     uint32_t colour, double angle, bool mirror) = 0;
+    // The bytes a loaded picture takes decoded, 4 a pixel; 0 for none. The host bounds what a
+    // scene loads by it.
+    virtual int64_t ImageBytes(TalkImage image) = 0;
 };
 
 class IFontPhysicalLayer {
@@ -53,6 +56,7 @@ public:
     void DrawImageAt(TalkImage, float, float, int, const CADVRect&, uint32_t, bool) override {}
     void DrawImageRotated(TalkImage, const stDrawRect&, int, const CADVRect&, uint32_t, double, bool) override {}
     void DrawImageRotatedAt(TalkImage, float, float, int, const CADVRect&, uint32_t, double, bool) override {}
+    int64_t ImageBytes(TalkImage) override { return 0; }
 };
 
 class NullFontPhysicalLayer : public IFontPhysicalLayer {

@@ -2,9 +2,22 @@
 #include <algorithm>
 
 #include "adv/ScriptHost.h"
+#include "framework/file/OpenFile.h"
 #include "framework/util/TextCode.h"
+#include "platform/KitSystem.h"
 
 namespace {
+
+// Paths that name no file are remembered (as the load that failed) only while the cache is
+// smaller than this: a script can make up names without end, a data set holds a few thousand.
+constexpr size_t kRememberedPictures = 4096;
+
+// A path that names no file, as the cache remembers it: any case and either separator alike.
+std::u16string MissingPictureKey(std::u16string path) {
+    for (char16_t& c : path)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return u"missing " + path;
+}
 
 // Splits a ";"-separated name list, dropping empty pieces.
 std::vector<std::string> SplitNames(const std::string& names) {
@@ -291,16 +304,49 @@ TalkImage BasicADVLayer::CreateImage(const std::string& file) {
     // Mended: a script names pictures of the game's data only.
     if (!IsSafeTalkPath(path)) return nullptr;
     const std::u16string wide = ToWideString(path.c_str());
-    auto it = m_PictureCache.find(wide);
+    // Mended: keyed by the script's spelling while files are found without regard to case, the
+    // cache loaded one file anew for every spelling (a path has thousands) and kept each copy
+    // to the end. It is keyed by the file found.
+    std::u16string key = FileIdentity(wide.c_str());
+    const bool missing = key.empty();
+    if (missing) key = MissingPictureKey(wide);
+    auto it = m_PictureCache.find(key);
     if (it != m_PictureCache.end()) return it->second;
+    if (m_ScenePictures.m_Refused.count(key)) return nullptr;
     TalkImage image = m_Pictures ? m_Pictures->LoadImage(wide) : nullptr;
-    m_PictureCache.emplace(wide, image);
+    if (image && !KeepScenePicture(key, path, image)) return nullptr;
+    if (image || !missing || m_PictureCache.size() < kRememberedPictures) m_PictureCache.emplace(std::move(key), image);
     return image;
+}
+
+// Mended: the cache keeps every picture to the end, and a scene could load pictures without
+// end. Each scene is bounded on its own: a bound for the session would end by refusing the
+// pictures of a long session's later scenes, however few each of them loads.
+bool BasicADVLayer::KeepScenePicture(const std::u16string& key, const std::string& path, TalkImage image) {
+    stScenePictures& scene = m_ScenePictures;
+    if (!scene.m_Counting) return true;
+    const int64_t bytes = m_Pictures->ImageBytes(image);
+    if (bytes <= kScenePictureBytes - scene.m_Bytes) {
+        scene.m_Bytes += bytes;
+        return true;
+    }
+    m_Pictures->FreeImage(image);
+    scene.m_Refused.insert(key);
+    if (!scene.m_Told) {
+        scene.m_Told = true;
+        KitLog("talk pictures: " + path + " (" + std::to_string(bytes >> 10) + " KB decoded) would take the pictures " +
+               m_ScenarioPath + " loads past " + std::to_string(kScenePictureBytes >> 20) +
+               " MB; it and any other past that are not loaded in this scene");
+    }
+    return false;
 }
 
 void* BasicADVLayer::LuaCreateImage(const std::string& file) { return CreateImage(file); }
 
-// Kept: pictures stay cached until the engine shuts down.
+// Kept: pictures stay cached until the engine shuts down. A scene's pictures cannot go with
+// it either: a draw object a script placed outside the scene's band of priorities stays
+// listed, holding its picture, and so may any other holder of a handle. What each scene adds
+// to them is bounded instead (KeepScenePicture).
 void BasicADVLayer::LuaReleaseImage(LuaAnyArg) {}
 
 void BasicADVLayer::LuaCreateCache(const std::string& file) { CreateImage(file); }

@@ -88,6 +88,9 @@ void BasicADVLayer::Update() {
 
         if (m_StartRequested) {
             if (m_Busy) OnAdvance();
+            // The scene's new pictures count from here to EndScene.
+            m_ScenePictures = {};
+            m_ScenePictures.m_Counting = true;
             if (m_Lua) {
                 if (StartThread()) {
                     m_Finished = false;
@@ -279,4 +282,5 @@ void BasicADVLayer::EndScene() {
     m_Backlog.clear();
     for (auto& slot : m_Slots) ClearSlot(slot);
     m_MirrorMap.clear();
+    m_ScenePictures = {};
 }

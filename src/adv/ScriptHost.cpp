@@ -77,6 +77,9 @@ bool RunSetupScript(lua_State* L, ScriptLimits& limits, const char* path) {
 
 bool BasicADVLayer::SetupLua() {
     CloseLua();
+    // The set-up's pictures are the data set's own and never refused, even when a reload runs
+    // it in the middle of a scene (whose script it ends; the scene it starts counts anew).
+    m_ScenePictures = {};
     lua_State* L = m_Limits.NewState();
     if (!L) return false;
     m_Limits.BeginScene();

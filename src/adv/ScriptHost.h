@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "adv/ADVDrawLayer.h"
@@ -54,6 +55,14 @@ constexpr int kSkipResumeCap = 100000;
 // report.
 constexpr int64_t kSkipBudget = 20 * ScriptLimits::kInstructionBudget;
 constexpr size_t kBacklogSize = 20;
+// The decoded bytes (4 a pixel) of the pictures one scene may load that no earlier load left
+// in the picture cache. Cached pictures stay until the engine shuts down, so without a bound
+// one scene could hold a data set's every picture decoded. With this one the game stays under
+// 400 MB even with the script's heap full besides, and a scene still has room for some
+// twenty-five new pictures of the screen's size. The set-up's pictures (the talk screen's own,
+// the characters regData.lua registers) are never counted, and the next scene counts anew: a
+// bound of the session as a whole would shut a long session's later pictures out.
+constexpr int64_t kScenePictureBytes = int64_t(96) << 20;
 
 class ADVLayer {
 public:
@@ -146,7 +155,8 @@ public:
                         std::optional<int> afterWait);
 
     // The picture at a data path through the cache (backslashes read as "/"); null when it
-    // cannot be loaded or the path leaves the data folders.
+    // cannot be loaded, the path leaves the data folders, or a scene runs that could load it
+    // only past kScenePictureBytes (the log says so once a scene).
     TalkImage CreateImage(const std::string& file);
     // The body of the four message calls.
     void ShowMessage(const std::vector<std::string>& names, const std::string& text, int voice,
@@ -160,6 +170,13 @@ public:
 
     std::shared_ptr<IDrawPhysicalLayer> m_Pictures;  // loads and frees the cached pictures
     std::unordered_map<std::u16string, TalkImage> m_PictureCache;
+    // What the running scene has loaded into the cache, from its start to EndScene.
+    struct stScenePictures {
+        bool m_Counting = false;  // a scene runs; set-up loads are not counted
+        int64_t m_Bytes = 0;
+        std::unordered_set<std::u16string> m_Refused;  // cache keys refused in this scene
+        bool m_Told = false;
+    } m_ScenePictures;
     std::shared_ptr<ADVDrawLayer> m_DrawLayer;
     bool m_Finished = true;
     lua_State* m_Lua = nullptr;
@@ -200,6 +217,9 @@ private:
     // Starts the stored scenario on a new coroutine; false (reported) when it cannot load.
     bool StartThread();
     void RegisterLuaClasses();
+    // Counts a picture newly loaded in a running scene against its bound; false when it would
+    // pass it: the picture is given back and its file refused for the rest of the scene.
+    bool KeepScenePicture(const std::u16string& key, const std::string& path, TalkImage image);
     // Where a named character goes and what it shows there, as the slots stand before a change.
     struct stPlacement {
         int m_Position;

@@ -6,6 +6,7 @@
 #include "adv/TextLayout.h"
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/TextCode.h"
+#include "platform/KitImage.h"
 
 namespace {
 
@@ -58,6 +59,18 @@ void DrawPhysicalLayer::FreeImage(TalkImage image) {
     if (!image) return;
     ReleaseSpriteSet(SetOf(image));
     delete SetOf(image);
+}
+
+int64_t DrawPhysicalLayer::ImageBytes(TalkImage image) {
+    if (!image) return 0;
+    const CSpriteSet& set = *SetOf(image);
+    if (set.m_Frames.empty() || set.m_Frames[0] == -1) return 0;
+    // A load in the background has no size yet: it is waited for (when it can end on its own).
+    const int handle = set.m_Frames[0];
+    if (IsAsyncLoadPending(handle) == 1) WaitAsyncLoad(handle, -1);
+    int width = 0, height = 0;
+    if (GetImageSize(handle, &width, &height) != 0) return 0;
+    return int64_t(width) * height * 4;
 }
 
 void DrawPhysicalLayer::DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t,

@@ -13,7 +13,7 @@
 #include "framework/sound/SoundPlayer.h"
 #include "platform/Kit.h"
 
-int g_GameMode = 0;
+int g_GameMode = GAME_MODE_TITLE;
 int g_PlayFrameCounter = 0;
 int g_ButtonHold[12] = {};
 int64_t g_StepTime = 0;

@@ -90,8 +90,6 @@ void ReportSaveFolderInUse(long holder) {
                                 " is using the save folder " + folder +
                                 ". This copy ends without touching it; close the other copy first.";
     ToStandardError(message);
-    // The log is switched on only once the kit starts, which this copy never does.
-    EnableKitLogFile(g_KitLogFlag);
-    KitLogError(message);
+    // Not in the log: Log.txt lies in that folder and is the other copy's.
     ShowErrorMessage(g_WindowCaption.c_str(), kit::FromUtf8(message).c_str());
 }

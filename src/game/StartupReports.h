@@ -20,5 +20,6 @@ void ReportMissingGameData();
 // Says on standard error why the kit could not start (the kit's log has it already).
 void ReportKitStartFailure();
 // Says that another copy of the game (process `holder`, when known) uses the save folder and that
-// this one ends without touching it: on standard error, in the kit log and in a message box.
+// this one ends without touching it: on standard error and in a message box (the log in that
+// folder is the other copy's).
 void ReportSaveFolderInUse(long holder);

@@ -3,12 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 #include "support/TalkFixture.h"
+#include "support/TempDir.h"
 
 namespace scene_api_test {
 
 using namespace testsupport;
+
+// Runs the code in the layer's state as a coroutine to its end, resuming through every yield;
+// "" or the error.
+std::string RunOn(BasicADVLayer& layer, const std::string& code) {
+    lua_State* L = layer.m_Lua;
+    lua_State* co = lua_newthread(L);
+    const std::string chunk = "local g = g_ADVObject\n" + code;
+    if (luaL_loadbuffer(co, chunk.data(), chunk.size(), "=api") != LUA_OK) return lua_tostring(co, -1);
+    int status;
+    while ((status = lua_resume(co, nullptr, 0)) == LUA_YIELD) lua_settop(co, 0);
+    std::string out = status == LUA_OK ? "" : lua_tostring(co, -1);
+    lua_pop(L, 1);
+    return out;
+}
 
 // Runs chunks directly in the host's state (not as a scene) unless a scene is started.
 class SceneApi : public ::testing::Test {
@@ -21,18 +40,7 @@ protected:
             m_Layer->m_Charas[name] = stCharaEntry{name, std::string("<tume>") + name + "-name</tume>", {}, {}};
         m_Layer->m_Screen->Take();
     }
-    // Runs the code as a coroutine to its end, resuming through every yield; "" or the error.
-    std::string Run(const std::string& code) {
-        lua_State* L = m_Layer->m_Lua;
-        lua_State* co = lua_newthread(L);
-        const std::string chunk = "local g = g_ADVObject\n" + code;
-        if (luaL_loadbuffer(co, chunk.data(), chunk.size(), "=api") != LUA_OK) return lua_tostring(co, -1);
-        int status;
-        while ((status = lua_resume(co, nullptr, 0)) == LUA_YIELD) lua_settop(co, 0);
-        std::string out = status == LUA_OK ? "" : lua_tostring(co, -1);
-        lua_pop(L, 1);
-        return out;
-    }
+    std::string Run(const std::string& code) { return RunOn(*m_Layer, code); }
     std::string Global(const char* name) { return LuaGlobalText(m_Layer->m_Lua, name); }
     std::vector<std::string> Calls() { return m_Layer->m_Screen->Take(); }
     const stCharaSlot& Slot(int i) { return m_Layer->m_Slots[static_cast<size_t>(i)]; }
@@ -170,6 +178,104 @@ TEST_F(SceneApi, PicturesAreCachedByPathAndDrawImageIsAnImageObject) {
     EXPECT_EQ(image->m_Src.m_Sx, 14);
     EXPECT_TRUE(image->m_Mirror);
     EXPECT_EQ(image->m_Image, reinterpret_cast<TalkImage>(1));
+}
+
+// Files are found without regard to case and with either separator, and a loose file also
+// through "." and doubled separators: every spelling of one file is one picture, loaded once,
+// whether the file is loose or in the archive. Names of no file are alike without regard to case.
+TEST(SceneApiPictures, EverySpellingOfAFileIsOnePicture) {
+    TalkData data;
+    data.Loose("talk/pic/a.png", "loose").Archive("talk/pic/b.png", "packed");
+    data.Mount();
+    auto layer = data.MakeLayer();
+    ASSERT_EQ(RunOn(*layer, "a = {g:CreateImage('talk/pic/a.png'), g:CreateImage('TALK/PIC/A.PNG'),\n"
+                            "  g:CreateImage('talk\\\\Pic\\\\a.PNG'), g:CreateImage('talk//pic/a.png'),\n"
+                            "  g:CreateImage('./talk/./pic/a.png'), g:CreateImage('tALK/pIC/a.pNG')}\n"
+                            "b = {g:CreateImage('talk/pic/b.png'), g:CreateImage('Talk\\\\PIC\\\\B.png')}\n"
+                            "g:createCache('talk/pic/none.png') g:createCache('TALK\\\\PIC/NONE.PNG')\n"
+                            "same = true for i = 2, #a do same = same and a[i] == a[1] end\n"
+                            "same = same and #a == 6 and b[1] == b[2] and a[1] ~= b[1]"),
+              "");
+    EXPECT_EQ(LuaGlobalText(layer->m_Lua, "same"), "true");
+    EXPECT_EQ(layer->m_Loader->m_Loads,
+              (std::vector<std::string>{"talk/pic/a.png", "talk/pic/b.png", "talk/pic/none.png"}));
+    EXPECT_EQ(layer->m_PictureCache.size(), 3u);
+}
+
+// A script can make up names of no file without end: the failed loads the cache remembers stop
+// at a bound, and a name past it is looked up anew each time.
+TEST_F(SceneApi, NamesOfNoFileAreRememberedUpToABound) {
+    m_Layer->m_Loader->m_LoadsFail = true;
+    ASSERT_EQ(Run("for i = 1, 5000 do g:createCache('talk/none' .. i .. '.png') end\n"
+                  "g:createCache('talk/none1.png') g:createCache('talk/none5000.png')"),
+              "");
+    EXPECT_EQ(m_Layer->m_PictureCache.size(), 4096u);
+    EXPECT_EQ(m_Layer->m_Loader->m_Loads.size(), 5001u);
+    EXPECT_EQ(m_Layer->m_Loader->m_Loads.back(), "talk/none5000.png");
+}
+
+// The first n entries of a global table of picture handles: "y" for a picture, "n" for none.
+std::string Shown(lua_State* L, const char* name, int n) {
+    std::string out;
+    lua_getglobal(L, name);
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, -1, i);
+        out += lua_touserdata(L, -1) ? 'y' : 'n';
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return out;
+}
+
+// Each scene may load kScenePictureBytes of pictures the cache does not hold yet. Past that a
+// picture is given back, its file gets none for the rest of the scene however it is spelled,
+// and the log says so once. The set-up's loads are never counted (here twice the bound),
+// pictures already cached cost nothing, and the next scene counts anew.
+TEST(SceneApiPictures, EachSceneLoadsPicturesUpToItsBound) {
+    TalkData data;
+    const std::pair<const char*, int64_t> pictures[] = {
+        {"s1", kScenePictureBytes}, {"s2", kScenePictureBytes}, {"a", kScenePictureBytes / 4 * 3},
+        {"b", kScenePictureBytes / 2}, {"c", kScenePictureBytes / 4}, {"d", 1}};
+    auto layer = std::make_unique<TestTalkLayer>();
+    for (const auto& [name, bytes] : pictures) {
+        const std::string path = std::string("talk/pic/") + name + ".png";
+        data.Archive(path, "picture");
+        layer->m_Loader->m_Bytes[path] = bytes;
+    }
+    data.Archive("talk/script/regData.lua", "g_ADVObject:createCache('talk/pic/s1.png')\n"
+                                            "g_ADVObject:createCache('talk/pic/s2.png')")
+        .Archive("talk/script/lib.lua", "function Got(...)\n"
+                                        "  local got = {}\n"
+                                        "  for i, p in ipairs({...}) do got[i] = g_ADVObject:CreateImage(p) end\n"
+                                        "  return got end")
+        .Archive("talk/script/scenario/one.lua",
+                 "one = Got('talk/pic/s1.png', 'talk/pic/s2.png', 'talk/pic/a.png', 'talk/pic/b.png',\n"
+                 "  'talk/pic/c.png', 'TALK\\\\PIC\\\\B.PNG', 'talk/pic/d.png')")
+        .Archive("talk/script/scenario/two.lua", "two = Got('talk/pic/b.png', 'talk/pic/a.png', 'talk/pic/d.png')");
+    data.Mount();
+    ASSERT_TRUE(layer->LateSetUp());
+    TempDir logs;
+    SetKitLogFolder(kit::FromUtf8(logs.Path().string()).c_str());
+    EnableKitLogFile(1);
+    for (const char* scene : {"talk/script/scenario/one.lua", "talk/script/scenario/two.lua"}) {
+        layer->RequestScript(scene);
+        layer->Update();
+        EXPECT_TRUE(layer->IsFinished()) << scene;
+        layer->EndScene();
+    }
+    EnableKitLogFile(0);
+    // One: a (3/4) and c (1/4) fill the bound to the byte, b (1/2) and then d (1 byte) pass it.
+    EXPECT_EQ(Shown(layer->m_Lua, "one", 7), "yyynynn");
+    // Two: b and d are new to it, a is cached.
+    EXPECT_EQ(Shown(layer->m_Lua, "two", 3), "yyy");
+    EXPECT_EQ(layer->m_Loader->m_Loads,
+              (std::vector<std::string>{"talk/pic/s1.png", "talk/pic/s2.png", "talk/pic/a.png", "talk/pic/b.png",
+                                        "talk/pic/c.png", "talk/pic/d.png", "talk/pic/b.png", "talk/pic/d.png"}));
+    EXPECT_EQ(layer->m_Loader->m_Freed, 2);
+    const std::string log = logs.Exists("Log.txt") ? logs.ReadFile("Log.txt") : "";
+    const size_t told = log.find("talk pictures: talk/pic/b.png");
+    EXPECT_NE(told, std::string::npos) << log;
+    EXPECT_EQ(log.find("talk pictures:", told + 1), std::string::npos) << log;
 }
 
 TEST_F(SceneApi, SrcRectKeepsItsPictureObjectAlive) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "adv/TalkBackEnds.h"
 #include "framework/draw/DrawQueue.h"
@@ -113,6 +114,19 @@ TEST_F(TalkBackEndKit, PicturesLoadIntoTheirOwnSetAndQueueWithTheirColourAngleAn
     pictures.DrawImageRotated(nullptr, stDrawRect(0, 0, 1, 1), 0, CADVRect(0, 0, 1, 1), 0xFFFFFFFF, 0, false);
     EXPECT_TRUE(g_DrawQueue.empty());
     pictures.FreeImage(image);
+}
+
+// What a picture takes decoded (4 bytes a pixel), whatever its file's format; none takes nothing.
+TEST_F(TalkBackEndKit, PicturesAnswerTheirDecodedSize) {
+    m_Dir.WriteFile("tall.tga", EncodeTga(PatternImage(24, 96), 32, false));
+    DrawPhysicalLayer pictures;
+    for (const auto& [file, bytes] : {std::pair{"pic.png", 64 * 32 * 4}, std::pair{"tall.tga", 24 * 96 * 4}}) {
+        TalkImage image = pictures.LoadImage((m_Dir / file).u16string());
+        ASSERT_NE(image, nullptr) << file;
+        EXPECT_EQ(pictures.ImageBytes(image), bytes) << file;
+        pictures.FreeImage(image);
+    }
+    EXPECT_EQ(pictures.ImageBytes(nullptr), 0);
 }
 
 TEST_F(TalkBackEndKit, GlyphsAreCentredInTheirCellExceptTheIdeographicStops) {

@@ -152,7 +152,7 @@ protected:
         g_Camera.m_ShakeStrength = 0.0f;
         g_Camera.m_ScrollMode = SCROLL_FOLLOW;
         g_HitStopFrames = g_FreezeFrames = g_SlowFrames = 0;
-        g_GameMode = 0;
+        g_GameMode = GAME_MODE_TITLE;
     }
 
     static Boss_5World& Boss() { return static_cast<Boss_5World&>(*g_Boss); }
@@ -855,7 +855,7 @@ TEST_F(LamdaeTest, TheWorldRecordOnlyRises) {
 TEST_F(LamdaeTest, TheEndingWaitsShowsTheResultsAndLeavesToTheTitleOnDecide) {
     testsupport::TempDir dir;
     testsupport::FileRoot root(dir.Path());
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_SaveData.m_PlaySeconds[0] = 3725;
     Boss_5World& b = Fighting(800.0f, Slot(2, 3));
     HeroAt(300.0f);
@@ -888,7 +888,7 @@ TEST_F(LamdaeTest, TheEndingWaitsShowsTheResultsAndLeavesToTheTitleOnDecide) {
     EXPECT_EQ(g_WipeManager.m_Pattern, 16);
     const int left = FramesUntil(400, [&] { return g_StageScene.m_State == STAGE_SAVE_AND_QUIT; });
     EXPECT_EQ(left, 299);
-    EXPECT_EQ(g_GameMode, 0);
+    EXPECT_EQ(g_GameMode, GAME_MODE_TITLE);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "save.dat"));
 }
 

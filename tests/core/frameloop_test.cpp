@@ -98,9 +98,9 @@ TEST_F(FrameLoopTest, ModesDispatchUnsignedAndUnknownModesPresentNothing) {
 }
 
 TEST_F(FrameLoopTest, UpdateScreenModeEightPassesToTheTitleInOneFrame) {
-    g_GameMode = 8;
+    g_GameMode = GAME_MODE_UPDATE_PROMPT;
     RunFrameBody();
-    EXPECT_EQ(g_GameMode, 0);
+    EXPECT_EQ(g_GameMode, GAME_MODE_TITLE);
     EXPECT_EQ(headless::PresentCount(), 1);
     // The update screen clears to black, the title to white.
     ASSERT_FALSE(headless::DrawLog().empty());

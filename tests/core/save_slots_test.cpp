@@ -155,7 +155,7 @@ TEST_F(SaveSlots, LoadOfAnUnusableFileChangesNothingAndResetsNothing) {
 }
 
 TEST_F(SaveSlots, SaveTakesThePlayStateIntoTheSlotAndWritesAllThreeFiles) {
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_SaveData.m_Slot = 2;
     g_SaveData.m_CurrentMoney = 777;
     g_WorldNo = 5;
@@ -204,7 +204,7 @@ TEST_F(SaveSlots, SaveTakesThePlayStateIntoTheSlotAndWritesAllThreeFiles) {
 }
 
 TEST_F(SaveSlots, SaveOnTheTitleKeepsTheSlotsWorldAndStage) {
-    g_GameMode = 0;
+    g_GameMode = GAME_MODE_TITLE;
     g_SaveData.m_Slot = 0;
     g_SaveData.m_World[0] = 2;
     g_SaveData.m_Stage[0] = 1;
@@ -222,7 +222,7 @@ TEST_F(SaveSlots, SaveOnTheTitleKeepsTheSlotsWorldAndStage) {
 }
 
 TEST_F(SaveSlots, SaveThenLoadGivesTheSameRecord) {
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_SaveData.m_Slot = 1;
     g_WorldNo = 2;
     g_StageNo = 8;
@@ -296,7 +296,7 @@ TEST(SaveSlotOps, ResetSlotGivesNewGameValuesAndKeepsTheRest) {
 TEST(SaveSlotOps, CopySlotCopiesTheSlotDataButNotTheHeroinesStats) {
     TempDir dir;
     g_SaveFolder = kit::FromUtf8(dir.Path().string()) + u"/";
-    g_GameMode = 0;
+    g_GameMode = GAME_MODE_TITLE;
     g_SaveData.m_Slot = 2;
     auto& d = g_SaveData;
     d.m_World[0] = 3;
@@ -337,7 +337,7 @@ TEST(SaveSlotOps, CopySlotCopiesTheSlotDataButNotTheHeroinesStats) {
 TEST(SaveSlotOps, CopyingOntoTheCurrentSlotKeepsTheCopy) {
     TempDir dir;
     g_SaveFolder = kit::FromUtf8(dir.Path().string()) + u"/";
-    g_GameMode = 0;
+    g_GameMode = GAME_MODE_TITLE;
     const stSaveHooks saved = g_SaveHooks;
     // The play state as the game would take it: money, maximum HP and map place of the
     // slot last played.

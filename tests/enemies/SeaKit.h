@@ -76,7 +76,7 @@ protected:
     static constexpr float FLOOR = 360.0f;
 
     void SetUp() override {
-        g_GameMode = 5;
+        g_GameMode = GAME_MODE_STAGE;
         g_LevelOffset = 0;
         g_GravitySign = 1;
         // The view at the map's top-left, whatever a stage run before left there.

@@ -88,7 +88,7 @@ TEST_F(BgmTest, SingleTracksLoopAtTheMusicVolumeFromTheirLoopPosition) {
 TEST_F(BgmTest, InvincibilityDefersOtherMusicInAStage) {
     g_BgmInvincibilityActive = Invincible;
     g_Invincible = true;
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_BgmManager.Play(23);
     EXPECT_EQ(g_BgmManager.m_CurrentId, 23);
     g_BgmManager.Play(20);

@@ -74,7 +74,7 @@ protected:
         InstallObjectCreators();
         g_CharacterManager.CreatePools();
         SetPlayerBase(&m_Heroine);
-        g_GameMode = 3;
+        g_GameMode = GAME_MODE_WORLD_MAP;
         g_SaveData.m_Slot = 0;
         // The tables the nodes read and write, empty whatever ran before in this process.
         std::memset(g_SaveData.m_StageClears, 0, sizeof g_SaveData.m_StageClears);

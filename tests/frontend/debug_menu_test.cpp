@@ -219,7 +219,7 @@ TEST(DebugMenuOnTheTitle, CancelReturnsToTheMainMenu) {
     harness.Run(200);
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(state, TITLE_MENU);
-    EXPECT_EQ(g_GameMode, 0);
+    EXPECT_EQ(g_GameMode, GAME_MODE_TITLE);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class KeyConfig : public ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        g_GameMode = 0;
+        g_GameMode = GAME_MODE_TITLE;
         g_TitleScreen.m_State = TITLE_KEY_CONFIG;
         Sounds();
     }

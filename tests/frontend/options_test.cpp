@@ -11,7 +11,7 @@ class Options : public ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        g_GameMode = 0;
+        g_GameMode = GAME_MODE_TITLE;
         g_TitleScreen.m_State = TITLE_OPTIONS;
         g_BgmVolume = g_SeVolume = g_VoiceVolume = 50;
         g_ScreenMode = 0;

@@ -298,9 +298,9 @@ TEST_F(SaveSlots, PickingAnEmptySlotStartsANewGameInIt) {
     Tap(KEY_DOWN, SLOT_PICK);
     Tap(KEY_DOWN, SLOT_PICK);  // slot 2
     Tap(KEY_DECIDE, SLOT_PICK);
-    m_Driver.Then([] {}, [] { return g_GameMode == 5; });
+    m_Driver.Then([] {}, [] { return g_GameMode == GAME_MODE_STAGE; });
     Run();
-    ASSERT_EQ(g_GameMode, 5);
+    ASSERT_EQ(g_GameMode, GAME_MODE_STAGE);
     EXPECT_EQ(g_SaveData.m_Slot, 2);
     EXPECT_EQ(g_SaveData.m_Fragments[2][0][1][1], 0);
     EXPECT_EQ(g_SaveData.m_StageBest[2][0][1], STAGE_BEST_NONE);
@@ -318,10 +318,10 @@ TEST_F(SaveSlots, AStoredCursorOutsideTheScreenStartsOnSlotZero) {
         if (frame == 2) cursorAtStart = g_TitleScreen.m_SlotCursor;
     });
     Tap(KEY_DECIDE, SLOT_PICK);
-    m_Driver.Then([] {}, [] { return g_GameMode == 5; });
+    m_Driver.Then([] {}, [] { return g_GameMode == GAME_MODE_STAGE; });
     Run();
     EXPECT_EQ(cursorAtStart, 7);
-    ASSERT_EQ(g_GameMode, 5);
+    ASSERT_EQ(g_GameMode, GAME_MODE_STAGE);
     EXPECT_EQ(g_SaveData.m_Slot, 0);
     EXPECT_EQ(g_LastSlotTable[0][0], 0);
 }

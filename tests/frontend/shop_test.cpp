@@ -77,7 +77,7 @@ protected:
         g_CharacterManager.m_StageObjects.clear();
         InstallShopHooks();
         SetPlayerBase(&g_Player);
-        g_GameMode = 5;
+        g_GameMode = GAME_MODE_STAGE;
         cSaveData& d = g_SaveData;
         d.m_Slot = 0;
         d.m_CurrentMoney = d.m_Money[0] = 1000;
@@ -632,7 +632,7 @@ TEST_F(ShopTest, MusicUnderTheInvincibilityTrackIsTheOneRestored) {
 }
 
 TEST_F(ShopTest, OnTheWorldMapLeavingReturnsToWalking) {
-    g_GameMode = 3;
+    g_GameMode = GAME_MODE_WORLD_MAP;
     g_StageSelect.m_State = 6;
     Browse(4);
     Frame({BTN_CANCEL});

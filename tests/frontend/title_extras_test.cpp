@@ -95,7 +95,7 @@ TEST_F(TitleExtras, StartOfPlayReleasesTheExtrasPictures) {
                 for (int slot = SPR_CUTIN_01; slot <= SPR_STAND_COELA; ++slot)
                     framesInPlay += g_SpriteSets[slot]->m_Frames.size();
             },
-            [] { return g_GameMode == 5; });
+            [] { return g_GameMode == GAME_MODE_STAGE; });
     Run();
     EXPECT_EQ(loadedBefore, 1);
     EXPECT_EQ(framesBefore, 1u);

@@ -49,7 +49,7 @@ TEST_F(TitleScreen, WhileLoadingOnlyTheBackdropRunsAndNoInputIsTaken) {
     EXPECT_EQ(g_TitleScreen.m_State, TITLE_MENU);
     EXPECT_EQ(g_TitleScreen.m_MenuCursor, TITLE_ITEM_START);
     EXPECT_EQ(g_TitleScreen.m_MenuTimer, 0);
-    EXPECT_EQ(g_GameMode, 0);
+    EXPECT_EQ(g_GameMode, GAME_MODE_TITLE);
 }
 
 // The menu waits 40 drawn frames after every reset and after a Cancel from the slot screen,
@@ -282,14 +282,15 @@ TEST_F(TitleScreen, PickingASlotStartsItsHubStageAfterSixtyFrames) {
             },
             [] { return g_TitleScreen.m_State == TITLE_START_PLAY; });
     m_Driver.Observe([&](int) {
-        if (g_GameMode == 0 && g_TitleScreen.m_State == TITLE_START_PLAY) lastTitleCounter = g_TitleScreen.m_FrameCounter;
-        if (g_GameMode == 5 && counterBeforeStart < 0) counterBeforeStart = lastTitleCounter;
+        if (g_GameMode == GAME_MODE_TITLE && g_TitleScreen.m_State == TITLE_START_PLAY)
+            lastTitleCounter = g_TitleScreen.m_FrameCounter;
+        if (g_GameMode == GAME_MODE_STAGE && counterBeforeStart < 0) counterBeforeStart = lastTitleCounter;
     });
     Run();
     EXPECT_EQ(wipeAtPick, 15);
     EXPECT_FALSE(queuedBefore);
     EXPECT_EQ(counterBeforeStart, 59);  // the frame after it showed 59 started play
-    EXPECT_EQ(g_GameMode, 5);
+    EXPECT_EQ(g_GameMode, GAME_MODE_STAGE);
     EXPECT_EQ(g_SaveData.m_Slot, 1);
     EXPECT_EQ(g_LastSlotTable[0][0], 1);
     EXPECT_EQ(g_SaveData.m_CurrentMoney, 500);  // save.dat was read
@@ -323,7 +324,7 @@ TEST_F(TitleScreen, ANewGameStartsTheHubOnceAndCountsOneTry) {
                 stageObjects = g_CharacterManager.m_StageObjects.size();
                 mapObjects = g_CharacterManager.m_WorldMapObjects.size();
             },
-            [&] { return g_GameMode == 5 && ++framesInPlay > 30; });
+            [&] { return g_GameMode == GAME_MODE_STAGE && ++framesInPlay > 30; });
     const int startsBefore = g_StageScene.m_StartCount;
     Run();
     ASSERT_TRUE(m_Driver.Done());
@@ -357,14 +358,14 @@ TEST_F(TitleScreen, SaveAndQuitReturnsToTheMenuWithoutReloading) {
                 seVolumeSet = 0.3f;
                 g_StageScene.SaveAndQuitToTitle();
             },
-            [] { return g_GameMode == 5; })
+            [] { return g_GameMode == GAME_MODE_STAGE; })
         .Then(
             [&] {
                 loadedAfter = g_TitleScreen.m_Loaded;
                 stateAfter = g_TitleScreen.m_State;
                 seVolumeAfter = g_Se_titlefocus->m_VolumeFactor;
             },
-            [] { return g_GameMode == 0 && g_TitleScreen.m_FrameCounter > 5; });
+            [] { return g_GameMode == GAME_MODE_TITLE && g_TitleScreen.m_FrameCounter > 5; });
     Run();
     EXPECT_EQ(loadedAfter, 1);
     EXPECT_EQ(stateAfter, TITLE_MENU);

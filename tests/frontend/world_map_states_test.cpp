@@ -76,7 +76,7 @@ TEST_F(WorldMapFrame, MenuOpensMovesAndResumes) {
     Frame({BTN_UP});
     Frame({BTN_DECIDE});  // "no"
     EXPECT_EQ(g_StageSelect.m_State, MAP_WALK);
-    EXPECT_EQ(g_GameMode, 3);
+    EXPECT_EQ(g_GameMode, GAME_MODE_WORLD_MAP);
 
     // Decide held at count 1 keeps the menu shut; Cancel from the menu resumes walking.
     Frame({BTN_MENU, BTN_DECIDE});
@@ -168,10 +168,10 @@ TEST_F(WorldMapFrame, TheStageEntryFlagStartsTheStageAfterSixtyFrames) {
     g_StageNo = 1;
     g_StageScene.m_HeartGroupBroken[3] = 1;  // a barrier group broken in an earlier visit
     for (int i = 0; i < 59; ++i) Frame();
-    EXPECT_EQ(g_GameMode, 3);
+    EXPECT_EQ(g_GameMode, GAME_MODE_WORLD_MAP);
     EXPECT_EQ(g_StageScene.m_HeartGroupBroken[3], 1);
     Frame();
-    EXPECT_EQ(g_GameMode, 5);
+    EXPECT_EQ(g_GameMode, GAME_MODE_STAGE);
     EXPECT_EQ(g_StageSelect.m_StageEntry, 0);
     EXPECT_EQ(g_StageScene.m_HeartGroupBroken[3], 0);
     EXPECT_EQ(g_StageSelect.m_ReturnPoint.x, 280.0f);

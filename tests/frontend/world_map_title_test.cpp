@@ -26,7 +26,7 @@ TEST(WorldMapInGame, TheMenuReturnsToTheTitleAndSaves) {
     const std::string savePath = harness.SavePath("save.dat");
     const auto mapState = [](int state) {
         return [state] {
-            return g_GameMode == 3 && g_StageSelect.m_Loaded && g_StageSelect.m_State == state &&
+            return g_GameMode == GAME_MODE_WORLD_MAP && g_StageSelect.m_Loaded && g_StageSelect.m_State == state &&
                    g_StageSelect.m_FrameCounter > 3;
         };
     };
@@ -45,7 +45,7 @@ TEST(WorldMapInGame, TheMenuReturnsToTheTitleAndSaves) {
                 PlayerBase().m_Y = 280.0f;
                 g_StageSelect.m_State = MAP_WALK;
                 g_StageSelect.m_FrameCounter = 0;
-                g_GameMode = 3;
+                g_GameMode = GAME_MODE_WORLD_MAP;
                 LoadWorldMapResources();
                 LoadWorldMap();
             },
@@ -55,10 +55,10 @@ TEST(WorldMapInGame, TheMenuReturnsToTheTitleAndSaves) {
         .Tap(KEY_DECIDE, [] { return g_StageSelect.m_MenuCursor == MAP_MENU_TITLE; })
         .Tap(KEY_DOWN, [] { return g_StageSelect.m_Confirming == 1; })
         .Tap(KEY_DECIDE, [] { return g_StageSelect.m_YesNo == 0; })
-        .Then([&] { modeAfter = g_GameMode; }, [] { return g_GameMode != 3; });
+        .Then([&] { modeAfter = g_GameMode; }, [] { return g_GameMode != GAME_MODE_WORLD_MAP; });
     driver.Observe([&](int) {
-        if (g_GameMode == 3) wasOnMap = true;
-        if (!wasOnMap || g_GameMode != 0 || savedOnReturn) return;
+        if (g_GameMode == GAME_MODE_WORLD_MAP) wasOnMap = true;
+        if (!wasOnMap || g_GameMode != GAME_MODE_TITLE || savedOnReturn) return;
         savedOnReturn = std::filesystem::exists(savePath);
         titleState = g_TitleScreen.m_State;
         if (savedOnReturn) {

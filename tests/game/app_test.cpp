@@ -101,7 +101,7 @@ TEST(StartUp, AFailingKitStartEndsTheProgramWithoutGameOrShutdownSayingWhy) {
     EXPECT_EQ(g_GameRunning, 0);
     EXPECT_EQ(g_FrameworkReady, 0);
     EXPECT_EQ(headless::PumpedFrames(), 0);
-    EXPECT_NE(g_GameMode, 8);  // GameInit never ran
+    EXPECT_NE(g_GameMode, GAME_MODE_UPDATE_PROMPT);  // GameInit never ran
 }
 
 TEST(StartUp, WorkingFolderBecomesTheProgramFolder) {
@@ -146,7 +146,7 @@ TEST(StartUp, FirstFrameRunsTheUpdateScreenThenTheTitle) {
     GameHarness h;
     h.Folder().WriteFile("Version.dat", "1.01");
     h.Run(2);
-    EXPECT_EQ(g_GameMode, 0);
+    EXPECT_EQ(g_GameMode, GAME_MODE_TITLE);
     EXPECT_EQ(headless::PresentCount(), 2);
     EXPECT_TRUE(h.Folder().Exists("UpdateURL.dat"));
     EXPECT_EQ(h.Folder().ReadFile("UpdateURL.dat"), "");

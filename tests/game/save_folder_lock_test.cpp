@@ -92,6 +92,7 @@ TEST(OneCopyPerSaveFolder, ASecondCopyIsRefusedWithoutTouchingTheSavesAndAKilled
     GameHarness h;
     h.Folder().WriteFile("save/save.dat", "the first copy's progress");
     h.Folder().WriteFile("save/globalsave.dat", "the first copy's options");
+    h.Folder().WriteFile("save/Log.txt", "the first copy's log\n");
     const std::string folder = (h.Folder() / "save").string();
     OtherCopy first(folder);
     ASSERT_TRUE(first.Claimed());
@@ -102,14 +103,13 @@ TEST(OneCopyPerSaveFolder, ASecondCopyIsRefusedWithoutTouchingTheSavesAndAKilled
     const std::string message = "Another copy of the game (process " + std::to_string(first.Pid()) +
                                 ") is using the save folder " + folder + ". This copy ends without touching it";
     ASSERT_EQ(headless::ShownMessages().size(), 1u);
-    const std::string log = h.Folder().ReadFile("save/Log.txt");
-    for (const std::string& told : {err, kit::ToUtf8(headless::ShownMessages()[0].text), log})
+    for (const std::string& told : {err, kit::ToUtf8(headless::ShownMessages()[0].text)})
         EXPECT_NE(told.find(message), std::string::npos) << told;
-    EXPECT_NE(log.find("error: " + message), std::string::npos) << log;
     EXPECT_EQ(g_KitUp, 0);  // no window
     EXPECT_EQ(headless::PumpedFrames(), 0);
     EXPECT_EQ(h.Folder().ReadFile("save/save.dat"), "the first copy's progress");
     EXPECT_EQ(h.Folder().ReadFile("save/globalsave.dat"), "the first copy's options");
+    EXPECT_EQ(h.Folder().ReadFile("save/Log.txt"), "the first copy's log\n");  // not a line more
     EXPECT_EQ(FilesIn(h.Folder() / "save"),
               (std::set<std::string>{"Log.txt", "globalsave.dat", "kaliso2.lock", "save.dat"}));
 

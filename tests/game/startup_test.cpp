@@ -55,7 +55,7 @@ TEST(MissingData, EndsAtOnceNamingTheFolderAndHowToMakeTheDemoData) {
     EXPECT_EQ(err.find("lib.lua"), std::string::npos) << err;
     EXPECT_EQ(h.Folder().ReadFile("save/Log.txt").find("lib.lua"), std::string::npos);
     EXPECT_EQ(headless::PumpedFrames(), 0);  // no blank window runs
-    EXPECT_NE(g_GameMode, 8);                 // nor does the game start
+    EXPECT_NE(g_GameMode, GAME_MODE_UPDATE_PROMPT);                 // nor does the game start
     EXPECT_FALSE(headless::IsStarted());      // the kit was shut down
     const std::string folder = h.Folder().Path().string();
     ASSERT_EQ(headless::ShownMessages().size(), 1u);
@@ -162,7 +162,7 @@ TEST_P(InterruptedStart, EndsCleanlyWithCodeZeroAndWritesNoSave) {
     EXPECT_EQ(h.Run(100), 0);
     EXPECT_FALSE(h.Exited());
     EXPECT_EQ(headless::PumpedFrames(), 0);  // the frame loop never ran
-    EXPECT_NE(g_GameMode, 8);                 // start-up stopped part way
+    EXPECT_NE(g_GameMode, GAME_MODE_UPDATE_PROMPT);                 // start-up stopped part way
     EXPECT_EQ(g_GameRunning, 0);
     EXPECT_FALSE(headless::IsStarted());      // the kit was shut down
     EXPECT_EQ(g_KitUp, GetParam() == 0 ? 0 : 1);  // no window for an end before the kit's start

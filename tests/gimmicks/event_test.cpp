@@ -396,7 +396,7 @@ TEST_F(StaffRollTest, LeavesForTheTitleWithTheSlotSaved) {
     EXPECT_EQ(g_StageScene.m_State, STAGE_PLAY);
     MoveAt(300, false);
     EXPECT_EQ(g_StageScene.m_State, STAGE_SAVE_AND_QUIT);
-    EXPECT_EQ(g_GameMode, 0);
+    EXPECT_EQ(g_GameMode, GAME_MODE_TITLE);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "save.dat"));
 }
 

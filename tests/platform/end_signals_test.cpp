@@ -1,5 +1,6 @@
 // The end signals: once caught, SIGTERM, SIGINT and SIGHUP only note that the program must end,
-// and a wait for another process (-pid) gives way to them.
+// one ignored before (SIGHUP under nohup) stays ignored, and a wait for another process (-pid)
+// gives way to them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -38,6 +39,23 @@ TEST_P(EndSignal, IsNotedNotObeyedAndTheOldHandlerComesBackWithTheLastRelease) {
     os::CatchEndSignals();
     EXPECT_FALSE(os::EndSignalCaught());
     os::ReleaseEndSignals();
+}
+
+// Started under nohup (or with any end signal ignored): the signal stays ignored while the
+// others are caught, and is no end of the program.
+TEST_P(EndSignal, OneIgnoredBeforeStaysIgnored) {
+    ASSERT_NE(::signal(GetParam(), SIG_IGN), SIG_ERR);
+    os::CatchEndSignals();
+    EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
+    for (int other : os::END_SIGNALS)
+        if (other != GetParam()) EXPECT_NE(HandlerOf(other), SIG_DFL) << sigabbrev_np(other);
+    ASSERT_EQ(std::raise(GetParam()), 0);
+    EXPECT_FALSE(os::EndSignalCaught());
+    os::ReleaseEndSignals();
+    EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
+    for (int other : os::END_SIGNALS)
+        if (other != GetParam()) EXPECT_EQ(HandlerOf(other), SIG_DFL) << sigabbrev_np(other);
+    ::signal(GetParam(), SIG_DFL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

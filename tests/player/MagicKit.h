@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         HeroTest::SetUp();
         InstallObjectCreators();
-        g_GameMode = 5;  // the factory keeps what it makes in the stage list
+        g_GameMode = GAME_MODE_STAGE;  // the factory keeps what it makes in the stage list
         SetPlayerBase(&g_Player);
         cPlayer& p = g_Player;
         p.EnterStage();
@@ -84,7 +84,7 @@ protected:
     void TearDown() override {
         g_CharacterManager.m_StageObjects.clear();
         g_Boss.reset();
-        g_GameMode = 0;
+        g_GameMode = GAME_MODE_TITLE;
         SetPlayerBase(nullptr);
         HeroTest::TearDown();
     }

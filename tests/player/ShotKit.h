@@ -39,7 +39,7 @@ protected:
         for (int slot : {int(SPR_ENEMY_BULLET), int(SPR_COMMON_ENEMY)})
             g_SpriteSets[slot]->m_Frames.push_back(cSetImage::Cached(1));
 
-        g_GameMode = 5;
+        g_GameMode = GAME_MODE_STAGE;
         SetPlayerBase(&g_Player);
         m_Creators.objects[421] = MakeObject<421>;
         m_Creators.objects[509] = MakeObject<509>;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         g_CharacterManager.CreatePools();
         InstallObjectCreators();
-        g_GameMode = 5;
+        g_GameMode = GAME_MODE_STAGE;
     }
 };
 

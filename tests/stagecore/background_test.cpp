@@ -34,7 +34,7 @@ protected:
         CreateSpriteSets(SPRITE_SET_COUNT);
         g_StageBackground = stStageBackground();
         g_Camera = cCamera();
-        g_GameMode = 5;
+        g_GameMode = GAME_MODE_STAGE;
         g_WorldNo = 1, g_StageNo = 1, g_MapPhase = 0;
         g_StageScene.m_StateFrames = 1;
         g_CharacterManager.CreatePools();

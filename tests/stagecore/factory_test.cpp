@@ -216,9 +216,9 @@ TEST_F(Factory, ABossReplacesTheCurrentOne) {
 }
 
 TEST_F(Factory, WorldMapNodesAndTheListByGameMode) {
-    g_GameMode = 0;
+    g_GameMode = GAME_MODE_TITLE;
     Manager().SpawnObject(240, 200, 120, 0, 0, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    g_GameMode = 3;
+    g_GameMode = GAME_MODE_WORLD_MAP;
     Manager().SpawnObject(242, 40, 40, 0, 0, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(Manager().m_StageObjects.empty());
     ASSERT_EQ(Manager().m_WorldMapObjects.size(), 2u);
@@ -227,7 +227,7 @@ TEST_F(Factory, WorldMapNodesAndTheListByGameMode) {
     EXPECT_EQ(Manager().m_WorldMapObjects[1]->m_ParamA, 0.0f);
 
     // Any other mode makes the object, deletes it, and still uses up its id.
-    g_GameMode = 8;
+    g_GameMode = GAME_MODE_UPDATE_PROMPT;
     Manager().SpawnObject(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(Manager().m_WorldMapObjects.size(), 2u);
     EXPECT_TRUE(Manager().m_StageObjects.empty());
@@ -244,7 +244,7 @@ TEST_F(Factory, NoMessageObjectWhileTheTalkStripIsLocked) {
 
 TEST(FactoryHook, WithoutATableNothingButCoinsIsMade) {
     g_CharacterManager.CreatePools();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     Manager().SpawnObject(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     Manager().SpawnObject(17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(Manager().m_StageObjects.empty());

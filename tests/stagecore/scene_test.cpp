@@ -589,17 +589,17 @@ TEST_F(Scene, ADoorIntoNothingLeadsBackToTheHubAndAnEmptyHubToTheTitle) {
     EXPECT_EQ(g_WorldNo, 1) << "a slot saved in world 0 would show as empty";
     EXPECT_NE(log.Text().find("stage/0_0.dsm cannot be played: the file cannot be opened; back to the hub"),
               std::string::npos);
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     int f = 0;
-    for (; f < 400 && g_GameMode == 5; ++f) Frame();
+    for (; f < 400 && g_GameMode == GAME_MODE_STAGE; ++f) Frame();
     EXPECT_LT(f, 400);
-    EXPECT_EQ(g_GameMode, 0) << "at the title";
+    EXPECT_EQ(g_GameMode, GAME_MODE_TITLE) << "at the title";
     EXPECT_EQ(log.Errors(), 2);
     EXPECT_NE(log.Text().find("stage/1_0.dsm cannot be played: the file cannot be opened; back to the title"),
               std::string::npos);
     EXPECT_TRUE(saves.Exists("save.dat"));
     g_StageScene.m_State = STAGE_PLAY;
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_SaveFolder.clear();
 }
 

@@ -54,7 +54,7 @@ protected:
         g_CharacterManager.CreatePools();
         SetPlayerBase(&m_Heroine);
         g_WorldNo = 1, g_StageNo = 1;
-        g_GameMode = 5;
+        g_GameMode = GAME_MODE_STAGE;
     }
     void TearDown() override {
         g_StageScene.ClearStage();

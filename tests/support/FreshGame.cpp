@@ -126,7 +126,7 @@ void ResetCore() {
     g_QuitRequested = 0;
     g_PostPageAddress.clear();
 
-    g_GameMode = 0;
+    g_GameMode = GAME_MODE_TITLE;
     g_PlayFrameCounter = 0;
     Zero(g_ButtonHold);
     g_StepTime = 0;

@@ -26,7 +26,7 @@ void cSandboxObject::Move() {
 
 cObjectSandbox::cObjectSandbox() {
     g_CharacterManager.CreatePools();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_GravitySign = 1;
     g_StageScene.m_State = STAGE_PLAY;
     g_Camera.m_X = g_Camera.m_Y = 0.0f;

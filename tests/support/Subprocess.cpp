@@ -51,6 +51,7 @@ bool AwaitEnd(pid_t pid, Clock::time_point deadline) {
 // While the program is not collected its group's number cannot go to another process.
 stExit Finish(pid_t pid, int seconds) {
     stExit result;
+    result.limit = seconds;
     if (!AwaitEnd(pid, Clock::now() + std::chrono::seconds(seconds))) {
         result.timedOut = true;
         ::kill(-pid, SIGTERM);
@@ -68,7 +69,7 @@ stExit Finish(pid_t pid, int seconds) {
 bool stExit::Succeeded() const { return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 std::string stExit::Describe() const {
-    if (timedOut) return "ended after running " + std::to_string(kProgramSeconds) + " s or more";
+    if (timedOut) return "ended after running " + std::to_string(limit) + " s or more";
     if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
     return "status " + std::to_string(status);

@@ -18,8 +18,9 @@ constexpr int kProgramSeconds = 240;
 struct stExit {
     int status = -1;  // as waitpid gives it
     bool timedOut = false;
+    int limit = 0;  // the seconds it was given
     bool Succeeded() const;
-    // "exit 0", "exit 3", "killed by signal 15", "ended after running 240 s".
+    // "exit 0", "exit 3", "killed by signal 15", "ended after running 240 s or more" (its limit).
     std::string Describe() const;
 };
 

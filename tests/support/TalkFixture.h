@@ -45,16 +45,25 @@ public:
     int m_Busy = 0;
 };
 
-// Hands out a new handle for every load and records the paths asked for.
+// Hands out a new handle for every load (none once told that loads fail), records the paths
+// asked for, and gives each picture the decoded size a test set for its path (0 unless set).
 class CountingPictures : public NullDrawPhysicalLayer {
 public:
     TalkImage LoadImage(const std::u16string& path) override {
         m_Loads.emplace_back(path.begin(), path.end());
-        return reinterpret_cast<TalkImage>(static_cast<uintptr_t>(m_Loads.size()));
+        return m_LoadsFail ? nullptr : reinterpret_cast<TalkImage>(static_cast<uintptr_t>(m_Loads.size()));
     }
     void FreeImage(TalkImage) override { ++m_Freed; }
+    int64_t ImageBytes(TalkImage image) override {
+        const auto load = reinterpret_cast<uintptr_t>(image);
+        if (load == 0 || load > m_Loads.size()) return 0;
+        auto it = m_Bytes.find(m_Loads[load - 1]);
+        return it == m_Bytes.end() ? 0 : it->second;
+    }
     std::vector<std::string> m_Loads;
+    std::map<std::string, int64_t> m_Bytes;  // by path as loaded
     int m_Freed = 0;
+    bool m_LoadsFail = false;
 };
 
 // A talk host on the recording screen, null back-ends (or a picture loader that counts) and

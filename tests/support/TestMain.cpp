@@ -1,5 +1,6 @@
 // The main of every headless test program: the test framework, the game's state put back
-// before each test (FreshGame.h says why), and a watchdog on each test's time.
+// before each test (FreshGame.h says why), and a watchdog on each test's time and on each
+// suite's set-up and tear-down.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,15 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "support/FreshGame.h"
 #include "support/Subprocess.h"
 
 namespace {
 
-// A test running longer than this is taken as hung: the program says which one, ends the
-// programs it started and aborts, rather than holding its ctest slot until the limit for the
-// whole program. The longest tests take a minute or two under the sanitizers.
+// A test, or a suite's set-up or tear-down (one plays every demo stage before its tests), running
+// longer than this is taken as hung: the program says which one, ends the programs it started and
+// aborts, rather than holding its ctest slot until the limit for the whole program. The
+// longest tests take a minute or two under the sanitizers.
 // KALISO_TEST_SECONDS sets another limit; 0 turns the watchdog off (for a debugger).
 constexpr unsigned kTestSeconds = 300;
 
@@ -36,16 +39,31 @@ extern "C" void OnTestTooLong(int) {
     std::abort();
 }
 
+// Each stretch is timed on its own: the suite's set-up (from its start to its first test), each
+// test, and what follows a test up to the next one or the suite's end (its tear-down).
 class cWatchdog : public ::testing::EmptyTestEventListener {
 public:
     explicit cWatchdog(unsigned seconds) : m_Seconds(seconds) { std::signal(SIGALRM, OnTestTooLong); }
-    void OnTestStart(const ::testing::TestInfo& test) override {
-        std::snprintf(g_Running, sizeof g_Running, "%s.%s", test.test_suite_name(), test.name());
-        ::alarm(m_Seconds);
+    void OnTestSuiteStart(const ::testing::TestSuite& suite) override {
+        Arm("the set-up of suite " + std::string(suite.name()) + " (SetUpTestSuite)");
     }
-    void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(0); }
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        Arm(std::string(test.test_suite_name()) + "." + test.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        Arm("the tear-down of suite " + std::string(test.test_suite_name()) + " (TearDownTestSuite)");
+    }
+    void OnTestSuiteEnd(const ::testing::TestSuite&) override { ::alarm(0); }
 
 private:
+    // The running alarm is stopped before the name changes, so the handler never reads it half
+    // written.
+    void Arm(const std::string& what) {
+        ::alarm(0);
+        std::snprintf(g_Running, sizeof g_Running, "%s", what.c_str());
+        ::alarm(m_Seconds);
+    }
+
     unsigned m_Seconds;
 };
 

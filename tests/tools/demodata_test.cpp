@@ -280,9 +280,6 @@ TEST_F(DemoDataTest, HerSheetShowsEveryCellOfHerPoseTable) {
     EXPECT_EQ(pixel(PLAYER_SHEET_W - 2, 2000)[3], 0);  // no cell there
 }
 
-// The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the
-// strip line their pieces up by fixed offsets: each piece is painted where it is cut, at the
-// size the offsets assume.
 // The HUD draws its labels level with its digits and the magic slots' rings and icons in front
 // of them: where a digit of a number is drawn, no piece of the HUD's sheet is opaque. Each
 // place is the screen's, with the piece drawn over it (source x, y, drawn at x, y).
@@ -327,6 +324,9 @@ TEST_F(DemoDataTest, TheHudsPiecesLeaveItsDigitsInSight) {
     }
 }
 
+// The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the
+// strip line their pieces up by fixed offsets: each piece is painted where it is cut, at the
+// size the offsets assume.
 TEST_F(DemoDataTest, StageScreenPiecesLieWhereTheSceneCutsThem) {
     auto opaqueIn = [](const stImagePixels& image, int x, int y, int w, int h) {
         int opaque = 0;

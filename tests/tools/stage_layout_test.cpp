@@ -363,7 +363,7 @@ TEST(StageLayoutTest, EveryDemoStageIsPlacedByTheLoader) {
     InstallObjectCreators();
     g_CharacterManager.CreatePools();
     SetPlayerBase(&heroine);
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     for (const auto& [name, text] : DemoLayouts()) {
         SCOPED_TRACE(name);
         const CStageModel stage = Parse(text, name);
@@ -405,7 +405,7 @@ TEST(StageLayoutTest, TheDemoRouteSwitchesModesThreeOneTwo) {
     CreateSpriteSets(SPRITE_SET_COUNT);
     InstallObjectCreators();
     g_CharacterManager.CreatePools();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_StageScene.m_State = STAGE_PLAY;
     const CStageModel stage = Parse(DemoLayouts().at("3_2.txt"), "3_2.txt");
     g_StageScene.ClearStage();

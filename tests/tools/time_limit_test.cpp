@@ -53,6 +53,7 @@ TEST(TimeLimit, AProgramPastItsLimitIsEndedWithWhatItStarted) {
         testsupport::RunShell("sleep 600 & echo $! > " + (dir / "sleeper").string() + "; wait", 1);
     EXPECT_TRUE(end.timedOut);
     EXPECT_FALSE(end.Succeeded());
+    EXPECT_EQ(end.Describe(), "ended after running 1 s or more");
     EXPECT_LT(t::Clock::now() - start, std::chrono::seconds(30));
     const pid_t sleeper = t::ReadPid(dir, "sleeper");
     ASSERT_GT(sleeper, 0);
@@ -100,3 +101,44 @@ TEST(TimeLimit, DISABLED_Hangs) {
     testsupport::cProgram sleeper("echo $$ > " + std::string(note) + "; exec sleep 600");
     std::this_thread::sleep_for(std::chrono::seconds(600));
 }
+
+// A suite's set-up and tear-down run outside its tests and are timed all the same: run alone
+// with a limit of one second, a suite whose set-up or tear-down hangs is named and aborted.
+TEST(TimeLimit, ASuiteSetUpOrTearDownPastItsLimitEndsItsProgram) {
+    namespace t = time_limit_test;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const struct {
+        const char* suite;
+        const char* told;
+    } cases[] = {
+        {"DISABLED_HangingSetUp", "the set-up of suite DISABLED_HangingSetUp (SetUpTestSuite) ran past its time limit"},
+        {"DISABLED_HangingTearDown",
+         "the tear-down of suite DISABLED_HangingTearDown (TearDownTestSuite) ran past its time limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suite);
+        testsupport::TempDir dir;
+        const auto start = t::Clock::now();
+        const testsupport::stExit end = testsupport::RunShell(
+            "exec env -u GTEST_OUTPUT -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX KALISO_TEST_SECONDS=1 " + self +
+                " --gtest_also_run_disabled_tests --gtest_filter=" + c.suite + ".* > /dev/null 2> " +
+                (dir / "err").string(),
+            60);
+        EXPECT_LT(t::Clock::now() - start, std::chrono::seconds(30));
+        EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGABRT) << end.Describe();
+        EXPECT_NE(dir.ReadFile("err").find(c.told), std::string::npos) << dir.ReadFile("err");
+    }
+}
+
+// Run only by the test above: suites that hang before and after their one test.
+class DISABLED_HangingSetUp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { std::this_thread::sleep_for(std::chrono::seconds(600)); }
+};
+TEST_F(DISABLED_HangingSetUp, NeverStarts) {}
+
+class DISABLED_HangingTearDown : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { std::this_thread::sleep_for(std::chrono::seconds(600)); }
+};
+TEST_F(DISABLED_HangingTearDown, Passes) {}

@@ -63,20 +63,20 @@ protected:
     stUnplayableRun Play(int frames, bool intoThePit) {
         stUnplayableRun run;
         auto hubPlays = [] {
-            return g_GameMode == 5 && g_WorldNo == 1 && g_StageNo == 0 && g_StageScene.m_State == STAGE_PLAY &&
-                   g_StageScene.m_ResourcesReady;
+            return g_GameMode == GAME_MODE_STAGE && g_WorldNo == 1 && g_StageNo == 0 &&
+                   g_StageScene.m_State == STAGE_PLAY && g_StageScene.m_ResourcesReady;
         };
         m_Driver.Tap(titletest::KEY_DECIDE, titletest::MenuReady())
             .Tap(titletest::KEY_DOWN, titletest::InState(TITLE_SAVE_SLOTS))
             .Tap(titletest::KEY_DECIDE, titletest::InSlotState(SLOT_PICK));
         if (intoThePit) m_Driver.Tap(titletest::KEY_RIGHT, hubPlays, 100);
         m_Driver.Observe([&](int frame) {
-            if (run.m_StartPlay < 0 && g_GameMode == 5) run.m_StartPlay = frame;
+            if (run.m_StartPlay < 0 && g_GameMode == GAME_MODE_STAGE) run.m_StartPlay = frame;
             if (run.m_StartPlay < 0) return;
             if (intoThePit && run.m_Entered < 0 && g_StageScene.m_State == STAGE_MAP_CHANGE) run.m_Entered = frame;
             const bool entered = intoThePit ? run.m_Entered >= 0 : true;
             if (entered && run.m_Back < 0 && frame > run.m_StartPlay + 1 &&
-                ((intoThePit && hubPlays()) || (!intoThePit && g_GameMode == 0)))
+                ((intoThePit && hubPlays()) || (!intoThePit && g_GameMode == GAME_MODE_TITLE)))
                 run.m_Back = frame;
         });
         m_Driver.Install(m_Harness);

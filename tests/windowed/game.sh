@@ -103,17 +103,17 @@ wait_end() {
   code=$?
 }
 
-# wait_signals_caught PID: waits until the game itself (not the shell that starts it) catches
-# SIGHUP, SIGINT and SIGTERM, as /proc shows.
+# wait_signals_caught PID [MASK]: waits until the game itself (not the shell that starts it)
+# catches the signals of MASK (as /proc/PID/status writes it; 4003: SIGHUP, SIGINT and SIGTERM).
 wait_signals_caught() {
-  local i mask
+  local i mask want=$((0x${2:-4003}))
   for ((i = 0; i < limit * 100; ++i)); do
     kill -0 "$1" 2>/dev/null || fail "the game ($1) ended before it caught the end signals"
     if [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$work/kaliso2" ]; then
       mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null)
-      (((0x${mask:-0} & 0x4003) == 0x4003)) && return 0
+      (((0x${mask:-0} & want) == want)) && return 0
     fi
     sleep 0.01
   done
-  fail "the game ($1) did not catch SIGHUP, SIGINT and SIGTERM within ${limit}s"
+  fail "the game ($1) did not catch the signals of mask ${2:-4003} within ${limit}s"
 }

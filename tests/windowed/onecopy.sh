@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One copy per save folder: onecopy.sh <kaliso2 binary>
 # Starts the game from a copy in a temporary folder and, once its window is up, a second copy
-# from the same folder: the second one says the folder is in use (standard error, the log, and a
-# message box, closed here) and ends with exit code 3 without touching the saves, while the first
-# runs on. The first is then killed outright, and a third copy starts normally all the same.
+# from the same folder: the second one says the folder is in use (standard error and a message
+# box, closed here, but not the first copy's log) and ends with exit code 3 without touching the
+# saves, while the first runs on. The first is then killed outright, and a third copy starts
+# normally all the same.
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game.sh"
@@ -38,7 +39,7 @@ wait_end "$second"
 [ "$code" -eq 3 ] || fail "the second copy's exit code is $code, not 3"
 told="Another copy of the game (process $first) is using the save folder $work/save."
 grep -qF "kaliso2: $told" "$work/second.err" || fail "standard error does not say: $told"
-grep -qF "error: $told" "$work/save/Log.txt" || fail "the log does not say: $told"
+grep -qF "$told" "$work/save/Log.txt" && fail "the first copy's log says: $told"
 [ "$(saves)" = "$before" ] || fail "the saves changed (before: $before; now: $(saves))"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 

@@ -211,7 +211,7 @@ public:
 
 // The list of live map objects this mode shows: the stage's in a stage, else the world map's.
 const std::vector<std::unique_ptr<cEnemyObjectBase>>& ObjectList() {
-    return g_GameMode == 5 ? g_CharacterManager.m_StageObjects : g_CharacterManager.m_WorldMapObjects;
+    return g_GameMode == GAME_MODE_STAGE ? g_CharacterManager.m_StageObjects : g_CharacterManager.m_WorldMapObjects;
 }
 
 void HashObject(cFnv1a& h, const cEnemyObjectBase& o) {
@@ -390,7 +390,7 @@ void PrintFrame(stRun& run) {
     j.Int("tiles", static_cast<long long>(cm.m_Tiles.size()));
     j.Int("effects", effects);
     j.Raw("boss", BossJson(g_Boss.get()));
-    j.Bool("talk", g_GameMode == 5 && g_StageScene.m_State == 12);
+    j.Bool("talk", g_GameMode == GAME_MODE_STAGE && g_StageScene.m_State == STAGE_TALK);
     {
         const stTalkStrip& strip = g_StageScene.m_TalkStrip;
         j.Open("strip");
@@ -420,7 +420,7 @@ void PrintFrame(stRun& run) {
     j.Bool("active", g_StageScene.m_Notice.m_Active != 0);
     j.Int("kind", g_StageScene.m_Notice.m_Kind);
     j.Close();
-    if (g_GameMode == 0) {
+    if (g_GameMode == GAME_MODE_TITLE) {
         j.Open("title");
         j.Int("state", g_TitleScreen.m_State);
         j.Int("slot_state", g_TitleScreen.m_SlotState);
@@ -472,7 +472,7 @@ void StartStage(const stReplayOptions& o) {
     g_WorldNo = o.m_World;
     g_StageNo = o.m_StageNo;
     if (!WorldMapResourcesQueued()) LoadWorldMapResources();
-    g_GameMode = 5;
+    g_GameMode = GAME_MODE_STAGE;
     g_StageScene.Start();
     g_CharacterManager.ResetEffects();
 }
@@ -490,11 +490,11 @@ void DriveFrames() {
             g_CharacterManager.CreateEffect(e.m_X, e.m_Y, e.m_Kind, e.m_Value, e.m_Angle, e.m_IntValue, e.m_Alpha,
                                             e.m_AlphaStep, e.m_Scale, e.m_Value2, e.m_Life);
         }
-        if (!talkStarted && g_GameMode == 5 && g_StageScene.m_State == STAGE_PLAY) {
+        if (!talkStarted && g_GameMode == GAME_MODE_STAGE && g_StageScene.m_State == STAGE_PLAY) {
             g_StageScene.StartTalk(o.m_Talk);
             talkStarted = true;
         }
-        if (!magicGiven && g_GameMode == 5 && g_StageScene.m_State == STAGE_PLAY) {
+        if (!magicGiven && g_GameMode == GAME_MODE_STAGE && g_StageScene.m_State == STAGE_PLAY) {
             // As a pick-up leaves them, without the pick-up's voice and hit stop.
             cPlayer& hero = g_Player;
             hero.m_ActiveSlot = 0;

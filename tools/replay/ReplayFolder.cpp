@@ -14,6 +14,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/os/Os.h"
+
 namespace replay {
 
 namespace {
@@ -74,16 +76,16 @@ void RemoveTree(const char* path) {
 
 // The folder a signal removes, and what the signals did before.
 char g_SignalledFolder[4096];
-constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
-struct sigaction g_OldActions[std::size(kEndSignals)];
-bool g_Armed[std::size(kEndSignals)];
+using os::END_SIGNALS;
+struct sigaction g_OldActions[std::size(END_SIGNALS)];
+bool g_Armed[std::size(END_SIGNALS)];
 
 extern "C" void RemoveFolderAndEnd(int signal) {
     const int saved = errno;
     RemoveTree(g_SignalledFolder);
     // The signal again, now as it was: the program ends the way it would have.
-    for (size_t i = 0; i < std::size(kEndSignals); ++i)
-        if (kEndSignals[i] == signal) ::sigaction(signal, &g_OldActions[i], nullptr);
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i)
+        if (END_SIGNALS[i] == signal) ::sigaction(signal, &g_OldActions[i], nullptr);
     ::raise(signal);
     errno = saved;
 }
@@ -96,15 +98,15 @@ void ArmSignals(const std::string& path) {
     struct sigaction action {};
     action.sa_handler = RemoveFolderAndEnd;
     sigfillset(&action.sa_mask);  // one removal at a time, whichever signals come
-    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
-        g_Armed[i] = ::sigaction(kEndSignals[i], nullptr, &g_OldActions[i]) == 0 &&
-                     g_OldActions[i].sa_handler != SIG_IGN && ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) {
+        g_Armed[i] = ::sigaction(END_SIGNALS[i], nullptr, &g_OldActions[i]) == 0 &&
+                     g_OldActions[i].sa_handler != SIG_IGN && ::sigaction(END_SIGNALS[i], &action, nullptr) == 0;
     }
 }
 
 void DisarmSignals() {
-    for (size_t i = 0; i < std::size(kEndSignals); ++i)
-        if (g_Armed[i]) ::sigaction(kEndSignals[i], &g_OldActions[i], nullptr);
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i)
+        if (g_Armed[i]) ::sigaction(END_SIGNALS[i], &g_OldActions[i], nullptr);
     std::fill(std::begin(g_Armed), std::end(g_Armed), false);
 }
 

@@ -8,8 +8,8 @@
 
 namespace replay {
 
-// While the folder stands, SIGTERM, SIGINT and SIGHUP (those the program does not ignore)
-// remove it before they end the program: a run ended that way, as a test's time limit ends
+// While the folder stands, the end signals (os::END_SIGNALS: SIGTERM, SIGINT and SIGHUP; those
+// the program does not ignore) remove it before they end the program: a run ended that way, as a test's time limit ends
 // one, leaves nothing behind. One such folder at a time.
 class cPrivateFolder {
 public:

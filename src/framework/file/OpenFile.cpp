@@ -1,5 +1,7 @@
 #include "framework/file/OpenFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -9,9 +11,18 @@
 #include "framework/file/Mount.h"
 #include "framework/file/SyncDirectReadFile.h"
 
-std::unique_ptr<Dorvik::File::IReadFile> OpenFile(const char16_t* path, int useCache, int blockRead, int useAsync) {
-    using namespace Dorvik::File;
-    if (!path) return nullptr;
+namespace {
+
+using Dorvik::File::OpenPlainFile;
+using Dorvik::File::PlainFilePtr;
+
+// Walks the places a game path is looked for, in order: each mount's archive and loose folder,
+// then the path itself. `inArchive(archive, key)` and `inFolder(loose path)` answer what they
+// found there, or nothing to go on; a mount whose compression.dat lists the path ends the walk
+// with nothing found. Opening and naming a file share the walk, so they never disagree.
+template <typename Result, typename InArchive, typename InFolder>
+Result Lookup(const char16_t* path, const InArchive& inArchive, const InFolder& inFolder) {
+    if (!path) return Result();
     const std::u16string_view full(path);
 
     // Kept: a plain prefix test, so a sibling folder whose name extends the root's
@@ -32,20 +43,54 @@ std::unique_ptr<Dorvik::File::IReadFile> OpenFile(const char16_t* path, int useC
         for (const stMount& mount : g_Mounts) {
             const bool listed = mount.m_CompressedNames.count(listedKey) != 0;
             if (mount.m_Archive) {
-                if (listed) return nullptr;
-                if (auto reader = mount.m_Archive->OpenEntry(key, useCache, blockRead, useAsync)) return reader;
+                if (listed) return Result();
+                if (std::optional<Result> found = inArchive(*mount.m_Archive, key)) return std::move(*found);
             }
             if (!mount.m_Folder.empty()) {
-                if (listed) return nullptr;
+                if (listed) return Result();
                 std::u16string loose = mount.m_Folder;
                 loose.append(key);
-                if (PlainFilePtr file = OpenPlainFile(loose, useCache, blockRead, useAsync))
-                    return std::make_unique<SyncDirectReadFile>(std::move(file), std::move(loose));
+                if (std::optional<Result> found = inFolder(std::move(loose))) return std::move(*found);
             }
         }
     }
+    if (std::optional<Result> found = inFolder(std::u16string(full))) return std::move(*found);
+    return Result();
+}
 
-    if (PlainFilePtr file = OpenPlainFile(full, useCache, blockRead, useAsync))
-        return std::make_unique<SyncDirectReadFile>(std::move(file), std::u16string(full));
-    return nullptr;
+std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+std::unique_ptr<Dorvik::File::IReadFile> OpenFile(const char16_t* path, int useCache, int blockRead, int useAsync) {
+    using Reader = std::unique_ptr<Dorvik::File::IReadFile>;
+    return Lookup<Reader>(
+        path,
+        [&](const CTeskArchiveFileList& archive, std::u16string_view key) -> std::optional<Reader> {
+            if (auto reader = archive.OpenEntry(key, useCache, blockRead, useAsync)) return Reader(std::move(reader));
+            return std::nullopt;
+        },
+        [&](std::u16string loose) -> std::optional<Reader> {
+            if (PlainFilePtr file = OpenPlainFile(loose, useCache, blockRead, useAsync))
+                return Reader(std::make_unique<Dorvik::File::SyncDirectReadFile>(std::move(file), std::move(loose)));
+            return std::nullopt;
+        });
+}
+
+std::u16string FileIdentity(const char16_t* path) {
+    return Lookup<std::u16string>(
+        path,
+        [](const CTeskArchiveFileList& archive, std::u16string_view key) -> std::optional<std::u16string> {
+            const int index = archive.FindEntry(key, 0);
+            if (index < 0) return std::nullopt;
+            return u"archive " + archive.GetArchivePath() + u" entry " + Widen(std::to_string(index));
+        },
+        [](const std::u16string& loose) -> std::optional<std::u16string> {
+            // The file as opened, so that a link, "." or a doubled separator names the file it
+            // leads to.
+            PlainFilePtr file = OpenPlainFile(loose, 0, 1, 0);
+            struct stat st;
+            if (!file || ::fstat(::fileno(file->m_File), &st) != 0) return std::nullopt;
+            return u"file " + Widen(std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+        });
 }

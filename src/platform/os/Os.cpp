@@ -79,14 +79,14 @@ uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
 
 namespace {
 
-constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 // How often a wait looks for an end signal (a signal landing just before a blocking call
 // would otherwise go unseen until the call returns).
 constexpr int END_WATCH_MS = 50;
 
 volatile std::sig_atomic_t g_EndSignal = 0;
 int g_EndSignalUsers = 0;
-struct sigaction g_OldEndHandlers[3];
+struct sigaction g_OldEndHandlers[std::size(END_SIGNALS)];
+bool g_EndHandlerInstalled[std::size(END_SIGNALS)];
 
 extern "C" void OnEndSignal(int) { g_EndSignal = 1; }
 
@@ -98,12 +98,17 @@ void CatchEndSignals() {
     struct sigaction sa {};
     sa.sa_handler = OnEndSignal;
     sigemptyset(&sa.sa_mask);
-    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &sa, &g_OldEndHandlers[i]);
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) {
+        g_EndHandlerInstalled[i] = ::sigaction(END_SIGNALS[i], nullptr, &g_OldEndHandlers[i]) == 0 &&
+                                   g_OldEndHandlers[i].sa_handler != SIG_IGN &&
+                                   ::sigaction(END_SIGNALS[i], &sa, nullptr) == 0;
+    }
 }
 
 void ReleaseEndSignals() {
     if (g_EndSignalUsers == 0 || --g_EndSignalUsers > 0) return;
-    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &g_OldEndHandlers[i], nullptr);
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i)
+        if (g_EndHandlerInstalled[i]) ::sigaction(END_SIGNALS[i], &g_OldEndHandlers[i], nullptr);
 }
 
 bool EndSignalCaught() { return g_EndSignal != 0; }
@@ -174,7 +179,8 @@ int StartProcessGroup(const char* path, const char* const* argv, int output, int
     sigset_t signals;
     sigemptyset(&signals);
     posix_spawnattr_setsigmask(&attributes, &signals);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD}) sigaddset(&signals, s);
+    for (int s : END_SIGNALS) sigaddset(&signals, s);
+    for (int s : {SIGQUIT, SIGPIPE, SIGCHLD}) sigaddset(&signals, s);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     pid_t pid = -1;
     error = posix_spawn(&pid, path, &files, &attributes, const_cast<char* const*>(argv), environ);

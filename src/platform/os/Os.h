@@ -2,6 +2,7 @@
 // folders and files, waiting for and starting processes, and run-time libraries.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,10 +31,14 @@ uint32_t GetCurrentProcessId();
 // it cannot be watched (it does not exist).
 bool WaitForProcess(uint32_t pid);
 
-// The end signals, SIGTERM, SIGINT and SIGHUP (a closed terminal or an ended session): while
-// caught, they only note that the program must end, so that it ends through its own shutdown
-// (saves written, exit code 0) rather than on the spot. The calls nest: the first installs the
-// handlers and forgets an end noted before, the last restores the handlers found.
+// The end signals: SIGTERM, SIGINT and SIGHUP (a closed terminal or an ended session).
+inline constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+// While caught, the end signals only note that the program must end, so that it ends through
+// its own shutdown (saves written, exit code 0) rather than on the spot. One the program was
+// started with ignored (SIGHUP under nohup) stays ignored: whoever started it asked for the
+// program to outlive it. The calls nest: the first installs the handlers and forgets an end
+// noted before, the last restores the handlers found.
 void CatchEndSignals();
 void ReleaseEndSignals();
 // Whether an end signal arrived since the handlers were installed.
