@@ -48,14 +48,18 @@ TEST_P(EndSignal, OneIgnoredBeforeStaysIgnored) {
     os::CatchEndSignals();
     EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
     for (int other : os::END_SIGNALS) {
-        if (other != GetParam()) EXPECT_NE(HandlerOf(other), SIG_DFL) << sigabbrev_np(other);
+        if (other != GetParam()) {
+            EXPECT_NE(HandlerOf(other), SIG_DFL) << sigabbrev_np(other);
+        }
     }
     ASSERT_EQ(std::raise(GetParam()), 0);
     EXPECT_FALSE(os::EndSignalCaught());
     os::ReleaseEndSignals();
     EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
     for (int other : os::END_SIGNALS) {
-        if (other != GetParam()) EXPECT_EQ(HandlerOf(other), SIG_DFL) << sigabbrev_np(other);
+        if (other != GetParam()) {
+            EXPECT_EQ(HandlerOf(other), SIG_DFL) << sigabbrev_np(other);
+        }
     }
     ::signal(GetParam(), SIG_DFL);
 }
