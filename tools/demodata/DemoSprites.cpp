@@ -1,6 +1,7 @@
 // Placeholder sprite sheets, the frame file that maps them, and the single images.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -283,6 +284,39 @@ void PaintHudPanel(cFontFace& face, encode::stRgbaImage& image) {
     DrawLabel(face, image, 151 - kX, 90 - kY, 13, 20, "$", "$", text, 16);
 }
 
+// A panel of the pause menu: a plate with each caption written where the screen puts its row
+// (y offsets from the panel's top), so the panel reads as the list the cursor walks.
+struct stPanelRow {
+    int y, h;
+    const char* caption;
+};
+void PaintPanel(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h,
+                std::initializer_list<stPanelRow> rows, int textX = 0) {
+    FillRect(image, x, y, w, h, {30, 40, 80, 255});
+    OutlineRect(image, x, y, w, h, {200, 210, 255, 255});
+    for (const stPanelRow& row : rows)
+        DrawLabel(face, image, x + 2 + textX, y + row.y, w - 4 - textX, row.h, row.caption, row.caption,
+                  {235, 240, 255, 255}, 20);
+}
+
+// The pause menu draws its window, a side panel whose numbers stand to its right (the attack
+// at its top, then four of the shop's magic rates, 67, 97, 127 and 157 px down), the list of
+// four rows 70 px apart with a highlight over the chosen one, and a confirmation whose Yes and
+// No highlights stand 90 px apart. Each piece carries the words of what lies there.
+void PaintPauseMenu(cFontFace& face, encode::stRgbaImage& image) {
+    PaintCut(face, image, 1025, 0, 449, 575, "PAUSE");
+    PaintPanel(face, image, 1470, 75, 113, 185,
+               {{0, 26, "Attack"}, {65, 26, "Fire %"}, {95, 26, "Water %"}, {125, 26, "Thunder %"}, {155, 26, "Plain %"}});
+    PaintCut(face, image, 613, 842, 201, 165, "double magic");
+    static constexpr const char* kRows[4] = {"Resume", "Retry", "Return to hub", "Options"};
+    PaintPanel(face, image, 0, 471, 283, 238, {{0, 28, kRows[0]}, {64, 34, kRows[1]}, {134, 34, kRows[2]}, {204, 34, kRows[3]}});
+    for (int r = 0; r < 4; ++r) PaintCut(face, image, 283, 747 + 46 * r, 330, 46, kRows[r]);
+    PaintPanel(face, image, 0, 709, 283, 236, {{8, 50, "Are you sure?"}, {89, 34, "Yes"}, {179, 34, "No"}});
+    PaintCut(face, image, 613, 747, 330, 46, "Yes");
+    PaintCut(face, image, 613, 793, 330, 46, "No");
+    PaintCut(face, image, 0, 945, 235, 21, "Costs one life");
+}
+
 // The stage HUD and pause menu cut their pieces from fixed rectangles of this sheet, so each
 // piece is painted where it is cut, its digits as real digits.
 encode::stRgbaImage PaintMainSet(cFontFace& face) {
@@ -304,16 +338,7 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
         DrawLabel(face, image, 12 * d, 203, 12, 20, digit, digit, {255, 255, 255, 255}, 18);
         DrawLabel(face, image, 1724 + 23 * d, 5, 23, 36, digit, digit, {255, 255, 255, 255}, 32);
     }
-    PaintCut(face, image, 1025, 0, 449, 575, "PAUSE");
-    PaintCut(face, image, 1470, 75, 113, 185, "attack / rates");
-    PaintCut(face, image, 613, 842, 201, 165, "double magic");
-    static constexpr const char* kRows[4] = {"Resume", "Retry", "Return to hub", "Options"};
-    PaintCut(face, image, 0, 471, 283, 238, "Resume / Retry / Return to hub / Options");
-    for (int r = 0; r < 4; ++r) PaintCut(face, image, 283, 747 + 46 * r, 330, 46, kRows[r]);
-    PaintCut(face, image, 0, 709, 283, 236, "Are you sure? Yes / No");
-    PaintCut(face, image, 613, 747, 330, 46, "Yes");
-    PaintCut(face, image, 613, 793, 330, 46, "No");
-    PaintCut(face, image, 0, 945, 235, 21, "Costs one life");
+    PaintPauseMenu(face, image);
     // The area name plate: a backdrop that turns behind the name and the banner it lies on.
     FillRing(image, 0, 223, 247, 246, 0, {40, 60, 120, 110});
     FillRing(image, 0, 223, 247, 246, 112, {200, 220, 255, 150});
