@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/FrameLoop.h"
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "demodata/DemoData.h"
@@ -1477,7 +1478,7 @@ TEST_F(ReplayRun, TheWorldFiveBossIsBeatenAndTheResultsLeadToTheTitle) {
     for (int f = 0; f < 900; ++f) {
         const std::string& line = lines[size_t(f)];
         const std::string boss = BossPart(line);
-        if (title < 0 && Field(line, "mode") == 0) title = f;
+        if (title < 0 && Field(line, "mode") == GAME_MODE_TITLE) title = f;
         if (title >= 0) continue;
         ASSERT_FALSE(boss.empty()) << f;
         ASSERT_EQ(Field(boss, "id"), 259) << f;
@@ -1666,13 +1667,13 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
         const std::string& line = lines[size_t(f)];
         const bool wasPlaying = playing;
         const std::pair<long long, long long> at{Field(line, "world"), Field(line, "stage")};
-        if (Field(line, "mode") == 5 && Field(line, "scene") == 2) paused.insert(at);
+        if (Field(line, "mode") == GAME_MODE_STAGE && Field(line, "scene") == 2) paused.insert(at);
         const std::string boss = BossPart(line);
         if (at == kArena && !boss.empty()) {
             if (bossMaxHp < 0 && BossState(boss) == 2) bossMaxHp = BossNumber(boss, "maxhp");
             bossAsSheLeft = boss;
         }
-        playing = Field(line, "mode") == 5 && Field(line, "scene") == 1;
+        playing = Field(line, "mode") == GAME_MODE_STAGE && Field(line, "scene") == 1;
         if (!playing) continue;
         const double nowLives = PlayerField(line, "lives");
         if (lost < 0 && lives >= 0 && nowLives < lives && at == kOneFive) lost = f;
