@@ -166,7 +166,7 @@ void BasicADVLayer::UpdateMessageInput(bool& hurry, bool& advance) {
             // Mended: a script that keeps yielding would hold the game in this loop for
             // ever; after the cap the scene is reported and ended. Every resume of the skip
             // runs on one budget, as they all run in this frame.
-            m_Limits.Arm(m_Thread, kSkipBudget);
+            m_Limits.Arm(m_Thread, kSkipBudgets * m_Limits.Budget());
             int resumes = 0;
             while (!m_Finished && m_Thread) {
                 if (++resumes > kSkipResumeCap) {

@@ -49,11 +49,11 @@ enum eSceneState { SCENE_MESSAGE = 0, SCENE_FORCED_AUTO = 1, SCENE_CHOICE = 2, S
 
 // The resumes one skip may take before the scene is ended as stuck.
 constexpr int kSkipResumeCap = 100000;
-// A skip runs every resume of the scene within one frame, on one budget of this many units
-// (ScriptLimits): a long scene takes a few thousand a message. It lies above what the resume
-// cap lets a script spend that yields and does nothing else, so such a script keeps its own
-// report.
-constexpr int64_t kSkipBudget = 20 * ScriptLimits::kInstructionBudget;
+// A skip runs every resume of the scene within one frame, on one budget of this many
+// stretches' budgets (ScriptLimits): a long scene takes a few thousand units a message. It
+// lies above what the resume cap lets a script spend that yields and does nothing else, so
+// such a script keeps its own report.
+constexpr int64_t kSkipBudgets = 20;
 constexpr size_t kBacklogSize = 20;
 // The decoded bytes (4 a pixel) of the pictures one scene may load that no earlier load left
 // in the picture cache. Cached pictures stay until the engine shuts down, so without a bound

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adv/ScriptLibraryParts.h"
 #include "adv/ScriptLimits.h"
 #include "adv/ScriptLoader.h"
 
@@ -300,12 +301,14 @@ int CallLibraryFunction(lua_State* L) {
 }
 
 // collectgarbage: a full collection (or a step, which may finish one) walks the whole heap,
-// and is charged for it first. The collector always runs, at a pace between collecting on
-// every step and hardly ever: the script state lives for the session, so a setting would
-// outlast the scene that made it. The library's own function is upvalue 1; the arguments are
+// and is charged for it first. The collector always runs, at a sane pace: the script state
+// lives for the session, so a setting would outlast the scene that made it. Both of its
+// settings are held to Lua's usual range (a pause of 100 collects again at once, 400 waits for
+// the heap to grow fourfold; a step multiplier of 100 works as fast as the script allocates,
+// 400 four times as fast). The library's own function is upvalue 1; the arguments are
 // checked here, so that an error names the function the script called.
-constexpr lua_Integer kSlowestCollector = 400;
-constexpr lua_Integer kFastestCollector = 100;
+constexpr lua_Integer kLeastCollectorSetting = 100;
+constexpr lua_Integer kMostCollectorSetting = 400;
 
 int ChargedCollectGarbage(lua_State* L) {
     static const char* const kOptions[] = {"stop",     "restart",    "collect",   "count", "step",
@@ -319,7 +322,7 @@ int ChargedCollectGarbage(lua_State* L) {
     }
     if (std::strcmp(option, "setpause") == 0 || std::strcmp(option, "setstepmul") == 0) {
         lua_settop(L, 1);
-        lua_pushinteger(L, std::clamp(argument, kFastestCollector, kSlowestCollector));
+        lua_pushinteger(L, std::clamp(argument, kLeastCollectorSetting, kMostCollectorSetting));
     }
     if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0) {
         ScriptLimits* limits = ScriptLimits::Of(L);
@@ -437,23 +440,6 @@ int Print(lua_State* L) {
     return 0;
 }
 
-// setmetatable without finalizers.
-int SetMetatableWithoutFinalizer(lua_State* L) {
-    const int type = lua_type(L, 2);
-    luaL_checktype(L, 1, LUA_TTABLE);
-    luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
-    if (type == LUA_TTABLE) {
-        lua_pushliteral(L, "__gc");
-        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
-        lua_pop(L, 1);
-        if (finalizer) return luaL_argerror(L, 2, "a finalizer (__gc) is not allowed in talk scripts");
-    }
-    if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) return luaL_error(L, "cannot change a protected metatable");
-    lua_settop(L, 2);
-    lua_setmetatable(L, 1);
-    return 1;
-}
-
 void SetFunction(lua_State* L, const char* name, lua_CFunction f) {
     lua_pushcfunction(L, f);
     lua_setfield(L, -2, name);
@@ -490,6 +476,7 @@ void OpenScriptLibraries(lua_State* L) {
         }
     }
     SetFunction(L, "print", Print);
-    SetFunction(L, "setmetatable", SetMetatableWithoutFinalizer);
     lua_pop(L, 1);
+    OpenScriptProtectedCalls(L);
+    OpenScriptMetatables(L);
 }

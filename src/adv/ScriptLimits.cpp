@@ -1,8 +1,12 @@
 #include "adv/ScriptLimits.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -15,14 +19,42 @@ constexpr int kHookInterval = 1000;
 
 int64_t g_ScriptWork = 0;
 
+// The limits armed on this thread, for the watchdog's signal; a plain pointer, which a
+// signal handler may read.
+thread_local ScriptLimits* t_Armed = nullptr;
+
+// The signal the watchdog sends the thread whose stretch is over time: a real-time one, which
+// nothing else in the game uses.
+int ClockSignal() { return SIGRTMIN + 2; }
+
+// Counts the signals handled, so that the watchdog can wait for its own.
+std::atomic<unsigned> g_ClockSignalsSeen{0};
+// How long the watchdog waits for the game thread to take its signal before it raises the
+// flag alone (the signal is taken within microseconds, unless the thread has it blocked).
+constexpr std::chrono::milliseconds kSignalWait{50};
+
+bool InstallClockSignal() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_handler = &ScriptLimits::OnClockSignal;
+        // System calls the script's engine code was in go on as before.
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        return sigaction(ClockSignal(), &action, nullptr) == 0;
+    }();
+    return installed;
+}
+
 }  // namespace
 
 // Ends a stretch that outlives its time from a thread of its own: the script may be inside
-// one long instruction or C function, where the game thread looks at nothing. It raises the
-// flag the engine's C loops read with every element, and has the hook run at the next
-// instruction (lua_sethook may be called asynchronously: it only stores the hook's fields,
-// and the interpreter reads them before every instruction). It never touches the state
-// otherwise, and touches the thread only while it is armed: Disarm waits for it.
+// one long instruction or C function, where the game thread looks at nothing. It signals the
+// game thread, whose handler sets the hook to run at the next instruction and raises the flag
+// that the engine's C loops read with every element. Lua allows lua_sethook in a signal
+// handler on the state's own thread, not from another thread (it reads and writes the
+// thread's call state), so the watchdog never touches the state itself. When the signal is
+// not taken, the watchdog raises the flag alone, and the hook's next regular look (at most
+// kHookInterval instructions on) finds it.
 class ScriptLimits::Watchdog {
 public:
     explicit Watchdog(ScriptLimits& limits) : m_Limits(limits), m_Worker([this] { Run(); }) {}
@@ -37,32 +69,42 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    void Watch(lua_State* thread, std::chrono::steady_clock::time_point deadline) {
+    void Watch(pthread_t thread, std::chrono::steady_clock::time_point deadline) {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Thread = thread;
+            m_Watching = true;
             m_Deadline = deadline;
         }
         m_Wake.notify_one();
     }
     void Stop() {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Thread = nullptr;
+        m_Watching = false;
     }
 
 private:
     void Run() {
         std::unique_lock<std::mutex> lock(m_Mutex);
         while (!m_Quit) {
-            if (!m_Thread) {
+            if (!m_Watching) {
                 m_Wake.wait(lock);
             } else if (std::chrono::steady_clock::now() < m_Deadline) {
                 m_Wake.wait_until(lock, m_Deadline);
             } else {
-                // The hook first: whoever sees the flag finds the hook set as well.
-                lua_sethook(m_Thread, Hook, LUA_MASKCOUNT, 1);
+                // The hook before the flag: whoever sees the flag finds the hook set as well, so
+                // the script stops at its next instruction once anything has seen the time up.
+                // The handler sets both; the watchdog holds the lock (Disarm waits) until then.
+                m_Limits.m_Ringing.store(true, std::memory_order_release);
+                const unsigned seen = g_ClockSignalsSeen.load(std::memory_order_acquire);
+                if (m_Signal && pthread_kill(m_Thread, ClockSignal()) == 0) {
+                    const auto giveUp = std::chrono::steady_clock::now() + kSignalWait;
+                    while (g_ClockSignalsSeen.load(std::memory_order_acquire) == seen &&
+                           std::chrono::steady_clock::now() < giveUp)
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
                 m_Limits.m_TimeUp.store(true, std::memory_order_release);
-                m_Thread = nullptr;
+                m_Watching = false;
             }
         }
     }
@@ -70,7 +112,9 @@ private:
     ScriptLimits& m_Limits;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
-    lua_State* m_Thread = nullptr;  // the armed thread, while its time runs
+    const bool m_Signal = InstallClockSignal();
+    pthread_t m_Thread{};     // the thread the armed stretch runs on
+    bool m_Watching = false;  // while its time runs
     std::chrono::steady_clock::time_point m_Deadline{};
     bool m_Quit = false;
     std::thread m_Worker;  // last: it starts once the fields above exist
@@ -82,7 +126,9 @@ int64_t TakeScriptWork() { return std::exchange(g_ScriptWork, 0); }
 
 ScriptLimits::ScriptLimits(size_t cap) : m_Cap(cap) {}
 
-ScriptLimits::~ScriptLimits() = default;
+ScriptLimits::~ScriptLimits() {
+    if (t_Armed == this) t_Armed = nullptr;
+}
 
 lua_State* ScriptLimits::NewState() { return lua_newstate(Alloc, this); }
 
@@ -128,14 +174,32 @@ void ScriptLimits::Hook(lua_State* L, lua_Debug*) {
     if (self->m_Spent || self->Charge(kHookInterval)) RaiseTooLong(L, 0);
 }
 
+void ScriptLimits::OnClockSignal(int) {
+    ScriptLimits* self = t_Armed;
+    if (self && self->m_Ringing.load(std::memory_order_acquire)) {
+        if (lua_State* thread = self->m_SignalTarget.load(std::memory_order_relaxed))
+            lua_sethook(thread, Hook, LUA_MASKCOUNT, 1);
+        self->m_TimeUp.store(true, std::memory_order_release);
+    }
+    g_ClockSignalsSeen.fetch_add(1, std::memory_order_release);
+}
+
+void ScriptLimits::Arm(lua_State* thread) { Arm(thread, m_Budget); }
+
 void ScriptLimits::Arm(lua_State* thread, int64_t units) {
     m_Running = thread;
     m_Left = units;
     m_ArmedAt = std::chrono::steady_clock::now();
     m_Spent = false;
     m_OverTime = false;
+    m_Stops = 0;
     m_TimeUp.store(false, std::memory_order_relaxed);
+    m_Ringing.store(false, std::memory_order_relaxed);
     lua_sethook(thread, Hook, LUA_MASKCOUNT, kHookInterval);
+    // The handler may act from here on: the hook is this stretch's.
+    t_Armed = this;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    m_SignalTarget.store(thread, std::memory_order_relaxed);
     if (!m_Watchdog) {
         try {
             m_Watchdog = std::make_unique<Watchdog>(*this);
@@ -143,10 +207,14 @@ void ScriptLimits::Arm(lua_State* thread, int64_t units) {
             // No thread to spare: the hook reads the clock instead.
         }
     }
-    if (m_Watchdog) m_Watchdog->Watch(thread, m_ArmedAt + m_TimeLimit);
+    if (m_Watchdog) m_Watchdog->Watch(pthread_self(), m_ArmedAt + m_TimeLimit);
 }
 
 void ScriptLimits::Disarm() {
+    // A signal still on its way finds nothing to act on.
+    m_SignalTarget.store(nullptr, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (t_Armed == this) t_Armed = nullptr;
     if (m_Watchdog) m_Watchdog->Stop();
     m_Running = nullptr;
 }
@@ -216,15 +284,32 @@ ScriptCappedOperation::~ScriptCappedOperation() {
     if (m_Limits) m_Limits->m_Exempt = m_Exempt;
 }
 
+namespace {
+
+// Pushes the stop's message, with where the script stands at `level`.
+void PushTooLong(lua_State* L, const ScriptLimits* limits, int level) {
+    // The budget is spent, so the script may allocate nothing: the message is the engine's.
+    ScriptEngineSection section(L);
+    luaL_where(L, level);
+    lua_pushstring(L, ScriptLimits::kTooLongMessage);
+    lua_pushstring(L, limits && limits->OverTime() ? ScriptLimits::kOverTimeNote : "");
+    lua_concat(L, 3);
+}
+
+}  // namespace
+
 int RaiseTooLong(lua_State* L, int level) {
-    {
-        // The budget is spent, so the script may allocate nothing: the message is the engine's.
-        ScriptEngineSection section(L);
-        const ScriptLimits* limits = ScriptLimits::Of(L);
-        luaL_where(L, level);
-        lua_pushstring(L, ScriptLimits::kTooLongMessage);
-        lua_pushstring(L, limits && limits->OverTime() ? ScriptLimits::kOverTimeNote : "");
-        lua_concat(L, 3);
-    }
+    ScriptLimits* limits = ScriptLimits::Of(L);
+    if (limits) ++limits->m_Stops;
+    PushTooLong(L, limits, level);
+    return lua_error(L);
+}
+
+int PassOnStop(lua_State* L) {
+    // What was caught is the stop, unless an error came on top of it while it unwound (a
+    // message handler's stack overflow, say): the report names the stop all the same.
+    // (An allocation may spend the budget and an error come before the next instruction.)
+    const char* caught = lua_tostring(L, -1);
+    if (!caught || !std::strstr(caught, ScriptLimits::kTooLongMessage)) PushTooLong(L, ScriptLimits::Of(L), 1);
     return lua_error(L);
 }

@@ -82,9 +82,10 @@ public:
     // The account of a state made by NewState (of any of its threads); null for other states.
     static ScriptLimits* Of(lua_State* L);
 
-    // Gives the thread about to run script code a budget (the full one unless said) and
-    // starts the clock on it.
-    void Arm(lua_State* thread, int64_t units = kInstructionBudget);
+    // Gives the thread about to run script code a budget (Budget(), unless said) and starts
+    // the clock on it.
+    void Arm(lua_State* thread);
+    void Arm(lua_State* thread, int64_t units);
     // The thread has stopped; nothing more is charged until the next Arm. Call it before the
     // thread may be closed or collected: the watchdog touches the armed thread.
     void Disarm();
@@ -98,8 +99,17 @@ public:
     // The watchdog has found the armed stretch past its time (the script stops at its next
     // charge or instruction).
     bool TimeUp() const { return m_TimeUp.load(std::memory_order_acquire); }
-    // For tests that must tell the budget's stop from the clock's.
+    // The stop of a spent budget or of the clock is in force: the armed stretch may run no
+    // more script code, and no script code may catch the stop (see OpenScriptLibraries).
+    bool StopInForce() const { return m_Running && m_Spent; }
+    // How often the hook or the engine's C functions have raised the stop in the armed
+    // stretch: at most once, since nothing can catch it and go on (pcall only passes it on).
+    int Stops() const { return m_Stops; }
+    // For tests that must tell the budget's stop from the clock's, and for the fuzzers, whose
+    // inputs must each end in milliseconds.
     void SetTimeLimit(std::chrono::milliseconds limit) { m_TimeLimit = limit; }
+    void SetBudget(int64_t units) { m_Budget = units; }
+    int64_t Budget() const { return m_Budget; }
 
     // A scene starts: its print calls have the whole allowance again.
     void BeginScene() {
@@ -114,10 +124,15 @@ public:
     size_t Used() const { return m_Used; }
     size_t Cap() const { return m_Cap; }
 
+    // The handler of the watchdog's signal (installed by the first watchdog): on the thread
+    // of an armed stretch whose time is up, has the hook run at the next instruction.
+    static void OnClockSignal(int);
+
 private:
     friend class ScriptEngineSection;
     friend class ScriptCappedOperation;
     friend bool SettleScriptMemory(lua_State* L);
+    friend int RaiseTooLong(lua_State* L, int level);
     class Watchdog;
     static void* Alloc(void* ud, void* ptr, size_t old, size_t size);
     static void Hook(lua_State* L, lua_Debug* ar);
@@ -125,6 +140,7 @@ private:
 
     size_t m_Cap;
     std::chrono::milliseconds m_TimeLimit = kTimeLimit;
+    int64_t m_Budget = kInstructionBudget;
     size_t m_Used = 0;
     int m_Exempt = 0;          // engine sections open
     size_t m_Unsettled = 0;    // bytes engine sections allocated since the last settling
@@ -133,8 +149,13 @@ private:
     std::chrono::steady_clock::time_point m_ArmedAt{};
     bool m_Spent = false;
     bool m_OverTime = false;
+    int m_Stops = 0;
     // Raised by the watchdog; read on the game thread with every charge.
     std::atomic<bool> m_TimeUp{false};
+    // The armed thread, as the signal handler reads it (set and cleared on the game thread).
+    std::atomic<lua_State*> m_SignalTarget{nullptr};
+    // The watchdog has found the stretch past its time and signals the game thread.
+    std::atomic<bool> m_Ringing{false};
     std::unique_ptr<Watchdog> m_Watchdog;  // started by the first Arm
     size_t m_PrintLeft = kPrintAllowance;
     bool m_PrintDropped = false;
@@ -173,6 +194,9 @@ private:
 // Raises kTooLongMessage (with where the script stands at `level`, and kOverTimeNote when the
 // clock stopped it) in the calling script.
 int RaiseTooLong(lua_State* L, int level);
+// Raises again the stop that a protected call caught (the error object on top), while it is in
+// force: it unwinds on as the one stop it is.
+int PassOnStop(lua_State* L);
 
 // Opens the libraries talk scripts have (base as "_G", math and table; no other), fitted to
 // the budget and the clock (ScriptLibraries.cpp). Every function whose work in C grows with a
@@ -189,8 +213,14 @@ int RaiseTooLong(lua_State* L, int level);
 //   by piece from a reader function.
 // - collectgarbage charges the heap a collection walks, and keeps the collector running at a
 //   sane pace: "stop" is ignored, the pause and the step multiplier are held to 100..400.
-// - setmetatable refuses a metatable with a finalizer (__gc): Lua runs finalizers with every
-//   hook off, where no budget could stop them.
+// - pcall and xpcall cannot catch the stop of a spent budget or of the clock: while it is in
+//   force they raise it again at once, and xpcall's message handler never runs for it, so the
+//   stop ends the whole stretch and no script code runs after it (ScriptProtectedCalls.cpp).
+// - There are no weak tables and no finalizers: setmetatable refuses a metatable with
+//   `__mode` or `__gc`, and a table made a metatable can never gain `__mode` afterwards
+//   (ScriptMetatables.cpp). Lua runs finalizers with every hook off, and settles weak-keyed
+//   tables in one step of the collector that can cost the square of their size, where no
+//   budget or clock could stop either.
 // Argument errors name the function the script called ("bad argument #1 to 'sort'").
 void OpenScriptLibraries(lua_State* L);
 

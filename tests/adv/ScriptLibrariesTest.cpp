@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 #include "adv/ScriptLimits.h"
@@ -114,24 +115,157 @@ const char* const kUses[] = {
     "load('x', {})",
 };
 
-}  // namespace script_libraries
+// What scripts do with pcall and xpcall, and with tables they make metatables (the engine
+// guards those): the same as with Lua's own. A call or an operator on a guarded table is
+// written so that Lua names no variable in its error (an operand that is a call's result):
+// the guard's errors cannot name one.
+const char* const kBaseUses[] = {
+    // pcall and xpcall: results, errors of any value, arguments passed on, handlers
+    "local ok, e = pcall(error, 'boom') return tostring(ok) .. e",
+    "return select('#', pcall(error))",
+    "local ok, e = pcall(error, {x = 1}) return tostring(ok) .. type(e) .. e.x",
+    "return select('#', pcall(function(...) return ... end, 1, nil, 3))",
+    "return select(2, pcall(5))",
+    "local a, b, c = pcall(pcall, error, 'e') return tostring(a) .. tostring(b) .. c",
+    "local ok, v = xpcall(function() error('x') end, function(m) return 'handled ' .. m end) return v",
+    "local ok, v = xpcall(function() local t = nil return t.x end, function(m) return m end) return v",
+    "return select('#', xpcall(function(...) return ... end, print, 1, 2))",
+    "local ok, e = xpcall(error, function(m) error('again') end) return tostring(ok) .. tostring(e)",
+    "local ok, e = xpcall(error, function(m) return xpcall(error, function() return 'inner' end) end) "
+    "return tostring(ok) .. tostring(e)",
+    "pcall()",
+    "xpcall(print)",
+    "xpcall(print, setmetatable({}, {__call = print}))",
+    // inheritance, whichever of the two tables gets its metatable first
+    "local Base = {} Base.__index = Base function Base:get() return self.x end\n"
+    "local Derived = setmetatable({}, {__index = Base}) Derived.__index = Derived\n"
+    "function Derived:twice() return self:get() * 2 end\n"
+    "local d = setmetatable({x = 21}, Derived)\n"
+    "return d:twice() .. tostring(getmetatable(d) == Derived) .. tostring(getmetatable(Derived).__index == Base) "
+    ".. tostring(rawget(Derived, 'get'))",
+    "local Base = {} Base.__index = Base function Base:get() return self.x end\n"
+    "local Derived = {} Derived.__index = Derived local d = setmetatable({x = 4}, Derived)\n"
+    "setmetatable(Derived, {__index = Base}) local e = setmetatable({x = 5}, Derived)\n"
+    "return d:get() + e:get() .. tostring(Derived.nothing)",
+    // a class table that constructs when called
+    "local C = setmetatable({}, {__call = function(cls, v) return setmetatable({v = v}, cls) end})\n"
+    "C.__index = C function C:val() return self.v end\n"
+    "return C(5):val() + C(6):val()",
+    // every operator of a table used as a metatable, through its own metatable
+    "local ops = {__add = function(a, b) return 'add' end, __sub = function() return 'sub' end,\n"
+    "  __mul = function() return 'mul' end, __div = function() return 'div' end, __mod = function() return 'mod' end,\n"
+    "  __pow = function() return 'pow' end, __idiv = function() return 'idiv' end, __unm = function() return 'unm' end,\n"
+    "  __band = function() return 'band' end, __bor = function() return 'bor' end, __bxor = function() return 'bxor' end,\n"
+    "  __shl = function() return 'shl' end, __shr = function() return 'shr' end, __bnot = function() return 'bnot' end,\n"
+    "  __concat = function(a, b) return 'cat' end, __len = function() return 42 end,\n"
+    "  __eq = function() return true end, __lt = function(a, b) return a == b end,\n"
+    "  __tostring = function() return 'A!' end, __name = 'Named'}\n"
+    "local A = setmetatable({}, ops) setmetatable({}, A) local B = setmetatable({}, ops)\n"
+    "return (A + 1) .. (1 - A) .. (A * A) .. (A / 2) .. (A % 2) .. (A ^ 2) .. (A // 2) .. (-A) .. (A & 1) .. (A | 1)\n"
+    "  .. (A ~ 1) .. (A << 1) .. (A >> 1) .. (~A) .. (A .. 'x') .. ('x' .. A) .. #A .. tostring(A == B)\n"
+    "  .. tostring(A < B) .. tostring(A <= B) .. tostring(A > 1 == nil) .. tostring(A)",
+    // and without them: Lua's own answers
+    "local T = {1, 2, 3, a = 4} setmetatable({}, T) local n, s = 0, 0\n"
+    "for k, v in pairs(T) do n = n + 1 end for i, v in ipairs(T) do s = s + v end\n"
+    "return #T .. n .. s .. tostring(T == {}) .. tostring(T.nothing) .. tostring(#tostring(T) > 7)",
+    "local T = {} setmetatable({}, T) return T < T",
+    "local T = {} setmetatable({}, T) return T <= 1",
+    "local T = {} setmetatable({}, T) local function t() return T end return t() + 1",
+    "local T = {} setmetatable({}, T) local function t() return T end return t() & 1",
+    "local T = {} setmetatable({}, T) local function t() return T end return t() .. 'x'",
+    "local T = {} setmetatable({}, T) local function t() return T end return t()()",
+    // pairs and ipairs through the metatable's own metamethods
+    "local T = setmetatable({}, {__pairs = function(t) return function(_, k) if not k then return 1, 'p' end end, t, nil end,\n"
+    "  __ipairs = function(t) return function(_, i) if i < 2 then return i + 1, 'i' end end, t, 0 end})\n"
+    "setmetatable({}, T) local s = '' for k, v in pairs(T) do s = s .. v end for i, v in ipairs(T) do s = s .. v end return s",
+    // index and newindex through a function and a table
+    "local store = {} local T = setmetatable({}, {__index = function(t, k) return k .. '!' end, __newindex = store})\n"
+    "setmetatable({}, T) T.a = 1 return T.b .. tostring(rawget(T, 'a')) .. store.a",
+    "local T = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v * 2) end})\n"
+    "setmetatable({}, T) T.a = 2 T.a = 5 return T.a",
+    // getmetatable and setmetatable of a table used as a metatable, protection and all
+    "local T = {} setmetatable({}, T) local M = {} setmetatable(T, M)\n"
+    "local first = getmetatable(T) == M setmetatable(T, nil) return tostring(first) .. tostring(getmetatable(T))",
+    "local T = setmetatable({}, {__metatable = 'locked'}) setmetatable({}, T) return getmetatable(T)",
+    "local T = setmetatable({}, {__metatable = 'locked'}) setmetatable({}, T) setmetatable(T, {})",
+    "local T = {} setmetatable({}, T) return rawequal(setmetatable(T, {}), T)",
+    "return getmetatable(setmetatable({}, {__metatable = false}))",
+    "local t = {} return tostring(setmetatable(t, t) == t) .. tostring(getmetatable(t) == t)",
+    "local T = {} setmetatable({}, T) rawset(T, 'x', 1) T.y = 2 return T.x + T.y",
+    "rawset(1, 'x', 1)",
+    "rawset({}, 'x')",
+};
 
-TEST(ScriptTableLibrary, AnswersAsLuasOwn) {
+void ExpectAnswersAsLuasOwn(const char* const* uses, size_t count) {
     lua_State* stock = luaL_newstate();
     luaL_openlibs(stock);
     ScriptLimits limits;
-    lua_State* L = script_libraries::ScriptState(limits);
-    for (const char* use : script_libraries::kUses) {
-        SCOPED_TRACE(use);
-        const std::string code = std::string(script_libraries::kShow) + use;
-        const std::string expected = script_libraries::Run(stock, code);
+    lua_State* L = ScriptState(limits);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(uses[i]);
+        const std::string code = std::string(kShow) + uses[i];
+        const std::string expected = Run(stock, code);
         limits.Arm(L);
-        const std::string got = script_libraries::Run(L, code);
+        const std::string got = Run(L, code);
         limits.Disarm();
         EXPECT_EQ(got, expected);
     }
     lua_close(L);
     lua_close(stock);
+}
+
+}  // namespace script_libraries
+
+TEST(ScriptTableLibrary, AnswersAsLuasOwn) {
+    script_libraries::ExpectAnswersAsLuasOwn(script_libraries::kUses, std::size(script_libraries::kUses));
+}
+
+TEST(ScriptBaseLibrary, AnswersAsLuasOwn) {
+    script_libraries::ExpectAnswersAsLuasOwn(script_libraries::kBaseUses, std::size(script_libraries::kBaseUses));
+}
+
+// A weak mode is refused however a script sets it, and never takes: the table below keeps a
+// key that nothing else holds through a collection, as a strong table does. Lua settles
+// weak-keyed tables in one step of the collector that no budget or clock can stop.
+TEST(ScriptBaseLibrary, RefusesWeakTablesHoweverTheModeIsSet) {
+    const struct {
+        const char* m_Setting;  // a script that tries to make `w` weak through `mt`
+        const char* m_Error;
+    } kSettings[] = {
+        {"w = setmetatable({}, {__mode = 'k'})",
+         "t:1: bad argument #2 to 'setmetatable' (a weak mode (__mode) is not allowed in talk scripts)"},
+        {"local mt = {} rawset(mt, '__mode', 'kv') w = setmetatable({}, mt)",
+         "t:1: bad argument #2 to 'setmetatable' (a weak mode (__mode) is not allowed in talk scripts)"},
+        {"local mt = {__mode = 'k'} w = setmetatable(mt, mt)",
+         "t:1: bad argument #2 to 'setmetatable' (a weak mode (__mode) is not allowed in talk scripts)"},
+        {"local mt = {} w = setmetatable({}, mt) mt.__mode = 'k'",
+         "t:1: a weak mode (__mode) is not allowed in talk scripts"},
+        {"local mt = {} w = setmetatable({}, mt) mt['__' .. 'mode'] = 'v'",
+         "t:1: a weak mode (__mode) is not allowed in talk scripts"},
+        {"local mt = {} w = setmetatable({}, mt) rawset(mt, '__mode', 'k')",
+         "t:1: a weak mode (__mode) is not allowed in talk scripts"},
+        {"local mt = {} w = setmetatable({}, mt) load('local mt = ... mt.__mode = \\'k\\'', '=loaded')(mt)",
+         "loaded:1: a weak mode (__mode) is not allowed in talk scripts"},
+        // the metatable's own __newindex would store it raw
+        {"local mt = setmetatable({}, {__newindex = rawset}) w = setmetatable({}, mt) mt.__mode = 'k'",
+         "t:1: a weak mode (__mode) is not allowed in talk scripts"},
+        {"local mt = {} w = setmetatable({}, mt) setmetatable(mt, {__newindex = rawset}) mt.__mode = 'k'",
+         "t:1: a weak mode (__mode) is not allowed in talk scripts"},
+        // a table made a metatable after it became weak
+        {"w = {} local mt = {} setmetatable(w, mt) setmetatable({}, w) mt.__mode = 'k'",
+         "t:1: a weak mode (__mode) is not allowed in talk scripts"},
+        {"w = {} setmetatable(w, w) w.__mode = 'k'", "t:1: a weak mode (__mode) is not allowed in talk scripts"},
+    };
+    for (const auto& setting : kSettings) {
+        SCOPED_TRACE(setting.m_Setting);
+        ScriptLimits limits;
+        lua_State* L = script_libraries::ScriptState(limits);
+        limits.Arm(L);
+        EXPECT_EQ(script_libraries::Run(L, setting.m_Setting), std::string("error: ") + setting.m_Error);
+        EXPECT_EQ(script_libraries::Run(L, "w = w or {} w[{}] = true collectgarbage() return next(w) ~= nil"), "true");
+        limits.Disarm();
+        lua_close(L);
+    }
 }
 
 // A finalizer is refused where Lua's own would take it.

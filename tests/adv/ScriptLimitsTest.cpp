@@ -138,6 +138,113 @@ TEST_F(ScriptLimitsTest, PcallCannotHoldASpentScript) {
     EXPECT_TRUE(script_limits::BudgetStop(OnlyError())) << m_Reports;
 }
 
+// No script code catches the stop or runs after it: pcall and xpcall pass it on at once, and
+// never run a message handler for it (Lua's own xpcall would run the handler for the stop with
+// hooks off, where its loop could never be stopped again). The stop is raised once at most
+// (an allocation can spend the budget and an ordinary error come before the next
+// instruction), however many calls it unwinds: Lua's own pcall would catch it at every level,
+// to have the next instruction raise it again. Each runs on a small budget, on the main state (as the set-up's
+// scripts do) and through the talk host (as a scene does, inside a coroutine).
+TEST(ScriptStop, NothingCatchesItOrRunsAfterIt) {
+    const struct {
+        const char* m_Script;
+        const char* m_Handled;  // the count of handler calls it leaves, as text (null: any)
+    } kScripts[] = {
+        {"xpcall(error, function() handled = handled + 1 while true do end end)", "1"},
+        {"local function f() pcall(f) pcall(f) end while true do f() end", "0"},
+        {"while true do xpcall(function() while true do end end, function(m) handled = handled + 1 end) end", "0"},
+        // the handler runs for every ordinary error (C stack overflows), never for the stop
+        {"local function f() xpcall(f, function(m) handled = handled + 1 return m end) pcall(f) end f()", nullptr},
+        {"xpcall(error, function() handled = handled + 1\n"
+         "  xpcall(function() while true do end end, function() handled = handled + 100 end) end)",
+         "1"},
+        {"while true do pcall(pcall, pcall, function() while true do end end) end", "0"},
+        {"local h h = function(m) handled = handled + 1 local ok = pcall(error, m) return xpcall(error, h) end\n"
+         "xpcall(function() while true do end end, h)",
+         "0"},
+    };
+    for (const auto& script : kScripts) {
+        const std::string code = std::string("handled = 0\n") + script.m_Script + "\nafter = true";
+        {
+            SCOPED_TRACE(std::string("main state: ") + script.m_Script);
+            ScriptLimits limits;
+            lua_State* L = script_limits::BareState(limits);
+            limits.Arm(L, 100'000);
+            const std::string got = script_limits::Run(L, code);
+            EXPECT_LE(limits.Stops(), 1);
+            limits.Disarm();
+            EXPECT_TRUE(script_limits::BudgetStop(got)) << got;
+            if (script.m_Handled) EXPECT_EQ(testsupport::LuaGlobalText(L, "handled"), script.m_Handled);
+            EXPECT_EQ(testsupport::LuaGlobalText(L, "after"), "nil");
+            lua_close(L);
+        }
+        {
+            SCOPED_TRACE(std::string("scene: ") + script.m_Script);
+            testsupport::TalkData data;
+            data.Archive(script_limits::kScene, code);
+            data.Mount();
+            auto layer = data.MakeLayer();
+            layer->m_Limits.SetBudget(100'000);
+            layer->RequestScript(script_limits::kScene);
+            testing::internal::CaptureStdout();
+            layer->Update();
+            const std::string report = testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(layer->IsFinished());
+            EXPECT_LE(layer->m_Limits.Stops(), 1);
+            EXPECT_TRUE(script_limits::BudgetStop(report.substr(0, report.find('\n')))) << report;
+            EXPECT_EQ(report.find("ERROR: ", 1), std::string::npos) << report;
+            if (script.m_Handled) EXPECT_EQ(testsupport::LuaGlobalText(layer->m_Lua, "handled"), script.m_Handled);
+            EXPECT_EQ(testsupport::LuaGlobalText(layer->m_Lua, "after"), "nil");
+        }
+    }
+}
+
+// Protected calls nest no deeper than the limit in a scene's thread. Lua's own nest without
+// end there, as this chain does (an error caught at each level lets the script go on at a
+// shallower C depth, past the C stack's limit), and then cost the square of their depth to
+// unwind: the chain a thousand deep reports the refusal at its bottom; one of the limit's
+// depth runs.
+TEST_F(ScriptLimitsTest, ProtectedCallsNestAtMost200Deep) {
+    Start("local function chain(n) if n == 0 then return 'bottom' end pcall(error)\n"
+          "  local ok, v = pcall(chain, n - 1) if not ok then error(v, 0) end return v end\n"
+          "ok, deepest = pcall(chain, 1000)\n"
+          "ok, limit = pcall(chain, 199)\n");
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_EQ(m_Reports, "");
+    EXPECT_EQ(Global("deepest"),
+              "talk/script/scenario/t.lua:2: protected calls (pcall, xpcall) may nest at most 200 deep");
+    EXPECT_EQ(Global("limit"), "bottom");
+}
+
+// The clock's stop is passed on as the budget's is, and says it is the clock's.
+TEST(ScriptStop, TheClocksIsPassedOnAsWell) {
+    ScriptLimits limits;
+    limits.SetTimeLimit(std::chrono::milliseconds(20));
+    lua_State* L = script_limits::BareState(limits);
+    limits.Arm(L);
+    const std::string got = script_limits::Run(
+        L, "handled = 0 xpcall(function() waitForClock() while true do end end, function() handled = 1 end) after = 1");
+    EXPECT_EQ(limits.Stops(), 1);
+    limits.Disarm();
+    EXPECT_EQ(got, std::string("error: t:1: ") + script_limits::kClockStop);
+    EXPECT_EQ(testsupport::LuaGlobalText(L, "handled"), "0");
+    lua_close(L);
+}
+
+// A scene may wait inside pcall and xpcall, as with Lua's own: the call returns its results
+// frames later.
+TEST_F(ScriptLimitsTest, AWaitInsideAProtectedCallGoesOn) {
+    Start("local ok, v = pcall(function() g:wait(1) return 'waited' end)\n"
+          "first = tostring(ok) .. v\n"
+          "local ok2, e = xpcall(function() g:wait(1) error('late', 0) end, function(m) return 'handled ' .. m end)\n"
+          "second = tostring(ok2) .. e\n");
+    for (int f = 0; f < 10 && !m_Layer->IsFinished(); ++f) Frame();
+    EXPECT_TRUE(m_Layer->IsFinished());
+    EXPECT_EQ(m_Reports, "");
+    EXPECT_EQ(Global("first"), "truewaited");
+    EXPECT_EQ(Global("second"), "falsehandled late");
+}
+
 // Every frame's resume does a third of a budget's work and goes on; the skip runs all of them
 // in one frame, on one budget, and ends the scene.
 TEST_F(ScriptLimitsTest, ASkipRunsOnOneBudget) {

@@ -39,22 +39,21 @@ const stCase kCases[] = {
     {"MetatableGc", kScene, "local mt = getmetatable(CADVPoint(1, 2)) pcall(mt.__gc, nil)",
      "attempt to index a boolean value (local 'mt')"},
     {"ClassTableMetatable", kScene, "getmetatable(DrawEffect).__call(5)", "attempt to index a boolean value"},
-    // A key of a weak table outlives its object's finalizer until the next collection: every
-    // use of the finalized effect is refused.
+    // A key of a weak table would outlive its object's finalizer until the next collection, and
+    // a script could use the finalized object: no weak table can be made.
     {"FinalizedObjectKept", kScene,
      "local seen = setmetatable({}, {__mode = 'k'})\n"
      "do local e = DrawEffect() e:alpha(0, 1, 1, 0) seen[e] = true end\n"
      "collectgarbage()\n"
      "local kept = next(seen)\n"
-     "assert(tostring(kept) == 'DrawEffect: destroyed')\n"
      "kept:alpha(0, 1, 1, 0)\n",
-     "talk_01.lua:6: attempt to use a destroyed DrawEffect object"},
+     "talk_01.lua:1: bad argument #2 to 'setmetatable' (a weak mode (__mode) is not allowed in talk scripts)"},
     {"FinalizedObjectAsArgument", kScene,
-     "local seen = setmetatable({}, {__mode = 'k'})\n"
+     "local mt = {} local seen = setmetatable({}, mt) mt.__mode = 'k'\n"
      "do seen[DrawEffect()] = true end\n"
      "collectgarbage()\n"
      "DrawEffect():loop(0, 1, next(seen))\n",
-     "DrawEffect:loop: argument 4 is a destroyed DrawEffect object"},
+     "talk_01.lua:1: a weak mode (__mode) is not allowed in talk scripts"},
     // Lua runs finalizers with every hook off: one that never ended would hold the game.
     {"Finalizer", kScene, "setmetatable({}, {__gc = function() while true do end end})",
      "a finalizer (__gc) is not allowed in talk scripts"},
@@ -138,6 +137,33 @@ const stCase kCases[] = {
      "local c = {} for i = 1, 100000 do c[i] = 'choice' end g_ADVObject:setSelectMessage(c)",
      "a table of texts holds more than 8192 bytes in all"},
     {"MemoryHog", kScene, "local s = 'x' while true do s = s .. s end", "not enough memory"},
+    // No script code catches the stop or runs after it: pcall and xpcall pass it on, and a
+    // message handler never runs for it (Lua's own would run this one with hooks off, for ever).
+    {"HandlerLoopsOnTheStop", kScene, "xpcall(error, function() while true do end end)",
+     "talk_01.lua:1: too long without yielding"},
+    {"HandlerLoopsOnTheStopInRegData", "regData.lua", "xpcall(error, function() while true do end end)",
+     "regData.lua:1: too long without yielding"},
+    {"TreeOfPcalls", kScene, "local function f() pcall(f) pcall(f) end while true do f() end",
+     "talk_01.lua:1: too long without yielding"},
+    {"HandlerCallsXpcall", kScene,
+     "local function h(m) return xpcall(function() while true do end end, h) end xpcall(error, h)",
+     "talk_01.lua:1: too long without yielding"},
+    {"HandlerCatchesTheStopOfALoop", kScene,
+     "while true do xpcall(function() while true do end end, function() while true do end end) end",
+     "talk_01.lua:1: too long without yielding"},
+    // A weak-keyed table is settled in one step of the collector, at a cost of the square of a
+    // chain of its keys: no weak mode can be set, however it is written.
+    {"WeakKeyChain", kScene,
+     "local w = setmetatable({}, {__mode = 'k'}) local k = {} for i = 1, 100000 do local n = {} w[n] = k k = n end\n"
+     "keep = k collectgarbage()",
+     "talk_01.lua:1: bad argument #2 to 'setmetatable' (a weak mode (__mode) is not allowed in talk scripts)"},
+    {"WeakModeSetLater", kScene,
+     "local mt = {} local w = setmetatable({}, mt) rawset(mt, '__mode', 'k')\n"
+     "local k = {} for i = 1, 100000 do local n = {} w[n] = k k = n end keep = k collectgarbage()",
+     "talk_01.lua:1: a weak mode (__mode) is not allowed in talk scripts"},
+    {"WeakModeThroughItsOwnNewindex", kScene,
+     "local mt = setmetatable({}, {__newindex = rawset}) local w = setmetatable({}, mt) mt.__mode = 'k'",
+     "talk_01.lua:1: a weak mode (__mode) is not allowed in talk scripts"},
     // Each call doubles the object's list and sorts it: the engine charges that work.
     {"DoublingEffectList", kScene,
      "local e = DrawEffect() e:alpha(0, 10, 5, 0)\n"
