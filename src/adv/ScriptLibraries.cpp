@@ -371,7 +371,7 @@ int ChargedReader(lua_State* L) {
 }
 
 // load: text only, whatever mode the script asks for (a precompiled chunk can do what no
-// source can), and charged for the text it compiles. The arguments are checked here, so that
+// source can), and charged for the text it compiles; the stop its reader meets goes on. The arguments are checked here, so that
 // an error names "load" rather than the library's function it calls.
 int ChargedLoad(lua_State* L) {
     if (!lua_isstring(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
@@ -386,7 +386,11 @@ int ChargedLoad(lua_State* L) {
     if (lua_gettop(L) < 3) lua_settop(L, 3);
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
-    return CallLibraryFunction(L);
+    const int results = CallLibraryFunction(L);
+    // Lua's load catches what its reader raises, the stop too, and answers it as a failure
+    // to load: the stop goes on as it is, as through pcall.
+    if (ScriptLimits* limits = ScriptLimits::Of(L); limits && limits->StopInForce()) return PassOnStop(L);
+    return results;
 }
 
 // Writes script output where script reports go: the replay tool's standard output is its

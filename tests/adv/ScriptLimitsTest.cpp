@@ -162,6 +162,10 @@ TEST(ScriptStop, NothingCatchesItOrRunsAfterIt) {
         {"local h h = function(m) handled = handled + 1 local ok = pcall(error, m) return xpcall(error, h) end\n"
          "xpcall(function() while true do end end, h)",
          "0"},
+        // load catches what its reader raises
+        {"while true do load(function() while true do end end) handled = handled + 1 end", "0"},
+        {"xpcall(function() load(function() while true do end end) end, function() handled = handled + 1 end)",
+         "0"},
     };
     for (const auto& script : kScripts) {
         const std::string code = std::string("handled = 0\n") + script.m_Script + "\nafter = true";
