@@ -1,6 +1,7 @@
 // Talk scripts from arbitrary bytes: the input, as a scene script in the game's archive, is
 // read through the engine's loader and run as a scene (to its first stop, then skipped) on
-// the game's own sandboxed state, under the game's budget and memory cap.
+// the game's own sandboxed state, under the game's memory cap and a fuzz-sized budget and
+// clock.
 //
 // The archive is held in memory where the system allows it (a memfd, mounted through
 // /proc/self/fd): writing and syncing a file on disk for every input took a third of the
@@ -8,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,12 +47,21 @@ const stArchivePlace& ArchivePlace() {
     return place;
 }
 
+// Limits sized for a fuzzer, which must try hundreds of inputs a second: a script that runs to
+// the game's own budget and clock (ten million units, three seconds) is as good a test of the
+// stop at a small fraction of them, and a fuzzer's inputs run to them all the time.
+constexpr int64_t kFuzzBudget = 50'000;
+constexpr std::chrono::milliseconds kFuzzClock{5};
+
 class FuzzLayer : public BasicADVLayer {
 public:
     FuzzLayer()
         : BasicADVLayer(std::make_shared<NullDrawPhysicalLayer>(), std::make_shared<NullFontPhysicalLayer>(),
                         std::make_shared<InputFunctionLayer>()),
-          m_Screen(std::make_shared<NullADVDrawLayer>(m_DrawList)) {}
+          m_Screen(std::make_shared<NullADVDrawLayer>(m_DrawList)) {
+        m_Limits.SetBudget(kFuzzBudget);
+        m_Limits.SetTimeLimit(kFuzzClock);
+    }
     std::shared_ptr<ADVDrawLayer> GetDrawLayer() override { return m_Screen; }
     std::shared_ptr<ADVDrawLayer> m_Screen;
 };

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,69 +56,101 @@ bool InstallClockSignal() {
 // thread's call state), so the watchdog never touches the state itself. When the signal is
 // not taken, the watchdog raises the flag alone, and the hook's next regular look (at most
 // kHookInterval instructions on) finds it.
+//
+// There is one for the whole program, started by the first stretch armed, which watches every
+// armed stretch (there is one at a time in the game): a thread for each script state cost the
+// tests and the fuzzers a thread's start and end for every state they made. It lives until the
+// program ends, as a stretch may be armed until then.
 class ScriptLimits::Watchdog {
 public:
-    explicit Watchdog(ScriptLimits& limits) : m_Limits(limits), m_Worker([this] { Run(); }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Quit = true;
-        }
-        m_Wake.notify_one();
-        m_Worker.join();
+    // The watchdog; null when no thread could be started for it.
+    static Watchdog* Get() {
+        static Watchdog* const watchdog = Start();
+        return watchdog;
     }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
 
-    void Watch(pthread_t thread, std::chrono::steady_clock::time_point deadline) {
+    void Watch(ScriptLimits& limits, pthread_t thread, std::chrono::steady_clock::time_point deadline) {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Thread = thread;
-            m_Watching = true;
-            m_Deadline = deadline;
+            Remove(limits);
+            m_Watches.push_back({&limits, thread, deadline});
         }
         m_Wake.notify_one();
     }
-    void Stop() {
+    // The stretch is over; once this returns, the watchdog does nothing more for it.
+    void Stop(ScriptLimits& limits) {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Watching = false;
+        Remove(limits);
     }
 
 private:
+    struct stWatch {
+        ScriptLimits* m_Limits;
+        pthread_t m_Thread;  // the thread the stretch runs on
+        std::chrono::steady_clock::time_point m_Deadline;
+    };
+
+    Watchdog() = default;
+    static Watchdog* Start() {
+        auto* watchdog = new Watchdog();
+        try {
+            std::thread([watchdog] { watchdog->Run(); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to spare: each hook reads the clock instead.
+            delete watchdog;
+            return nullptr;
+        }
+        return watchdog;
+    }
+
+    void Remove(ScriptLimits& limits) {
+        for (auto it = m_Watches.begin(); it != m_Watches.end(); ++it)
+            if (it->m_Limits == &limits) {
+                m_Watches.erase(it);
+                return;
+            }
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(m_Mutex);
-        while (!m_Quit) {
-            if (!m_Watching) {
+        for (;;) {
+            if (m_Watches.empty()) {
                 m_Wake.wait(lock);
-            } else if (std::chrono::steady_clock::now() < m_Deadline) {
-                m_Wake.wait_until(lock, m_Deadline);
-            } else {
-                // The hook before the flag: whoever sees the flag finds the hook set as well, so
-                // the script stops at its next instruction once anything has seen the time up.
-                // The handler sets both; the watchdog holds the lock (Disarm waits) until then.
-                m_Limits.m_Ringing.store(true, std::memory_order_release);
-                const unsigned seen = g_ClockSignalsSeen.load(std::memory_order_acquire);
-                if (m_Signal && pthread_kill(m_Thread, ClockSignal()) == 0) {
-                    const auto giveUp = std::chrono::steady_clock::now() + kSignalWait;
-                    while (g_ClockSignalsSeen.load(std::memory_order_acquire) == seen &&
-                           std::chrono::steady_clock::now() < giveUp)
-                        std::this_thread::sleep_for(std::chrono::microseconds(100));
-                }
-                m_Limits.m_TimeUp.store(true, std::memory_order_release);
-                m_Watching = false;
+                continue;
             }
+            auto first = m_Watches.begin();
+            for (auto it = m_Watches.begin(); it != m_Watches.end(); ++it)
+                if (it->m_Deadline < first->m_Deadline) first = it;
+            if (std::chrono::steady_clock::now() < first->m_Deadline) {
+                m_Wake.wait_until(lock, first->m_Deadline);
+                continue;
+            }
+            const stWatch due = *first;
+            m_Watches.erase(first);
+            Ring(due);
         }
     }
 
-    ScriptLimits& m_Limits;
+    // With the lock held, so that the stretch cannot end (and another begin) meanwhile.
+    void Ring(const stWatch& due) {
+        // The hook before the flag: whoever sees the flag finds the hook set as well, so the
+        // script stops at its next instruction once anything has seen the time up. The handler
+        // sets both.
+        due.m_Limits->m_Ringing.store(true, std::memory_order_release);
+        const unsigned seen = g_ClockSignalsSeen.load(std::memory_order_acquire);
+        if (m_Signal && pthread_kill(due.m_Thread, ClockSignal()) == 0) {
+            const auto giveUp = std::chrono::steady_clock::now() + kSignalWait;
+            while (g_ClockSignalsSeen.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        due.m_Limits->m_TimeUp.store(true, std::memory_order_release);
+    }
+
+    const bool m_Signal = InstallClockSignal();
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
-    const bool m_Signal = InstallClockSignal();
-    pthread_t m_Thread{};     // the thread the armed stretch runs on
-    bool m_Watching = false;  // while its time runs
-    std::chrono::steady_clock::time_point m_Deadline{};
-    bool m_Quit = false;
-    std::thread m_Worker;  // last: it starts once the fields above exist
+    std::vector<stWatch> m_Watches;  // the armed stretches
 };
 
 void AddScriptWork(int64_t units) { g_ScriptWork += units; }
@@ -128,6 +161,7 @@ ScriptLimits::ScriptLimits(size_t cap) : m_Cap(cap) {}
 
 ScriptLimits::~ScriptLimits() {
     if (t_Armed == this) t_Armed = nullptr;
+    if (m_Watchdog) m_Watchdog->Stop(*this);
 }
 
 lua_State* ScriptLimits::NewState() { return lua_newstate(Alloc, this); }
@@ -200,14 +234,8 @@ void ScriptLimits::Arm(lua_State* thread, int64_t units) {
     t_Armed = this;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     m_SignalTarget.store(thread, std::memory_order_relaxed);
-    if (!m_Watchdog) {
-        try {
-            m_Watchdog = std::make_unique<Watchdog>(*this);
-        } catch (const std::system_error&) {
-            // No thread to spare: the hook reads the clock instead.
-        }
-    }
-    if (m_Watchdog) m_Watchdog->Watch(pthread_self(), m_ArmedAt + m_TimeLimit);
+    m_Watchdog = Watchdog::Get();
+    if (m_Watchdog) m_Watchdog->Watch(*this, pthread_self(), m_ArmedAt + m_TimeLimit);
 }
 
 void ScriptLimits::Disarm() {
@@ -215,7 +243,7 @@ void ScriptLimits::Disarm() {
     m_SignalTarget.store(nullptr, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (t_Armed == this) t_Armed = nullptr;
-    if (m_Watchdog) m_Watchdog->Stop();
+    if (m_Watchdog) m_Watchdog->Stop(*this);
     m_Running = nullptr;
 }
 
@@ -308,8 +336,10 @@ int RaiseTooLong(lua_State* L, int level) {
 int PassOnStop(lua_State* L) {
     // What was caught is the stop, unless an error came on top of it while it unwound (a
     // message handler's stack overflow, say): the report names the stop all the same.
-    // (An allocation may spend the budget and an error come before the next instruction.)
+    // (An allocation may spend the budget and an error come before the next instruction.) A
+    // stop raised where no script line stands (in a reader load called) gets the caller's.
     const char* caught = lua_tostring(L, -1);
-    if (!caught || !std::strstr(caught, ScriptLimits::kTooLongMessage)) PushTooLong(L, ScriptLimits::Of(L), 1);
+    const char* stop = caught ? std::strstr(caught, ScriptLimits::kTooLongMessage) : nullptr;
+    if (!stop || stop == caught) PushTooLong(L, ScriptLimits::Of(L), 1);
     return lua_error(L);
 }

@@ -32,7 +32,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 class ScriptLimits {
 public:
@@ -156,7 +155,7 @@ private:
     std::atomic<lua_State*> m_SignalTarget{nullptr};
     // The watchdog has found the stretch past its time and signals the game thread.
     std::atomic<bool> m_Ringing{false};
-    std::unique_ptr<Watchdog> m_Watchdog;  // started by the first Arm
+    Watchdog* m_Watchdog = nullptr;  // the program's, from the first Arm on
     size_t m_PrintLeft = kPrintAllowance;
     bool m_PrintDropped = false;
 };
