@@ -21,7 +21,10 @@ int g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
 
 namespace {
 
-constexpr size_t kMaxScriptMegabytes = 64;
+// The largest script a file may hold. Compiling one is a single step of the script that
+// loads it, which no budget or clock can cut short: 8 MB of statements compile in some 0.3 s
+// (64 MB took a second, 16 MB 0.6 s). A scene's script is some kilobytes.
+constexpr size_t kMaxScriptMegabytes = 8;
 constexpr size_t kMaxScriptBytes = kMaxScriptMegabytes << 20;
 
 // False when the file is larger than a script may be.
@@ -79,7 +82,7 @@ int Load(lua_State* L, const uint8_t* data, size_t size, const char* chunkName, 
     return lua_load(L, ReadBlock, &reader, chunkName, mode);
 }
 
-int LoadBody(lua_State* L, const char* path, const char* chunkName) {
+int LoadBody(lua_State* L, const char* path, const char* chunkName, size_t& compiled) {
     const std::string p(path);
     if (!IsSafeTalkPath(p)) {
         lua_pushfstring(L, "Error: cannot open %s: the path leaves the data folders", path);
@@ -96,8 +99,10 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName) {
                 lua_pushfstring(L, "Error: %s: %s", path, why.c_str());
                 return LUA_ERRFILE;
             }
+            compiled = converted.size();
             return Load(L, converted.data(), converted.size(), chunkName, "b");
         }
+        compiled = bytes.size();
         return Load(L, bytes.data(), bytes.size(), chunkName, "t");
     }
     Dorvik::File::SyncReadFile file(ToWideString(path));
@@ -111,15 +116,18 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName) {
         return LUA_ERRFILE;
     }
     // Sources are text: a source that holds bytecode is refused by the loader.
+    compiled = bytes.size() - 3;
     return Load(L, bytes.data() + 3, bytes.size() - 3, chunkName, "t");
 }
 
 }  // namespace
 
-int LoadScriptFile(lua_State* L, const char* path) {
+int LoadScriptFile(lua_State* L, const char* path, size_t* compiled) {
     lua_pushfstring(L, "@%s", path);
-    const int status = LoadBody(L, path, lua_tostring(L, -1));
+    size_t bytes = 0;
+    const int status = LoadBody(L, path, lua_tostring(L, -1), bytes);
     lua_remove(L, -2);
+    if (compiled) *compiled = bytes;
     return status;
 }
 
@@ -129,10 +137,16 @@ int LuaEngineLoadfile(lua_State* L) {
     if (ScriptLimits* limits = ScriptLimits::Of(L); limits && limits->Charge(ScriptLimits::kCallCost))
         return RaiseTooLong(L, 1);
     int status;
+    size_t compiled = 0;
     {
         ScriptEngineSection section(L);
-        status = LoadScriptFile(L, path);
+        status = LoadScriptFile(L, path, &compiled);
     }
+    // The text it compiled, charged as load charges it (once compiled: the loader's limit
+    // bounds what one call takes).
+    if (ScriptLimits* limits = ScriptLimits::Of(L);
+        limits && limits->Charge(static_cast<int64_t>(compiled / ScriptLimits::kBytesPerUnit)))
+        return RaiseTooLong(L, 1);
     if (status == LUA_OK) return 1;
     lua_pushnil(L);
     lua_insert(L, -2);

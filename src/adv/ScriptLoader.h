@@ -9,12 +9,14 @@
 // Loads the script at a data path as a function on the state's stack (Lua's status; on
 // failure the message is on the stack instead). A precompiled twin (the path with ".bin" in
 // place of its extension) is taken from the game's archives only; the source must begin with
-// the UTF-8 byte-order mark; a file over 64 MB is refused as too large. Paths that leave the
+// the UTF-8 byte-order mark; a file over 8 MB is refused as too large. Paths that leave the
 // data folders are refused (IsSafeTalkPath). Call it in a ScriptEngineSection: the chunk
-// itself is compiled under the state's memory cap.
-int LoadScriptFile(lua_State* L, const char* path);
+// itself is compiled under the state's memory cap. `compiled`, when given, is set to the
+// bytes handed to the compiler.
+int LoadScriptFile(lua_State* L, const char* path, size_t* compiled = nullptr);
 
-// The global "loadfile" scripts get: loadfile(path) -> function, or nil and the message.
+// The global "loadfile" scripts get: loadfile(path) -> function, or nil and the message;
+// charged for the text it compiles, as load is.
 int LuaEngineLoadfile(lua_State* L);
 
 // Replaces the message on top of the stack by the full report (message and backtrace) and

@@ -288,6 +288,24 @@ TEST(ScriptBudget, LibraryLoopsInCAreCharged) {
     }
 }
 
+// loadfile is charged for the text it compiles, as load is: a loop of it over a script of a
+// megabyte (a comment) ends on the budget within some hundred and fifty calls, where the
+// charge for the call alone would pay for ten thousand (and leave the stop to the clock).
+TEST(ScriptBudget, LoadfileIsChargedForWhatItCompiles) {
+    testsupport::TalkData data;
+    data.Archive("talk/script/big.lua", "--" + std::string(size_t{1} << 20, '-'));
+    data.Archive(script_limits::kScene, "n = 0 while true do loadfile('talk/script/big.lua') n = n + 1 end");
+    data.Mount();
+    auto layer = data.MakeLayer();
+    layer->RequestScript(script_limits::kScene);
+    testing::internal::CaptureStdout();
+    layer->Update();
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_TRUE(script_limits::BudgetStop(report.substr(0, report.find('\n')))) << report;
+    EXPECT_LT(std::stol(testsupport::LuaGlobalText(layer->m_Lua, "n")), 200);
+}
+
 // Running out of memory ends the scene; what the script kept stays within the cap, and the
 // next scene runs.
 TEST_F(ScriptLimitsTest, RunningOutOfMemoryEndsTheScene) {

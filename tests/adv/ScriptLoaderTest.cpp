@@ -210,15 +210,16 @@ TEST(TalkHost, ErrorReportOfALongMessageIsBounded) {
     EXPECT_EQ(out.substr(0, out.find('\n')), "ERROR: " + std::string(4096, 'x') + "... (4096 more bytes)");
 }
 
-// Mended: a script over 64 MB was refused as not being UTF-8.
-TEST(TalkLoader, AScriptOver64MegabytesIsTooLarge) {
+// Mended: a script over the limit was refused as not being UTF-8. The limit bounds the one
+// step of compiling it.
+TEST(TalkLoader, AScriptOver8MegabytesIsTooLarge) {
     TalkData data;
     data.Loose(kLoaderScene, "return 1");
     data.Mount();
-    std::filesystem::resize_file(data.m_Dir / "data_ps4" / kLoaderScene, (std::uintmax_t{64} << 20) + 1);
+    std::filesystem::resize_file(data.m_Dir / "data_ps4" / kLoaderScene, (std::uintmax_t{8} << 20) + 1);
     EXPECT_EQ(LoadAndRun(kLoaderScene),
-              "error: Error: talk/script/scenario/t.lua is too large (a script may hold at most 64 MB)");
-    std::filesystem::resize_file(data.m_Dir / "data_ps4" / kLoaderScene, std::uintmax_t{64} << 20);
+              "error: Error: talk/script/scenario/t.lua is too large (a script may hold at most 8 MB)");
+    std::filesystem::resize_file(data.m_Dir / "data_ps4" / kLoaderScene, std::uintmax_t{8} << 20);
     EXPECT_EQ(LoadAndRun(kLoaderScene).find("too large"), std::string::npos);
 }
 
