@@ -61,16 +61,8 @@ void DrawPhysicalLayer::FreeImage(TalkImage image) {
     delete SetOf(image);
 }
 
-int64_t DrawPhysicalLayer::ImageBytes(TalkImage image) {
-    if (!image) return 0;
-    const CSpriteSet& set = *SetOf(image);
-    if (set.m_Frames.empty() || set.m_Frames[0] == -1) return 0;
-    // A load in the background has no size yet: it is waited for (when it can end on its own).
-    const int handle = set.m_Frames[0];
-    if (IsAsyncLoadPending(handle) == 1) WaitAsyncLoad(handle, -1);
-    int width = 0, height = 0;
-    if (GetImageSize(handle, &width, &height) != 0) return 0;
-    return int64_t(width) * height * 4;
+bool DrawPhysicalLayer::PeekImage(const std::u16string& path, stImageFile& file) {
+    return PeekImageFile(path.c_str(), &file.m_Width, &file.m_Height, &file.m_Bytes) == 0;
 }
 
 void DrawPhysicalLayer::DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t,

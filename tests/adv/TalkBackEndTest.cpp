@@ -9,6 +9,7 @@
 #include "adv/TalkBackEnds.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
+#include "platform/common/ImageStore.h"
 #include "platform/headless/HeadlessKit.h"
 #include "support/FontBuilder.h"
 #include "support/ImageBuilder.h"
@@ -116,17 +117,40 @@ TEST_F(TalkBackEndKit, PicturesLoadIntoTheirOwnSetAndQueueWithTheirColourAngleAn
     pictures.FreeImage(image);
 }
 
-// What a picture takes decoded (4 bytes a pixel), whatever its file's format; none takes nothing.
-TEST_F(TalkBackEndKit, PicturesAnswerTheirDecodedSize) {
+// What loading a picture takes is told from its file's header and length alone, whatever its
+// format: the rest of the file is not read (here it is cut off) and nothing is loaded. A file the
+// decoders refuse at its header, and none at all, cannot be loaded.
+TEST_F(TalkBackEndKit, PicturesAreWeighedFromTheirHeaderAlone) {
+    const std::string png = EncodePng(PatternImage(300, 200));
+    m_Dir.WriteFile("cut.png", png.substr(0, 40));
     m_Dir.WriteFile("tall.tga", EncodeTga(PatternImage(24, 96), 32, false));
+    m_Dir.WriteFile("wide.bmp", EncodeBmp(PatternImage(70, 3), 24));
+    std::string badHeader = png;
+    badHeader[20] ^= 1;  // the width, behind the header's checksum
+    m_Dir.WriteFile("bad.png", badHeader);
+    const struct {
+        const char* file;
+        bool loads;
+        int width, height;
+        int64_t bytes;
+    } cases[] = {
+        {"cut.png", true, 300, 200, 40},
+        {"tall.tga", true, 24, 96, int64_t(EncodeTga(PatternImage(24, 96), 32, false).size())},
+        {"wide.bmp", true, 70, 3, int64_t(EncodeBmp(PatternImage(70, 3), 24).size())},
+        {"bad.png", false, 0, 0, 0},
+        {"missing.png", false, 0, 0, 0},
+    };
     DrawPhysicalLayer pictures;
-    for (const auto& [file, bytes] : {std::pair{"pic.png", 64 * 32 * 4}, std::pair{"tall.tga", 24 * 96 * 4}}) {
-        TalkImage image = pictures.LoadImage((m_Dir / file).u16string());
-        ASSERT_NE(image, nullptr) << file;
-        EXPECT_EQ(pictures.ImageBytes(image), bytes) << file;
-        pictures.FreeImage(image);
+    const int live = kit::LiveImageCount();
+    for (const auto& c : cases) {
+        stImageFile file;
+        EXPECT_EQ(pictures.PeekImage((m_Dir / c.file).u16string(), file), c.loads) << c.file;
+        if (!c.loads) continue;
+        EXPECT_EQ(file.m_Width, c.width) << c.file;
+        EXPECT_EQ(file.m_Height, c.height) << c.file;
+        EXPECT_EQ(file.m_Bytes, c.bytes) << c.file;
     }
-    EXPECT_EQ(pictures.ImageBytes(nullptr), 0);
+    EXPECT_EQ(kit::LiveImageCount(), live);
 }
 
 TEST_F(TalkBackEndKit, GlyphsAreCentredInTheirCellExceptTheIdeographicStops) {
