@@ -35,7 +35,7 @@ TalkPictureRef LoosePicture(TalkImage image);
 // that holds more than this at once has one refused. With the figure below, scripts that fill
 // it (pictures held on screen, files as large as their pixels) and the 64 MB script heap keep
 // the game under 400 MB.
-constexpr int64_t kTalkPictureBytes = int64_t(160) << 20;
+constexpr int64_t kTalkPictureBytes = int64_t(128) << 20;
 // What one picture counts besides its pixels and its file: the engine's and the kit's records of
 // it, counted generously, so that a flood of tiny files cannot pass the bound in records.
 constexpr int64_t kPictureRecordBytes = 4096;
