@@ -25,16 +25,15 @@ TalkPictureRef LoosePicture(TalkImage image);
 
 // The bytes the cached pictures may take at once, for the whole session, set-up included. A
 // picture counts its pixels (4 bytes each), its file, which is in memory while it is read and
-// decoded (and until it is drawn on the headless kit), and kPictureRecordBytes.
+// decoded (and on the headless kit until it is drawn), and kPictureRecordBytes.
 //
-// The demo's talk pictures come to 46 MB decoded, all of them; the talk screen's own (the window
-// sheet, six backgrounds) hold some 30 MB for the whole session, and a scene of the game shows
-// at most four characters (a body and a face sheet each), a background and a few pictures of
-// the screen's size besides, some 60 MB more. Pictures that nothing holds are freed to make
-// room, least recently used first, so a long session keeps showing its pictures; only a script
-// that holds more than this at once has one refused. With the figure below, scripts that fill
-// it (pictures held on screen, files as large as their pixels) and the 64 MB script heap keep
-// the game under 400 MB.
+// Pictures nothing holds are freed to make room, least recently used first, so a long session
+// keeps showing its pictures; only pictures held at once meet the bound. The talk screen holds
+// its own (the window sheet, six backgrounds of 1280 x 720: some 30 MB) for the whole session, and
+// a scene of the game shows at most four characters (a body and a face sheet each) and a few
+// pictures of the screen's size besides: some 60 MB more. The demo's talk pictures come
+// to 46 MB, all of them. With 128 MB, a script that fills the bound with pictures on screen, with
+// its 64 MB heap full besides, took the replay to 367 MB; with 160 MB, to 399 MB.
 constexpr int64_t kTalkPictureBytes = int64_t(128) << 20;
 // What one picture counts besides its pixels and its file: the engine's and the kit's records of
 // it, counted generously, so that a flood of tiny files cannot pass the bound in records.
