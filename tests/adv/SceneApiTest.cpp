@@ -248,20 +248,23 @@ TEST(SceneApiPictures, PicturesAreBoundedForTheWholeSession) {
     TempDir logs;
     SetKitLogFolder(kit::FromUtf8(logs.Path().string()).c_str());
     EnableKitLogFile(1);
-    for (const char* scene : {"talk/script/scenario/one.lua", "talk/script/scenario/two.lua"}) {
+    auto play = [&](const char* scene) {
         layer->RequestScript(scene);
         layer->Update();
         EXPECT_TRUE(layer->IsFinished()) << scene;
         layer->EndScene();
         layer->m_DrawList->Clear();
-        if (scene[21] == 'o') {
-            // 10, the only picture nothing held, made room for 1; big and 11 were weighed and
-            // refused, and big not weighed again.
-            EXPECT_EQ(loader.m_Freed.back(), path("10"));
-            EXPECT_EQ(std::count(loader.m_Peeks.begin(), loader.m_Peeks.end(), path("big")), 1);
-            EXPECT_EQ(std::count(loader.m_Peeks.begin(), loader.m_Peeks.end(), path("11")), 1);
-        }
-    }
+    };
+    auto weighed = [&](const std::string& name) {
+        return std::count(loader.m_Peeks.begin(), loader.m_Peeks.end(), path(name));
+    };
+    play("talk/script/scenario/one.lua");
+    // 10, the only picture nothing held, made room for 1; big and 11 were weighed and refused,
+    // and big not weighed again.
+    EXPECT_EQ(loader.m_Freed.back(), path("10"));
+    EXPECT_EQ(weighed("big"), 1);
+    EXPECT_EQ(weighed("11"), 1);
+    play("talk/script/scenario/two.lua");
     EnableKitLogFile(0);
     // Scene two: nothing is held any more; big takes the room of the two used longest ago, 2
     // that of the next.
