@@ -31,9 +31,9 @@ TalkPictureRef LoosePicture(TalkImage image);
 // keeps showing its pictures; only pictures held at once meet the bound. The talk screen holds
 // its own (the window sheet, six backgrounds of 1280 x 720: some 30 MB) for the whole session, and
 // a scene shows at most four characters (a body and a face sheet each) and a few pictures of the
-// screen's size besides: some 60 MB more. The demo's talk pictures come
-// to 46 MB, all of them. With 128 MB, a script that fills the bound with pictures on screen, with
-// its 64 MB heap full besides, took the replay to 367 MB; with 160 MB, to 399 MB.
+// screen's size besides: some 60 MB more. The demo's talk pictures come to 46 MB, all of them.
+// With 128 MB, a script that fills the bound with pictures on screen, with its 64 MB heap full
+// besides, took the replay to 367 MB; with 160 MB, to 399 MB.
 constexpr int64_t kTalkPictureBytes = int64_t(128) << 20;
 // What one picture counts besides its pixels and its file: the engine's and the kit's records of
 // it, counted generously, so that a flood of tiny files cannot pass the bound in records.

@@ -7,6 +7,8 @@
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/TextCode.h"
 #include "platform/KitImage.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
@@ -62,7 +64,10 @@ void DrawPhysicalLayer::FreeImage(TalkImage image) {
 }
 
 bool DrawPhysicalLayer::PeekImage(const std::u16string& path, stImageFile& file) {
-    return PeekImageFile(path.c_str(), &file.m_Width, &file.m_Height, &file.m_Bytes) == 0;
+    if (PeekImageFile(path.c_str(), &file.m_Width, &file.m_Height, &file.m_Bytes) == 0) return true;
+    // The load it stands for is not made: the log says what a failed load says.
+    KitLogError("image load failed: " + kit::ToUtf8(path));
+    return false;
 }
 
 void DrawPhysicalLayer::DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t,

@@ -25,7 +25,8 @@ public:
     // A sprite set of the one image (bilinear, blend kind 1); none when the file does not load.
     TalkImage LoadImage(const std::u16string& path) override;
     void FreeImage(TalkImage image) override;
-    // Reads the header alone: a picture the host refuses is never read whole or decoded.
+    // Reads the header alone: a picture the host refuses is never read whole or decoded. A file
+    // that cannot be loaded is logged as a failed load.
     bool PeekImage(const std::u16string& path, stImageFile& file) override;
     // Drawn in opaque white: the colour argument is taken and not used.
     void DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t colour,

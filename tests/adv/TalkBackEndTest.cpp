@@ -9,6 +9,7 @@
 #include "adv/TalkBackEnds.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
+#include "platform/KitSystem.h"
 #include "platform/common/ImageStore.h"
 #include "platform/headless/HeadlessKit.h"
 #include "support/FontBuilder.h"
@@ -119,7 +120,7 @@ TEST_F(TalkBackEndKit, PicturesLoadIntoTheirOwnSetAndQueueWithTheirColourAngleAn
 
 // What loading a picture takes is told from its file's header and length alone, whatever its
 // format: the rest of the file is not read (here it is cut off) and nothing is loaded. A file the
-// decoders refuse at its header, and none at all, cannot be loaded.
+// decoders refuse at its header, and none at all, cannot be loaded, and the log says so.
 TEST_F(TalkBackEndKit, PicturesAreWeighedFromTheirHeaderAlone) {
     const std::string png = EncodePng(PatternImage(300, 200));
     m_Dir.WriteFile("cut.png", png.substr(0, 40));
@@ -141,7 +142,7 @@ TEST_F(TalkBackEndKit, PicturesAreWeighedFromTheirHeaderAlone) {
         {"missing.png", false, 0, 0, 0},
     };
     DrawPhysicalLayer pictures;
-    const int live = kit::LiveImageCount();
+    const int live = kit::LiveImageCount(), errors = KitLogErrorCount();
     for (const auto& c : cases) {
         stImageFile file;
         EXPECT_EQ(pictures.PeekImage((m_Dir / c.file).u16string(), file), c.loads) << c.file;
@@ -151,6 +152,8 @@ TEST_F(TalkBackEndKit, PicturesAreWeighedFromTheirHeaderAlone) {
         EXPECT_EQ(file.m_Bytes, c.bytes) << c.file;
     }
     EXPECT_EQ(kit::LiveImageCount(), live);
+    // Each that cannot be loaded is logged as a failed load is.
+    EXPECT_EQ(KitLogErrorCount(), errors + 2);
 }
 
 TEST_F(TalkBackEndKit, GlyphsAreCentredInTheirCellExceptTheIdeographicStops) {
