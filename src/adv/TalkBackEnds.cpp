@@ -16,6 +16,10 @@ constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 CSpriteSet* SetOf(TalkImage image) { return static_cast<CSpriteSet*>(image); }
 
+// LoadSpriteSet keeps the first 1023 characters of a path and drops the rest: a longer path
+// would be weighed as one file and loaded as another (a longer name beside a shorter one).
+constexpr size_t kLoadablePathChars = 1023;
+
 stDrawRect SourceOf(const CADVRect& src) { return stDrawRect(src.m_P.m_X, src.m_P.m_Y, src.m_Sx, src.m_Sy); }
 
 void Queue(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t colour, int angle,
@@ -48,6 +52,7 @@ int TalkDrawAngle(double radians) {
 TalkImage DrawPhysicalLayer::CreateImage(int, int) { return nullptr; }
 
 TalkImage DrawPhysicalLayer::LoadImage(const std::u16string& path) {
+    if (path.size() > kLoadablePathChars) return nullptr;
     auto* set = new CSpriteSet();
     LoadSpriteSet(path, set, 1, 1);
     if (set->m_Frames.empty() || set->m_Frames[0] == -1) {
@@ -64,7 +69,9 @@ void DrawPhysicalLayer::FreeImage(TalkImage image) {
 }
 
 bool DrawPhysicalLayer::PeekImage(const std::u16string& path, stImageFile& file) {
-    if (PeekImageFile(path.c_str(), &file.m_Width, &file.m_Height, &file.m_Bytes) == 0) return true;
+    if (path.size() <= kLoadablePathChars &&
+        PeekImageFile(path.c_str(), &file.m_Width, &file.m_Height, &file.m_Bytes) == 0)
+        return true;
     // The load it stands for is not made: the log says what a failed load says.
     KitLogError("image load failed: " + kit::ToUtf8(path));
     return false;

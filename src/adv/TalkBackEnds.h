@@ -22,7 +22,8 @@ class DrawPhysicalLayer : public IDrawPhysicalLayer {
 public:
     // Off-screen pictures have no use in the talk engine: none is made.
     TalkImage CreateImage(int width, int height) override;
-    // A sprite set of the one image (bilinear, blend kind 1); none when the file does not load.
+    // A sprite set of the one image (bilinear, blend kind 1); none when the file does not load
+    // or its path is longer than the sprite sets take whole.
     TalkImage LoadImage(const std::u16string& path) override;
     void FreeImage(TalkImage image) override;
     // Reads the header alone: a picture the host refuses is never read whole or decoded. A file

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <utility>
 
@@ -154,6 +155,25 @@ TEST_F(TalkBackEndKit, PicturesAreWeighedFromTheirHeaderAlone) {
     EXPECT_EQ(kit::LiveImageCount(), live);
     // Each that cannot be loaded is logged as a failed load is.
     EXPECT_EQ(KitLogErrorCount(), errors + 2);
+}
+
+// A path the sprite sets would cut short (they keep 1023 characters) names another file, here a
+// larger picture whose name is the first part of the small one's: it is neither weighed nor
+// loaded.
+TEST_F(TalkBackEndKit, APathLongerThanTheLoaderTakesIsRefused) {
+    std::string folder;
+    for (int i = 0; i < 4; ++i) folder += std::string(200, 'd') + "/";
+    const std::u16string small = (m_Dir / (folder + std::string(250, 'p') + ".png")).u16string();
+    ASSERT_GT(small.size(), 1023u);
+    const std::u16string cut = small.substr(0, 1023);
+    m_Dir.WriteFile(folder + std::string(250, 'p') + ".png", EncodePng(PatternImage(2, 2)));
+    m_Dir.WriteFile(std::filesystem::path(cut).lexically_relative(m_Dir.Path()).string(),
+                    EncodePng(PatternImage(300, 300)));
+    DrawPhysicalLayer pictures;
+    stImageFile file;
+    EXPECT_FALSE(pictures.PeekImage(small, file));
+    EXPECT_EQ(pictures.LoadImage(small), nullptr);
+    EXPECT_TRUE(pictures.PeekImage(cut, file));
 }
 
 TEST_F(TalkBackEndKit, GlyphsAreCentredInTheirCellExceptTheIdeographicStops) {
