@@ -294,6 +294,23 @@ TEST_F(SceneApi, OnlyDrawnPicturesAreHeld) {
     EXPECT_EQ(held, (std::vector<std::string>{"c"}));
 }
 
+// The engine's shutdown gives every picture back once, the ones still held included: a holder
+// that outlives it (a draw object kept by the script) holds null and draws nothing.
+TEST_F(SceneApi, ShutdownGivesEveryPictureBackOnceAndHoldersDrawNothing) {
+    ASSERT_EQ(Run("kept = g:drawImage(0, 'talk/pic/a.png', CADVPoint(), CADVRect(), false)\n"
+                  "g:createCache('talk/pic/b.png')"),
+              "");
+    const auto object = std::dynamic_pointer_cast<ImageDrawObject>(m_Layer->m_DrawList->InOrder().begin()->m_Object);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->Image(), nullptr);
+    m_Layer->FreeLoadedData();
+    EXPECT_EQ(object->Image(), nullptr);
+    EXPECT_EQ(m_Layer->m_Loader->m_Freed, (std::vector<std::string>{"talk/pic/b.png", "talk/pic/a.png"}));
+    std::shared_ptr<CountingPictures> loader = m_Layer->m_Loader;
+    m_Layer.reset();
+    EXPECT_EQ(loader->m_Freed.size(), 2u);
+}
+
 TEST_F(SceneApi, SrcRectKeepsItsPictureObjectAlive) {
     ASSERT_EQ(Run("local o = g:drawImage(4, 'a.png', CADVPoint(), CADVRect(), false) rect = o:SetSrcRect()"), "");
     m_Layer->m_DrawList->Clear();
