@@ -331,10 +331,9 @@ void BasicADVLayer::RefusePicture(const std::u16string& key, const std::string& 
     if (m_ScenePictures.m_Told) return;
     m_ScenePictures.m_Told = true;
     const std::string scene = m_ScenarioPath.empty() || m_Finished ? "the talk set-up" : m_ScenarioPath;
-    KitLog("talk pictures: " + path + " (" + std::to_string(bytes >> 10) + " KB with its file) does not fit beside the " +
-           std::to_string(m_PictureCache.Bytes() >> 20) + " MB of pictures held, within " +
-           std::to_string(m_PictureCache.Bound() >> 20) + " MB; it and any other that does not fit are not loaded in " +
-           scene);
+    KitLog("talk pictures: " + path + " (" + std::to_string(bytes >> 10) + " KB with its file) does not fit in the " +
+           std::to_string(m_PictureCache.Bound() >> 20) + " MB of talk pictures beside those held; it and any other " +
+           "that does not fit are not loaded in " + scene);
 }
 
 void* BasicADVLayer::LuaCreateImage(const std::string& file) { return CreateImage(file); }
