@@ -191,7 +191,8 @@ bool ReadCharaSettingText(char* text, eCharaFormat format, stCharaReading& readi
         std::shared_ptr<ICharaGraphicData> picture;
         if (format == CHARA_FORMAT_NEW) {
             auto p = std::make_shared<stNewFormatCharaGraphicData>();
-            p->m_Template = load(first);
+            p->m_TemplatePath = first;
+            load(first);
             p->m_Width = width;
             p->m_Height = height;
             p->m_HeightSpace = attr.Optional("height_space", 0);
@@ -199,7 +200,8 @@ bool ReadCharaSettingText(char* text, eCharaFormat format, stCharaReading& readi
             p->m_CenterX = centerX;
             p->m_FaceCount = faceCount;
             p->m_FaceStart = faceStart;
-            p->m_FaceSheet = load(second);
+            p->m_FaceSheetPath = second;
+            load(second);
             p->m_FaceX = faceX;
             p->m_FaceY = faceY;
             p->m_FaceWidth = faceWidth;
@@ -207,7 +209,8 @@ bool ReadCharaSettingText(char* text, eCharaFormat format, stCharaReading& readi
             picture = std::move(p);
         } else {
             auto p = std::make_shared<stOldFormatCharaGraphicData>();
-            p->m_Picture = load(first);
+            p->m_PicturePath = first;
+            load(first);
             p->m_Width = width;
             p->m_Height = height;
             p->m_FacesPerRow = perRow;
@@ -285,11 +288,11 @@ stCharaLayout LayoutCharaPicture(const stCharaEntry& entry, int face, int positi
             layout.m_X = footX - static_cast<float>(p.m_CenterX);
             layout.m_Y = footY - static_cast<float>(static_cast<long long>(p.m_Height) + p.m_HeightSpace);
             stCharaPart body;
-            body.m_Picture = p.m_Template;
+            body.m_Path = p.m_TemplatePath;
             body.m_SrcW = static_cast<float>(p.m_Width);
             body.m_SrcH = static_cast<float>(p.m_Height);
             stCharaPart faceCut;
-            faceCut.m_Picture = p.m_FaceSheet;
+            faceCut.m_Path = p.m_FaceSheetPath;
             faceCut.m_X = static_cast<float>(mirror ? static_cast<long long>(p.m_Width) - p.m_FaceWidth - p.m_FaceX
                                                     : p.m_FaceX);
             faceCut.m_Y = static_cast<float>(p.m_FaceY);
@@ -304,7 +307,7 @@ stCharaLayout LayoutCharaPicture(const stCharaEntry& entry, int face, int positi
             const long long anchor = position <= 1 ? p.m_CenterX : static_cast<long long>(p.m_Width) - p.m_CenterX;
             layout.m_Kind = stCharaLayout::SINGLE;
             stCharaPart part;
-            part.m_Picture = p.m_Picture;
+            part.m_Path = p.m_PicturePath;
             part.m_X = footX - static_cast<float>(anchor);
             part.m_Y = footY - static_cast<float>(p.m_Height);
             part.m_SrcX = static_cast<float>(static_cast<long long>(p.m_Width) * column);

@@ -10,8 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
-// A picture as the talk host's picture cache hands it out (the back-end's record); null when
-// the file could not be loaded, which draws nothing.
+// What a picture loader may answer (the back-end's record). The registry keeps no picture, only
+// its path: the host takes each from its cache again when the character is shown, so that a
+// registration holds nothing that the cache must keep, and a picture freed to make room comes
+// back when it is next shown.
 using TalkPicture = void*;
 
 // The pictures a character covers faces first .. first + count - 1 with.
@@ -25,7 +27,7 @@ public:
 
 // A body picture ("_template") with one face cut from a face sheet ("_face") laid over it.
 struct stNewFormatCharaGraphicData : ICharaGraphicData {
-    TalkPicture m_Template = nullptr;
+    std::string m_TemplatePath;
     int m_Width = 0;
     int m_Height = 0;
     int m_HeightSpace = 0;
@@ -33,7 +35,7 @@ struct stNewFormatCharaGraphicData : ICharaGraphicData {
     int m_CenterX = 0;
     int m_FaceCount = 0;
     int m_FaceStart = 0;
-    TalkPicture m_FaceSheet = nullptr;
+    std::string m_FaceSheetPath;
     int m_FaceX = 0;
     int m_FaceY = 0;
     int m_FaceWidth = 0;
@@ -45,7 +47,7 @@ struct stNewFormatCharaGraphicData : ICharaGraphicData {
 
 // Whole character pictures packed without gaps in one sheet.
 struct stOldFormatCharaGraphicData : ICharaGraphicData {
-    TalkPicture m_Picture = nullptr;
+    std::string m_PicturePath;
     int m_Width = 0;
     int m_Height = 0;
     int m_FacesPerRow = 1;
@@ -75,8 +77,8 @@ struct stCharaReading {
     std::string m_Folder;  // ends in a separator unless empty
 };
 
-// Loads a picture by its data path through the picture cache.
-using CharaPictureLoader = std::function<TalkPicture(const std::string& path)>;
+// Loads a picture by its data path through the picture cache, as registration does.
+using CharaPictureLoader = std::function<void(const std::string& path)>;
 
 // The file layer's view of a path from a script or a setting file: false for an absolute
 // path, a drive prefix ("C:") or a ".." segment.
@@ -100,9 +102,10 @@ struct lua_State;
 // bare. A global that already holds something else is left as it is (logged); false then.
 bool SetCharaGlobal(lua_State* L, const std::string& name);
 
-// One picture of a character's layout: a rectangle of a picture drawn at a place.
+// One picture of a character's layout: a rectangle of a picture (by its data path) drawn at a
+// place.
 struct stCharaPart {
-    TalkPicture m_Picture = nullptr;
+    std::string m_Path;
     float m_X = 0, m_Y = 0;          // relative to the group for a two-layer picture
     float m_SrcX = 0, m_SrcY = 0, m_SrcW = 0, m_SrcH = 0;
 };

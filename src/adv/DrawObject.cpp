@@ -121,9 +121,9 @@ void IDrawObject::SetAlpha(int a) { SetColor((m_BaseColour & 0x00FFFFFFu) | (sta
 
 void IDrawObject::SetColorText(const std::string& text) { SetColor(ReadUnsigned32(text)); }
 
-ImageDrawObject::ImageDrawObject(const CADVPoint& position, TalkImage image, const CADVRect& src, uint32_t colour,
-                                 bool mirror)
-    : m_Image(image), m_Src(src), m_Mirror(mirror) {
+ImageDrawObject::ImageDrawObject(const CADVPoint& position, TalkPictureRef picture, const CADVRect& src,
+                                 uint32_t colour, bool mirror)
+    : m_Picture(std::move(picture)), m_Src(src), m_Mirror(mirror) {
     m_BasePosition = position;
     m_BaseColour = colour;
     m_BaseW = src.m_Sx * m_Scale;
@@ -139,7 +139,7 @@ void ImageDrawObject::Draw(IDrawPhysicalLayer& draw, IFontPhysicalLayer&, const 
         m_Callback();
         m_CallbackRan = true;
     }
-    draw.DrawImageRotated(m_Image, rect, priority, m_Src, colour, angle, m_Mirror);
+    draw.DrawImageRotated(Image(), rect, priority, m_Src, colour, angle, m_Mirror);
 }
 
 void ImageDrawObject::BeforeDraw() {
@@ -207,8 +207,8 @@ DrawObjectHandle MakeLayoutDrawObject(const stLayoutObject& object) {
         case MESSAGE_RUBI:
             return MakeADVShared<TextDrawObject>(object.m_Position, object.m_Text.data(), object.m_Text.size());
         case MESSAGE_ICON:
-            return MakeADVShared<ImageDrawObject>(object.m_Position, object.m_Image, object.m_Src, object.m_Colour,
-                                                  false);
+            return MakeADVShared<ImageDrawObject>(object.m_Position, LoosePicture(object.m_Image), object.m_Src,
+                                                  object.m_Colour, false);
         case MESSAGE_TEXT_OPTION:
             return MakeADVShared<TextChangeObject>(object.m_Size, object.m_Style, object.m_Colour);
     }

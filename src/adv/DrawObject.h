@@ -13,6 +13,7 @@
 #include "adv/AdvAllocator.h"
 #include "adv/DrawEffect.h"
 #include "adv/PhysicalLayer.h"
+#include "adv/PictureCache.h"
 #include "adv/SceneTypes.h"
 #include "adv/TextLayout.h"
 
@@ -77,17 +78,21 @@ public:
     void Draw(IDrawPhysicalLayer&, IFontPhysicalLayer&, const stDrawRect&, int, uint32_t, double) override {}
 };
 
-// One rectangle of a picture, turned and tinted.
+// One rectangle of a picture, turned and tinted. It holds its picture: the cache does not free
+// it while the object lives.
 class ImageDrawObject : public IDrawObject {
 public:
-    ImageDrawObject(const CADVPoint& position, TalkImage image, const CADVRect& src, uint32_t colour, bool mirror);
+    ImageDrawObject(const CADVPoint& position, TalkPictureRef picture, const CADVRect& src, uint32_t colour,
+                    bool mirror);
     void Draw(IDrawPhysicalLayer& draw, IFontPhysicalLayer& font, const stDrawRect& rect, int priority,
               uint32_t colour, double angle) override;
     void BeforeDraw() override;
     // The source rectangle itself, for the script to change.
     CADVRect& SetSrcRect() { return m_Src; }
 
-    TalkImage m_Image = nullptr;
+    TalkImage Image() const { return m_Picture ? m_Picture->m_Image : nullptr; }
+
+    TalkPictureRef m_Picture;
     CADVRect m_Src;
     double m_Unused = 0.0;
     float m_Scale = 1.0f;

@@ -11,6 +11,11 @@
 // A picture as the back-end hands it out; null draws nothing.
 using TalkImage = void*;
 
+// What loading a picture file takes, known before it is loaded.
+struct stImageFile {
+    int m_Width = 0, m_Height = 0;  // from the file's header
+    int64_t m_Bytes = 0;            // the file's length
+};
 
 class IDrawPhysicalLayer {
 public:
@@ -26,9 +31,10 @@ public:
                                   uint32_t colour, double angle, bool mirror) = 0;
     virtual void DrawImageRotatedAt(TalkImage image, float x, float y, int priority, const CADVRect& src,
                                     uint32_t colour, double angle, bool mirror) = 0;
-    // The bytes a loaded picture takes decoded, 4 a pixel; 0 for none. The host bounds what a
-    // scene loads by it.
-    virtual int64_t ImageBytes(TalkImage image) = 0;
+    // The picture file's size and length from its header, without reading the rest of it or
+    // decoding it, so that a picture the host refuses costs neither; false when LoadImage would
+    // fail on it (no such file, or a header the decoders refuse).
+    virtual bool PeekImage(const std::u16string& path, stImageFile& file) = 0;
 };
 
 class IFontPhysicalLayer {
@@ -56,7 +62,7 @@ public:
     void DrawImageAt(TalkImage, float, float, int, const CADVRect&, uint32_t, bool) override {}
     void DrawImageRotated(TalkImage, const stDrawRect&, int, const CADVRect&, uint32_t, double, bool) override {}
     void DrawImageRotatedAt(TalkImage, float, float, int, const CADVRect&, uint32_t, double, bool) override {}
-    int64_t ImageBytes(TalkImage) override { return 0; }
+    bool PeekImage(const std::u16string&, stImageFile&) override { return false; }
 };
 
 class NullFontPhysicalLayer : public IFontPhysicalLayer {

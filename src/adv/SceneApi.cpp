@@ -232,7 +232,7 @@ void BasicADVLayer::LuaDeleteAllChara() {
 void BasicADVLayer::LuaRegChara(lua_State* L, const std::string& name, const std::string& folder,
                                 const std::string& display) {
     const bool registered = RegisterCharaFromFolder(m_Charas, name, folder, display,
-                                                    [this](const std::string& path) { return CreateImage(path); });
+                                                    [this](const std::string& path) { GetPicture(path); });
     if (registered) SetCharaGlobal(L, name);
 }
 
@@ -261,7 +261,7 @@ std::shared_ptr<IDrawObject> BasicADVLayer::LuaDrawImage(int priority, const std
                                                          const CADVPoint& position, const CADVRect& source,
                                                          bool mirror) {
     if (m_Skipping) return MakeADVShared<NullDrawObject>();
-    auto object = MakeADVShared<ImageDrawObject>(position, CreateImage(file), source, 0xFFFFFFFFu, mirror);
+    auto object = MakeADVShared<ImageDrawObject>(position, GetPicture(file), source, 0xFFFFFFFFu, mirror);
     m_DrawList->Insert(priority, object);
     return object;
 }
@@ -298,7 +298,7 @@ void BasicADVLayer::LuaPlaySE(int n) {
     if (!m_Skipping) PlaySe(n);
 }
 
-TalkImage BasicADVLayer::CreateImage(const std::string& file) {
+TalkPictureRef BasicADVLayer::GetPicture(const std::string& file) {
     std::string path = file;
     std::replace(path.begin(), path.end(), '\\', '/');
     // Mended: a script names pictures of the game's data only.
@@ -310,43 +310,36 @@ TalkImage BasicADVLayer::CreateImage(const std::string& file) {
     std::u16string key = FileIdentity(wide.c_str());
     const bool missing = key.empty();
     if (missing) key = MissingPictureKey(wide);
-    auto it = m_PictureCache.find(key);
-    if (it != m_PictureCache.end()) return it->second;
+    if (TalkPictureRef cached = m_PictureCache.Find(key)) return cached;
     if (m_ScenePictures.m_Refused.count(key)) return nullptr;
-    TalkImage image = m_Pictures ? m_Pictures->LoadImage(wide) : nullptr;
-    if (image && !KeepScenePicture(key, path, image)) return nullptr;
-    if (image || !missing || m_PictureCache.size() < kRememberedPictures) m_PictureCache.emplace(std::move(key), image);
-    return image;
+    const TalkPictureCache::stLoad load =
+        m_PictureCache.Load(key, wide, !missing || m_PictureCache.Size() < kRememberedPictures);
+    if (load.m_Result == TalkPictureCache::eLoad::REFUSED) RefusePicture(key, path, load.m_Bytes);
+    return load.m_Picture;
 }
 
-// Mended: the cache keeps every picture to the end, and a scene could load pictures without
-// end. Each scene is bounded on its own: a bound for the session would end by refusing the
-// pictures of a long session's later scenes, however few each of them loads.
-bool BasicADVLayer::KeepScenePicture(const std::u16string& key, const std::string& path, TalkImage image) {
-    stScenePictures& scene = m_ScenePictures;
-    if (!scene.m_Counting) return true;
-    const int64_t bytes = m_Pictures->ImageBytes(image);
-    if (bytes <= kScenePictureBytes - scene.m_Bytes) {
-        scene.m_Bytes += bytes;
-        return true;
-    }
-    m_Pictures->FreeImage(image);
-    scene.m_Refused.insert(key);
-    if (!scene.m_Told) {
-        scene.m_Told = true;
-        KitLog("talk pictures: " + path + " (" + std::to_string(bytes >> 10) + " KB decoded) would take the pictures " +
-               m_ScenarioPath + " loads past " + std::to_string(kScenePictureBytes >> 20) +
-               " MB; it and any other past that are not loaded in this scene");
-    }
-    return false;
+TalkImage BasicADVLayer::CreateImage(const std::string& file) {
+    const TalkPictureRef picture = GetPicture(file);
+    return picture ? picture->m_Image : nullptr;
+}
+
+// Mended: the cache kept every picture to the end, so a script could load pictures without end
+// and hold them decoded. The cache is bounded for the whole session; a picture that does not
+// fit beside those held is refused before it is read, and not tried again in this scene.
+void BasicADVLayer::RefusePicture(const std::u16string& key, const std::string& path, int64_t bytes) {
+    m_ScenePictures.m_Refused.insert(key);
+    if (m_ScenePictures.m_Told) return;
+    m_ScenePictures.m_Told = true;
+    const std::string scene = m_ScenarioPath.empty() || m_Finished ? "the talk set-up" : m_ScenarioPath;
+    KitLog("talk pictures: " + path + " (" + std::to_string(bytes >> 10) + " KB with its file) does not fit in the " +
+           std::to_string(m_PictureCache.Bound() >> 20) + " MB of talk pictures beside those held; it and any other " +
+           "that does not fit are not loaded in " + scene);
 }
 
 void* BasicADVLayer::LuaCreateImage(const std::string& file) { return CreateImage(file); }
 
-// Kept: pictures stay cached until the engine shuts down. A scene's pictures cannot go with
-// it either: a draw object a script placed outside the scene's band of priorities stays
-// listed, holding its picture, and so may any other holder of a handle. What each scene adds
-// to them is bounded instead (KeepScenePicture).
+// Kept: the handle holds nothing, as no call draws from it; a picture nothing holds is freed
+// when another needs its room.
 void BasicADVLayer::LuaReleaseImage(LuaAnyArg) {}
 
 void BasicADVLayer::LuaCreateCache(const std::string& file) { CreateImage(file); }

@@ -88,9 +88,8 @@ void BasicADVLayer::Update() {
 
         if (m_StartRequested) {
             if (m_Busy) OnAdvance();
-            // The scene's new pictures count from here to EndScene.
+            // The scene's refusals count from here to EndScene.
             m_ScenePictures = {};
-            m_ScenePictures.m_Counting = true;
             if (m_Lua) {
                 if (StartThread()) {
                     m_Finished = false;

@@ -15,7 +15,7 @@ void ADVLayer::AddBacklog(stBacklogRecord record) {
 
 BasicADVLayer::BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
                              std::shared_ptr<InputFunctionLayer> input)
-    : ADVLayer(draw, std::move(font), std::move(input)), m_Pictures(std::move(draw)) {}
+    : ADVLayer(draw, std::move(font), std::move(input)), m_Pictures(std::move(draw)), m_PictureCache(m_Pictures) {}
 
 BasicADVLayer::~BasicADVLayer() { CloseLua(); }
 
@@ -77,8 +77,8 @@ bool RunSetupScript(lua_State* L, ScriptLimits& limits, const char* path) {
 
 bool BasicADVLayer::SetupLua() {
     CloseLua();
-    // The set-up's pictures are the data set's own and never refused, even when a reload runs
-    // it in the middle of a scene (whose script it ends; the scene it starts counts anew).
+    // The set-up's refusals are its own, even when a reload runs it in the middle of a scene
+    // (whose script it ends).
     m_ScenePictures = {};
     lua_State* L = m_Limits.NewState();
     if (!L) return false;
@@ -113,9 +113,7 @@ void BasicADVLayer::RequestScript(const std::string& path) {
 
 void BasicADVLayer::FreeLoadedData() {
     m_Charas.clear();
-    for (auto& [path, image] : m_PictureCache)
-        if (image && m_Pictures) m_Pictures->FreeImage(image);
-    m_PictureCache.clear();
+    m_PictureCache.FreeAll();
 }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::GetCharaDrawObject(int position, const CADVPoint& foot, bool mirror) {
@@ -126,7 +124,7 @@ std::shared_ptr<IDrawObject> BasicADVLayer::GetCharaDrawObject(int position, con
     if (it == m_Charas.end()) return MakeADVShared<NullDrawObject>();
     const stCharaLayout layout = LayoutCharaPicture(it->second, slot.m_Face, position, foot.m_X, foot.m_Y, mirror);
     auto image = [&](const stCharaPart& part) {
-        return MakeADVShared<ImageDrawObject>(CADVPoint(part.m_X, part.m_Y), part.m_Picture,
+        return MakeADVShared<ImageDrawObject>(CADVPoint(part.m_X, part.m_Y), GetPicture(part.m_Path),
                                                  CADVRect(part.m_SrcX, part.m_SrcY, part.m_SrcW, part.m_SrcH),
                                                  0xFFFFFFFFu, layout.m_Mirror);
     };

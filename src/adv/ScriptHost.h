@@ -21,6 +21,7 @@
 #include "adv/LuaBind.h"
 #include "adv/MessageLayout.h"
 #include "adv/PhysicalLayer.h"
+#include "adv/PictureCache.h"
 #include "adv/SceneTypes.h"
 #include "adv/ScriptLimits.h"
 
@@ -55,15 +56,6 @@ constexpr int kSkipResumeCap = 100000;
 // such a script keeps its own report.
 constexpr int64_t kSkipBudgets = 20;
 constexpr size_t kBacklogSize = 20;
-// The decoded bytes (4 a pixel) of the pictures one scene may load that no earlier load left
-// in the picture cache. Cached pictures stay until the engine shuts down, so without a bound
-// one scene could hold a data set's every picture decoded. With this one the game stays under
-// 400 MB even with the script's heap full besides, and a scene still has room for some
-// twenty-five new pictures of the screen's size. The set-up's pictures (the talk screen's own,
-// the characters regData.lua registers) are never counted, and the next scene counts anew: a
-// bound of the session as a whole would shut a long session's later pictures out.
-constexpr int64_t kScenePictureBytes = int64_t(96) << 20;
-
 class ADVLayer {
 public:
     ADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
@@ -120,8 +112,8 @@ public:
     void UpdateMessageInput(bool& hurry, bool& advance);
     void OpenBacklog();
     bool IsFinished() const { return m_Finished; }
-    // Gives every cached picture back to the picture back-end and empties the cache and the
-    // character registry.
+    // Empties the character registry, gives every cached picture back to the picture back-end
+    // and empties the cache.
     void FreeLoadedData();
 
     // --- the script API ("ADV") ---
@@ -154,9 +146,12 @@ public:
     void LuaSetAutoMode(bool on, std::optional<int> letterWait, std::optional<int> pauseWait,
                         std::optional<int> afterWait);
 
-    // The picture at a data path through the cache (backslashes read as "/"); null when it
-    // cannot be loaded, the path leaves the data folders, or a scene runs that could load it
-    // only past kScenePictureBytes (the log says so once a scene).
+    // The picture at a data path through the cache (backslashes read as "/"), held while the
+    // share lives; null when the path leaves the data folders or the picture does not fit
+    // beside those held (the log says so once a scene), and a null picture when it cannot be
+    // loaded.
+    TalkPictureRef GetPicture(const std::string& file);
+    // The same picture's record, held by nobody: the cache may free it to make room.
     TalkImage CreateImage(const std::string& file);
     // The body of the four message calls.
     void ShowMessage(const std::vector<std::string>& names, const std::string& text, int voice,
@@ -169,13 +164,11 @@ public:
     bool Mirror(int position) { return m_MirrorMap[position]; }
 
     std::shared_ptr<IDrawPhysicalLayer> m_Pictures;  // loads and frees the cached pictures
-    std::unordered_map<std::u16string, TalkImage> m_PictureCache;
-    // What the running scene has loaded into the cache, from its start to EndScene.
+    TalkPictureCache m_PictureCache;
+    // The pictures refused in the running scene (or the set-up), from its start to its end.
     struct stScenePictures {
-        bool m_Counting = false;  // a scene runs; set-up loads are not counted
-        int64_t m_Bytes = 0;
-        std::unordered_set<std::u16string> m_Refused;  // cache keys refused in this scene
-        bool m_Told = false;
+        std::unordered_set<std::u16string> m_Refused;  // cache keys: not tried again
+        bool m_Told = false;                           // the log has said so
     } m_ScenePictures;
     std::shared_ptr<ADVDrawLayer> m_DrawLayer;
     bool m_Finished = true;
@@ -217,9 +210,8 @@ private:
     // Starts the stored scenario on a new coroutine; false (reported) when it cannot load.
     bool StartThread();
     void RegisterLuaClasses();
-    // Counts a picture newly loaded in a running scene against its bound; false when it would
-    // pass it: the picture is given back and its file refused for the rest of the scene.
-    bool KeepScenePicture(const std::u16string& key, const std::string& path, TalkImage image);
+    // Remembers a picture the cache refused for the rest of the scene, and logs the first.
+    void RefusePicture(const std::u16string& key, const std::string& path, int64_t bytes);
     // Where a named character goes and what it shows there, as the slots stand before a change.
     struct stPlacement {
         int m_Position;

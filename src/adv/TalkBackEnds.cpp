@@ -7,12 +7,18 @@
 #include "framework/draw/SpriteSet.h"
 #include "framework/util/TextCode.h"
 #include "platform/KitImage.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 CSpriteSet* SetOf(TalkImage image) { return static_cast<CSpriteSet*>(image); }
+
+// LoadSpriteSet keeps the first 1023 characters of a path and drops the rest: a longer path
+// would be weighed as one file and loaded as another (a longer name beside a shorter one).
+constexpr size_t kLoadablePathChars = 1023;
 
 stDrawRect SourceOf(const CADVRect& src) { return stDrawRect(src.m_P.m_X, src.m_P.m_Y, src.m_Sx, src.m_Sy); }
 
@@ -46,6 +52,7 @@ int TalkDrawAngle(double radians) {
 TalkImage DrawPhysicalLayer::CreateImage(int, int) { return nullptr; }
 
 TalkImage DrawPhysicalLayer::LoadImage(const std::u16string& path) {
+    if (path.size() > kLoadablePathChars) return nullptr;
     auto* set = new CSpriteSet();
     LoadSpriteSet(path, set, 1, 1);
     if (set->m_Frames.empty() || set->m_Frames[0] == -1) {
@@ -61,16 +68,13 @@ void DrawPhysicalLayer::FreeImage(TalkImage image) {
     delete SetOf(image);
 }
 
-int64_t DrawPhysicalLayer::ImageBytes(TalkImage image) {
-    if (!image) return 0;
-    const CSpriteSet& set = *SetOf(image);
-    if (set.m_Frames.empty() || set.m_Frames[0] == -1) return 0;
-    // A load in the background has no size yet: it is waited for (when it can end on its own).
-    const int handle = set.m_Frames[0];
-    if (IsAsyncLoadPending(handle) == 1) WaitAsyncLoad(handle, -1);
-    int width = 0, height = 0;
-    if (GetImageSize(handle, &width, &height) != 0) return 0;
-    return int64_t(width) * height * 4;
+bool DrawPhysicalLayer::PeekImage(const std::u16string& path, stImageFile& file) {
+    if (path.size() <= kLoadablePathChars &&
+        PeekImageFile(path.c_str(), &file.m_Width, &file.m_Height, &file.m_Bytes) == 0)
+        return true;
+    // The load it stands for is not made: the log says what a failed load says.
+    KitLogError("image load failed: " + kit::ToUtf8(path));
+    return false;
 }
 
 void DrawPhysicalLayer::DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t,

@@ -22,11 +22,13 @@ class DrawPhysicalLayer : public IDrawPhysicalLayer {
 public:
     // Off-screen pictures have no use in the talk engine: none is made.
     TalkImage CreateImage(int width, int height) override;
-    // A sprite set of the one image (bilinear, blend kind 1); none when the file does not load.
+    // A sprite set of the one image (bilinear, blend kind 1); none when the file does not load
+    // or its path is longer than the sprite sets take whole.
     TalkImage LoadImage(const std::u16string& path) override;
     void FreeImage(TalkImage image) override;
-    // From the file's header: a picture the host gives back at once need not be decoded.
-    int64_t ImageBytes(TalkImage image) override;
+    // Reads the header alone: a picture the host refuses is never read whole or decoded. A file
+    // that cannot be loaded is logged as a failed load.
+    bool PeekImage(const std::u16string& path, stImageFile& file) override;
     // Drawn in opaque white: the colour argument is taken and not used.
     void DrawImage(TalkImage image, const stDrawRect& dest, int priority, const CADVRect& src, uint32_t colour,
                    bool mirror) override;

@@ -26,8 +26,9 @@ constexpr int kWindowBandFirst = 0, kWindowBandLast = 4;
 zemzemADVDrawLayer::zemzemADVDrawLayer(std::shared_ptr<DrawFunctionLayer> list, BasicADVLayer* host)
     : ADVDrawLayer(std::move(list)), m_Host(host) {}
 
-DrawObjectHandle zemzemADVDrawLayer::Picture(float x, float y, TalkImage image, const CADVRect& src) const {
-    return MakeADVShared<ImageDrawObject>(CADVPoint(x, y), image, src, 0xFFFFFFFF, false);
+DrawObjectHandle zemzemADVDrawLayer::Picture(float x, float y, const TalkPictureRef& picture,
+                                             const CADVRect& src) const {
+    return MakeADVShared<ImageDrawObject>(CADVPoint(x, y), picture, src, 0xFFFFFFFF, false);
 }
 
 std::shared_ptr<StringDrawObject> zemzemADVDrawLayer::Laid(const std::string& text, const CADVRect* clip) const {
@@ -48,10 +49,10 @@ std::shared_ptr<StringDrawObject> zemzemADVDrawLayer::LaidOrEmpty(const std::str
 }
 
 void zemzemADVDrawLayer::LoadResources() {
-    m_System = m_Host->CreateImage("talk/talksystem.png");
-    m_Auto = m_Host->CreateImage("talk/auto.png");
-    m_BacklogPicture = m_Host->CreateImage("talk/backlog.png");
-    for (int i = 0; i < kBackgroundCount; ++i) m_Backgrounds[i] = m_Host->CreateImage(kBackgroundFiles[i]);
+    m_System = m_Host->GetPicture("talk/talksystem.png");
+    m_Auto = m_Host->GetPicture("talk/auto.png");
+    m_BacklogPicture = m_Host->GetPicture("talk/backlog.png");
+    for (int i = 0; i < kBackgroundCount; ++i) m_Backgrounds[i] = m_Host->GetPicture(kBackgroundFiles[i]);
     Clear();
 }
 

@@ -74,8 +74,9 @@ public:
 
     BasicADVLayer* m_Host;
     int m_Mode = 0;  // 0 default, 1 ending
-    TalkImage m_System = nullptr, m_Auto = nullptr, m_BacklogPicture = nullptr;
-    TalkImage m_Backgrounds[kBackgroundCount] = {};
+    // The screen's own pictures, held for the whole session.
+    TalkPictureRef m_System, m_Auto, m_BacklogPicture;
+    TalkPictureRef m_Backgrounds[kBackgroundCount];
     DrawObjectHandle m_Window, m_BacklogPanel, m_BacklogUp, m_BacklogDown, m_AutoMark;
     std::shared_ptr<SentStringDrawObject> m_Message;
     stNameSlot m_Names[4];
@@ -92,7 +93,7 @@ private:
     void ShowName(int position);
     void RemoveName(int position);
     void BuildPicture(int position);
-    DrawObjectHandle Picture(float x, float y, TalkImage image, const CADVRect& src) const;
+    DrawObjectHandle Picture(float x, float y, const TalkPictureRef& picture, const CADVRect& src) const;
     std::shared_ptr<StringDrawObject> Laid(const std::string& text, const CADVRect* clip) const;
     std::shared_ptr<StringDrawObject> LaidOrEmpty(const std::string& text, const CADVRect* clip) const;
 };

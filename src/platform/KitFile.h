@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,8 @@ size_t ReadKitFile(void* buffer, size_t size, intptr_t handle);
 int EofKitFile(intptr_t handle);
 int64_t GetKitFileSize(intptr_t handle);
 
-// Reads a whole file through the table; false when it cannot be opened. Safe on any thread.
-bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes);
+// Reads a whole file through the table; false (no bytes) when it cannot be opened or holds
+// more than `limit` bytes, which is never read past by more than one byte, and not at all when
+// the file's size says so. Safe on any thread.
+bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes,
+                      int64_t limit = std::numeric_limits<int64_t>::max());

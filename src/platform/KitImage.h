@@ -13,6 +13,10 @@
 // the time anything draws or reads them, and a file whose compressed pixels alone are
 // damaged keeps its handle and shows nothing. The flags are accepted and unused.
 int LoadImageFile(const char16_t* path, int flags);
+// What loading an image file would take, without reading more than its header or decoding:
+// its size in pixels from the header and its length in bytes. -1 when the file does not open,
+// its length cannot be told, or its header is one the decoders refuse (a load fails as well).
+int PeekImageFile(const char16_t* path, int* width, int* height, int64_t* fileBytes);
 // A new off-screen image of width x height: every pixel transparent black with the alpha
 // flag, opaque black without. It is drawn, cut and deleted like a loaded image (the kit
 // has no drawing into it). -1 for a size that is not positive or too large.

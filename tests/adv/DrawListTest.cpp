@@ -18,7 +18,7 @@ protected:
         : m_List(std::make_shared<RecordingPictures>(m_Drawn), std::make_shared<RecordingFont>(m_Drawn)) {}
 
     std::shared_ptr<ImageDrawObject> Picture(uintptr_t handle) {
-        return MakeADVShared<ImageDrawObject>(CADVPoint(0, 0), FakeImage(handle), CADVRect(0, 0, 8, 8), 0xFFFFFFFF,
+        return MakeADVShared<ImageDrawObject>(CADVPoint(0, 0), FakePicture(handle), CADVRect(0, 0, 8, 8), 0xFFFFFFFF,
                                               false);
     }
     // The handles drawn by one DrawAll, in order, as "handle@priority".

@@ -14,7 +14,7 @@ namespace draw_object_test {
 using namespace testsupport;
 
 std::shared_ptr<ImageDrawObject> Picture(float x = 10, float y = 20, uintptr_t handle = 1) {
-    return MakeADVShared<ImageDrawObject>(CADVPoint(x, y), FakeImage(handle), CADVRect(0, 0, 40, 30), 0xFFFFFFFF,
+    return MakeADVShared<ImageDrawObject>(CADVPoint(x, y), FakePicture(handle), CADVRect(0, 0, 40, 30), 0xFFFFFFFF,
                                           false);
 }
 

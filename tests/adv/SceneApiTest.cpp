@@ -2,6 +2,7 @@
 // choices, auto mode, and what a call does while the scene is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,7 +178,7 @@ TEST_F(SceneApi, PicturesAreCachedByPathAndDrawImageIsAnImageObject) {
     EXPECT_EQ(image->m_Src.m_P.m_X, 3);
     EXPECT_EQ(image->m_Src.m_Sx, 14);
     EXPECT_TRUE(image->m_Mirror);
-    EXPECT_EQ(image->m_Image, reinterpret_cast<TalkImage>(1));
+    EXPECT_EQ(image->Image(), reinterpret_cast<TalkImage>(1));
 }
 
 // Files are found without regard to case and with either separator, and a loose file also
@@ -199,7 +200,7 @@ TEST(SceneApiPictures, EverySpellingOfAFileIsOnePicture) {
     EXPECT_EQ(LuaGlobalText(layer->m_Lua, "same"), "true");
     EXPECT_EQ(layer->m_Loader->m_Loads,
               (std::vector<std::string>{"talk/pic/a.png", "talk/pic/b.png", "talk/pic/none.png"}));
-    EXPECT_EQ(layer->m_PictureCache.size(), 3u);
+    EXPECT_EQ(layer->m_PictureCache.Size(), 3u);
 }
 
 // A script can make up names of no file without end: the failed loads the cache remembers stop
@@ -209,73 +210,105 @@ TEST_F(SceneApi, NamesOfNoFileAreRememberedUpToABound) {
     ASSERT_EQ(Run("for i = 1, 5000 do g:createCache('talk/none' .. i .. '.png') end\n"
                   "g:createCache('talk/none1.png') g:createCache('talk/none5000.png')"),
               "");
-    EXPECT_EQ(m_Layer->m_PictureCache.size(), 4096u);
-    EXPECT_EQ(m_Layer->m_Loader->m_Loads.size(), 5001u);
-    EXPECT_EQ(m_Layer->m_Loader->m_Loads.back(), "talk/none5000.png");
+    EXPECT_EQ(m_Layer->m_PictureCache.Size(), 4096u);
+    EXPECT_EQ(m_Layer->m_Loader->m_Peeks.size(), 5001u);
+    EXPECT_EQ(m_Layer->m_Loader->m_Peeks.back(), "talk/none5000.png");
+    EXPECT_TRUE(m_Layer->m_Loader->m_Loads.empty());
 }
 
-// The first n entries of a global table of picture handles: "y" for a picture, "n" for none.
-std::string Shown(lua_State* L, const char* name, int n) {
-    std::string out;
-    lua_getglobal(L, name);
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, -1, i);
-        out += lua_touserdata(L, -1) ? 'y' : 'n';
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return out;
-}
-
-// Each scene may load kScenePictureBytes of pictures the cache does not hold yet. Past that a
-// picture is given back, its file gets none for the rest of the scene however it is spelled,
-// and the log says so once. The set-up's loads are never counted (here twice the bound),
-// pictures already cached cost nothing, and the next scene counts anew.
-TEST(SceneApiPictures, EachSceneLoadsPicturesUpToItsBound) {
+// The cache is bounded for the whole session, the set-up's loads included. A picture nothing
+// holds is freed when another needs its room, least recently used first; one that does not fit
+// beside those held is refused before it is loaded (only weighed), the log says so once a scene,
+// it is not weighed again in that scene, and the next scene tries it anew.
+TEST(SceneApiPictures, PicturesAreBoundedForTheWholeSession) {
+    // Pictures of an eighth of the bound each, with their record; "big" takes two eighths.
+    constexpr int64_t kEighth = kTalkPictureBytes / 8;
     TalkData data;
-    const std::pair<const char*, int64_t> pictures[] = {
-        {"s1", kScenePictureBytes}, {"s2", kScenePictureBytes}, {"a", kScenePictureBytes / 4 * 3},
-        {"b", kScenePictureBytes / 2}, {"c", kScenePictureBytes / 4}, {"d", 1}};
     auto layer = std::make_unique<TestTalkLayer>();
-    for (const auto& [name, bytes] : pictures) {
-        const std::string path = std::string("talk/pic/") + name + ".png";
-        data.Archive(path, "picture");
-        layer->m_Loader->m_Bytes[path] = bytes;
+    auto path = [](const std::string& name) { return "talk/pic/" + name + ".png"; };
+    for (const std::string name : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "big"}) {
+        data.Archive(path(name), "picture");
+        layer->m_Loader->m_Bytes[path(name)] = (name == "big" ? 2 : 1) * kEighth - kPictureRecordBytes;
     }
-    data.Archive("talk/script/regData.lua", "g_ADVObject:createCache('talk/pic/s1.png')\n"
-                                            "g_ADVObject:createCache('talk/pic/s2.png')")
-        .Archive("talk/script/lib.lua", "function Got(...)\n"
-                                        "  local got = {}\n"
-                                        "  for i, p in ipairs({...}) do got[i] = g_ADVObject:CreateImage(p) end\n"
-                                        "  return got end")
+    data.Archive("talk/script/regData.lua", "for i = 1, 10 do g_ADVObject:createCache('talk/pic/' .. i .. '.png') end")
+        .Archive("talk/script/lib.lua", "function Draw(name)\n"
+                                        "  return g_ADVObject:drawImage(0, 'talk/pic/' .. name .. '.png', CADVPoint(0, 0),\n"
+                                        "                               CADVRect(0, 0, 1, 1), false) end")
+        // 3 to 9 held by the script, 1 by the draw list: big and 11 have no room.
         .Archive("talk/script/scenario/one.lua",
-                 "one = Got('talk/pic/s1.png', 'talk/pic/s2.png', 'talk/pic/a.png', 'talk/pic/b.png',\n"
-                 "  'talk/pic/c.png', 'TALK\\\\PIC\\\\B.PNG', 'talk/pic/d.png')")
-        .Archive("talk/script/scenario/two.lua", "two = Got('talk/pic/b.png', 'talk/pic/a.png', 'talk/pic/d.png')");
+                 "held = {} for i = 3, 9 do held[#held + 1] = Draw(i) end\n"
+                 "Draw(1) Draw('big') Draw(11) Draw('big')")
+        .Archive("talk/script/scenario/two.lua", "held = nil collectgarbage() collectgarbage() Draw('big') Draw(2)");
     data.Mount();
     ASSERT_TRUE(layer->LateSetUp());
+    const CountingPictures& loader = *layer->m_Loader;
+    // The set-up's last two made room for themselves.
+    EXPECT_EQ(loader.m_Freed, (std::vector<std::string>{path("1"), path("2")}));
+    EXPECT_EQ(layer->m_PictureCache.Bytes(), kTalkPictureBytes);
     TempDir logs;
     SetKitLogFolder(kit::FromUtf8(logs.Path().string()).c_str());
     EnableKitLogFile(1);
-    for (const char* scene : {"talk/script/scenario/one.lua", "talk/script/scenario/two.lua"}) {
+    auto play = [&](const char* scene) {
         layer->RequestScript(scene);
         layer->Update();
         EXPECT_TRUE(layer->IsFinished()) << scene;
         layer->EndScene();
-    }
+        layer->m_DrawList->Clear();
+    };
+    auto weighed = [&](const std::string& name) {
+        return std::count(loader.m_Peeks.begin(), loader.m_Peeks.end(), path(name));
+    };
+    play("talk/script/scenario/one.lua");
+    // 10, the only picture nothing held, made room for 1; big and 11 were weighed and refused,
+    // and big not weighed again.
+    EXPECT_EQ(loader.m_Freed.back(), path("10"));
+    EXPECT_EQ(weighed("big"), 1);
+    EXPECT_EQ(weighed("11"), 1);
+    play("talk/script/scenario/two.lua");
     EnableKitLogFile(0);
-    // One: a (3/4) and c (1/4) fill the bound to the byte, b (1/2) and then d (1 byte) pass it.
-    EXPECT_EQ(Shown(layer->m_Lua, "one", 7), "yyynynn");
-    // Two: b and d are new to it, a is cached.
-    EXPECT_EQ(Shown(layer->m_Lua, "two", 3), "yyy");
-    EXPECT_EQ(layer->m_Loader->m_Loads,
-              (std::vector<std::string>{"talk/pic/s1.png", "talk/pic/s2.png", "talk/pic/a.png", "talk/pic/b.png",
-                                        "talk/pic/c.png", "talk/pic/d.png", "talk/pic/b.png", "talk/pic/d.png"}));
-    EXPECT_EQ(layer->m_Loader->m_Freed, 2);
+    // Scene two: nothing is held any more; big takes the room of the two used longest ago, 2
+    // that of the next.
+    EXPECT_EQ(loader.m_Freed, (std::vector<std::string>{path("1"), path("2"), path("10"), path("3"), path("4"),
+                                                        path("5")}));
+    EXPECT_EQ(loader.m_Loads.back(), path("2"));
+    EXPECT_EQ(std::count(loader.m_Loads.begin(), loader.m_Loads.end(), path("big")), 1);
+    EXPECT_EQ(std::count(loader.m_Loads.begin(), loader.m_Loads.end(), path("11")), 0);
+    EXPECT_LE(layer->m_PictureCache.Bytes(), kTalkPictureBytes);
     const std::string log = logs.Exists("Log.txt") ? logs.ReadFile("Log.txt") : "";
-    const size_t told = log.find("talk pictures: talk/pic/b.png");
+    const size_t told = log.find("talk pictures: talk/pic/big.png");
     EXPECT_NE(told, std::string::npos) << log;
     EXPECT_EQ(log.find("talk pictures:", told + 1), std::string::npos) << log;
+}
+
+// A picture a script asks for by "CreateImage" or "createCache" is held by nobody: the script's
+// handle only compares, so it may be freed; a drawn picture is held by its object.
+TEST_F(SceneApi, OnlyDrawnPicturesAreHeld) {
+    ASSERT_EQ(Run("h = g:CreateImage('talk/pic/a.png') g:createCache('talk/pic/b.png')\n"
+                  "o = g:drawImage(0, 'talk/pic/c.png', CADVPoint(), CADVRect(), false)"),
+              "");
+    std::vector<std::string> held;
+    for (const char* name : {"a", "b", "c"}) {
+        const TalkPictureRef picture = m_Layer->GetPicture(std::string("talk/pic/") + name + ".png");
+        if (picture.use_count() > 2) held.push_back(name);
+    }
+    EXPECT_EQ(held, (std::vector<std::string>{"c"}));
+}
+
+// The engine's shutdown gives every picture back once, the ones still held included: a holder
+// that outlives it (a draw object kept by the script) holds null and draws nothing.
+TEST_F(SceneApi, ShutdownGivesEveryPictureBackOnceAndHoldersDrawNothing) {
+    ASSERT_EQ(Run("kept = g:drawImage(0, 'talk/pic/a.png', CADVPoint(), CADVRect(), false)\n"
+                  "g:createCache('talk/pic/b.png')"),
+              "");
+    const auto object = std::dynamic_pointer_cast<ImageDrawObject>(m_Layer->m_DrawList->InOrder().begin()->m_Object);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->Image(), nullptr);
+    m_Layer->FreeLoadedData();
+    EXPECT_EQ(object->Image(), nullptr);
+    EXPECT_EQ(m_Layer->m_Loader->m_Freed, (std::vector<std::string>{"talk/pic/b.png", "talk/pic/a.png"}));
+    std::shared_ptr<CountingPictures> loader = m_Layer->m_Loader;
+    m_Layer.reset();
+    EXPECT_EQ(loader->m_Freed.size(), 2u);
 }
 
 TEST_F(SceneApi, SrcRectKeepsItsPictureObjectAlive) {

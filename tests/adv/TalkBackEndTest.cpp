@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <utility>
 
 #include "adv/TalkBackEnds.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
+#include "platform/KitSystem.h"
+#include "platform/common/ImageStore.h"
 #include "platform/headless/HeadlessKit.h"
 #include "support/FontBuilder.h"
 #include "support/ImageBuilder.h"
@@ -116,17 +119,61 @@ TEST_F(TalkBackEndKit, PicturesLoadIntoTheirOwnSetAndQueueWithTheirColourAngleAn
     pictures.FreeImage(image);
 }
 
-// What a picture takes decoded (4 bytes a pixel), whatever its file's format; none takes nothing.
-TEST_F(TalkBackEndKit, PicturesAnswerTheirDecodedSize) {
+// What loading a picture takes is told from its file's header and length alone, whatever its
+// format: the rest of the file is not read (here it is cut off) and nothing is loaded. A file the
+// decoders refuse at its header, and none at all, cannot be loaded, and the log says so.
+TEST_F(TalkBackEndKit, PicturesAreWeighedFromTheirHeaderAlone) {
+    const std::string png = EncodePng(PatternImage(300, 200));
+    m_Dir.WriteFile("cut.png", png.substr(0, 40));
     m_Dir.WriteFile("tall.tga", EncodeTga(PatternImage(24, 96), 32, false));
+    m_Dir.WriteFile("wide.bmp", EncodeBmp(PatternImage(70, 3), 24));
+    std::string badHeader = png;
+    badHeader[20] ^= 1;  // the width, behind the header's checksum
+    m_Dir.WriteFile("bad.png", badHeader);
+    const struct {
+        const char* file;
+        bool loads;
+        int width, height;
+        int64_t bytes;
+    } cases[] = {
+        {"cut.png", true, 300, 200, 40},
+        {"tall.tga", true, 24, 96, int64_t(EncodeTga(PatternImage(24, 96), 32, false).size())},
+        {"wide.bmp", true, 70, 3, int64_t(EncodeBmp(PatternImage(70, 3), 24).size())},
+        {"bad.png", false, 0, 0, 0},
+        {"missing.png", false, 0, 0, 0},
+    };
     DrawPhysicalLayer pictures;
-    for (const auto& [file, bytes] : {std::pair{"pic.png", 64 * 32 * 4}, std::pair{"tall.tga", 24 * 96 * 4}}) {
-        TalkImage image = pictures.LoadImage((m_Dir / file).u16string());
-        ASSERT_NE(image, nullptr) << file;
-        EXPECT_EQ(pictures.ImageBytes(image), bytes) << file;
-        pictures.FreeImage(image);
+    const int live = kit::LiveImageCount(), errors = KitLogErrorCount();
+    for (const auto& c : cases) {
+        stImageFile file;
+        EXPECT_EQ(pictures.PeekImage((m_Dir / c.file).u16string(), file), c.loads) << c.file;
+        if (!c.loads) continue;
+        EXPECT_EQ(file.m_Width, c.width) << c.file;
+        EXPECT_EQ(file.m_Height, c.height) << c.file;
+        EXPECT_EQ(file.m_Bytes, c.bytes) << c.file;
     }
-    EXPECT_EQ(pictures.ImageBytes(nullptr), 0);
+    EXPECT_EQ(kit::LiveImageCount(), live);
+    // Each that cannot be loaded is logged as a failed load is.
+    EXPECT_EQ(KitLogErrorCount(), errors + 2);
+}
+
+// A path the sprite sets would cut short (they keep 1023 characters) names another file, here a
+// larger picture whose name is the first part of the small one's: it is neither weighed nor
+// loaded.
+TEST_F(TalkBackEndKit, APathLongerThanTheLoaderTakesIsRefused) {
+    std::string folder;
+    for (int i = 0; i < 4; ++i) folder += std::string(200, 'd') + "/";
+    const std::u16string small = (m_Dir / (folder + std::string(250, 'p') + ".png")).u16string();
+    ASSERT_GT(small.size(), 1023u);
+    const std::u16string cut = small.substr(0, 1023);
+    m_Dir.WriteFile(folder + std::string(250, 'p') + ".png", EncodePng(PatternImage(2, 2)));
+    m_Dir.WriteFile(std::filesystem::path(cut).lexically_relative(m_Dir.Path()).string(),
+                    EncodePng(PatternImage(300, 300)));
+    DrawPhysicalLayer pictures;
+    stImageFile file;
+    EXPECT_FALSE(pictures.PeekImage(small, file));
+    EXPECT_EQ(pictures.LoadImage(small), nullptr);
+    EXPECT_TRUE(pictures.PeekImage(cut, file));
 }
 
 TEST_F(TalkBackEndKit, GlyphsAreCentredInTheirCellExceptTheIdeographicStops) {

@@ -45,7 +45,7 @@ protected:
     // What an object is: the picture's file, a string's characters, "message:" and its text.
     std::string Describe(const IDrawObject* o) const {
         if (auto* image = dynamic_cast<const ImageDrawObject*>(o))
-            return m_Pictures->PathOf(reinterpret_cast<uintptr_t>(image->m_Image));
+            return m_Pictures->PathOf(reinterpret_cast<uintptr_t>(image->Image()));
         std::string text;
         if (auto* group = dynamic_cast<const ContainerDrawObject*>(o))
             for (const auto& c : group->m_Children)

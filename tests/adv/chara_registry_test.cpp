@@ -25,8 +25,8 @@ std::string OldImage(const std::string& name, int faces, const std::string& extr
 }
 std::string Talk(const std::string& body) { return "<?xml version=\"1.0\"?>\n<talk>" + body + "</talk>\n"; }
 
-// Character folders in an archive mounted as the game's data, and a picture loader that
-// answers every path with a handle of its own and records the paths asked for.
+// Character folders in an archive mounted as the game's data, and a picture loader that records
+// the paths asked for.
 class CharaTest : public ::testing::Test {
 protected:
     void Mount(const std::map<std::string, std::string>& files) {
@@ -36,17 +36,9 @@ protected:
         m_Root.MountDefaultSlots();
     }
 
-    TalkPicture Load(const std::string& path) {
-        m_Loaded.push_back(path);
-        auto [it, added] = m_Handles.emplace(path, m_Handles.size() + 1);
-        return reinterpret_cast<TalkPicture>(static_cast<uintptr_t>(it->second));
-    }
-    TalkPicture HandleOf(const std::string& path) const {
-        auto it = m_Handles.find(path);
-        return it == m_Handles.end() ? nullptr : reinterpret_cast<TalkPicture>(static_cast<uintptr_t>(it->second));
-    }
     bool Register(const std::string& name, const std::string& folder, const std::string& display = "Name") {
-        return RegisterCharaFromFolder(m_Registry, name, folder, display, [this](const std::string& p) { return Load(p); });
+        return RegisterCharaFromFolder(m_Registry, name, folder, display,
+                                       [this](const std::string& p) { m_Loaded.push_back(p); });
     }
     // First face and count of every picture of a registered character.
     std::vector<std::pair<int, int>> Faces(const std::string& name) const {
@@ -62,7 +54,6 @@ protected:
     testsupport::FileRoot m_Root{m_Dir.Path()};
     CharaRegistry m_Registry;
     std::vector<std::string> m_Loaded;
-    std::map<std::string, size_t> m_Handles;
 };
 
 using Pairs = std::vector<std::pair<int, int>>;
@@ -87,10 +78,10 @@ TEST_F(CharaTest, FaceNumbersRunOnAcrossPicturesAndFiles) {
     // "a" of the old file repeats a name of the new one and is skipped; the counter goes on.
     EXPECT_EQ(Faces("C"), (Pairs{{0, 4}, {4, 6}, {10, 2}, {40, 3}}));
     EXPECT_EQ(m_Registry.at("C").m_Formats, (std::vector<int>{1, 1, 0, 0}));
-    EXPECT_EQ(Layout("C", 3).m_Parts[0].m_Picture, HandleOf("c/a_template.png"));
-    EXPECT_EQ(Layout("C", 4).m_Parts[0].m_Picture, HandleOf("c/b_template.png"));
-    EXPECT_EQ(Layout("C", 9).m_Parts[1].m_Picture, HandleOf("c/b_face.png"));
-    EXPECT_EQ(Layout("C", 10).m_Parts[0].m_Picture, HandleOf("c/sheet.png"));
+    EXPECT_EQ(Layout("C", 3).m_Parts[0].m_Path, "c/a_template.png");
+    EXPECT_EQ(Layout("C", 4).m_Parts[0].m_Path, "c/b_template.png");
+    EXPECT_EQ(Layout("C", 9).m_Parts[1].m_Path, "c/b_face.png");
+    EXPECT_EQ(Layout("C", 10).m_Parts[0].m_Path, "c/sheet.png");
     for (int face : {-1, 12, 39, 43}) EXPECT_EQ(Layout("C", face).m_Kind, stCharaLayout::NONE) << face;
     // An explicit first face moves the counter on from there.
     ASSERT_TRUE(Register("D", "d"));
@@ -145,7 +136,7 @@ TEST_F(CharaTest, NothingRegisteredWithoutFilesOrWithMalformedXml) {
 // reaches the script.
 TEST_F(CharaTest, AFailureWhileReadingRegistersNothing) {
     Mount({{"c/setting.xml", Talk(NewImage("a", 2))}});
-    const bool registered = RegisterCharaFromFolder(m_Registry, "C", "c", "C", [](const std::string&) -> TalkPicture {
+    const bool registered = RegisterCharaFromFolder(m_Registry, "C", "c", "C", [](const std::string&) {
         throw std::runtime_error("out of pictures");
     });
     EXPECT_FALSE(registered);
@@ -159,7 +150,7 @@ TEST_F(CharaTest, SecondRegistrationReplacesTheFirst) {
     const stCharaEntry& e = m_Registry.at("Ame");
     EXPECT_EQ(e.m_DisplayName, "<tume>Rain</tume>");
     EXPECT_EQ(Faces("Ame"), (Pairs{{0, 5}}));
-    EXPECT_EQ(Layout("Ame", 0).m_Parts[0].m_Picture, HandleOf("two/b.png"));
+    EXPECT_EQ(Layout("Ame", 0).m_Parts[0].m_Path, "two/b.png");
 }
 
 // side_face_num 0 used to divide by zero when a face of the picture was laid out.
@@ -203,8 +194,8 @@ TEST(TalkPathTest, SafeAndUnsafeForms) {
 TEST(CharaLayoutTest, NewFormatCutsTheFaceFromAGridWithOnePixelLines) {
     stCharaEntry e;
     auto p = std::make_shared<stNewFormatCharaGraphicData>();
-    p->m_Template = reinterpret_cast<TalkPicture>(1);
-    p->m_FaceSheet = reinterpret_cast<TalkPicture>(2);
+    p->m_TemplatePath = "body.png";
+    p->m_FaceSheetPath = "faces.png";
     p->m_Width = 400;
     p->m_Height = 600;
     p->m_HeightSpace = 20;
@@ -225,11 +216,11 @@ TEST(CharaLayoutTest, NewFormatCutsTheFaceFromAGridWithOnePixelLines) {
     EXPECT_FLOAT_EQ(l.m_Y, 700 - (600 + 20));
     ASSERT_EQ(l.m_Parts.size(), 2u);
     const stCharaPart& body = l.m_Parts[0];
-    EXPECT_EQ(body.m_Picture, reinterpret_cast<TalkPicture>(1));
+    EXPECT_EQ(body.m_Path, "body.png");
     EXPECT_EQ((std::vector<float>{body.m_X, body.m_Y, body.m_SrcX, body.m_SrcY, body.m_SrcW, body.m_SrcH}),
               (std::vector<float>{0, 0, 0, 0, 400, 600}));
     const stCharaPart& face = l.m_Parts[1];
-    EXPECT_EQ(face.m_Picture, reinterpret_cast<TalkPicture>(2));
+    EXPECT_EQ(face.m_Path, "faces.png");
     EXPECT_EQ((std::vector<float>{face.m_X, face.m_Y, face.m_SrcX, face.m_SrcY, face.m_SrcW, face.m_SrcH}),
               (std::vector<float>{150, 90, 102, 122, 100, 120}));
     // Mirrored, the face sits measured from the right edge: 400 - 100 - 150 = 150, and with

@@ -4,7 +4,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "adv/DrawObject.h"
 #include "support/TalkFixture.h"
@@ -115,6 +117,34 @@ TEST_F(CharaScriptTest, CharacterPicturesAreBuiltFromTheRegisteredLayout) {
     EXPECT_EQ(host.GetCharaDrawObject(0, CADVPoint(0, 0), false), nullptr);
     host.m_Slots[1].m_Face = 9;
     EXPECT_NE(dynamic_cast<NullDrawObject*>(host.GetCharaDrawObject(1, CADVPoint(0, 0), false).get()), nullptr);
+}
+
+// The registry holds no picture: a character's pictures that were freed to make room are taken
+// from the cache again when it is shown.
+TEST_F(CharaScriptTest, ACharactersPicturesFreedToMakeRoomComeBackWhenShown) {
+    Start("g_ADVObject:regChara('Foo', 'chara/foo', 'Foo')\n",
+          "for i = 1, 8 do g_ADVObject:createCache('talk/pic/' .. i .. '.png') end\n"
+          "g_ADVObject:active(Foo, 1, 3)\ng_ADVObject:message(Foo, 'x')\n");
+    CountingPictures& loader = *m_Layer->m_Loader;
+    for (int i = 1; i <= 8; ++i) loader.m_Bytes["talk/pic/" + std::to_string(i) + ".png"] = kTalkPictureBytes / 8;
+    m_Layer->RequestScript(kCharaScene);
+    m_Layer->Update();
+    ASSERT_FALSE(m_Layer->IsFinished());
+    const std::vector<std::string> freed = loader.m_Freed;
+    EXPECT_NE(std::find(freed.begin(), freed.end(), "chara/foo/body_template.png"), freed.end());
+    EXPECT_NE(std::find(freed.begin(), freed.end(), "chara/foo/body_face.png"), freed.end());
+
+    auto body = m_Layer->GetCharaDrawObject(1, CADVPoint(640, 700), false);
+    auto* group = dynamic_cast<MultiDrawObject*>(body.get());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->m_Children.size(), 2u);
+    for (const auto& child : group->m_Children) {
+        auto* image = dynamic_cast<ImageDrawObject*>(child.get());
+        ASSERT_NE(image, nullptr);
+        EXPECT_NE(image->Image(), nullptr);
+    }
+    EXPECT_EQ(std::count(loader.m_Loads.begin(), loader.m_Loads.end(), "chara/foo/body_template.png"), 2);
+    EXPECT_EQ(std::count(loader.m_Loads.begin(), loader.m_Loads.end(), "chara/foo/body_face.png"), 2);
 }
 
 }  // namespace chara_script_test

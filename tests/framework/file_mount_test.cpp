@@ -136,6 +136,28 @@ TEST_F(MountTest, LooseFilesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(Read(u"IMG\\TITLE.png"), "title");
 }
 
+// One rule for archived and loose files: "." names and doubled separators name nothing, as the
+// file system reads a loose file's path; every spelling is one file.
+TEST_F(MountTest, DotNamesAndDoubledSeparatorsAreSkippedInArchivesAsInFolders) {
+    PackBuilder().Add("talk/bg/bg01.png", "packed").WriteTo(m_Dir / "data.bin");
+    m_Dir.WriteFile("data/talk/bg/loose.png", "loose");
+    m_Dir.WriteFile("data2/compression.dat", CompressionDat({"talk/bg/listed.png"}));
+    m_Dir.WriteFile("data/talk/bg/listed.png", "listed");
+    m_Root.MountDefaultSlots();
+    for (const char16_t* spelling : {u"./talk/bg/%", u"talk//bg/%", u"talk/./bg/%", u".\\talk\\\\bg/.//%"}) {
+        for (const char* file : {"bg01.png", "loose.png", "listed.png"}) {
+            std::u16string path(spelling);
+            path.replace(path.find(u'%'), 1, kit::FromUtf8(file));
+            const std::u16string plain = u"talk/bg/" + kit::FromUtf8(file);
+            EXPECT_EQ(Read(path), Read(plain)) << kit::ToUtf8(path);
+            EXPECT_EQ(FileIdentity(path.c_str()), FileIdentity(plain.c_str())) << kit::ToUtf8(path);
+        }
+    }
+    EXPECT_EQ(Read(u"./talk/bg/bg01.png"), "packed");
+    EXPECT_EQ(Read(u"talk//bg/loose.png"), "loose");
+    EXPECT_EQ(Read(u"./talk/bg/listed.png"), "<none>");
+}
+
 TEST_F(MountTest, CompressedNamesAreRefusedFromTheirMountOn) {
     // data2's list comes from its folder, data's from its archive.
     PackBuilder().Add("img/early.png", "ps4").WriteTo(m_Dir / "data_ps4.bin");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "adv/PhysicalLayer.h"
+#include "adv/PictureCache.h"
 #include "support/FakeTalkFont.h"
 
 namespace testsupport {
@@ -25,10 +26,12 @@ struct stRecordedTalkDraw {
     uint32_t m_FontColour = 0;
 };
 
-// Hands out handle n for the n-th picture loaded (1 on) and records the path.
+// Takes every file for a picture of no size, hands out handle n for the n-th picture loaded
+// (1 on) and records the path.
 class RecordingPictures : public NullDrawPhysicalLayer {
 public:
     explicit RecordingPictures(std::vector<stRecordedTalkDraw>& out) : m_Out(out) {}
+    bool PeekImage(const std::u16string&, stImageFile&) override { return true; }
     TalkImage LoadImage(const std::u16string& path) override {
         m_Loads.emplace_back(path.begin(), path.end());
         return FakeImageOf(m_Loads.size());
@@ -74,5 +77,7 @@ public:
 
 // A handle that reads back as n.
 inline TalkImage FakeImage(uintptr_t n) { return reinterpret_cast<TalkImage>(n); }
+// A picture of no cache whose handle reads back as n.
+inline TalkPictureRef FakePicture(uintptr_t n) { return LoosePicture(FakeImage(n)); }
 
 }  // namespace testsupport

@@ -45,24 +45,37 @@ public:
     int m_Busy = 0;
 };
 
-// Hands out a new handle for every load (none once told that loads fail), records the paths
-// asked for, and gives each picture the decoded size a test set for its path (0 unless set).
+// Takes every file for a picture whose size a test set for its path (its pixels' bytes in
+// m_Bytes, its file's in m_FileBytes; none unless set), hands out a new handle for every load
+// (none once told that loads fail) and records the paths weighed and loaded.
 class CountingPictures : public NullDrawPhysicalLayer {
 public:
+    bool PeekImage(const std::u16string& path, stImageFile& file) override {
+        const std::string name(path.begin(), path.end());
+        m_Peeks.push_back(name);
+        if (m_LoadsFail) return false;
+        auto pixels = m_Bytes.find(name);
+        auto bytes = m_FileBytes.find(name);
+        file.m_Width = pixels == m_Bytes.end() ? 0 : static_cast<int>(pixels->second / 4);
+        file.m_Height = 1;
+        file.m_Bytes = bytes == m_FileBytes.end() ? 0 : bytes->second;
+        return true;
+    }
     TalkImage LoadImage(const std::u16string& path) override {
         m_Loads.emplace_back(path.begin(), path.end());
         return m_LoadsFail ? nullptr : reinterpret_cast<TalkImage>(static_cast<uintptr_t>(m_Loads.size()));
     }
-    void FreeImage(TalkImage) override { ++m_Freed; }
-    int64_t ImageBytes(TalkImage image) override {
+    void FreeImage(TalkImage image) override { m_Freed.push_back(PathOf(image)); }
+    // The path a handle was loaded from.
+    std::string PathOf(TalkImage image) const {
         const auto load = reinterpret_cast<uintptr_t>(image);
-        if (load == 0 || load > m_Loads.size()) return 0;
-        auto it = m_Bytes.find(m_Loads[load - 1]);
-        return it == m_Bytes.end() ? 0 : it->second;
+        return load == 0 || load > m_Loads.size() ? "none" : m_Loads[load - 1];
     }
+    std::vector<std::string> m_Peeks;
     std::vector<std::string> m_Loads;
-    std::map<std::string, int64_t> m_Bytes;  // by path as loaded
-    int m_Freed = 0;
+    std::vector<std::string> m_Freed;  // by path
+    std::map<std::string, int64_t> m_Bytes;      // by path as loaded
+    std::map<std::string, int64_t> m_FileBytes;  // by path as loaded
     bool m_LoadsFail = false;
 };
 

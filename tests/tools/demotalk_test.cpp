@@ -279,6 +279,10 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
     }
     EXPECT_EQ(seen.size(), 24u);
     EXPECT_GT(messages, 80);
+    // Every picture the scenes showed is still loaded, with room to spare: none was refused or
+    // freed to make room.
+    EXPECT_EQ(m_Dir.ReadFile("Log.txt").find("talk pictures:"), std::string::npos);
+    EXPECT_LT(talk.m_Layer->m_PictureCache.Bytes(), talk.m_Layer->m_PictureCache.Bound() / 2);
     if (scriptErrors()) std::printf("%s", m_Dir.ReadFile("Log.txt").c_str());
 }
 

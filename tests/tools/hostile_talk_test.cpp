@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ImageBuilder.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 
@@ -237,6 +238,141 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HostileTalkScript, ::testing::ValuesIn(hostile
                          [](const ::testing::TestParamInfo<hostile_talk::stCase>& info) {
                              return std::string(info.param.m_Name);
                          });
+
+// Pictures: scripts that load pictures past what the session may hold. None is a script error:
+// the run plays to its end, and the log says a picture was refused only where one must be.
+namespace hostile_pictures {
+
+// A picture of one colour, 1 bit a pixel in the file: small however large, 4 bytes a pixel
+// once decoded.
+std::string FlatPng(int width, int height) {
+    return testsupport::PngStart(width, height, 1, 3) + testsupport::PngChunk("PLTE", std::string(3, '\x40')) +
+           testsupport::PngChunk("IDAT", testsupport::PngZeroImageData(width, height, 1, 3)) +
+           testsupport::PngChunk("IEND", "");
+}
+
+struct stPictureRun {
+    testsupport::stExit m_End;
+    std::vector<std::string> m_Lines;
+    std::string m_Err;
+    std::string m_Log;
+    // The log's lines about refused pictures.
+    std::vector<std::string> Refusals() const {
+        std::vector<std::string> out;
+        std::istringstream lines(m_Log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("talk pictures: ") != std::string::npos) out.push_back(line);
+        return out;
+    }
+};
+
+// The replay over the demo data with the loose files written, on a stage with talk scene N (or
+// none), fed the input given.
+stPictureRun Run(const testsupport::TempDir& dir, const char* stage, int talk, int frames, const std::string& input) {
+    std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
+    const std::filesystem::path out = dir / "out.jsonl", err = dir / "err.txt", saves = dir / "saves";
+    std::string cmd = std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() + " --stage " + stage +
+                      " --frames " + std::to_string(frames) + " --save-out " + saves.string();
+    if (talk >= 0) cmd += " --talk " + std::to_string(talk);
+    if (!input.empty()) {
+        dir.WriteFile("input.txt", input);
+        cmd += " --input " + (dir / "input.txt").string();
+    }
+    stPictureRun run;
+    run.m_End = testsupport::RunShell(cmd + " > " + out.string() + " 2> " + err.string());
+    std::istringstream lines(hostile_talk::ReadText(out));
+    for (std::string line; std::getline(lines, line);) run.m_Lines.push_back(line);
+    run.m_Err = hostile_talk::ReadText(err);
+    run.m_Log = hostile_talk::ReadText(saves / "Log.txt");
+    return run;
+}
+
+void WriteScript(const testsupport::TempDir& dir, const std::string& file, const std::string& source) {
+    dir.WriteFile("data_ps4/talk/script/" + file, "\xEF\xBB\xBF" + source + "\n");
+}
+
+void ExpectPlayedToTheEnd(const stPictureRun& run, int frames) {
+    ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
+    ASSERT_EQ(run.m_Lines.size(), static_cast<size_t>(frames) + 1) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":" + std::to_string(frames) + ",\"log_errors\":0}");
+}
+
+}  // namespace hostile_pictures
+
+// A picture larger than the session may hold, however small its file (8192 x 8192: 256 MB
+// decoded), and a file of 1 GB behind a small picture's header: each is refused from its header
+// and length, and the log says so once.
+TEST(HostileTalkPictures, APictureOrFileLargerThanTheBoundIsRefused) {
+    for (const char* file : {"big.png", "huge.png"}) {
+        SCOPED_TRACE(file);
+        testsupport::TempDir dir;
+        if (std::string(file) == "big.png") {
+            dir.WriteFile("data_ps4/talk/bg/big.png", hostile_pictures::FlatPng(8192, 8192));
+        } else {
+            dir.WriteFile("data_ps4/talk/bg/huge.png", hostile_pictures::FlatPng(16, 16));
+            std::filesystem::resize_file(dir / "data_ps4/talk/bg/huge.png", uintmax_t(1) << 30);
+        }
+        hostile_pictures::WriteScript(dir, hostile_talk::kScene,
+                                      "for i = 1, 3 do\n"
+                                      "  g_ADVObject:drawImage(0, 'talk/bg/" + std::string(file) +
+                                          "', CADVPoint(0, 0), CADVRect(0, 0, 16, 16), false)\n"
+                                      "  g_ADVObject:wait(1)\n"
+                                      "end\n"
+                                      "while true do g_ADVObject:wait(1) end");
+        const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
+        hostile_pictures::ExpectPlayedToTheEnd(run, 120);
+        const std::vector<std::string> refused = run.Refusals();
+        ASSERT_EQ(refused.size(), 1u) << run.m_Log;
+        EXPECT_NE(refused[0].find("talk pictures: talk/bg/" + std::string(file) + " ("), std::string::npos)
+            << refused[0];
+    }
+}
+
+// Thirty scenes on the hub (up pressed at its first talk spot again and again), each drawing six
+// pictures no scene drew before, 4 MB each decoded: 720 MB in all, shown a few at a time. The
+// pictures of the scenes before are freed to make room, so every scene shows all of its own.
+TEST(HostileTalkPictures, ALongSessionKeepsShowingItsPictures) {
+    testsupport::TempDir dir;
+    const std::string picture = hostile_pictures::FlatPng(1024, 1024);
+    for (int i = 1; i <= 180; ++i) dir.WriteFile("data_ps4/talk/bg/p" + std::to_string(i) + ".png", picture);
+    hostile_pictures::WriteScript(dir, "scenario/talk_00_opening.lua",
+                                  "n = (n or 0) + 1\n"
+                                  "for i = 1, 6 do\n"
+                                  "  g_ADVObject:drawImage(0, 'talk/bg/p' .. ((n - 1) * 6 + i) .. '.png', CADVPoint(0, 0),\n"
+                                  "                        CADVRect(0, 0, 16, 16), false)\n"
+                                  "end\n"
+                                  "g_ADVObject:wait(2)\n"
+                                  "print('scene ' .. n)");
+    // Walk right to the talk spot, then press up every 12 frames.
+    std::string input = "10 RIGHT\n62 -\n";
+    for (int k = 0; k < 30; ++k) input += std::to_string(90 + k * 12) + " UP\n" + std::to_string(92 + k * 12) + " -\n";
+    const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-0", -1, 460, input);
+    hostile_pictures::ExpectPlayedToTheEnd(run, 460);
+    EXPECT_NE(run.m_Err.find("scene 30\n"), std::string::npos) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(run.Refusals(), std::vector<std::string>{}) << run.m_Log;
+}
+
+// The set-up caches sixty pictures of 4 MB (240 MB): nothing holds them, so the later make room
+// and none is refused. The scene then draws them all and holds them on screen: past what the
+// session may hold, the rest are refused, and the log says so once, naming the scene.
+TEST(HostileTalkPictures, PicturesTheSetUpCachedCountWhenTheSceneHoldsThem) {
+    testsupport::TempDir dir;
+    const std::string picture = hostile_pictures::FlatPng(1024, 1024);
+    for (int i = 1; i <= 60; ++i) dir.WriteFile("data_ps4/talk/bg/p" + std::to_string(i) + ".png", picture);
+    hostile_pictures::WriteScript(dir, "regData.lua",
+                                  "for i = 1, 60 do g_ADVObject:createCache('talk/bg/p' .. i .. '.png') end");
+    hostile_pictures::WriteScript(dir, hostile_talk::kScene,
+                                  "for i = 1, 60 do\n"
+                                  "  g_ADVObject:drawImage(0, 'talk/bg/p' .. i .. '.png', CADVPoint(0, 0),\n"
+                                  "                        CADVRect(0, 0, 16, 16), false)\n"
+                                  "end\n"
+                                  "while true do g_ADVObject:wait(1) end");
+    const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
+    hostile_pictures::ExpectPlayedToTheEnd(run, 120);
+    const std::vector<std::string> refused = run.Refusals();
+    ASSERT_EQ(refused.size(), 1u) << run.m_Log;
+    EXPECT_NE(refused[0].find("not loaded in talk/script/scenario/talk_01.lua"), std::string::npos) << refused[0];
+}
 
 // A loop of 8 KB lines: the scene writes its allowance and one line that says the rest is
 // dropped, then the budget stops it.

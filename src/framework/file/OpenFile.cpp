@@ -16,6 +16,23 @@ namespace {
 using Dorvik::File::OpenPlainFile;
 using Dorvik::File::PlainFilePtr;
 
+// A path as the mounts are asked for it, "/" between its names. A "." name and an empty one (a
+// doubled separator) are dropped: the file system passes over them in a loose file's path, so an
+// archive's entry and a listed compressed name are found through them alike.
+std::u16string MountKey(std::u16string_view path) {
+    std::u16string key;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find_first_of(u"/\\", start), path.size());
+        const std::u16string_view name = path.substr(start, end - start);
+        if (!name.empty() && name != u".") {
+            if (!key.empty()) key += u'/';
+            key += name;
+        }
+        start = end + 1;
+    }
+    return key;
+}
+
 // Walks the places a game path is looked for, in order: each mount's archive and loose folder,
 // then the path itself. `inArchive(archive, key)` and `inFolder(loose path)` answer what they
 // found there, or nothing to go on; a mount whose compression.dat lists the path ends the walk
@@ -37,11 +54,9 @@ Result Lookup(const char16_t* path, const InArchive& inArchive, const InFolder& 
         (!full.empty() && (full.front() == u'/' || full.front() == u'\\')) || full.find(u':') != std::u16string_view::npos;
 
     if (!absolute || relative) {
-        const std::u16string_view key = absolute ? *relative : full;
-        std::u16string listedKey(key);
-        std::replace(listedKey.begin(), listedKey.end(), u'\\', u'/');
+        const std::u16string key = MountKey(absolute ? *relative : full);
         for (const stMount& mount : g_Mounts) {
-            const bool listed = mount.m_CompressedNames.count(listedKey) != 0;
+            const bool listed = mount.m_CompressedNames.count(key) != 0;
             if (mount.m_Archive) {
                 if (listed) return Result();
                 if (std::optional<Result> found = inArchive(*mount.m_Archive, key)) return std::move(*found);

@@ -35,19 +35,22 @@ struct stBmpLayout {
     uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
     uint8_t palette[256][4] = {};
     uint64_t pixelOffset = 0, stride = 0;
+    uint64_t headerSize = 0;
+    uint32_t paletteCount = 0;
 };
 
-// Every check: what passes it decodes.
-bool ParseBmp(const uint8_t* data, size_t size, stBmpLayout& b) {
+// The file header and the info header, up to the checks that need the pixels' place: every
+// field lies within the leading kImageHeaderBytes of the file.
+bool ParseBmpHeader(const uint8_t* data, size_t size, stBmpLayout& b) {
     if (!data || size < 18 || data[0] != 'B' || data[1] != 'M') return false;
     b.pixelOffset = U32(data + 10);
-    const uint64_t headerSize = U32(data + 14);
+    const uint64_t headerSize = b.headerSize = U32(data + 14);
     const bool core = headerSize == 12;
     if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
         return false;
     if (14 + headerSize > size) return false;
 
-    uint32_t compression = 0, paletteCount = 0;
+    uint32_t compression = 0;
     if (core) {
         b.width = U16(data + 18);
         b.height = U16(data + 20);
@@ -57,7 +60,7 @@ bool ParseBmp(const uint8_t* data, size_t size, stBmpLayout& b) {
         b.height = static_cast<int32_t>(U32(data + 22));
         b.bits = U16(data + 28);
         compression = U32(data + 30);
-        paletteCount = U32(data + 46);
+        b.paletteCount = U32(data + 46);
     }
     b.topDown = b.height < 0;
     if (b.topDown) b.height = -b.height;
@@ -74,8 +77,14 @@ bool ParseBmp(const uint8_t* data, size_t size, stBmpLayout& b) {
     } else if (compression != 0) {
         return false;
     }
-    if (b.bits != 1 && b.bits != 4 && b.bits != 8 && b.bits != 24 && b.bits != 32) return false;
+    return b.bits == 1 || b.bits == 4 || b.bits == 8 || b.bits == 24 || b.bits == 32;
+}
 
+// Every check: what passes it decodes.
+bool ParseBmp(const uint8_t* data, size_t size, stBmpLayout& b) {
+    if (!ParseBmpHeader(data, size, b)) return false;
+    const uint64_t headerSize = b.headerSize, paletteCount = b.paletteCount;
+    const bool core = headerSize == 12;
     if (b.bits <= 8) {
         const uint64_t maxEntries = uint64_t(1) << b.bits;
         const uint64_t entries = paletteCount == 0 || paletteCount > maxEntries ? maxEntries : paletteCount;
@@ -96,6 +105,14 @@ bool ParseBmp(const uint8_t* data, size_t size, stBmpLayout& b) {
 }
 
 }  // namespace
+
+bool ReadBmpHeader(const uint8_t* data, size_t size, int& width, int& height) {
+    stBmpLayout b;
+    if (!ParseBmpHeader(data, size, b)) return false;
+    width = static_cast<int>(b.width);
+    height = static_cast<int>(b.height);
+    return true;
+}
 
 bool InspectBmp(const uint8_t* data, size_t size, int& width, int& height) {
     stBmpLayout b;

@@ -44,4 +44,14 @@ bool InspectImage(const uint8_t* data, size_t size, int& width, int& height) {
     return InspectTga(data, size, width, height);
 }
 
+bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height) {
+    if (!data) return false;
+    switch (FormatOf(data, size)) {
+        case eFormat::Png: return ReadPngHeader(data, size, width, height);
+        case eFormat::Bmp: return ReadBmpHeader(data, size, width, height);
+        case eFormat::Tga: break;
+    }
+    return ReadTgaHeader(data, size, width, height);
+}
+
 }  // namespace kit

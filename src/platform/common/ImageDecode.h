@@ -14,6 +14,11 @@ constexpr int kMaxImageSide = 16384;
 // 256 MiB of RGBA: no image of the game comes near it, so anything larger is taken as damage.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
 
+// An image file is never read past this: the largest picture within those limits, decoded.
+// An 8-bit picture's file is not much larger than its pixels, and every picture of the game is
+// far smaller; a larger file is taken as damage and refused from its size, unread.
+constexpr int64_t kMaxImageFileBytes = kMaxImagePixels * 4;
+
 // True when width x height is within the limits (both at least 1).
 bool ImageSizeAllowed(int64_t width, int64_t height);
 
@@ -37,5 +42,16 @@ bool InspectPng(const uint8_t* data, size_t size, int& width, int& height);
 bool InspectBmp(const uint8_t* data, size_t size, int& width, int& height);
 bool InspectTga(const uint8_t* data, size_t size, int& width, int& height);
 bool InspectImage(const uint8_t* data, size_t size, int& width, int& height);
+
+// The leading bytes of a file that hold its header, in every format.
+constexpr size_t kImageHeaderBytes = 256;
+// The size a file's header gives, from its leading kImageHeaderBytes (or the whole file when
+// shorter) alone, so that a load can be weighed before the file is read or decoded. It makes
+// the decoder's own checks of the header, no others: false only for a file the decoder refuses
+// at its header, whatever follows it.
+bool ReadPngHeader(const uint8_t* data, size_t size, int& width, int& height);
+bool ReadBmpHeader(const uint8_t* data, size_t size, int& width, int& height);
+bool ReadTgaHeader(const uint8_t* data, size_t size, int& width, int& height);
+bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height);
 
 }  // namespace kit

@@ -167,15 +167,27 @@ bool PaletteTaken(int colour, uint64_t length) {
 // (one where the colour type needs it), and image data that is not empty. Ancillary chunks
 // whose checksum is wrong are passed over (libpng drops them), and what follows the image
 // data is not read.
-bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
+// The signature and the header chunk, which libpng reads first and refuses the file for: its
+// length, name, checksum, size, depth for the colour type, methods and interlacing.
+bool ReadPngHeader(const uint8_t* data, size_t size, int& width, int& height) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (!data || size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
     if (Be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    if (crc32(0, data + 12, 4 + 13) != Be32(data + 29)) return false;
     const uint8_t* ihdr = data + 16;
     const int64_t w = Be32(ihdr), h = Be32(ihdr + 4);
     const int depth = ihdr[8], colour = ihdr[9];
     if (!ImageSizeAllowed(w, h) || !DepthFits(colour, depth) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1)
         return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
+    int w = 0, h = 0;
+    if (!ReadPngHeader(data, size, w, h)) return false;
+    const int colour = data[16 + 9];
     bool palette = false, imageData = false;
     uint64_t imageBytes = 0;
     for (size_t pos = 8; pos + 12 <= size;) {
@@ -199,8 +211,8 @@ bool InspectPng(const uint8_t* data, size_t size, int& width, int& height) {
         pos += 12 + length;
     }
     if (!imageData || imageBytes == 0 || (colour == PNG_COLOR_TYPE_PALETTE && !palette)) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    width = w;
+    height = h;
     return true;
 }
 

@@ -130,7 +130,8 @@ bool PartRect(const stSlot& slot, int x, int y, int width, int height, int& px, 
 std::shared_ptr<const stImagePixels> ReadAndDecode(const std::u16string& path) {
     std::vector<uint8_t> bytes;
     auto pixels = std::make_shared<stImagePixels>();
-    if (!ReadWholeKitFile(path.c_str(), bytes) || !DecodeImage(bytes.data(), bytes.size(), *pixels)) {
+    if (!ReadWholeKitFile(path.c_str(), bytes, kMaxImageFileBytes) ||
+        !DecodeImage(bytes.data(), bytes.size(), *pixels)) {
         KitLogError("image load failed: " + ToUtf8(path));
         return nullptr;
     }
@@ -262,7 +263,7 @@ int LoadImageFile(const char16_t* path, int) {
     if (!IsAsyncLoadingEnabled()) {
         auto load = std::make_shared<kit::stLoad>();
         std::vector<uint8_t> bytes;
-        if (!ReadWholeKitFile(path, bytes)) {
+        if (!ReadWholeKitFile(path, bytes, kit::kMaxImageFileBytes)) {
             KitLogError("image load failed: " + kit::ToUtf8(file));
             return -1;
         }
@@ -309,6 +310,21 @@ int LoadImageFile(const char16_t* path, int) {
         kit::Publish(*load, run && !load->dropped ? kit::ReadAndDecode(file) : nullptr);
     });
     return handle;
+}
+
+int PeekImageFile(const char16_t* path, int* width, int* height, int64_t* fileBytes) {
+    const intptr_t h = path ? OpenKitFile(path) : 0;
+    if (!h) return -1;
+    uint8_t header[kit::kImageHeaderBytes];
+    const int64_t size = GetKitFileSize(h);
+    const size_t got = ReadKitFile(header, sizeof header, h);
+    CloseKitFile(h);
+    int w = 0, ht = 0;
+    if (size < 0 || !kit::ReadImageHeader(header, got, w, ht)) return -1;
+    if (width) *width = w;
+    if (height) *height = ht;
+    if (fileBytes) *fileBytes = size;
+    return 0;
 }
 
 int CreateRenderTarget(int width, int height, int alpha) {

@@ -16,19 +16,26 @@ struct stTgaLayout {
     bool rle = false, rightToLeft = false, topDown = false;
 };
 
+// The 18-byte header alone.
+bool ParseTgaHeader(const uint8_t* data, size_t size, stTgaLayout& t) {
+    if (!data || size < 18) return false;
+    const uint8_t mapType = data[1], type = data[2];
+    t.width = data[12] | data[13] << 8;
+    t.height = data[14] | data[15] << 8;
+    const unsigned depth = data[16];
+    if (mapType > 1 || (type != 2 && type != 10) || (depth != 24 && depth != 32)) return false;
+    return ImageSizeAllowed(t.width, t.height);
+}
+
 // The header, and room for the least the pixel data can take: refused before anything is
 // allocated for a size the file cannot hold.
 bool ParseTga(const uint8_t* data, size_t size, stTgaLayout& t) {
-    if (!data || size < 18) return false;
+    if (!ParseTgaHeader(data, size, t)) return false;
     const uint64_t idLength = data[0];
     const uint8_t mapType = data[1], type = data[2];
     const uint64_t mapLength = data[5] | data[6] << 8;
     const uint64_t mapEntryBytes = (data[7] + 7u) / 8;
-    t.width = data[12] | data[13] << 8;
-    t.height = data[14] | data[15] << 8;
     const unsigned depth = data[16], descriptor = data[17];
-    if (mapType > 1 || (type != 2 && type != 10) || (depth != 24 && depth != 32)) return false;
-    if (!ImageSizeAllowed(t.width, t.height)) return false;
     t.bpp = depth / 8;
     t.count = uint64_t(t.width) * uint64_t(t.height);
     t.rle = type == 10;
@@ -63,6 +70,14 @@ bool WalkTga(const uint8_t* data, size_t size, const stTgaLayout& t, Put put) {
 }
 
 }  // namespace
+
+bool ReadTgaHeader(const uint8_t* data, size_t size, int& width, int& height) {
+    stTgaLayout t;
+    if (!ParseTgaHeader(data, size, t)) return false;
+    width = static_cast<int>(t.width);
+    height = static_cast<int>(t.height);
+    return true;
+}
 
 bool InspectTga(const uint8_t* data, size_t size, int& width, int& height) {
     stTgaLayout t;

@@ -73,7 +73,7 @@ int64_t GetKitFileSize(intptr_t h) {
     return size;
 }
 
-bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes) {
+bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes, int64_t limit) {
     intptr_t h = OpenKitFile(path);
     if (!h) return false;
     bytes.clear();
@@ -82,8 +82,10 @@ bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes) {
     // a size too large to trust, chunks again.
     constexpr int64_t kMaxPresized = int64_t(64) << 20;
     const int64_t size = GetKitFileSize(h);
-    bool more = true;
-    if (size > 0 && size <= kMaxPresized) {
+    // A file known to pass the limit is refused unread.
+    bool fits = size <= limit;
+    bool more = fits;
+    if (fits && size > 0 && size <= kMaxPresized) {
         bytes.resize(static_cast<size_t>(size));
         const size_t n = ReadKitFile(bytes.data(), bytes.size(), h);
         bytes.resize(n);
@@ -91,10 +93,15 @@ bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes) {
     }
     uint8_t chunk[65536];
     while (more) {
-        const size_t n = ReadKitFile(chunk, sizeof chunk, h);
+        // Never more than one byte past the limit, which tells a file that passes it.
+        const int64_t left = limit - static_cast<int64_t>(bytes.size());
+        const size_t want = left < static_cast<int64_t>(sizeof chunk) ? static_cast<size_t>(left) + 1 : sizeof chunk;
+        const size_t n = ReadKitFile(chunk, want, h);
         bytes.insert(bytes.end(), chunk, chunk + n);
-        more = n == sizeof chunk;
+        fits = static_cast<int64_t>(bytes.size()) <= limit;
+        more = fits && n == want;
     }
     CloseKitFile(h);
-    return true;
+    if (!fits) std::vector<uint8_t>().swap(bytes);
+    return fits;
 }
