@@ -5,18 +5,30 @@
 //
 // - The budget counts Lua instructions, and what the engine does for the script in units of
 //   the same size (a call into the engine, bytes the script allocates, elements a library
-//   function walks, bytes it reads or writes). When it is spent, the script is stopped with
-//   kTooLongMessage at its next instruction, and again at every instruction after that, so
-//   `pcall` cannot hold it. The library functions that loop in C over a length the script
-//   chooses charge each element as they walk it, and stop there (see OpenScriptLibraries).
-// - The clock stops a stretch once it has run kTimeLimit, whatever it spends its time on: a
-//   watchdog thread raises a flag at the limit and has the hook run at the very next
-//   instruction. The engine's own C loops read the flag with every element they charge, so a
-//   stretch ends within the limit plus one instruction or one element. The costliest of those
-//   is a comparison of two long strings, which Lua makes piece by piece between NUL bytes: of
-//   the longest string the cap lets a script build (some 40 MB, all NULs), under half a second
-//   on a current machine. Every other single step is bounded by the cap as well, and costs
-//   far less (a collection of the whole capped heap: tens of milliseconds).
+//   function walks, bytes it reads, compiles or writes). When it is spent, the script is
+//   stopped with kTooLongMessage at its next instruction. Nothing catches the stop (pcall,
+//   xpcall and load pass it on, see OpenScriptLibraries), so no script code runs after it. The
+//   library functions that loop in C over a length the script chooses charge each element as
+//   they walk it, and stop there.
+// - The clock stops a stretch once it has run kTimeLimit, whatever it spends its time on: the
+//   program's watchdog thread signals the game thread at the limit, whose handler has the
+//   hook run at the very next instruction and raises a flag that the engine's own C loops
+//   read with every element they charge. So a stretch ends within the limit plus one step:
+//   one instruction, one element, or one call of the engine that loops over nothing the
+//   script chose. Every such step is bounded by the cap or by the loader's limit. The
+//   costliest we know of, measured (bench_script_steps, one core of a machine of 2026):
+//   comparing a string of 32 MB of NUL bytes (the longest the cap lets a script build) with
+//   itself, which Lua does piece by piece between NULs, 0.2 s; loadfile of the largest script
+//   file (8 MB of statements) 0.3 s; load of 16 MB of statements 0.25 s; the largest growth of
+//   a table the cap allows 0.1 to 0.2 s; a full collection of the capped heap 10 ms. Each is
+//   under half a second there, and would be up to twice that on a core half as fast.
+//   The one known exception: Lua 5.3 hashes a long string (over 40 bytes) from some 32 of its
+//   bytes, so keys that differ only between those bytes all fall into one chain, where each
+//   lookup compares a key with every one before it. Growing a table of such keys puts every
+//   key in anew in one instruction, at about the cost of building the table, which can have
+//   been spread over many frames: 8,192 keys of 4 KB, a stretch of some 0.3 s each at 200 keys
+//   a frame, then one instruction of 2.3 s (measured here) to 6.2 s (keys that share more of
+//   their bytes); the cost grows with the square of the number of keys.
 // - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
 //   raises its "not enough memory" error inside the script. A spent budget refuses nothing:
 //   the stop comes at the next instruction, with the script's line.
@@ -48,7 +60,7 @@ public:
     static constexpr int64_t kBytesPerUnit = 16;
     // The script state's memory, and again that of the objects scripts have the engine make
     // (ADVAllocationLimit). The demo's scripts hold some 50 KB with a scene running; a scene
-    // script may be as large as 64 MB (the loader's limit) and still fail to load here rather
+    // script may be as large as 8 MB (the loader's limit) and still fail to load here rather
     // than take the machine's memory.
     static constexpr size_t kMemoryCap = size_t{64} << 20;
     // The longest text one call may hand to the engine (a message, a speaker list, a file
