@@ -64,7 +64,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 
 # start_game [STDERR_FILE [ENV SETTINGS...] [-- ARGUMENTS...]]: starts a copy of the game in the
 # folder, with those settings of its environment (as env takes them) and arguments; its process
-# id goes into `game`.
+# id goes into `game`. Its standard output goes to the file `game_out` names, when set.
 start_game() {
   local err=${1:-/dev/null}
   local settings=() arguments=()
@@ -72,7 +72,8 @@ start_game() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do settings+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   arguments=("$@")
-  (cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec env "${settings[@]}" ./kaliso2 "${arguments[@]}" 2>"$err") &
+  (cd "$work" && LD_PRELOAD="${KALISO_PRELOAD:-}" exec env "${settings[@]}" ./kaliso2 "${arguments[@]}" 2>"$err" \
+    >"${game_out:-/dev/stdout}") &
   game=$!
   pids="$pids $game"
 }
