@@ -645,4 +645,41 @@ TEST_F(DemoDataTest, TheFirstArenaHasItsSignBoardAboveWhereSheLands) {
     EXPECT_GT(lit[1], 200);
 }
 
+
+// The crumbling block's seven looks at (600 + 40 i, 280), each smaller than the one before: its
+// cracks lie on what is left of the block, never beside it (the cracks of the small looks
+// once started on the bare ground round them). The block is its brick-coloured pixels and the
+// one-pixel outline round them.
+TEST_F(DemoDataTest, TheCrumblingBlocksCracksLieOnTheBlock) {
+    stImagePixels image;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/dot/object.png", image));
+    const uint8_t brick[3] = {180, 120, 70};
+    int lastWidth = 41;
+    for (int look = 0; look < 7; ++look) {
+        SCOPED_TRACE("look " + std::to_string(look));
+        const int x0 = 600 + 40 * look, y0 = 280;
+        auto at = [&](int x, int y) { return image.rgba.data() + (size_t(y0 + y) * image.width + x0 + x) * 4; };
+        int left = 40, right = -1, top = 40, bottom = -1;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (!std::equal(brick, brick + 3, at(x, y))) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, left) << "no brick left";
+        EXPECT_LE(right - left + 1, lastWidth);
+        lastWidth = right - left + 1;
+        int cracks = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (at(x, y)[3] == 0) continue;
+                const bool onBlock = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+                EXPECT_TRUE(onBlock) << "a pixel beside the block at " << x << "," << y;
+                cracks += onBlock && x > left && x < right && y > top && y < bottom && !std::equal(brick, brick + 3, at(x, y));
+            }
+        }
+        EXPECT_GT(cracks, 0) << "the line across it at least";
+    }
+}
+
 }  // namespace demodata_test

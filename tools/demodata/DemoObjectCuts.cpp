@@ -181,7 +181,14 @@ void PaintCrumblingBlock(encode::stRgbaImage& image) {
         FillRect(image, x + inset, y + inset, 40 - 2 * inset, 40 - 2 * inset, brick);
         OutlineRect(image, x + inset, y + inset, 40 - 2 * inset, 40 - 2 * inset, crack);
         FillRect(image, x + inset, y + 19, 40 - 2 * inset, 2, crack);
-        for (int c = 0; c < stage; ++c) FillRect(image, x + 8 + 5 * c, y + 6 + 4 * c, 2, 28 - 8 * c / 2, crack);
+        // The cracks spread across what is left of the block, each a little shorter than the one
+        // before: placed from the whole block's edges, the first ones started outside the
+        // smaller pieces.
+        const int side = 40 - 2 * inset;
+        for (int c = 0; c < stage; ++c) {
+            const int drop = c * (side - 4) / (2 * stage);
+            FillRect(image, x + inset + (c + 1) * side / (stage + 1) - 1, y + inset + 2 + drop, 2, side - 4 - drop, crack);
+        }
     }
 }
 
