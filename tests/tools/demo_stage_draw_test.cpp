@@ -49,7 +49,7 @@
 
 namespace {
 
-using stageDrawStage = std::pair<int, int>;  // (world, stage)
+using stDrawnStage = std::pair<int, int>;  // (world, stage)
 
 // One solid tile of a stage's first view and what its draw showed.
 struct stDrawnTile {
@@ -66,8 +66,8 @@ struct stStageView {
     int m_PannedViews = 0;  // views of the rest of the map drawn after the first
 };
 
-std::vector<stageDrawStage>* g_StageDrawOrder = nullptr;
-std::map<stageDrawStage, stStageView>* g_StageDrawViews = nullptr;
+std::vector<stDrawnStage>* g_StageDrawOrder = nullptr;
+std::map<stDrawnStage, stStageView>* g_StageDrawViews = nullptr;
 
 const kit::stImagePixels* Picture(const headless::stDrawRecord& r) {
     return static_cast<const kit::stImagePixels*>(r.pixels);
@@ -101,7 +101,7 @@ const headless::stDrawRecord* QuadAt(float x, float y, float w, float h) {
     return nullptr;
 }
 
-std::string StageName(const stageDrawStage& s) { return std::to_string(s.first) + "-" + std::to_string(s.second); }
+std::string StageName(const stDrawnStage& s) { return std::to_string(s.first) + "-" + std::to_string(s.second); }
 
 // ---- every piece cut from a picture, on every screen of the tour ----
 
@@ -257,7 +257,7 @@ void TourHub() {
 }
 
 // What the title does when it starts a game at a chosen stage, without the title.
-void StartStage(const stageDrawStage& at) {
+void StartStage(const stDrawnStage& at) {
     g_SaveData.m_Slot = 0;
     g_SaveData.ResetSlot();
     g_WorldNo = at.first;
@@ -271,7 +271,7 @@ void StartStage(const stageDrawStage& at) {
 // The whole map a view at a time, so that every placed object comes into view and draws: the
 // heroine and the camera are put at each view together, she out of harm's way, and two frames
 // run there. A map left on the way (a goal, a map-change area) is taken back to play.
-int PanAcrossMap(const stageDrawStage& at) {
+int PanAcrossMap(const stDrawnStage& at) {
     cPlayerBase& p = PlayerBase();
     int views = 0;
     for (int y = 0; y < std::max(g_MapHeightPx, 720); y += 600)
@@ -293,7 +293,7 @@ int PanAcrossMap(const stageDrawStage& at) {
 // Every stage: frames until its images are in and it has played a few, the last frame's draws
 // kept; then the rest of its map.
 void VisitDemoStages() {
-    for (const stageDrawStage& at : *g_StageDrawOrder) {
+    for (const stDrawnStage& at : *g_StageDrawOrder) {
         StartStage(at);
         g_CutAudit->m_Where = StageName(at);
         stStageView& view = (*g_StageDrawViews)[at];
@@ -372,17 +372,17 @@ protected:
         std::filesystem::current_path("/", ec);
     }
 
-    static std::vector<stageDrawStage> s_Order;
-    static std::map<stageDrawStage, stStageView> s_Views;
+    static std::vector<stDrawnStage> s_Order;
+    static std::map<stDrawnStage, stStageView> s_Views;
     static stCutAudit s_Cuts;
 };
-std::vector<stageDrawStage> DemoStageDraw::s_Order;
-std::map<stageDrawStage, stStageView> DemoStageDraw::s_Views;
+std::vector<stDrawnStage> DemoStageDraw::s_Order;
+std::map<stDrawnStage, stStageView> DemoStageDraw::s_Views;
 stCutAudit DemoStageDraw::s_Cuts;
 
 TEST_F(DemoStageDraw, EveryStagesSolidTilesInItsFirstViewDrawPixels) {
     ASSERT_GT(s_Order.size(), 60u);
-    for (const stageDrawStage& at : s_Order) {
+    for (const stDrawnStage& at : s_Order) {
         SCOPED_TRACE(StageName(at));
         const stStageView& view = s_Views[at];
         ASSERT_TRUE(view.m_Ready) << "the stage never played";
