@@ -114,9 +114,22 @@ struct stCutFault {
     std::string m_Where;  // the first screen that drew it
 };
 using cutKey = std::tuple<std::string, int, int, int, int>;
+using stCutRect = std::tuple<int, int, int, int>;  // x, y, w, h on the picture
+
+// Two pieces cut from one picture for different things whose rectangles cross, and a pixel
+// that shows in both: what is painted for one shows at the edge of the other.
+struct stCutOverlap {
+    std::string m_Picture;
+    stCutRect m_A, m_B;
+    int m_X = 0, m_Y = 0;  // the first shared pixel that shows
+    std::string m_Where;   // the screen that cut the later of the two
+};
 
 struct stCutAudit {
     std::map<cutKey, stCutFault> m_Faults;
+    // Every distinct piece cut from each picture (by name and size), and the crossings found.
+    std::map<std::tuple<std::string, int, int>, std::set<stCutRect>> m_Pieces;
+    std::vector<stCutOverlap> m_Overlaps;
     std::set<std::string> m_Reached;  // the screens the tour saw
     // What a rectangle of a decoded picture showed, by the picture's identity and size.
     std::map<std::tuple<const void*, int, int, int, int, int, int>, bool> m_Shown;
@@ -139,6 +152,36 @@ bool AnyPixelShown(const kit::stImagePixels& p, int x0, int y0, int w, int h) {
     return false;
 }
 
+// A piece newly cut from a picture, against the pieces cut from it before. Two pieces with one
+// top-left corner, or one lying wholly inside the other, are the same thing drawn in part or at
+// another size (a gauge's ring at two sizes, water cut to each pool's size); two that only cross
+// are different things, and the pixels they share must show in neither.
+// The water's picture is a texture that each body of water cuts to its own size.
+void AuditCutOverlaps(const kit::stImagePixels& p, const std::string& picture, const stCutRect& piece) {
+    if (picture == "img/dot/water.png") return;
+    stCutAudit& a = *g_CutAudit;
+    std::set<stCutRect>& pieces = a.m_Pieces[{picture, p.width, p.height}];
+    if (!pieces.insert(piece).second) return;
+    const auto [x, y, w, h] = piece;
+    for (const stCutRect& other : pieces) {
+        const auto [ox, oy, ow, oh] = other;
+        const int left = std::max(x, ox), top = std::max(y, oy);
+        const int right = std::min(x + w, ox + ow), bottom = std::min(y + h, oy + oh);
+        if (left >= right || top >= bottom || (x == ox && y == oy)) continue;
+        const auto inside = [](int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+            return ax >= bx && ay >= by && ax + aw <= bx + bw && ay + ah <= by + bh;
+        };
+        if (inside(x, y, w, h, ox, oy, ow, oh) || inside(ox, oy, ow, oh, x, y, w, h)) continue;
+        for (int yy = top; yy < bottom; ++yy) {
+            int xx = left;
+            while (xx < right && p.rgba[(size_t(yy) * p.width + xx) * 4 + 3] == 0) ++xx;
+            if (xx == right) continue;
+            a.m_Overlaps.push_back({picture, other, piece, xx, yy, a.m_Where});
+            break;
+        }
+    }
+}
+
 // The frame's draws: each one from a picture must show some of it.
 void AuditFrameDraws() {
     stCutAudit& a = *g_CutAudit;
@@ -151,7 +194,10 @@ void AuditFrameDraws() {
         if (const kit::stImagePixels* p = Picture(r)) {
             const auto key = std::make_tuple(r.pixels, p->width, p->height, r.srcX, r.srcY, r.srcW, r.srcH);
             auto [it, fresh] = a.m_Shown.try_emplace(key, false);
-            if (fresh) it->second = AnyPixelShown(*p, r.srcX, r.srcY, r.srcW, r.srcH);
+            if (fresh) {
+                it->second = AnyPixelShown(*p, r.srcX, r.srcY, r.srcW, r.srcH);
+                AuditCutOverlaps(*p, PictureName(handle), {r.srcX, r.srcY, r.srcW, r.srcH});
+            }
             if (it->second) continue;
         } else {
             int w = 0, h = 0;
@@ -223,11 +269,14 @@ void TourFrontEnd() {
     Reach("hub", Drive(900, kKeyZ, 20, [] { return PlayingIn(1, 0); }));
 }
 
-// In the hub: the name plate, a shop, a talk scene with its backlog, the pause menu with its
+// In the hub: the name plate, the HUD's rings, a shop, a talk scene with its backlog, the pause menu with its
 // confirmation and its options.
 void TourHub() {
     stCutAudit& a = *g_CutAudit;
     Show(240);  // the name plate fades in beside the start
+    // Both magic slots cooling down, so the HUD draws both sizes of the cool-down ring.
+    std::fill(std::begin(PlayerBase().m_MagicCooldown), std::end(PlayerBase().m_MagicCooldown), 60);
+    Show(10);
     a.m_Where = "shop";
     g_StageHooks.m_ShopOpen(1, 220.0f, 580.0f);
     g_StageScene.m_State = STAGE_SHOP;
@@ -431,6 +480,20 @@ TEST_F(DemoStageDraw, EveryPieceCutFromAPictureLiesInsideItAndShowsSomething) {
                       << (f.m_Outside ? "leaves the picture" : "shows only transparent pixels") << ", first in "
                       << f.m_Where;
     EXPECT_EQ(s_Cuts.m_Faults.size(), 0u);
+}
+
+// No two pieces that the screens of the tour cut from one picture for different things show a
+// pixel in common (the cool-down ring's last row once lay on the HUD's digits 3 and 4).
+TEST_F(DemoStageDraw, NoTwoPiecesCutForDifferentThingsShareAPixel) {
+    auto show = [](const stCutRect& r) {
+        const auto [x, y, w, h] = r;
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + " x " + std::to_string(h) + ")";
+    };
+    EXPECT_GT(s_Cuts.m_Pieces.size(), 50u);
+    for (const stCutOverlap& o : s_Cuts.m_Overlaps)
+        ADD_FAILURE() << o.m_Picture << ": " << show(o.m_A) << " and " << show(o.m_B) << " both show " << o.m_X << ","
+                      << o.m_Y << ", first in " << o.m_Where;
+    EXPECT_EQ(s_Cuts.m_Overlaps.size(), 0u);
 }
 
 }  // namespace

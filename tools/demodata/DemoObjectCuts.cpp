@@ -83,7 +83,8 @@ void FillHeart(encode::stRgbaImage& image, int x, int y, int w, int h, stColour 
 
 // The pickups' looks, frame f of each to the right of the last: hearts at (1441 + 36 f, 0, 36,
 // 32), extra lives at (1441 + 38 f, 32, 38, 37), coins at (1441 + 34 f, 68, 33, 34), each with
-// a shine that moves across it frame by frame; the medal dispenser at (881, 1, 62, 29).
+// a shine that moves across it frame by frame; the medal dispenser at (881, 1, 62, 29). An extra
+// life's last row is a coin's first, which the coin leaves clear.
 void PaintPickups(cFontFace& face, encode::stRgbaImage& image) {
     constexpr int kFrames = 8;
     const stColour shine{255, 255, 255, 220};
@@ -97,8 +98,8 @@ void PaintPickups(cFontFace& face, encode::stRgbaImage& image) {
         DrawLabel(face, image, lx + 2, 34, 34, 33, "1UP", "1UP", {255, 255, 255, 255}, 14);
         FillRing(image, lx + 6 + 3 * f, 38, 5, 5, 0, shine);
         FillRect(image, cx, 68, 33, 34, kClear);
-        FillRing(image, cx, 68, 33, 34, 0, {245, 200, 40, 255});
-        FillRing(image, cx, 68, 33, 34, 13, {200, 150, 20, 255});
+        FillRing(image, cx, 69, 33, 33, 0, {245, 200, 40, 255});
+        FillRing(image, cx, 69, 33, 33, 13, {200, 150, 20, 255});
         DrawLabel(face, image, cx + 6, 74, 21, 22, "$", "$", {150, 100, 10, 255}, 18);
         if (f > 0) FillRect(image, cx + 3 + 4 * f, 72, 3, 26, shine);
     }

@@ -304,8 +304,10 @@ void PaintPanel(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w
 // four rows 70 px apart with a highlight over the chosen one, and a confirmation whose Yes and
 // No highlights stand 90 px apart. Each piece carries the words of what lies there.
 void PaintPauseMenu(cFontFace& face, encode::stRgbaImage& image) {
-    PaintCut(face, image, 1025, 0, 449, 575, "PAUSE");
-    PaintPanel(face, image, 1470, 75, 113, 185,
+    // The window's cut (1025-1473) and the side panel's (from 1470) share four columns: both
+    // leave them clear, or each would show an edge of the other.
+    PaintCut(face, image, 1025, 0, 445, 575, "PAUSE");
+    PaintPanel(face, image, 1474, 75, 109, 185,
                {{0, 26, "Attack"}, {65, 26, "Fire %"}, {95, 26, "Water %"}, {125, 26, "Thunder %"}, {155, 26, "Plain %"}});
     PaintCut(face, image, 613, 842, 201, 165, "double magic");
     static constexpr const char* kRows[4] = {"Resume", "Retry", "Return to hub", "Options"};
@@ -328,11 +330,14 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
     PaintHudCaption(face, image, 1634, 129, 75, 26, "NEXT");
     PaintHudCaption(face, image, 1628, 0, 94, 40, "AREA LV");
     // The magic slots' frame and cool-down gauges are rings round the slot's icon, open on the
-    // right, where slot 0's ring meets the money's and the lives' digits.
+    // right, where slot 0's ring meets the money's and the lives' digits. Slot 0 cuts them 88
+    // square and slot 1 89, whose last row is the digits' first: each ring keeps within 88, so
+    // that row stays clear (the cool-down ring's bottom once showed on top of the digits 3 and 4).
     constexpr double kOpen = 40;
-    FillRing(image, 0, 115, 89, 89, 38, {240, 150, 60, 255}, kOpen);    // cooling down
-    FillRing(image, 89, 115, 89, 89, 38, {90, 210, 120, 255}, kOpen);   // ready
-    FillRing(image, 178, 115, 89, 89, 40, {235, 235, 245, 255}, kOpen);  // the slot's frame
+    constexpr int kRing = 88;
+    FillRing(image, 0, 115, kRing, kRing, 38, {240, 150, 60, 255}, kOpen);    // cooling down
+    FillRing(image, 89, 115, kRing, kRing, 38, {90, 210, 120, 255}, kOpen);   // ready
+    FillRing(image, 178, 115, kRing, kRing, 40, {235, 235, 245, 255}, kOpen);  // the slot's frame
     for (int d = 0; d < 10; ++d) {
         const std::string digit(1, char('0' + d));
         DrawLabel(face, image, 12 * d, 203, 12, 20, digit, digit, {255, 255, 255, 255}, 18);
