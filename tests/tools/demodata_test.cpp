@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <cstdio>
 #include <cstring>
@@ -322,6 +323,31 @@ TEST_F(DemoDataTest, TheHudsPiecesLeaveItsDigitsInSight) {
             }
         }
     }
+}
+
+// The ring that turns round the active magic slot (drawn from (482, 60, 115, 115) of the additive
+// sheet at (45, 11), slot 0's place, turning about its middle) stays left of the HUD's plate,
+// whichever way it has turned: it once crossed some 10 px into the plate's edge.
+TEST_F(DemoDataTest, TheTurningSlotRingStaysOffTheHudsPlate) {
+    stImagePixels set, glow;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/main_set.png", set));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/addeffect.png", glow));
+    // The plate: the panel (0, 0, 234, 115), drawn at (25, 20), from its first opaque column.
+    int plateLeft = -1;
+    for (int x = 0; x < 234 && plateLeft < 0; ++x)
+        for (int y = 0; y < 115 && plateLeft < 0; ++y)
+            if (set.rgba[(size_t(y) * set.width + x) * 4 + 3] != 0) plateLeft = 25 + x;
+    ASSERT_GT(plateLeft, 0);
+    // The farthest corner of an opaque pixel from the middle.
+    const double cx = 482 + 57.5, cy = 60 + 57.5;
+    double reach = 0;
+    for (int y = 60; y < 60 + 115; ++y)
+        for (int x = 482; x < 482 + 115; ++x)
+            if (glow.rgba[(size_t(y) * glow.width + x) * 4 + 3] != 0)
+                reach = std::max(reach, std::hypot(std::max(std::abs(x - cx), std::abs(x + 1 - cx)),
+                                                   std::max(std::abs(y - cy), std::abs(y + 1 - cy))));
+    ASSERT_GT(reach, 20.0) << "no ring";
+    EXPECT_LE(45 + 57.5 + reach, plateLeft);
 }
 
 // The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the

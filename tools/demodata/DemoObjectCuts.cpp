@@ -275,13 +275,15 @@ void PaintWater(encode::stRgbaImage& image) {
 }
 
 // The ring that turns round the active magic slot of the HUD, at (482, 60, 115, 115) of the
-// additive sheet: a thin bright circle with four notches.
+// additive sheet: a thin bright circle with four notches. It turns about the cut's middle, which
+// the HUD puts 40 px left of its plate for slot 0: the ring keeps within that radius (at 53 px
+// it crossed into the plate's edge).
 void PaintSlotRing(encode::stRgbaImage& image) {
     FillRect(image, 482, 60, 115, 115, kClear);
-    FillRing(image, 486, 64, 107, 107, 49, {150, 200, 255, 255});
+    FillRing(image, 500, 78, 79, 79, 36, {150, 200, 255, 255});
     for (int k = 0; k < 4; ++k) {
         const double a = k * 3.14159265358979323846 / 2;
-        const int x = int(539.5 + 50 * std::cos(a)) - 4, y = int(117.5 + 50 * std::sin(a)) - 4;
+        const int x = int(539.5 + 34 * std::cos(a)) - 4, y = int(117.5 + 34 * std::sin(a)) - 4;
         FillRing(image, x, y, 9, 9, 0, {255, 255, 255, 255});
     }
 }
