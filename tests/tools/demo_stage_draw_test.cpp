@@ -214,6 +214,49 @@ void AuditFrameDraws() {
     }
 }
 
+// ---- the checkpoint flags in sight ----
+
+// A flag of a stage with a placed piece drawn over or behind its post or cloth.
+struct stHiddenFlag {
+    std::string m_Stage, m_Piece;  // the stage, and the picture the piece in front came from
+    float m_X = 0, m_Y = 0;        // the flag's place on the screen
+};
+std::vector<stHiddenFlag>* g_HiddenFlags = nullptr;
+int g_FlagsSeen = 0;
+
+// The flags this frame drew (their looks at (65 k, 560, 65, 51) of the object sheet, the post and
+// cloth right of x 26 and above the foot in each), against every other piece drawn over or behind
+// them from the map's and the placed objects' pictures: the chip sets, the objects' sheets and
+// the medals' discs, not her own sheet, the effects, the background or the screen's own pieces.
+void AuditFlagsInSight(const std::string& stage) {
+    const auto& log = headless::DrawLog();
+    std::map<const void*, std::string> names;
+    auto nameOf = [&](const headless::stDrawRecord& r) -> const std::string& {
+        auto [it, fresh] = names.try_emplace(r.pixels);
+        if (fresh) it->second = PictureName(r.partImage != -1 ? r.partImage : r.image);
+        return it->second;
+    };
+    for (size_t i = 0; i < log.size(); ++i) {
+        const headless::stDrawRecord& flag = log[i];
+        if (flag.kind != headless::stDrawRecord::Quad || !flag.pixels || flag.srcY != 560 || flag.srcH != 51 ||
+            flag.srcW != 65 || flag.srcX % 65 != 0 || nameOf(flag) != "img/dot/object.png")
+            continue;
+        ++g_FlagsSeen;
+        const float left = flag.corners[0] + 26, top = flag.corners[1], right = flag.corners[4], bottom = top + 46;
+        for (size_t j = 0; j < log.size(); ++j) {
+            const headless::stDrawRecord& r = log[j];
+            if (j == i || r.kind != headless::stDrawRecord::Quad || !r.pixels) continue;
+            const float x0 = std::min(r.corners[0], r.corners[4]), x1 = std::max(r.corners[0], r.corners[4]);
+            const float y0 = std::min(r.corners[1], r.corners[5]), y1 = std::max(r.corners[1], r.corners[5]);
+            if (x1 <= left || x0 >= right || y1 <= top || y0 >= bottom) continue;
+            const std::string& piece = nameOf(r);
+            const bool placed = (piece.rfind("img/dot/", 0) == 0 && piece != "img/dot/kaliso.png") ||
+                                piece == "img/system/magic.png";
+            if (placed && ShowsAPixel(r)) g_HiddenFlags->push_back({stage, piece, flag.corners[0], flag.corners[1]});
+        }
+    }
+}
+
 constexpr uint8_t kKeyEscape = 1, kKeyZ = 44, kKeyX = 45, kKeyUp = 200, kKeyDown = 208;
 
 // One frame with `key` held (0: none), its draws audited; false once the game has ended.
@@ -309,6 +352,8 @@ void TourHub() {
 void StartStage(const stDrawnStage& at) {
     g_SaveData.m_Slot = 0;
     g_SaveData.ResetSlot();
+    // A fresh start holds no flag: one taken in the stage before would restart this start there.
+    g_StageScene.m_CheckpointValid = 0;
     g_WorldNo = at.first;
     g_StageNo = at.second;
     if (!WorldMapResourcesQueued()) LoadWorldMapResources();
@@ -368,6 +413,13 @@ void VisitDemoStages() {
             }
             view.m_Tiles.push_back(t);
         }
+        // A flag in the first view: a second while what falls or walks near it settles.
+        const int flagsBefore = g_FlagsSeen;
+        AuditFlagsInSight(StageName(at));
+        for (int f = 0; f < 60 && g_FlagsSeen > flagsBefore; ++f) {
+            if (!Step()) return;
+            AuditFlagsInSight(StageName(at));
+        }
         view.m_PannedViews = PanAcrossMap(at);
     }
 }
@@ -412,10 +464,14 @@ protected:
         g_StageDrawOrder = &s_Order;
         g_StageDrawViews = &s_Views;
         g_CutAudit = &s_Cuts;
+        g_HiddenFlags = &s_HiddenFlags;
+        g_FlagsSeen = 0;
         RunApplication(Tour);
+        s_FlagsSeen = g_FlagsSeen;
         g_StageDrawOrder = nullptr;
         g_StageDrawViews = nullptr;
         g_CutAudit = nullptr;
+        g_HiddenFlags = nullptr;
         os::SetModulePathOverride(u"");
         std::error_code ec;
         std::filesystem::current_path("/", ec);
@@ -424,10 +480,14 @@ protected:
     static std::vector<stDrawnStage> s_Order;
     static std::map<stDrawnStage, stStageView> s_Views;
     static stCutAudit s_Cuts;
+    static std::vector<stHiddenFlag> s_HiddenFlags;
+    static int s_FlagsSeen;
 };
 std::vector<stDrawnStage> DemoStageDraw::s_Order;
 std::map<stDrawnStage, stStageView> DemoStageDraw::s_Views;
 stCutAudit DemoStageDraw::s_Cuts;
+std::vector<stHiddenFlag> DemoStageDraw::s_HiddenFlags;
+int DemoStageDraw::s_FlagsSeen = 0;
 
 TEST_F(DemoStageDraw, EveryStagesSolidTilesInItsFirstViewDrawPixels) {
     ASSERT_GT(s_Order.size(), 60u);
@@ -482,12 +542,26 @@ TEST_F(DemoStageDraw, EveryPieceCutFromAPictureLiesInsideItAndShowsSomething) {
     EXPECT_EQ(s_Cuts.m_Faults.size(), 0u);
 }
 
+// A checkpoint flag in a stage's first view stands clear: no tile or placed piece (a medal, a
+// coin, an enemy) is drawn over or behind its post or cloth while she stands where she came in
+// (1-4's first medal once lay on its flag).
+TEST_F(DemoStageDraw, NoPlacedPieceHidesAFlagInAFirstView) {
+    EXPECT_GT(s_FlagsSeen, 5 * 60) << "the flags of 1-1 to 1-5 stand in their first views";
+    for (size_t i = 0; i < s_HiddenFlags.size() && i < 10; ++i) {
+        const stHiddenFlag& h = s_HiddenFlags[i];
+        ADD_FAILURE() << h.m_Stage << ": the flag at " << h.m_X << "," << h.m_Y << " shares its place with a piece of "
+                      << h.m_Piece;
+    }
+    EXPECT_EQ(s_HiddenFlags.size(), 0u);
+}
+
 // No two pieces that the screens of the tour cut from one picture for different things show a
 // pixel in common (the cool-down ring's last row once lay on the HUD's digits 3 and 4).
 TEST_F(DemoStageDraw, NoTwoPiecesCutForDifferentThingsShareAPixel) {
     auto show = [](const stCutRect& r) {
         const auto [x, y, w, h] = r;
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + " x " + std::to_string(h) + ")";
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + " x " +
+               std::to_string(h) + ")";
     };
     EXPECT_GT(s_Cuts.m_Pieces.size(), 50u);
     for (const stCutOverlap& o : s_Cuts.m_Overlaps)
