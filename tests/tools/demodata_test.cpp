@@ -689,7 +689,8 @@ TEST_F(DemoDataTest, TheCrumblingBlocksCracksLieOnTheBlock) {
         for (int y = 0; y < 40; ++y) {
             for (int x = 0; x < 40; ++x) {
                 if (!std::equal(brick, brick + 3, at(x, y))) continue;
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
             }
         }
         ASSERT_GE(right, left) << "no brick left";
@@ -701,7 +702,8 @@ TEST_F(DemoDataTest, TheCrumblingBlocksCracksLieOnTheBlock) {
                 if (at(x, y)[3] == 0) continue;
                 const bool onBlock = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
                 EXPECT_TRUE(onBlock) << "a pixel beside the block at " << x << "," << y;
-                cracks += onBlock && x > left && x < right && y > top && y < bottom && !std::equal(brick, brick + 3, at(x, y));
+                const bool inner = x > left && x < right && y > top && y < bottom;
+                cracks += inner && !std::equal(brick, brick + 3, at(x, y));
             }
         }
         EXPECT_GT(cracks, 0) << "the line across it at least";

@@ -188,7 +188,8 @@ void PaintCrumblingBlock(encode::stRgbaImage& image) {
         const int side = 40 - 2 * inset;
         for (int c = 0; c < stage; ++c) {
             const int drop = c * (side - 4) / (2 * stage);
-            FillRect(image, x + inset + (c + 1) * side / (stage + 1) - 1, y + inset + 2 + drop, 2, side - 4 - drop, crack);
+            const int left = x + inset + (c + 1) * side / (stage + 1) - 1;
+            FillRect(image, left, y + inset + 2 + drop, 2, side - 4 - drop, crack);
         }
     }
 }

@@ -308,7 +308,11 @@ void PaintPauseMenu(cFontFace& face, encode::stRgbaImage& image) {
     // leave them clear, or each would show an edge of the other.
     PaintCut(face, image, 1025, 0, 445, 575, "PAUSE");
     PaintPanel(face, image, 1474, 75, 109, 185,
-               {{0, 26, "Attack"}, {65, 26, "Fire %"}, {95, 26, "Water %"}, {125, 26, "Thunder %"}, {155, 26, "Plain %"}},
+               {{0, 26, "Attack"},
+                {65, 26, "Fire %"},
+                {95, 26, "Water %"},
+                {125, 26, "Thunder %"},
+                {155, 26, "Plain %"}},
                kHudPlate);
     PaintCut(face, image, 613, 842, 201, 165, "double magic");
     static constexpr const char* kRows[4] = {"Resume", "Retry", "Return to hub", "Options"};
