@@ -323,7 +323,7 @@ TEST_F(DemoMap, CheckpointsStandOnlyWhereTheirRestartIsTheSameMap) {
 
 // One run from where she comes in, in the stage's own map with its own objects: the buttons held
 // on each frame, until the stage's flag is hers (true), or until she is hurt, drops into a pit or
-// reaches `hazardX` without it (false); a run that gets nowhere in `frames` is no crossing (true).
+// reaches `hazardX` without it (false); a run that gets nowhere in 300 frames crosses nothing (true).
 bool DemoMapRunTakesTheFlag(int stage, float hazardX, const std::function<std::vector<int>(int)>& buttons,
                             std::string& how) {
     testsupport::cPlayerSandbox box;

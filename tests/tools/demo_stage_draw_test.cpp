@@ -155,8 +155,8 @@ bool AnyPixelShown(const kit::stImagePixels& p, int x0, int y0, int w, int h) {
 // A piece newly cut from a picture, against the pieces cut from it before. Two pieces with one
 // top-left corner, or one lying wholly inside the other, are the same thing drawn in part or at
 // another size (a gauge's ring at two sizes, water cut to each pool's size); two that only cross
-// are different things, and the pixels they share must show in neither.
-// The water's picture is a texture that each body of water cuts to its own size.
+// are different things, and the pixels they share must show in neither. The water's picture is a
+// texture that each body of water cuts where it likes, so any two of its cuts share pixels.
 void AuditCutOverlaps(const kit::stImagePixels& p, const std::string& picture, const stCutRect& piece) {
     if (picture == "img/dot/water.png") return;
     stCutAudit& a = *g_CutAudit;
@@ -218,7 +218,7 @@ void AuditFrameDraws() {
 
 // A flag of a stage with a placed piece drawn over or behind its post or cloth.
 struct stHiddenFlag {
-    std::string m_Stage, m_Piece;  // the stage, and the picture the piece in front came from
+    std::string m_Stage, m_Piece;  // the stage, and the picture of the piece on the flag
     float m_X = 0, m_Y = 0;        // the flag's place on the screen
 };
 std::vector<stHiddenFlag>* g_HiddenFlags = nullptr;

@@ -1,7 +1,5 @@
 #include "demodata/DemoTitleScreen.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "demodata/DemoConfigScreen.h"
@@ -61,14 +59,13 @@ encode::stRgbaImage PaintTitleSet(cFontFace& face) {
         {938, 855, 14, 23, ":"},
     };
     PaintBoxes(face, image, kBoxes, std::size(kBoxes));
-    // The chosen button says which key presses it, under its name.
-    for (const int x : {756, 890, 1356}) {
-        const stBox& chosen = *std::find_if(std::begin(kBoxes), std::end(kBoxes),
-                                            [x](const stBox& b) { return b.x == x && b.y == 110; });
-        const stColour fill = KeyColour(chosen.caption);
-        FillRect(image, x + 1, 111, 132, 108, fill);
-        DrawLabel(face, image, x + 1, 115, 132, 56, chosen.caption, chosen.caption, TextColourOn(fill), 24);
-        DrawLabel(face, image, x + 1, 171, 132, 44, "Press Z (Decide)", "Z", TextColourOn(fill), 15);
+    // The chosen title button (the row at y 110) says which key presses it, under its name.
+    for (const stBox& b : kBoxes) {
+        if (b.y != 110 || b.h != 110) continue;
+        const stColour fill = KeyColour(b.caption);
+        FillRect(image, b.x + 1, b.y + 1, b.w - 2, b.h - 2, fill);
+        DrawLabel(face, image, b.x + 1, b.y + 5, b.w - 2, 56, b.caption, b.caption, TextColourOn(fill), 24);
+        DrawLabel(face, image, b.x + 1, b.y + 61, b.w - 2, 44, "Press Z (Decide)", "Z", TextColourOn(fill), 15);
     }
     // The cursor over Copy and Delete and the bands over a slot row frame what they mark, so its
     // label stays readable; a band says what it asks for left of the slot's frame.
