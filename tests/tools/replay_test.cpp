@@ -1640,7 +1640,8 @@ namespace {
 // boss's arena, beats the boss at the level the door gives it, and goes on by doors through
 // 1-2, 1-3 and 1-4 into 1-5 without a miss, opening the pause menu in each; a miss after the
 // half-way flag of 1-5 brings her back to that flag; then each door of the hub in turn and the
-// first stage behind each. Every map she enters has tiles and objects and she stands at its start.
+// first stage behind each. Every map she enters has tiles and objects and she stands at its start,
+// and each time she comes into 1-1 to 1-5 the stage's own flag is hers by its first pit or enemy.
 // Last, once more past 1-1's flag and through the arena into 1-2: a miss there, before 1-2's own
 // flag half way, starts her again in 1-2 at the flag by its door, not back in 1-1.
 TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
@@ -1650,6 +1651,9 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     constexpr double kFlagX = 1580;         // 1-5's half-way flag
     constexpr double kOneOneFlagX = 1980;   // 1-1's half-way flag
     constexpr double kOneTwoDoorFlagX = 140;  // 1-2's, by the door, taken as she comes in
+    // Where the first pit or enemy of 1-1 to 1-5 begins: each time she comes in, the stage's own
+    // flag is hers by then, so a miss there restarts her in it.
+    const std::map<long long, double> kFirstHazardX{{1, 520}, {2, 520}, {3, 480}, {4, 520}, {5, 560}};
     const std::pair<long long, long long> kArena{8, 1}, kOneOne{1, 1}, kOneTwo{1, 2}, kOneFive{1, 5}, kHub{1, 0};
     TempDir folder;
     std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
@@ -1674,6 +1678,10 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     double lives = -1, livesInOneOne = -1, livesAtOneFive = -1, bossMaxHp = -1;
     std::string bossAsSheLeft;
     bool playing = false;
+    // The map of the current stretch of play (a door's frame already names the map it leads to).
+    std::pair<long long, long long> visit{-1, -1};
+    bool visitChecked = false;
+    int hazardsReached = 0;
     for (int f = 0; f + 2 < kFrames; ++f) {
         const std::string& line = lines[size_t(f)];
         const bool wasPlaying = playing;
@@ -1687,6 +1695,17 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
         playing = Field(line, "mode") == GAME_MODE_STAGE && Field(line, "scene") == 1;
         if (!playing) continue;
         const double nowLives = PlayerField(line, "lives");
+        if (!wasPlaying) {
+            visit = at;
+            visitChecked = false;
+        }
+        if (!visitChecked && at == visit && at.first == 1 && kFirstHazardX.count(at.second) &&
+            (PlayerField(line, "x") >= kFirstHazardX.at(at.second) || nowLives < lives)) {
+            visitChecked = true;
+            ++hazardsReached;
+            EXPECT_EQ(Field(line, "stage", "checkpoint"), at.second)
+                << "1-" << at.second << " at frame " << f << ": at its first pit or enemy without its flag";
+        }
         if (lost < 0 && lives >= 0 && nowLives < lives && at == kOneFive) lost = f;
         if (at == kHub) lastHub = f;
         if (lastHub > 0 && at == kOneOne && PlayerField(line, "x") > kOneOneFlagX) pastOneOneFlag = f;
@@ -1718,6 +1737,8 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     EXPECT_EQ(maps, (M{{1, 0}, {1, 1}, {8, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 0}, {1, 5}, {1, 0}, {1, 10},
                        {2, 1}, {1, 0}, {1, 15}, {3, 1}, {1, 0}, {1, 20}, {4, 1}, {1, 0}, {1, 25}, {5, 1}, {1, 0},
                        {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}, {1, 1}, {8, 1}, {1, 2}}));
+    // Each visit to 1-1 to 1-5 reached its first pit or enemy, the stage's flag hers.
+    EXPECT_GE(hazardsReached, 5);
     // From the pit to 1-5 by doors, with no miss on the way.
     ASSERT_GT(reachedOneFive, 0);
     EXPECT_EQ(livesAtOneFive, livesInOneOne);
