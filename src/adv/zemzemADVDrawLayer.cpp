@@ -10,8 +10,6 @@ const char* const kBackgroundFiles[zemzemADVDrawLayer::kBackgroundCount] = {
     "talk/bg/bg01.png",    "talk/bg/bg02.png",    "img/bg/BG_01_b.png",
 };
 
-// The message body's clip: a line ends at x 975.
-const CADVRect kMessageClip(320, 520, 655, 160);
 // A backlog row's text wraps at 830 pixels.
 const CADVRect kBacklogClip(0, 0, 830, 180);
 constexpr float kBacklogRowY[3] = {489, 291, 93};

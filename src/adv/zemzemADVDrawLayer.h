@@ -28,6 +28,8 @@ public:
     static constexpr int kBacklogPanelPriority = -10;
     static constexpr int kBacklogRowPriority = -12;
     static constexpr float kMessageX = 318, kMessageY = 516;
+    // The message body's clip: a line ends at x 975.
+    static inline const CADVRect kMessageClip{320, 520, 655, 160};
     static constexpr int kBackgroundCount = 6;
 
     zemzemADVDrawLayer(std::shared_ptr<DrawFunctionLayer> list, BasicADVLayer* host);

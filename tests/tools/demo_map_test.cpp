@@ -1,13 +1,15 @@
 // The demo walked as a player walks it: every way out of a map leads to a map the demo holds,
 // with a start she lands on; the hub's world doors open in turn as she goes on; checkpoints
-// restart on their own map; and no stage's records fall on a cell the progress checks read for
-// another stage.
+// restart on their own map, and in world 1's first stages every straightforward run from where
+// she comes in takes one before anything can end her try; and no stage's records fall on a cell
+// the progress checks read for another stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -20,13 +22,17 @@
 #include "core/SaveGlobal.h"
 #include "demodata/DemoData.h"
 #include "demodata/StageLayout.h"
+#include "framework/input/Input.h"
 #include "game/ObjectCreators.h"
 #include "gimmicks/Doors.h"
 #include "stagecore/Achievements.h"
+#include "stagecore/CharacterManager.h"
 #include "stagecore/MapTile.h"
 #include "stagecore/StageInfo.h"
 #include "stagecore/StageMap.h"
 #include "stagecore/StageScene.h"
+#include "stagecore/StageSelect.h"
+#include "support/PlayerSandbox.h"
 
 namespace {
 
@@ -313,6 +319,98 @@ TEST_F(DemoMap, CheckpointsStandOnlyWhereTheirRestartIsTheSameMap) {
         }
     }
     EXPECT_GT(checkpoints, 0);
+}
+
+// One run from where she comes in, in the stage's own map with its own objects: the buttons held
+// on each frame, until the stage's flag is hers (true), or until she is hurt, drops into a pit or
+// reaches `hazardX` without it (false); a run that gets nowhere in 300 frames crosses nothing (true).
+bool DemoMapRunTakesTheFlag(int stage, float hazardX, const std::function<std::vector<int>(int)>& buttons,
+                            std::string& how) {
+    testsupport::cPlayerSandbox box;
+    g_WorldNo = 1;
+    g_StageNo = stage;
+    g_StageScene.m_CheckpointValid = 0;
+    if (!box.Load(testsupport::DemoStageLayout(1, stage), &how)) return false;
+    const testsupport::cRecordingPlayer& p = box.Heroine();
+    // She is placed 30 px above where she stands; in a pit once more than a tile lower.
+    const float pitY = p.m_Y + 30.0f + TILE_SIZE;
+    constexpr int kFrames = 300;
+    for (int f = 0; f < kFrames; ++f) {
+        box.Frame(buttons(f));
+        if (g_StageScene.m_CheckpointValid && g_StageScene.m_CheckpointStage == stage) return true;
+        const char* end = !p.m_Damage.empty() ? "hurt"
+                          : p.m_Y > pitY         ? "in a pit"
+                          : p.m_X >= hazardX     ? "at it"
+                                                 : nullptr;
+        if (end) {
+            how = std::string(end) + " at frame " + std::to_string(f) + ", x " + std::to_string(int(p.m_X));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the first pit (a column with no ground under her floor), the first enemy or the first
+// portal that makes enemies right of her start begins, whichever comes first.
+float DemoMapFirstHazardX(int stage, const CMapModel& m) {
+    constexpr int kEnemyMakers[] = {93, 94, 95, 96};
+    const CObjectChip* start = DemoMapStart(m);
+    float hazard = float(m.m_Width * TILE_SIZE);
+    if (!start) return hazard;
+    for (int col = start->m_Col + 1; col < m.m_Width; ++col)
+        if (!DemoMapLandsFrom(m, col, start->m_Row + 1)) {
+            hazard = float(col * TILE_SIZE);
+            break;
+        }
+    for (const CObjectChip& o : m.m_Objects)
+        if (std::count(std::begin(kEnemyMakers), std::end(kEnemyMakers), o.m_Id) && o.m_Col > start->m_Col)
+            hazard = std::min(hazard, float(o.m_Col * TILE_SIZE));
+    testsupport::cPlayerSandbox box;
+    g_WorldNo = 1;
+    g_StageNo = stage;
+    if (!box.Load(testsupport::DemoStageLayout(1, stage))) return hazard;
+    for (const auto& o : g_CharacterManager.m_StageObjects)
+        if (o->m_HurtsPlayer && o->m_X > box.Heroine().m_X) hazard = std::min(hazard, o->m_X - o->m_HalfX);
+    return hazard;
+}
+
+// From where she comes in to the first pit or enemy of 1-1 to 1-5, every straightforward run
+// takes the stage's flag: a flag stays hers until she is sent back to the hub, so a miss with an
+// earlier stage's flag restarted her in that stage (1-3's flag stood on the last tile before the
+// pit, and a third of the jumps that clear the pit flew over it; 1-1 had none before its first
+// pit, which the hub's door back from a hall leads to with 1-5's flag held). She runs right from
+// the first frame and jumps, a tap or a full jump, on any frame; or jumps where she lands and
+// runs right from any frame of the jump; or only runs.
+TEST_F(DemoMap, EveryRunFromTheEntranceOfWorldOnesFirstStagesTakesItsFlagFirst) {
+    constexpr int kTap = 4, kFullJump = 15, kLanded = 12;
+    for (int stage = 1; stage <= 5; ++stage) {
+        SCOPED_TRACE("1-" + std::to_string(stage));
+        const float hazardX = DemoMapFirstHazardX(stage, Maps().at({1, stage}));
+        std::vector<std::pair<std::string, std::function<std::vector<int>(int)>>> runs;
+        runs.push_back({"a run", [](int) { return std::vector<int>{BTN_RIGHT}; }});
+        for (int t = 0; t < 100; ++t)
+            for (int hold : {kTap, kFullJump})
+                runs.push_back({"a run with a jump of " + std::to_string(hold) + " frames at " + std::to_string(t),
+                                [t, hold](int f) {
+                                    std::vector<int> down{BTN_RIGHT};
+                                    if (f >= t && f < t + hold) down.push_back(BTN_JUMP);
+                                    return down;
+                                }});
+        for (int r = kLanded; r < kLanded + 40; ++r)
+            runs.push_back({"a jump where she lands and a run from frame " + std::to_string(r), [r](int f) {
+                                std::vector<int> down;
+                                if (f >= r) down.push_back(BTN_RIGHT);
+                                if (f >= kLanded && f < kLanded + kFullJump) down.push_back(BTN_JUMP);
+                                return down;
+                            }});
+        int skipped = 0;
+        for (const auto& [what, buttons] : runs) {
+            std::string how;
+            if (DemoMapRunTakesTheFlag(stage, hazardX, buttons, how)) continue;
+            if (++skipped <= 3) ADD_FAILURE() << what << ": without the flag " << how;
+        }
+        EXPECT_EQ(skipped, 0) << "of " << runs.size() << " runs";
+    }
 }
 
 // A stage that keeps records keeps them in its own cell of the slot's tables (world x 10 +

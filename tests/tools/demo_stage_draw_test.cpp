@@ -49,7 +49,7 @@
 
 namespace {
 
-using stageDrawStage = std::pair<int, int>;  // (world, stage)
+using stDrawnStage = std::pair<int, int>;  // (world, stage)
 
 // One solid tile of a stage's first view and what its draw showed.
 struct stDrawnTile {
@@ -66,8 +66,8 @@ struct stStageView {
     int m_PannedViews = 0;  // views of the rest of the map drawn after the first
 };
 
-std::vector<stageDrawStage>* g_StageDrawOrder = nullptr;
-std::map<stageDrawStage, stStageView>* g_StageDrawViews = nullptr;
+std::vector<stDrawnStage>* g_StageDrawOrder = nullptr;
+std::map<stDrawnStage, stStageView>* g_StageDrawViews = nullptr;
 
 const kit::stImagePixels* Picture(const headless::stDrawRecord& r) {
     return static_cast<const kit::stImagePixels*>(r.pixels);
@@ -101,7 +101,7 @@ const headless::stDrawRecord* QuadAt(float x, float y, float w, float h) {
     return nullptr;
 }
 
-std::string StageName(const stageDrawStage& s) { return std::to_string(s.first) + "-" + std::to_string(s.second); }
+std::string StageName(const stDrawnStage& s) { return std::to_string(s.first) + "-" + std::to_string(s.second); }
 
 // ---- every piece cut from a picture, on every screen of the tour ----
 
@@ -114,9 +114,22 @@ struct stCutFault {
     std::string m_Where;  // the first screen that drew it
 };
 using cutKey = std::tuple<std::string, int, int, int, int>;
+using stCutRect = std::tuple<int, int, int, int>;  // x, y, w, h on the picture
+
+// Two pieces cut from one picture for different things whose rectangles cross, and a pixel
+// that shows in both: what is painted for one shows at the edge of the other.
+struct stCutOverlap {
+    std::string m_Picture;
+    stCutRect m_A, m_B;
+    int m_X = 0, m_Y = 0;  // the first shared pixel that shows
+    std::string m_Where;   // the screen that cut the later of the two
+};
 
 struct stCutAudit {
     std::map<cutKey, stCutFault> m_Faults;
+    // Every distinct piece cut from each picture (by name and size), and the crossings found.
+    std::map<std::tuple<std::string, int, int>, std::set<stCutRect>> m_Pieces;
+    std::vector<stCutOverlap> m_Overlaps;
     std::set<std::string> m_Reached;  // the screens the tour saw
     // What a rectangle of a decoded picture showed, by the picture's identity and size.
     std::map<std::tuple<const void*, int, int, int, int, int, int>, bool> m_Shown;
@@ -139,6 +152,36 @@ bool AnyPixelShown(const kit::stImagePixels& p, int x0, int y0, int w, int h) {
     return false;
 }
 
+// A piece newly cut from a picture, against the pieces cut from it before. Two pieces with one
+// top-left corner, or one lying wholly inside the other, are the same thing drawn in part or at
+// another size (a gauge's ring at two sizes, water cut to each pool's size); two that only cross
+// are different things, and the pixels they share must show in neither. The water's picture is a
+// texture that each body of water cuts where it likes, so any two of its cuts share pixels.
+void AuditCutOverlaps(const kit::stImagePixels& p, const std::string& picture, const stCutRect& piece) {
+    if (picture == "img/dot/water.png") return;
+    stCutAudit& a = *g_CutAudit;
+    std::set<stCutRect>& pieces = a.m_Pieces[{picture, p.width, p.height}];
+    if (!pieces.insert(piece).second) return;
+    const auto [x, y, w, h] = piece;
+    for (const stCutRect& other : pieces) {
+        const auto [ox, oy, ow, oh] = other;
+        const int left = std::max(x, ox), top = std::max(y, oy);
+        const int right = std::min(x + w, ox + ow), bottom = std::min(y + h, oy + oh);
+        if (left >= right || top >= bottom || (x == ox && y == oy)) continue;
+        const auto inside = [](int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+            return ax >= bx && ay >= by && ax + aw <= bx + bw && ay + ah <= by + bh;
+        };
+        if (inside(x, y, w, h, ox, oy, ow, oh) || inside(ox, oy, ow, oh, x, y, w, h)) continue;
+        for (int yy = top; yy < bottom; ++yy) {
+            int xx = left;
+            while (xx < right && p.rgba[(size_t(yy) * p.width + xx) * 4 + 3] == 0) ++xx;
+            if (xx == right) continue;
+            a.m_Overlaps.push_back({picture, other, piece, xx, yy, a.m_Where});
+            break;
+        }
+    }
+}
+
 // The frame's draws: each one from a picture must show some of it.
 void AuditFrameDraws() {
     stCutAudit& a = *g_CutAudit;
@@ -151,7 +194,10 @@ void AuditFrameDraws() {
         if (const kit::stImagePixels* p = Picture(r)) {
             const auto key = std::make_tuple(r.pixels, p->width, p->height, r.srcX, r.srcY, r.srcW, r.srcH);
             auto [it, fresh] = a.m_Shown.try_emplace(key, false);
-            if (fresh) it->second = AnyPixelShown(*p, r.srcX, r.srcY, r.srcW, r.srcH);
+            if (fresh) {
+                it->second = AnyPixelShown(*p, r.srcX, r.srcY, r.srcW, r.srcH);
+                AuditCutOverlaps(*p, PictureName(handle), {r.srcX, r.srcY, r.srcW, r.srcH});
+            }
             if (it->second) continue;
         } else {
             int w = 0, h = 0;
@@ -165,6 +211,49 @@ void AuditFrameDraws() {
         stCutFault f{std::move(picture), part ? r.partX : r.srcX, part ? r.partY : r.srcY,
                      part ? r.partW : r.srcW, part ? r.partH : r.srcH, outside, a.m_Where};
         a.m_Faults.try_emplace(cutKey{f.m_Picture, f.m_X, f.m_Y, f.m_W, f.m_H}, f);
+    }
+}
+
+// ---- the checkpoint flags in sight ----
+
+// A flag of a stage with a placed piece drawn over or behind its post or cloth.
+struct stHiddenFlag {
+    std::string m_Stage, m_Piece;  // the stage, and the picture of the piece on the flag
+    float m_X = 0, m_Y = 0;        // the flag's place on the screen
+};
+std::vector<stHiddenFlag>* g_HiddenFlags = nullptr;
+int g_FlagsSeen = 0;
+
+// The flags this frame drew (their looks at (65 k, 560, 65, 51) of the object sheet, the post and
+// cloth right of x 26 and above the foot in each), against every other piece drawn over or behind
+// them from the map's and the placed objects' pictures: the chip sets, the objects' sheets and
+// the medals' discs, not her own sheet, the effects, the background or the screen's own pieces.
+void AuditFlagsInSight(const std::string& stage) {
+    const auto& log = headless::DrawLog();
+    std::map<const void*, std::string> names;
+    auto nameOf = [&](const headless::stDrawRecord& r) -> const std::string& {
+        auto [it, fresh] = names.try_emplace(r.pixels);
+        if (fresh) it->second = PictureName(r.partImage != -1 ? r.partImage : r.image);
+        return it->second;
+    };
+    for (size_t i = 0; i < log.size(); ++i) {
+        const headless::stDrawRecord& flag = log[i];
+        if (flag.kind != headless::stDrawRecord::Quad || !flag.pixels || flag.srcY != 560 || flag.srcH != 51 ||
+            flag.srcW != 65 || flag.srcX % 65 != 0 || nameOf(flag) != "img/dot/object.png")
+            continue;
+        ++g_FlagsSeen;
+        const float left = flag.corners[0] + 26, top = flag.corners[1], right = flag.corners[4], bottom = top + 46;
+        for (size_t j = 0; j < log.size(); ++j) {
+            const headless::stDrawRecord& r = log[j];
+            if (j == i || r.kind != headless::stDrawRecord::Quad || !r.pixels) continue;
+            const float x0 = std::min(r.corners[0], r.corners[4]), x1 = std::max(r.corners[0], r.corners[4]);
+            const float y0 = std::min(r.corners[1], r.corners[5]), y1 = std::max(r.corners[1], r.corners[5]);
+            if (x1 <= left || x0 >= right || y1 <= top || y0 >= bottom) continue;
+            const std::string& piece = nameOf(r);
+            const bool placed = (piece.rfind("img/dot/", 0) == 0 && piece != "img/dot/kaliso.png") ||
+                                piece == "img/system/magic.png";
+            if (placed && ShowsAPixel(r)) g_HiddenFlags->push_back({stage, piece, flag.corners[0], flag.corners[1]});
+        }
     }
 }
 
@@ -223,11 +312,14 @@ void TourFrontEnd() {
     Reach("hub", Drive(900, kKeyZ, 20, [] { return PlayingIn(1, 0); }));
 }
 
-// In the hub: the name plate, a shop, a talk scene with its backlog, the pause menu with its
+// In the hub: the name plate, the HUD's rings, a shop, a talk scene with its backlog, the pause menu with its
 // confirmation and its options.
 void TourHub() {
     stCutAudit& a = *g_CutAudit;
     Show(240);  // the name plate fades in beside the start
+    // Both magic slots cooling down, so the HUD draws both sizes of the cool-down ring.
+    std::fill(std::begin(PlayerBase().m_MagicCooldown), std::end(PlayerBase().m_MagicCooldown), 60);
+    Show(10);
     a.m_Where = "shop";
     g_StageHooks.m_ShopOpen(1, 220.0f, 580.0f);
     g_StageScene.m_State = STAGE_SHOP;
@@ -257,9 +349,11 @@ void TourHub() {
 }
 
 // What the title does when it starts a game at a chosen stage, without the title.
-void StartStage(const stageDrawStage& at) {
+void StartStage(const stDrawnStage& at) {
     g_SaveData.m_Slot = 0;
     g_SaveData.ResetSlot();
+    // A fresh start holds no flag: one taken in the stage before would restart this start there.
+    g_StageScene.m_CheckpointValid = 0;
     g_WorldNo = at.first;
     g_StageNo = at.second;
     if (!WorldMapResourcesQueued()) LoadWorldMapResources();
@@ -271,7 +365,7 @@ void StartStage(const stageDrawStage& at) {
 // The whole map a view at a time, so that every placed object comes into view and draws: the
 // heroine and the camera are put at each view together, she out of harm's way, and two frames
 // run there. A map left on the way (a goal, a map-change area) is taken back to play.
-int PanAcrossMap(const stageDrawStage& at) {
+int PanAcrossMap(const stDrawnStage& at) {
     cPlayerBase& p = PlayerBase();
     int views = 0;
     for (int y = 0; y < std::max(g_MapHeightPx, 720); y += 600)
@@ -293,7 +387,7 @@ int PanAcrossMap(const stageDrawStage& at) {
 // Every stage: frames until its images are in and it has played a few, the last frame's draws
 // kept; then the rest of its map.
 void VisitDemoStages() {
-    for (const stageDrawStage& at : *g_StageDrawOrder) {
+    for (const stDrawnStage& at : *g_StageDrawOrder) {
         StartStage(at);
         g_CutAudit->m_Where = StageName(at);
         stStageView& view = (*g_StageDrawViews)[at];
@@ -318,6 +412,13 @@ void VisitDemoStages() {
                 t.m_LeftEdgeDark = LeftColumnDark(*r);
             }
             view.m_Tiles.push_back(t);
+        }
+        // A flag in the first view: a second while what falls or walks near it settles.
+        const int flagsBefore = g_FlagsSeen;
+        AuditFlagsInSight(StageName(at));
+        for (int f = 0; f < 60 && g_FlagsSeen > flagsBefore; ++f) {
+            if (!Step()) return;
+            AuditFlagsInSight(StageName(at));
         }
         view.m_PannedViews = PanAcrossMap(at);
     }
@@ -363,26 +464,34 @@ protected:
         g_StageDrawOrder = &s_Order;
         g_StageDrawViews = &s_Views;
         g_CutAudit = &s_Cuts;
+        g_HiddenFlags = &s_HiddenFlags;
+        g_FlagsSeen = 0;
         RunApplication(Tour);
+        s_FlagsSeen = g_FlagsSeen;
         g_StageDrawOrder = nullptr;
         g_StageDrawViews = nullptr;
         g_CutAudit = nullptr;
+        g_HiddenFlags = nullptr;
         os::SetModulePathOverride(u"");
         std::error_code ec;
         std::filesystem::current_path("/", ec);
     }
 
-    static std::vector<stageDrawStage> s_Order;
-    static std::map<stageDrawStage, stStageView> s_Views;
+    static std::vector<stDrawnStage> s_Order;
+    static std::map<stDrawnStage, stStageView> s_Views;
     static stCutAudit s_Cuts;
+    static std::vector<stHiddenFlag> s_HiddenFlags;
+    static int s_FlagsSeen;
 };
-std::vector<stageDrawStage> DemoStageDraw::s_Order;
-std::map<stageDrawStage, stStageView> DemoStageDraw::s_Views;
+std::vector<stDrawnStage> DemoStageDraw::s_Order;
+std::map<stDrawnStage, stStageView> DemoStageDraw::s_Views;
 stCutAudit DemoStageDraw::s_Cuts;
+std::vector<stHiddenFlag> DemoStageDraw::s_HiddenFlags;
+int DemoStageDraw::s_FlagsSeen = 0;
 
 TEST_F(DemoStageDraw, EveryStagesSolidTilesInItsFirstViewDrawPixels) {
     ASSERT_GT(s_Order.size(), 60u);
-    for (const stageDrawStage& at : s_Order) {
+    for (const stDrawnStage& at : s_Order) {
         SCOPED_TRACE(StageName(at));
         const stStageView& view = s_Views[at];
         ASSERT_TRUE(view.m_Ready) << "the stage never played";
@@ -431,6 +540,34 @@ TEST_F(DemoStageDraw, EveryPieceCutFromAPictureLiesInsideItAndShowsSomething) {
                       << (f.m_Outside ? "leaves the picture" : "shows only transparent pixels") << ", first in "
                       << f.m_Where;
     EXPECT_EQ(s_Cuts.m_Faults.size(), 0u);
+}
+
+// A checkpoint flag in a stage's first view stands clear: no tile or placed piece (a medal, a
+// coin, an enemy) is drawn over or behind its post or cloth while she stands where she came in
+// (1-4's first medal once lay on its flag).
+TEST_F(DemoStageDraw, NoPlacedPieceHidesAFlagInAFirstView) {
+    EXPECT_GT(s_FlagsSeen, 5 * 60) << "the flags of 1-1 to 1-5 stand in their first views";
+    for (size_t i = 0; i < s_HiddenFlags.size() && i < 10; ++i) {
+        const stHiddenFlag& h = s_HiddenFlags[i];
+        ADD_FAILURE() << h.m_Stage << ": the flag at " << h.m_X << "," << h.m_Y << " shares its place with a piece of "
+                      << h.m_Piece;
+    }
+    EXPECT_EQ(s_HiddenFlags.size(), 0u);
+}
+
+// No two pieces that the screens of the tour cut from one picture for different things show a
+// pixel in common (the cool-down ring's last row once lay on the HUD's digits 3 and 4).
+TEST_F(DemoStageDraw, NoTwoPiecesCutForDifferentThingsShareAPixel) {
+    auto show = [](const stCutRect& r) {
+        const auto [x, y, w, h] = r;
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + " x " +
+               std::to_string(h) + ")";
+    };
+    EXPECT_GT(s_Cuts.m_Pieces.size(), 50u);
+    for (const stCutOverlap& o : s_Cuts.m_Overlaps)
+        ADD_FAILURE() << o.m_Picture << ": " << show(o.m_A) << " and " << show(o.m_B) << " both show " << o.m_X << ","
+                      << o.m_Y << ", first in " << o.m_Where;
+    EXPECT_EQ(s_Cuts.m_Overlaps.size(), 0u);
 }
 
 }  // namespace

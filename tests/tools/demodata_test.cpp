@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <cstdio>
 #include <cstring>
@@ -322,6 +323,31 @@ TEST_F(DemoDataTest, TheHudsPiecesLeaveItsDigitsInSight) {
             }
         }
     }
+}
+
+// The ring that turns round the active magic slot (drawn from (482, 60, 115, 115) of the additive
+// sheet at (45, 11), slot 0's place, turning about its middle) stays left of the HUD's plate,
+// whichever way it has turned: it once crossed some 10 px into the plate's edge.
+TEST_F(DemoDataTest, TheTurningSlotRingStaysOffTheHudsPlate) {
+    stImagePixels set, glow;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/system/main_set.png", set));
+    ASSERT_TRUE(m_Archive->DecodeImage("img/addeffect.png", glow));
+    // The plate: the panel (0, 0, 234, 115), drawn at (25, 20), from its first opaque column.
+    int plateLeft = -1;
+    for (int x = 0; x < 234 && plateLeft < 0; ++x)
+        for (int y = 0; y < 115 && plateLeft < 0; ++y)
+            if (set.rgba[(size_t(y) * set.width + x) * 4 + 3] != 0) plateLeft = 25 + x;
+    ASSERT_GT(plateLeft, 0);
+    // The farthest corner of an opaque pixel from the middle.
+    const double cx = 482 + 57.5, cy = 60 + 57.5;
+    double reach = 0;
+    for (int y = 60; y < 60 + 115; ++y)
+        for (int x = 482; x < 482 + 115; ++x)
+            if (glow.rgba[(size_t(y) * glow.width + x) * 4 + 3] != 0)
+                reach = std::max(reach, std::hypot(std::max(std::abs(x - cx), std::abs(x + 1 - cx)),
+                                                   std::max(std::abs(y - cy), std::abs(y + 1 - cy))));
+    ASSERT_GT(reach, 20.0) << "no ring";
+    EXPECT_LE(45 + 57.5 + reach, plateLeft);
 }
 
 // The clear screen cuts its letters and prizes by fixed rectangles, and the banner and the
@@ -643,6 +669,45 @@ TEST_F(DemoDataTest, TheFirstArenaHasItsSignBoardAboveWhereSheLands) {
     }
     EXPECT_GT(lit[0], 200);
     EXPECT_GT(lit[1], 200);
+}
+
+
+// The crumbling block's seven looks at (600 + 40 i, 280), each smaller than the one before: its
+// cracks lie on what is left of the block, never beside it (the cracks of the small looks
+// once started on the bare ground round them). The block is its brick-coloured pixels and the
+// one-pixel outline round them.
+TEST_F(DemoDataTest, TheCrumblingBlocksCracksLieOnTheBlock) {
+    stImagePixels image;
+    ASSERT_TRUE(m_Archive->DecodeImage("img/dot/object.png", image));
+    const uint8_t brick[3] = {180, 120, 70};
+    int lastWidth = 41;
+    for (int look = 0; look < 7; ++look) {
+        SCOPED_TRACE("look " + std::to_string(look));
+        const int x0 = 600 + 40 * look, y0 = 280;
+        auto at = [&](int x, int y) { return image.rgba.data() + (size_t(y0 + y) * image.width + x0 + x) * 4; };
+        int left = 40, right = -1, top = 40, bottom = -1;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (!std::equal(brick, brick + 3, at(x, y))) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, left) << "no brick left";
+        EXPECT_LE(right - left + 1, lastWidth);
+        lastWidth = right - left + 1;
+        int cracks = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (at(x, y)[3] == 0) continue;
+                const bool onBlock = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+                EXPECT_TRUE(onBlock) << "a pixel beside the block at " << x << "," << y;
+                const bool inner = x > left && x < right && y > top && y < bottom;
+                cracks += inner && !std::equal(brick, brick + 3, at(x, y));
+            }
+        }
+        EXPECT_GT(cracks, 0) << "the line across it at least";
+    }
 }
 
 }  // namespace demodata_test

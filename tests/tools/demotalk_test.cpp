@@ -206,7 +206,7 @@ TEST_F(DemoTalkTest, EveryDemoSceneRunsToItsEndPlayedOrSkipped) {
     ASSERT_NE(g_ADVManager, nullptr);
     ADVManager& talk = *g_ADVManager;
     ASSERT_NE(talk.m_Layer->m_Lua, nullptr);  // lib.lua and regData.lua ran
-    const CADVRect clip(320, 520, 655, 160);  // the message window's
+    const CADVRect& clip = zemzemADVDrawLayer::kMessageClip;
     auto* drawLayer = dynamic_cast<zemzemADVDrawLayer*>(talk.m_Layer->GetDrawLayer().get());
     ASSERT_NE(drawLayer, nullptr);
     const zemzemADVDrawLayer& screen = *drawLayer;

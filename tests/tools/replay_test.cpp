@@ -336,10 +336,12 @@ TEST_F(ReplayRun, TheSameInputTwiceGivesTheSameOutput) {
     EXPECT_NE(lines[0].find("\"draws\":"), std::string::npos);
 }
 
+// In the hub, where nothing starts effects of its own as she comes in (1-1's flag beside her
+// start rises as she lands).
 TEST_F(ReplayRun, AStartedBurstShowsItsFollowersAndFreesTheirSlots) {
     TempDir dir;
     dir.WriteFile("fx.txt", "# a spark burst in the middle of the view\n5 10 640 360 0 0 0 255 0 1 0 0\n");
-    const auto lines = Lines(Run("--stage 1-1 --frames 45 --trace --effects " + (dir / "fx.txt").string()));
+    const auto lines = Lines(Run("--stage 1-0 --frames 45 --trace --effects " + (dir / "fx.txt").string()));
     ASSERT_EQ(lines.size(), 46u);
     const auto kinds = [&lines](int frame) {
         const std::string& line = lines[frame];
@@ -608,7 +610,8 @@ TEST_F(ReplayRun, TheHeroineRunsJumpsAndFallsIntoThePit) {
     while (jump < 60 && !(vy[jump] < -9.0)) ++jump;
     ASSERT_LT(jump, 60u);
     EXPECT_NEAR(vy[jump], -9.35, 1e-3);
-    // Into the pit (x 520-760): one life, then the stage starts again at the start cell.
+    // Into the pit (x 520-760): one life, then the stage starts again at the flag beside the start
+    // cell, which she took as she landed.
     size_t lost = jump;
     while (lost < lives.size() && lives[lost] == 999.0) ++lost;
     ASSERT_LT(lost, lives.size());
@@ -617,7 +620,7 @@ TEST_F(ReplayRun, TheHeroineRunsJumpsAndFallsIntoThePit) {
     EXPECT_GT(x[lost], 520.0 - 15.0);
     EXPECT_GT(y[lost], 720.0);
     size_t restart = lost;
-    while (restart < x.size() && x[restart] != 100.0) ++restart;
+    while (restart < x.size() && x[restart] != 140.0) ++restart;
     ASSERT_LT(restart, x.size());
     EXPECT_EQ(lives[restart], 998.0);
     EXPECT_EQ(lives.back(), 998.0);
@@ -899,32 +902,39 @@ TEST_F(ReplayRun, OnThePickupStageCoinsAndAMedalAreTaken) {
     EXPECT_EQ(PlayerField(lines[size_t(medalFrame)], "state"), 106.0) << "the pick-up pose";
 }
 
-// Stage 1-4: the first jellyfish walks from 240 px away toward the heroine, who stands still.
-// Left alone it reaches her and she loses her HP; with the plain shot pressed on the way it
-// dies: her experience rises, a coin drops and the object count falls by one.
+// Stage 1-4: the first jellyfish walks from 400 px away toward the heroine, who stands still.
+// Left alone it reaches her after some 400 frames (a newcomer who stops to look round at the
+// start is left alone well past 5 s) and she loses her HP; with the plain shot pressed on the way
+// it dies: her experience rises, a coin drops and the object count falls by one.
 TEST_F(ReplayRun, AJellyfishWalksUpAndDiesToThePlainShot) {
-    const auto idle = Lines(Run("--stage 1-4 --frames 260"));
-    ASSERT_EQ(idle.size(), 261u) << (idle.empty() ? "" : idle.back());
+    constexpr int kFrames = 480;
+    const auto idle = Lines(Run("--stage 1-4 --frames " + std::to_string(kFrames)));
+    ASSERT_EQ(idle.size(), size_t(kFrames) + 1) << (idle.empty() ? "" : idle.back());
     const double hp = PlayerField(idle[60], "hp");
     ASSERT_GT(hp, 0.0);
     double lowest = hp;
-    for (int f = 60; f < 260; ++f) {
+    int reached = -1;
+    for (int f = 60; f < kFrames; ++f) {
         EXPECT_EQ(PlayerField(idle[f], "x"), PlayerField(idle[60], "x")) << f;  // she never moves
         lowest = std::min(lowest, PlayerField(idle[f], "hp"));
+        if (reached < 0 && lowest < hp) reached = f;
     }
     EXPECT_LT(lowest, hp);
+    EXPECT_GT(reached, 300);
 
     TempDir dir;
-    dir.WriteFile("keys.txt", "100 Z\n102 -\n130 Z\n132 -\n160 Z\n162 -\n");
-    const auto lines = Lines(Run("--stage 1-4 --frames 260 --input " + (dir / "keys.txt").string()));
-    ASSERT_EQ(lines.size(), 261u) << (lines.empty() ? "" : lines.back());
-    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":260,\"log_errors\":0}");
-    const long long objects = Field(lines[99], "objects");
-    EXPECT_EQ(PlayerField(lines[99], "exp"), 0.0);
-    EXPECT_GT(PlayerField(lines[259], "exp"), 0.0) << lines[259];
-    EXPECT_EQ(Field(lines[259], "objects"), objects - 1);
-    EXPECT_GE(Field(lines[200], "coins"), 1) << lines[200];
-    for (int f = 60; f < 260; ++f) EXPECT_EQ(PlayerField(lines[f], "hp"), hp) << f;
+    dir.WriteFile("keys.txt", "300 Z\n302 -\n330 Z\n332 -\n360 Z\n362 -\n");
+    const auto lines =
+        Lines(Run("--stage 1-4 --frames " + std::to_string(kFrames) + " --input " + (dir / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(kFrames) + ",\"log_errors\":0}");
+    // Read before the flag's talk-strip message leaves the objects, at frame 421.
+    const long long objects = Field(lines[299], "objects");
+    EXPECT_EQ(PlayerField(lines[299], "exp"), 0.0);
+    EXPECT_GT(PlayerField(lines[400], "exp"), 0.0) << lines[400];
+    EXPECT_EQ(Field(lines[400], "objects"), objects - 1);
+    EXPECT_GE(Field(lines[400], "coins"), 1) << lines[400];
+    for (int f = 60; f < kFrames; ++f) EXPECT_EQ(PlayerField(lines[f], "hp"), hp) << f;
 }
 
 }  // namespace
@@ -932,15 +942,16 @@ TEST_F(ReplayRun, AJellyfishWalksUpAndDiesToThePlainShot) {
 namespace {
 
 // Stage 1-5's visible portal makes its jellyfish one at a time, one every 120 frames, while the
-// heroine stands at the start.
+// heroine stands at the start. The flag by the door, which she takes as she comes in, adds its
+// talk-strip message to the objects from frame 11 to frame 421: the count is read between.
 TEST_F(ReplayRun, APortalMakesItsEnemiesOneByOne) {
     const auto lines = Lines(Run("--stage 1-5 --frames 500"));
     ASSERT_EQ(lines.size(), 501u);
     EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":500,\"log_errors\":0}");
-    size_t first = 0;
+    size_t first = 11;
     while (first + 1 < lines.size() && lines[first].find("\"ready\":true") == std::string::npos) ++first;
     std::vector<size_t> rises;
-    for (size_t f = first + 1; f + 1 < lines.size(); ++f) {
+    for (size_t f = first + 1; f < 421; ++f) {
         const long long before = Field(lines[f - 1], "objects"), now = Field(lines[f], "objects");
         ASSERT_GE(now, before) << f;
         ASSERT_LE(now, before + 1) << f;
@@ -1628,17 +1639,21 @@ namespace {
 // opened every world door. From the hub's pit she goes through 1-1 by its door into the first
 // boss's arena, beats the boss at the level the door gives it, and goes on by doors through
 // 1-2, 1-3 and 1-4 into 1-5 without a miss, opening the pause menu in each; a miss after the
-// checkpoint flag of 1-5 brings her back to the flag; then each door of the hub in turn and the
-// first stage behind each. Every map she enters has tiles and objects and she stands at its start.
+// half-way flag of 1-5 brings her back to that flag; then each door of the hub in turn and the
+// first stage behind each. Every map she enters has tiles and objects and she stands at its start,
+// and each time she comes into 1-1 to 1-5 the stage's own flag is hers by its first pit or enemy.
 // Last, once more past 1-1's flag and through the arena into 1-2: a miss there, before 1-2's own
 // flag half way, starts her again in 1-2 at the flag by its door, not back in 1-1.
 TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     using M = std::vector<std::pair<long long, long long>>;
     constexpr int kFrames = 13900;
     constexpr int kStartX = 100;            // every map of the walk starts her in column 2
-    constexpr double kFlagX = 1580;         // 1-5's flag
-    constexpr double kOneOneFlagX = 1980;   // 1-1's
-    constexpr double kOneTwoDoorFlagX = 180;  // 1-2's, two steps from where she comes in
+    constexpr double kFlagX = 1580;         // 1-5's half-way flag
+    constexpr double kOneOneFlagX = 1980;   // 1-1's half-way flag
+    constexpr double kOneTwoDoorFlagX = 140;  // 1-2's, by the door, taken as she comes in
+    // Where the first pit or enemy of 1-1 to 1-5 begins: each time she comes in, the stage's own
+    // flag is hers by then, so a miss there restarts her in it.
+    const std::map<long long, double> kFirstHazardX{{1, 520}, {2, 520}, {3, 480}, {4, 520}, {5, 560}};
     const std::pair<long long, long long> kArena{8, 1}, kOneOne{1, 1}, kOneTwo{1, 2}, kOneFive{1, 5}, kHub{1, 0};
     TempDir folder;
     std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
@@ -1663,6 +1678,10 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     double lives = -1, livesInOneOne = -1, livesAtOneFive = -1, bossMaxHp = -1;
     std::string bossAsSheLeft;
     bool playing = false;
+    // The map of the current stretch of play (a door's frame already names the map it leads to).
+    std::pair<long long, long long> visit{-1, -1};
+    bool visitChecked = false;
+    int hazardsReached = 0;
     for (int f = 0; f + 2 < kFrames; ++f) {
         const std::string& line = lines[size_t(f)];
         const bool wasPlaying = playing;
@@ -1676,6 +1695,17 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
         playing = Field(line, "mode") == GAME_MODE_STAGE && Field(line, "scene") == 1;
         if (!playing) continue;
         const double nowLives = PlayerField(line, "lives");
+        if (!wasPlaying) {
+            visit = at;
+            visitChecked = false;
+        }
+        if (!visitChecked && at == visit && at.first == 1 && kFirstHazardX.count(at.second) &&
+            (PlayerField(line, "x") >= kFirstHazardX.at(at.second) || nowLives < lives)) {
+            visitChecked = true;
+            ++hazardsReached;
+            EXPECT_EQ(Field(line, "stage", "checkpoint"), at.second)
+                << "1-" << at.second << " at frame " << f << ": at its first pit or enemy without its flag";
+        }
         if (lost < 0 && lives >= 0 && nowLives < lives && at == kOneFive) lost = f;
         if (at == kHub) lastHub = f;
         if (lastHub > 0 && at == kOneOne && PlayerField(line, "x") > kOneOneFlagX) pastOneOneFlag = f;
@@ -1707,6 +1737,8 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     EXPECT_EQ(maps, (M{{1, 0}, {1, 1}, {8, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 0}, {1, 5}, {1, 0}, {1, 10},
                        {2, 1}, {1, 0}, {1, 15}, {3, 1}, {1, 0}, {1, 20}, {4, 1}, {1, 0}, {1, 25}, {5, 1}, {1, 0},
                        {1, 30}, {6, 1}, {1, 0}, {1, 40}, {7, 1}, {1, 0}, {1, 1}, {8, 1}, {1, 2}}));
+    // Each visit to 1-1 to 1-5 reached its first pit or enemy, the stage's flag hers.
+    EXPECT_GE(hazardsReached, 5);
     // From the pit to 1-5 by doors, with no miss on the way.
     ASSERT_GT(reachedOneFive, 0);
     EXPECT_EQ(livesAtOneFive, livesInOneOne);
@@ -1727,6 +1759,57 @@ TEST_F(ReplayRun, ANewGameWalksFromThePitToOneFiveAndThroughEveryWorldDoor) {
     ASSERT_GT(lostInOneTwo, pastOneOneFlag) << "no miss in 1-2";
     EXPECT_GT(placedAgain, lostInOneTwo) << "she never came back";
 }
+
+}  // namespace
+
+namespace {
+
+// A newcomer who stops where she comes in to 1-1 to 1-5 to look round, pressing nothing (in 1-2
+// skipping the story event's scene with Menu first), is left alone for 5 s of play: her HP and
+// lives stay as they were (1-4's first jellyfish once walked up and ended her try 3.5 s in).
+struct stEntrance {
+    const char* m_Stage;
+    const char* m_Keys;  // the input file: what she presses before she stands still
+};
+
+void PrintTo(const stEntrance& e, std::ostream* os) { *os << e.m_Stage; }
+
+class NewcomerAtTheEntrance : public ReplayRun, public ::testing::WithParamInterface<stEntrance> {};
+
+TEST_P(NewcomerAtTheEntrance, StandingStillForFiveSecondsIsSafe) {
+    constexpr int kPlayFrames = 5 * 60, kFrames = 400;
+    TempDir keys;
+    keys.WriteFile("keys.txt", GetParam().m_Keys);
+    const auto lines = Lines(Run(std::string("--stage ") + GetParam().m_Stage + " --frames " + std::to_string(kFrames) +
+                                 " --seed 1 --input " + (keys / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    int played = 0;
+    double hp = -1, lives = -1, x = -1;
+    for (int f = 0; f < kFrames && played < kPlayFrames; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (Field(line, "mode") != GAME_MODE_STAGE || Field(line, "scene") != 1) continue;
+        if (played++ == 0) {
+            hp = PlayerField(line, "hp");
+            lives = PlayerField(line, "lives");
+            x = PlayerField(line, "x");
+        }
+        SCOPED_TRACE("frame " + std::to_string(f));
+        ASSERT_EQ(PlayerField(line, "hp"), hp);
+        ASSERT_EQ(PlayerField(line, "lives"), lives);
+        ASSERT_EQ(PlayerField(line, "x"), x);  // where she came in
+    }
+    EXPECT_EQ(played, kPlayFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldOne, NewcomerAtTheEntrance,
+                         ::testing::Values(stEntrance{"1-1", "0 -\n"}, stEntrance{"1-2", "20 ESCAPE\n22 -\n"},
+                                           stEntrance{"1-3", "0 -\n"}, stEntrance{"1-4", "0 -\n"},
+                                           stEntrance{"1-5", "0 -\n"}),
+                         [](const ::testing::TestParamInfo<stEntrance>& info) {
+                             std::string name = info.param.m_Stage;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
 

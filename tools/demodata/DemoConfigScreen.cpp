@@ -12,6 +12,7 @@ struct stPiece {
 };
 
 constexpr stColour kText{255, 255, 255, 255};
+constexpr stColour kHint{200, 220, 255, 255};
 
 // The options' rows, where its cursor frames them on the screen (y 132 + 65 row), in the
 // frame's own place on the sheet (the frame is drawn at 367, 52).
@@ -20,8 +21,11 @@ void PaintOptionsFrame(cFontFace& face, encode::stRgbaImage& image) {
     FillRect(image, x, y, w, h, {40, 60, 90, 255});
     OutlineRect(image, x, y, w, h, kText);
     DrawLabel(face, image, x, y + 8, w, 60, "OPTIONS", "OPTIONS", kText, 28);
-    const char* const rows[] = {"BGM", "SE", "VOICE", "KEY CONFIG", "SCREEN  FULL / WINDOW", "WALK BUTTON",
-                                "EASY MODE"};
+    DrawLabel(face, image, x, y + 56, w, 22, "Up / Down choose, Left / Right change, X (Cancel) goes back", "X",
+              kHint, 14);
+    // The screen row and easy mode share their two choices' pieces, ON and OFF: the screen row
+    // says what it turns on.
+    const char* const rows[] = {"BGM", "SE", "VOICE", "KEY CONFIG", "FULL SCREEN", "WALK BUTTON", "EASY MODE"};
     for (int r = 0; r < 7; ++r) {
         const int top = y + 132 - 52 + 65 * r;
         DrawLabel(face, image, x + 10, top + 10, 240, 47, rows[r], rows[r], kText, 18);
@@ -46,6 +50,9 @@ void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
     for (int i = 0; i < 12; ++i)
         DrawLabel(face, image, x + 366 - 356, y + 174 + 35 * i - 52 + 4, 150, 35, kControls[i], kControls[i],
                   {200, 220, 255, 255}, 18);
+    // Under the bindings, the keys that work the screen, for a newcomer sent here at the first start.
+    DrawLabel(face, image, x + 10, y + 610 - 52, w - 20, 24, "Left / Right choose, Z (Decide) presses", "Z", kHint, 17);
+    DrawLabel(face, image, x + 10, y + 636 - 52, w - 20, 24, "X (Cancel) goes back", "X", kHint, 17);
     // The controller picture, framing the pointer's places (x 738-930, y 300-412 on screen).
     OutlineRect(image, x + 730 - 356, y + 290 - 52, 200, 130, {255, 220, 120, 255});
     DrawLabel(face, image, x + 730 - 356, y + 290 - 52 + 100, 200, 30, "pad", "pad", kText, 14);
@@ -61,8 +68,8 @@ void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
     static constexpr stPiece kPieces[] = {
         {967, 650, 19, 27, "knob"},
         {1008, 628, 10, 10, "dim"},
-        {1028, 626, 125, 43, "ON / FULL"},
-        {1153, 626, 125, 43, "OFF / WINDOW"},
+        {1028, 626, 125, 43, "ON"},
+        {1153, 626, 125, 43, "OFF"},
         {756, 607, 125, 43, "WALK: HOLD"},
         {881, 607, 125, 43, "WALK: TOGGLE"},
         {986, 650, 42, 42, "pointer"},

@@ -83,7 +83,8 @@ void FillHeart(encode::stRgbaImage& image, int x, int y, int w, int h, stColour 
 
 // The pickups' looks, frame f of each to the right of the last: hearts at (1441 + 36 f, 0, 36,
 // 32), extra lives at (1441 + 38 f, 32, 38, 37), coins at (1441 + 34 f, 68, 33, 34), each with
-// a shine that moves across it frame by frame; the medal dispenser at (881, 1, 62, 29).
+// a shine that moves across it frame by frame; the medal dispenser at (881, 1, 62, 29). An extra
+// life's last row is a coin's first, which the coin leaves clear.
 void PaintPickups(cFontFace& face, encode::stRgbaImage& image) {
     constexpr int kFrames = 8;
     const stColour shine{255, 255, 255, 220};
@@ -97,8 +98,8 @@ void PaintPickups(cFontFace& face, encode::stRgbaImage& image) {
         DrawLabel(face, image, lx + 2, 34, 34, 33, "1UP", "1UP", {255, 255, 255, 255}, 14);
         FillRing(image, lx + 6 + 3 * f, 38, 5, 5, 0, shine);
         FillRect(image, cx, 68, 33, 34, kClear);
-        FillRing(image, cx, 68, 33, 34, 0, {245, 200, 40, 255});
-        FillRing(image, cx, 68, 33, 34, 13, {200, 150, 20, 255});
+        FillRing(image, cx, 69, 33, 33, 0, {245, 200, 40, 255});
+        FillRing(image, cx, 69, 33, 33, 13, {200, 150, 20, 255});
         DrawLabel(face, image, cx + 6, 74, 21, 22, "$", "$", {150, 100, 10, 255}, 18);
         if (f > 0) FillRect(image, cx + 3 + 4 * f, 72, 3, 26, shine);
     }
@@ -181,7 +182,15 @@ void PaintCrumblingBlock(encode::stRgbaImage& image) {
         FillRect(image, x + inset, y + inset, 40 - 2 * inset, 40 - 2 * inset, brick);
         OutlineRect(image, x + inset, y + inset, 40 - 2 * inset, 40 - 2 * inset, crack);
         FillRect(image, x + inset, y + 19, 40 - 2 * inset, 2, crack);
-        for (int c = 0; c < stage; ++c) FillRect(image, x + 8 + 5 * c, y + 6 + 4 * c, 2, 28 - 8 * c / 2, crack);
+        // The cracks spread across what is left of the block, each a little shorter than the one
+        // before: placed from the whole block's edges, the first ones started outside the
+        // smaller pieces.
+        const int side = 40 - 2 * inset;
+        for (int c = 0; c < stage; ++c) {
+            const int drop = c * (side - 4) / (2 * stage);
+            const int left = x + inset + (c + 1) * side / (stage + 1) - 1;
+            FillRect(image, left, y + inset + 2 + drop, 2, side - 4 - drop, crack);
+        }
     }
 }
 
@@ -267,13 +276,15 @@ void PaintWater(encode::stRgbaImage& image) {
 }
 
 // The ring that turns round the active magic slot of the HUD, at (482, 60, 115, 115) of the
-// additive sheet: a thin bright circle with four notches.
+// additive sheet: a thin bright circle with four notches. It turns about the cut's middle, which
+// the HUD puts 40 px left of its plate for slot 0: the ring keeps within that radius (at 53 px
+// it crossed into the plate's edge).
 void PaintSlotRing(encode::stRgbaImage& image) {
     FillRect(image, 482, 60, 115, 115, kClear);
-    FillRing(image, 486, 64, 107, 107, 49, {150, 200, 255, 255});
+    FillRing(image, 500, 78, 79, 79, 36, {150, 200, 255, 255});
     for (int k = 0; k < 4; ++k) {
         const double a = k * 3.14159265358979323846 / 2;
-        const int x = int(539.5 + 50 * std::cos(a)) - 4, y = int(117.5 + 50 * std::sin(a)) - 4;
+        const int x = int(539.5 + 34 * std::cos(a)) - 4, y = int(117.5 + 34 * std::sin(a)) - 4;
         FillRing(image, x, y, 9, 9, 0, {255, 255, 255, 255});
     }
 }

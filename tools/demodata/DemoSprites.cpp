@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kMaxSheetSide = 4096;
 constexpr int kPadding = 1;  // between frames, so bilinear filtering never picks up a neighbour
+// The dark plate under the HUD's captions and digits, which are light.
+constexpr stColour kHudPlate{20, 20, 40, 230};
 
 struct stSize {
     int w, h;
@@ -202,15 +204,12 @@ stSize SingleImageSize(std::string_view path) {
 }
 
 // The transition sheet is read through fixed rectangles: black at (0, 0), white at (401, 301),
-// and 400 x 300 pictures down the left; so the left 400 columns are black and the rest white,
-// with the name written in dark grey where no rectangle takes a flat colour from.
-encode::stRgbaImage PaintWipe(cFontFace& face, std::string_view path) {
+// and 400 x 300 pictures down the left; so the left 400 columns are black and the rest white.
+// Plain: a wipe slides its pictures across the whole screen between maps, where a name written
+// on them read as a leftover.
+encode::stRgbaImage PaintWipe() {
     encode::stRgbaImage image = MakeCanvas(512, 1024, {255, 255, 255, 255});
     FillRect(image, 0, 0, 400, 1024, {0, 0, 0, 255});
-    // Each of the three pictures named, so a slide or a feed shows which one it draws.
-    DrawLabel(face, image, 60, 120, 330, 60, path, "wipe", {64, 64, 64, 255}, 20);
-    DrawLabel(face, image, 60, 420, 330, 60, path, "wipe B", {64, 64, 64, 255}, 20);
-    DrawLabel(face, image, 60, 720, 330, 60, path, "wipe C", {64, 64, 64, 255}, 20);
     return image;
 }
 
@@ -263,7 +262,7 @@ encode::stRgbaImage PaintSingleImage(cFontFace& face, std::string_view path) {
 
 // A caption of the HUD: light text on a dark plate, the HUD's digits being white.
 void PaintHudCaption(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view text) {
-    FillRect(image, x, y, w, h, {20, 20, 40, 200});
+    FillRect(image, x, y, w, h, kHudPlate);
     DrawLabel(face, image, x, y, w, h, text, text, {200, 220, 255, 255}, std::min(18, h - 4));
 }
 
@@ -291,22 +290,30 @@ struct stPanelRow {
     const char* caption;
 };
 void PaintPanel(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h,
-                std::initializer_list<stPanelRow> rows, int textX = 0) {
-    FillRect(image, x, y, w, h, {30, 40, 80, 255});
+                std::initializer_list<stPanelRow> rows, stColour fill = {30, 40, 80, 255}) {
+    FillRect(image, x, y, w, h, fill);
     OutlineRect(image, x, y, w, h, {200, 210, 255, 255});
     for (const stPanelRow& row : rows)
-        DrawLabel(face, image, x + 2 + textX, y + row.y, w - 4 - textX, row.h, row.caption, row.caption,
+        DrawLabel(face, image, x + 2, y + row.y, w - 4, row.h, row.caption, row.caption,
                   {235, 240, 255, 255}, 20);
 }
 
 // The pause menu draws its window, a side panel whose numbers stand to its right (the attack
 // at its top, then four of the shop's magic rates, 67, 97, 127 and 157 px down), the list of
 // four rows 70 px apart with a highlight over the chosen one, and a confirmation whose Yes and
-// No highlights stand 90 px apart. Each piece carries the words of what lies there.
+// No highlights stand 90 px apart. Each piece carries the words of what lies there. The side
+// panel is the HUD's plate, which the numbers beside it stand on as the HUD's digits do.
 void PaintPauseMenu(cFontFace& face, encode::stRgbaImage& image) {
-    PaintCut(face, image, 1025, 0, 449, 575, "PAUSE");
-    PaintPanel(face, image, 1470, 75, 113, 185,
-               {{0, 26, "Attack"}, {65, 26, "Fire %"}, {95, 26, "Water %"}, {125, 26, "Thunder %"}, {155, 26, "Plain %"}});
+    // The window's cut (1025-1473) and the side panel's (from 1470) share four columns: both
+    // leave them clear, or each would show an edge of the other.
+    PaintCut(face, image, 1025, 0, 445, 575, "PAUSE");
+    PaintPanel(face, image, 1474, 75, 109, 185,
+               {{0, 26, "Attack"},
+                {65, 26, "Fire %"},
+                {95, 26, "Water %"},
+                {125, 26, "Thunder %"},
+                {155, 26, "Plain %"}},
+               kHudPlate);
     PaintCut(face, image, 613, 842, 201, 165, "double magic");
     static constexpr const char* kRows[4] = {"Resume", "Retry", "Return to hub", "Options"};
     PaintPanel(face, image, 0, 471, 283, 238, {{0, 28, kRows[0]}, {64, 34, kRows[1]}, {134, 34, kRows[2]}, {204, 34, kRows[3]}});
@@ -328,13 +335,20 @@ encode::stRgbaImage PaintMainSet(cFontFace& face) {
     PaintHudCaption(face, image, 1634, 129, 75, 26, "NEXT");
     PaintHudCaption(face, image, 1628, 0, 94, 40, "AREA LV");
     // The magic slots' frame and cool-down gauges are rings round the slot's icon, open on the
-    // right, where slot 0's ring meets the money's and the lives' digits.
+    // right, where slot 0's ring meets the money's and the lives' digits. Slot 0 cuts them 88
+    // square and slot 1 89, whose last row is the digits' first: each ring keeps within 88, so
+    // that row stays clear (the cool-down ring's bottom once showed on top of the digits 3 and 4).
     constexpr double kOpen = 40;
-    FillRing(image, 0, 115, 89, 89, 38, {240, 150, 60, 255}, kOpen);    // cooling down
-    FillRing(image, 89, 115, 89, 89, 38, {90, 210, 120, 255}, kOpen);   // ready
-    FillRing(image, 178, 115, 89, 89, 40, {235, 235, 245, 255}, kOpen);  // the slot's frame
+    constexpr int kRing = 88;
+    FillRing(image, 0, 115, kRing, kRing, 38, {240, 150, 60, 255}, kOpen);    // cooling down
+    FillRing(image, 89, 115, kRing, kRing, 38, {90, 210, 120, 255}, kOpen);   // ready
+    FillRing(image, 178, 115, kRing, kRing, 40, {235, 235, 245, 255}, kOpen);  // the slot's frame
+    // The small digits stand on a plate of their own: the pause menu writes its numbers beside
+    // its side panel, over the bare stage. Their first row is the last of slot 1's rings and
+    // stays clear.
     for (int d = 0; d < 10; ++d) {
         const std::string digit(1, char('0' + d));
+        FillRect(image, 12 * d, 204, 12, 19, kHudPlate);
         DrawLabel(face, image, 12 * d, 203, 12, 20, digit, digit, {255, 255, 255, 255}, 18);
         DrawLabel(face, image, 1724 + 23 * d, 5, 23, 36, digit, digit, {255, 255, 255, 255}, 32);
     }
@@ -383,7 +397,7 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
         encode::stRgbaImage image;
         if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image) &&
             !PaintCollectionImage(face, path, image))
-            image = path == "img/system/wipe.png"       ? PaintWipe(face, path)
+            image = path == "img/system/wipe.png"       ? PaintWipe()
                     : path == "img/system/main_set.png" ? PaintMainSet(face)
                     : path == "img/system/magic.png"    ? PaintMagicSheet(face)
                     : IsEffectSheet(path)               ? encode::stRgbaImage{}

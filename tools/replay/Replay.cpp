@@ -420,6 +420,16 @@ void PrintFrame(stRun& run) {
     j.Bool("active", g_StageScene.m_Notice.m_Active != 0);
     j.Int("kind", g_StageScene.m_Notice.m_Kind);
     j.Close();
+    // The flag she holds: a miss restarts in world 1's stage of its number, at its point.
+    if (g_StageScene.m_CheckpointValid) {
+        j.Open("checkpoint");
+        j.Int("stage", g_StageScene.m_CheckpointStage);
+        j.Float("x", p.m_RestartX);
+        j.Float("y", p.m_RestartY);
+        j.Close();
+    } else {
+        j.Raw("checkpoint", "null");
+    }
     if (g_GameMode == GAME_MODE_TITLE) {
         j.Open("title");
         j.Int("state", g_TitleScreen.m_State);
