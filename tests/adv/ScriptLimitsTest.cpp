@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -108,6 +109,27 @@ lua_State* BareState(ScriptLimits& limits) {
 
 const char kClockStop[] = "too long without yielding (stopped by the clock)";
 
+// A scene of `code` on a new layer (the data may hold other files besides), run for one frame
+// after `prepare` has fitted the layer: the layer, and what the frame reported.
+struct stSceneRun {
+    std::unique_ptr<testsupport::TestTalkLayer> m_Layer;
+    std::string m_Report;
+    std::string FirstLine() const { return m_Report.substr(0, m_Report.find('\n')); }
+    std::string Global(const char* name) const { return testsupport::LuaGlobalText(m_Layer->m_Lua, name); }
+};
+stSceneRun RunScene(testsupport::TalkData& data, const std::string& code,
+                    const std::function<void(testsupport::TestTalkLayer&)>& prepare = {}) {
+    data.Archive(kScene, code);
+    data.Mount();
+    stSceneRun run{data.MakeLayer(), ""};
+    if (prepare) prepare(*run.m_Layer);
+    run.m_Layer->RequestScript(kScene);
+    testing::internal::CaptureStdout();
+    run.m_Layer->Update();
+    run.m_Report = testing::internal::GetCapturedStdout();
+    return run;
+}
+
 }  // namespace script_limits
 
 using script_limits::ScriptLimitsTest;
@@ -185,20 +207,14 @@ TEST(ScriptStop, NothingCatchesItOrRunsAfterIt) {
         {
             SCOPED_TRACE(std::string("scene: ") + script.m_Script);
             testsupport::TalkData data;
-            data.Archive(script_limits::kScene, code);
-            data.Mount();
-            auto layer = data.MakeLayer();
-            layer->m_Limits.SetBudget(100'000);
-            layer->RequestScript(script_limits::kScene);
-            testing::internal::CaptureStdout();
-            layer->Update();
-            const std::string report = testing::internal::GetCapturedStdout();
-            EXPECT_TRUE(layer->IsFinished());
-            EXPECT_LE(layer->m_Limits.Stops(), 1);
-            EXPECT_TRUE(script_limits::BudgetStop(report.substr(0, report.find('\n')))) << report;
-            EXPECT_EQ(report.find("ERROR: ", 1), std::string::npos) << report;
-            if (script.m_Handled) EXPECT_EQ(testsupport::LuaGlobalText(layer->m_Lua, "handled"), script.m_Handled);
-            EXPECT_EQ(testsupport::LuaGlobalText(layer->m_Lua, "after"), "nil");
+            const auto run = script_limits::RunScene(
+                data, code, [](testsupport::TestTalkLayer& layer) { layer.m_Limits.SetBudget(100'000); });
+            EXPECT_TRUE(run.m_Layer->IsFinished());
+            EXPECT_LE(run.m_Layer->m_Limits.Stops(), 1);
+            EXPECT_TRUE(script_limits::BudgetStop(run.FirstLine())) << run.m_Report;
+            EXPECT_EQ(run.m_Report.find("ERROR: ", 1), std::string::npos) << run.m_Report;
+            if (script.m_Handled) EXPECT_EQ(run.Global("handled"), script.m_Handled);
+            EXPECT_EQ(run.Global("after"), "nil");
         }
     }
 }
@@ -274,17 +290,10 @@ TEST(ScriptBudget, LibraryLoopsInCAreCharged) {
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
         testsupport::TalkData data;
-        data.Archive(script_limits::kScene, std::string("n = 0 ") + loop);
-        data.Mount();
-        auto layer = data.MakeLayer();
-        layer->RequestScript(script_limits::kScene);
-        testing::internal::CaptureStdout();
-        layer->Update();
-        const std::string report = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(layer->IsFinished());
-        const std::string first = report.substr(0, report.find('\n'));
-        EXPECT_EQ(first, std::string("ERROR: talk/script/scenario/t.lua:1: ") + script_limits::kTooLong);
-        EXPECT_LT(std::stol(testsupport::LuaGlobalText(layer->m_Lua, "n")), 1000);
+        const auto run = script_limits::RunScene(data, std::string("n = 0 ") + loop);
+        EXPECT_TRUE(run.m_Layer->IsFinished());
+        EXPECT_EQ(run.FirstLine(), std::string("ERROR: talk/script/scenario/t.lua:1: ") + script_limits::kTooLong);
+        EXPECT_LT(std::stol(run.Global("n")), 1000);
     }
 }
 
@@ -294,16 +303,11 @@ TEST(ScriptBudget, LibraryLoopsInCAreCharged) {
 TEST(ScriptBudget, LoadfileIsChargedForWhatItCompiles) {
     testsupport::TalkData data;
     data.Archive("talk/script/big.lua", "--" + std::string(size_t{1} << 20, '-'));
-    data.Archive(script_limits::kScene, "n = 0 while true do loadfile('talk/script/big.lua') n = n + 1 end");
-    data.Mount();
-    auto layer = data.MakeLayer();
-    layer->RequestScript(script_limits::kScene);
-    testing::internal::CaptureStdout();
-    layer->Update();
-    const std::string report = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(layer->IsFinished());
-    EXPECT_TRUE(script_limits::BudgetStop(report.substr(0, report.find('\n')))) << report;
-    EXPECT_LT(std::stol(testsupport::LuaGlobalText(layer->m_Lua, "n")), 200);
+    const auto run =
+        script_limits::RunScene(data, "n = 0 while true do loadfile('talk/script/big.lua') n = n + 1 end");
+    EXPECT_TRUE(run.m_Layer->IsFinished());
+    EXPECT_TRUE(script_limits::BudgetStop(run.FirstLine())) << run.m_Report;
+    EXPECT_LT(std::stol(run.Global("n")), 200);
 }
 
 // Running out of memory ends the scene; what the script kept stays within the cap, and the
@@ -428,22 +432,19 @@ TEST(ScriptBudget, AnAllocatingLoopIsReportedAsALoop) {
     for (const bool clock : {false, true}) {
         SCOPED_TRACE(clock ? "clock" : "budget");
         testsupport::TalkData data;
-        data.Archive(script_limits::kScene, std::string("local function f()\n  ") + (clock ? "waitForClock() " : "") +
-                                                "while true do local x = {} end\nend\nf()");
-        data.Mount();
-        auto layer = data.MakeLayer();
-        lua_register(layer->m_Lua, "waitForClock", script_limits::WaitForClock);
-        layer->m_Limits.SetTimeLimit(std::chrono::milliseconds(clock ? 100 : 3600'000));
-        layer->RequestScript(script_limits::kScene);
-        testing::internal::CaptureStdout();
-        layer->Update();
-        const std::string report = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(layer->IsFinished());
-        EXPECT_EQ(report.substr(0, report.find('\n')),
-                  std::string("ERROR: talk/script/scenario/t.lua:2: ") +
-                      (clock ? script_limits::kClockStop : script_limits::kTooLong));
-        EXPECT_NE(report.find("\n#1 -- (called at line 4 in talk/script/scenario/t.lua)"), std::string::npos)
-            << report;
+        const auto run = script_limits::RunScene(
+            data,
+            std::string("local function f()\n  ") + (clock ? "waitForClock() " : "") +
+                "while true do local x = {} end\nend\nf()",
+            [clock](testsupport::TestTalkLayer& layer) {
+                lua_register(layer.m_Lua, "waitForClock", script_limits::WaitForClock);
+                layer.m_Limits.SetTimeLimit(std::chrono::milliseconds(clock ? 100 : 3600'000));
+            });
+        EXPECT_TRUE(run.m_Layer->IsFinished());
+        EXPECT_EQ(run.FirstLine(), std::string("ERROR: talk/script/scenario/t.lua:2: ") +
+                                       (clock ? script_limits::kClockStop : script_limits::kTooLong));
+        EXPECT_NE(run.m_Report.find("\n#1 -- (called at line 4 in talk/script/scenario/t.lua)"), std::string::npos)
+            << run.m_Report;
     }
 }
 
