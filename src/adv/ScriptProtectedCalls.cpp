@@ -21,6 +21,11 @@
 namespace {
 
 constexpr intptr_t kMostNested = 200;
+// Units of an error caught: raising it, unwinding to the call and (in a scene's thread)
+// lua_resume's recovery, which walks the call stack, cost the time of some hundreds of
+// instructions that the count hook never sees. A script that raises and catches errors without
+// end then stops on its budget, not on the clock.
+constexpr int64_t kCaughtErrorUnits = 500;
 
 // The protected calls open on the thread, kept in the thread's extra space (a new thread
 // starts with the main thread's count, which is 0 whenever the engine makes one: no script
@@ -52,7 +57,9 @@ void RefuseWhileStopped(lua_State* L) {
 int FinishProtectedCall(lua_State* L, int status, lua_KContext extra) {
     --Nested(L);
     if (status != LUA_OK && status != LUA_YIELD) {
-        if (StopInForce(L)) return PassOnStop(L);
+        ScriptLimits* limits = ScriptLimits::Of(L);
+        if (limits && limits->StopInForce()) return PassOnStop(L);
+        if (limits && limits->Charge(kCaughtErrorUnits)) return RaiseTooLong(L, 1);
         lua_pushboolean(L, 0);
         lua_pushvalue(L, -2);
         return 2;

@@ -297,6 +297,17 @@ TEST(ScriptBudget, LibraryLoopsInCAreCharged) {
     }
 }
 
+// An error caught costs the work of raising and recovering it, which no instruction counts: a
+// loop that catches errors stops on its budget within some twenty thousand of them, where its
+// instructions alone would pay for more than a million (and, slow enough, meet the clock).
+TEST(ScriptBudget, CaughtErrorsAreCharged) {
+    testsupport::TalkData data;
+    const auto run = script_limits::RunScene(data, "n = 0 while true do pcall(error) n = n + 1 end");
+    EXPECT_TRUE(run.m_Layer->IsFinished());
+    EXPECT_TRUE(script_limits::BudgetStop(run.FirstLine())) << run.m_Report;
+    EXPECT_LT(std::stol(run.Global("n")), 30000);
+}
+
 // loadfile is charged for the text it compiles, as load is: a loop of it over a script of a
 // megabyte (a comment) ends on the budget within some hundred and fifty calls, where the
 // charge for the call alone would pay for ten thousand (and leave the stop to the clock).
