@@ -55,8 +55,9 @@ void PaintController(encode::stRgbaImage& image, int dx, int dy) {
         rounded(left - 1, 295, 42, 16, edge);
         rounded(left, 296, 40, 14, part);
     }
-    rounded(724, 310, 198, 84, edge);
-    rounded(726, 312, 194, 80, body);
+    // Within the reset's dialog's width (x 368 to 913), which covers it.
+    rounded(724, 310, 188, 84, edge);
+    rounded(726, 312, 184, 80, body);
     FillRect(image, dx + 754 - 6, dy + 349 - 19, 12, 38, edge);  // the cross
     FillRect(image, dx + 754 - 19, dy + 349 - 6, 38, 12, edge);
     FillRect(image, dx + 754 - 5, dy + 349 - 18, 10, 36, part);
@@ -153,12 +154,10 @@ void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
     FillRect(image, 0, 0, 756, 720, {30, 40, 70, 255});
     OutlineRect(image, 0, 0, 756, 720, kText);
     static constexpr stPiece kPieces[] = {
-        {1008, 628, 10, 10, "dim"},
         {1028, 626, 125, 43, "ON"},
         {1153, 626, 125, 43, "OFF"},
         {756, 607, 125, 43, "WALK: HOLD"},
         {881, 607, 125, 43, "WALK: TOGGLE"},
-        {1278, 626, 545, 366, "dialog"},
         {0, 829, 321, 64, "Reset the keys?"},
         {0, 893, 321, 64, "Keys reset."},
         {332, 787, 128, 51, "YES"},
@@ -172,6 +171,10 @@ void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
     PaintCursorCut(image, 0, 720, 584, 67, "row cursor");
     PaintCursorCut(image, 756, 650, 211, 67, "cursor");
     PaintCursorCut(image, 0, 787, 332, 42, "prompt");
+    // The veil the options stretch over a stage or the world map behind them: an even dark
+    // wash, which a captioned box stretched to the screen was not.
+    FillRect(image, 1008, 628, 10, 10, {0, 0, 0, 170});
+    PaintPanelCut(image, 1278, 626, 545, 366);  // the reset's dialog
     PaintKnob(image, 967, 650);
     PaintPointer(image, 986, 650);
     PaintVolumeDigits(face, image, 1006, 607);

@@ -238,6 +238,12 @@ void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, 
 
 namespace demodata {
 
+void PaintPanelCut(encode::stRgbaImage& image, int x, int y, int w, int h) {
+    FillRect(image, x, y, w, h, {36, 44, 76, 255});
+    OutlineRect(image, x, y, w, h, {0, 0, 0, 255});
+    OutlineRect(image, x + 1, y + 1, w - 2, h - 2, {200, 220, 255, 255});
+}
+
 void PaintCursorCut(encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view key) {
     const stColour edge = KeyColour(key);
     FillRect(image, x, y, w, h, {0, 0, 0, 0});

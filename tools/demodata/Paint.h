@@ -84,6 +84,10 @@ bool DrawLabel(cFontFace& face, encode::stRgbaImage& canvas, int x, int y, int w
 // One captioned box, in a colour of its own, where drawing code cuts a rectangle of a sheet.
 void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption);
 
+// A dialog's panel: a dark plate with a light edge, plain under the question and answers drawn
+// on it.
+void PaintPanelCut(encode::stRgbaImage& image, int x, int y, int w, int h);
+
 // A cursor: a frame of its own colour (chosen by `key`) around a clear middle, so that what it
 // marks stays readable beneath it.
 inline constexpr int kCursorEdge = 4;
