@@ -7,7 +7,9 @@
 // hub with its name plate, shop, talk and pause menu; after each stage's first view the rest
 // of its map; after the stages a clear and the world-5 results. Every piece any of them cuts
 // from a picture must lie inside it and show a pixel (the demo's pictures once left the
-// checkpoint flags and the goals outside themselves).
+// checkpoint flags and the goals outside themselves). On the screens before the hub, the key
+// configuration in each of its states, the text the game writes must not run through text
+// painted into the pictures under or over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +29,10 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "demodata/DemoData.h"
+#include "demodata/Paint.h"
+#include "framework/input/Input.h"
 #include "framework/resource/GraphCache.h"
+#include "frontend/KeyConfig.h"
 #include "frontend/Title.h"
 #include "frontend/WorldMap.h"
 #include "game/FrameDispatch.h"
@@ -214,6 +219,139 @@ void AuditFrameDraws() {
     }
 }
 
+// ---- text the game writes against text painted into its screen's pictures ----
+
+// A picture as the demo paints it, with the box round each line of text painted into it. Known:
+// painted again here, it is the picture the game loaded, so the boxes are where its text lies.
+struct stPaintedPicture {
+    bool m_Known = false;
+    std::vector<demodata::stTextBox> m_Text;
+};
+
+// A line of text painted into a picture that a glyph of the game's own text runs through.
+struct stTextClash {
+    std::string m_Where, m_Picture;
+    demodata::stTextBox m_Line;  // on its picture
+    int m_X = 0, m_Y = 0;        // a pixel of the glyph on the screen
+};
+
+struct stTextAudit {
+    bool m_On = false;
+    std::string m_State;  // the screen the frame showed, with its state
+    demodata::cFontFace m_Face;
+    std::string m_FaceError;
+    std::map<std::string, stPaintedPicture> m_Pictures;
+    std::set<size_t> m_Frames;        // the frames already audited, by what they drew where
+    std::set<std::string> m_States;   // the states whose frames were audited
+    std::map<std::tuple<std::string, std::string, int, int>, stTextClash> m_Clashes;
+    int m_Glyphs = 0;                 // the game's glyphs audited
+};
+stTextAudit* g_TextAudit = nullptr;
+
+bool IsFontPage(const std::string& picture) { return picture.rfind("font", 0) == 0 && picture.ends_with(".tga"); }
+
+const stPaintedPicture& Painted(const std::string& picture, const kit::stImagePixels& loaded) {
+    stTextAudit& t = *g_TextAudit;
+    auto [it, fresh] = t.m_Pictures.try_emplace(picture);
+    if (fresh && t.m_FaceError.empty()) {
+        t.m_Face.KeepTextBoxes(&it->second.m_Text);
+        const encode::stRgbaImage again = demodata::PaintSinglePicture(t.m_Face, picture);
+        t.m_Face.KeepTextBoxes(nullptr);
+        it->second.m_Known = again.width == loaded.width && again.height == loaded.height && again.rgba == loaded.rgba;
+    }
+    return it->second;
+}
+
+// Where the screen's pixel (px, py) lies on the picture an upright quad drew, if it covers it.
+bool SourcePixel(const headless::stDrawRecord& r, int px, int py, int& sx, int& sy) {
+    const float* c = r.corners;
+    if (c[1] != c[3] || c[5] != c[7] || c[0] != c[6] || c[2] != c[4] || c[2] == c[0] || c[7] == c[1]) return false;
+    const float u = (px + 0.5f - c[0]) / (c[2] - c[0]), v = (py + 0.5f - c[1]) / (c[7] - c[1]);
+    if (u < 0 || u >= 1 || v < 0 || v >= 1) return false;
+    sx = r.srcX + std::min(int(u * r.srcW), r.srcW - 1);
+    sy = r.srcY + std::min(int(v * r.srcH), r.srcH - 1);
+    return true;
+}
+
+uint8_t AlphaAt(const headless::stDrawRecord& r, int sx, int sy) {
+    const kit::stImagePixels* p = Picture(r);
+    return p->rgba[(size_t(sy) * p->width + sx) * 4 + 3];
+}
+
+// Nothing drawn before it shows through this pixel of the quad.
+bool Covers(const headless::stDrawRecord& r, int sx, int sy) {
+    const bool solid = r.blendMode == 0 || (r.blendMode == 1 && r.blendParam >= 255);
+    return solid && AlphaAt(r, sx, sy) == 255;
+}
+
+const demodata::stTextBox* LineAt(const stPaintedPicture& painted, int sx, int sy) {
+    for (const demodata::stTextBox& b : painted.m_Text)
+        if (sx >= b.x && sx < b.x + b.w && sy >= b.y && sy < b.y + b.h) return &b;
+    return nullptr;
+}
+
+// Each glyph the frame drew from a font page, pixel by pixel where it has ink, against the
+// pictures drawn under it down to the first that covers the pixel, and over it up to the first
+// that hides it: a pixel in a line of text painted into one of those pictures is a clash. Every
+// picture drawn with the game's text must be one the demo paints again as it was loaded, else
+// where its text lies is not known.
+void AuditTextOnPictures() {
+    stTextAudit& t = *g_TextAudit;
+    const auto& log = headless::DrawLog();
+    std::vector<const headless::stDrawRecord*> quads;
+    size_t signature = 0;
+    for (const headless::stDrawRecord& r : log) {
+        if (r.kind != headless::stDrawRecord::Quad || !r.pixels) continue;
+        quads.push_back(&r);
+        for (const size_t part : {size_t(r.pixels), size_t(r.srcX), size_t(r.srcY), size_t(r.srcW), size_t(r.srcH),
+                                  size_t(r.blendMode), size_t(r.blendParam >= 255), size_t(r.corners[0]),
+                                  size_t(r.corners[1]), size_t(r.corners[4]), size_t(r.corners[5])})
+            signature = signature * 1000003u ^ part;
+    }
+    t.m_States.insert(t.m_State);
+    if (!t.m_Frames.insert(signature).second) return;
+    std::vector<std::string> names(quads.size());
+    bool written = false;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        names[i] = PictureName(quads[i]->partImage != -1 ? quads[i]->partImage : quads[i]->image);
+        written = written || IsFontPage(names[i]);
+    }
+    if (!written) return;
+    std::vector<const stPaintedPicture*> painted(quads.size(), nullptr);
+    for (size_t i = 0; i < quads.size(); ++i)
+        if (!IsFontPage(names[i])) painted[i] = &Painted(names[i], *Picture(*quads[i]));
+    const std::string& where = t.m_State;
+    auto clashAt = [&](size_t j, int px, int py) {
+        if (!painted[j]->m_Known) return false;
+        int sx = 0, sy = 0;
+        SourcePixel(*quads[j], px, py, sx, sy);
+        const demodata::stTextBox* line = LineAt(*painted[j], sx, sy);
+        if (line) t.m_Clashes.try_emplace({where, names[j], line->x, line->y}, stTextClash{where, names[j], *line, px, py});
+        return line != nullptr;
+    };
+    for (size_t g = 0; g < quads.size(); ++g) {
+        if (painted[g]) continue;
+        const headless::stDrawRecord& glyph = *quads[g];
+        ++t.m_Glyphs;
+        const float* c = glyph.corners;
+        const int x0 = int(std::floor(std::min(c[0], c[4]))), x1 = int(std::ceil(std::max(c[0], c[4])));
+        const int y0 = int(std::floor(std::min(c[1], c[5]))), y1 = int(std::ceil(std::max(c[1], c[5])));
+        for (int py = y0; py < y1; ++py)
+            for (int px = x0; px < x1; ++px) {
+                int sx = 0, sy = 0;
+                if (!SourcePixel(glyph, px, py, sx, sy) || AlphaAt(glyph, sx, sy) == 0) continue;
+                for (size_t j = g; j-- > 0;) {
+                    if (!painted[j] || !SourcePixel(*quads[j], px, py, sx, sy)) continue;
+                    if (clashAt(j, px, py) || Covers(*quads[j], sx, sy)) break;
+                }
+                for (size_t j = g + 1; j < quads.size(); ++j) {
+                    if (!painted[j] || !SourcePixel(*quads[j], px, py, sx, sy)) continue;
+                    if (clashAt(j, px, py) || Covers(*quads[j], sx, sy)) break;
+                }
+            }
+    }
+}
+
 // ---- the checkpoint flags in sight ----
 
 // A flag of a stage with a placed piece drawn over or behind its post or cloth.
@@ -257,17 +395,46 @@ void AuditFlagsInSight(const std::string& stage) {
     }
 }
 
-constexpr uint8_t kKeyEscape = 1, kKeyZ = 44, kKeyX = 45, kKeyUp = 200, kKeyDown = 208;
+// The key configuration's state, and the screen before the hub that a frame showed, for the
+// text audit.
+std::string KeyConfigState() {
+    const stKeyConfigScreen& k = g_KeyConfigScreen;
+    if (k.m_ResetState == KEY_RESET_QUESTION) return k.m_Step == 0 ? "reset asked, Yes chosen" : "reset asked, No chosen";
+    if (k.m_ResetState == KEY_RESET_DONE) return "reset done";
+    if (!k.m_Capturing) return "button " + std::to_string(k.m_Row) + " chosen";
+    return std::string(k.m_Step > 0 && !g_KeyMap[0].m_Keyboard ? "pad" : "key") + " for control " +
+           std::to_string(k.m_Step) + " asked";
+}
+std::string FrontEndState() {
+    if (g_GameMode != GAME_MODE_TITLE) return "game mode " + std::to_string(g_GameMode);
+    switch (g_TitleScreen.m_State) {
+        case TITLE_FIRST_RUN: return "notice";
+        case TITLE_KEY_CONFIG: return "key configuration: " + KeyConfigState();
+        case TITLE_MENU: return "title";
+        case TITLE_OPTIONS: return "options";
+        case TITLE_SAVE_SLOTS: return "slots";
+        default: return "title state " + std::to_string(g_TitleScreen.m_State);
+    }
+}
 
-// One frame with `key` held (0: none), its draws audited; false once the game has ended.
-bool Step(uint8_t key = 0) {
-    auto& keys = headless::CurrentInput().keys;
-    std::fill(std::begin(keys), std::end(keys), 0);
-    if (key) keys[key] = 1;
+constexpr uint8_t kKeyEscape = 1, kKeyS = 31, kKeyD = 32, kKeyZ = 44, kKeyX = 45, kKeyC = 46, kKeyUp = 200,
+                  kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208;
+
+// One frame with `key` held (0: none) and the first pad's `padBits`, its draws audited; false
+// once the game has ended.
+bool Step(uint8_t key = 0, uint32_t padBits = 0) {
+    auto& input = headless::CurrentInput();
+    std::fill(std::begin(input.keys), std::end(input.keys), 0);
+    if (key) input.keys[key] = 1;
+    input.pads[0].bits = padBits;
     if (!ProcessFrame()) return false;
     headless::ClearDrawLog();
     RunFrameBody();
     AuditFrameDraws();
+    if (g_TextAudit && g_TextAudit->m_On) {
+        g_TextAudit->m_State = FrontEndState();
+        AuditTextOnPictures();
+    }
     return true;
 }
 
@@ -292,13 +459,52 @@ bool PlayingIn(int world, int stage) {
     return InStage(STAGE_PLAY) && g_StageScene.m_ResourcesReady && g_WorldNo == world && g_StageNo == stage;
 }
 
+// One frame with the first pad's button `button` held on every other frame.
+bool PadTap(int frame, int button) { return Step(0, frame % 2 == 0 ? g_PadLayouts[0][button] : 0); }
+
+// Every state of the key configuration, each for a few frames: each button chosen, each control
+// asked for from the keyboard (the defaults given, Escape at the last, which stops the setting)
+// and from a pad, the reset's question with either answer chosen, and the reset done, which
+// leaves the default keys stored.
+void TourKeyConfig() {
+    stKeyConfigScreen& k = g_KeyConfigScreen;
+    auto press = [&](uint8_t key, const std::function<bool()>& done) {
+        Drive(60, key, 6, done);
+        Show(4);
+    };
+    Show(4);
+    for (const int row : {KEY_CONFIG_RESET, KEY_CONFIG_BACK, KEY_CONFIG_CAPTURE})
+        press(kKeyRight, [&] { return k.m_Row == row; });
+    press(kKeyZ, [&] { return k.m_Capturing != 0; });
+    static constexpr uint8_t kDefaults[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyZ, kKeyX,
+                                            kKeyZ,  kKeyX,    kKeyC,    kKeyS,     kKeyD};
+    for (int step = 0; step < 11; ++step) press(kDefaults[step], [&] { return k.m_Step > step; });
+    press(kKeyEscape, [&] { return !k.m_Capturing; });
+    press(kKeyZ, [&] { return k.m_Capturing != 0; });
+    // A pad's first button chooses the pad and goes past the directions, which its stick gives.
+    for (int button = 0; button < 8; ++button) {
+        for (int f = 0; f < 60 && k.m_Step <= 3 + button; ++f) PadTap(f, button);
+        Show(4);
+    }
+    press(kKeyEscape, [&] { return !k.m_Capturing; });
+    press(kKeyRight, [&] { return k.m_Row == KEY_CONFIG_RESET; });
+    press(kKeyZ, [&] { return k.m_ResetState == KEY_RESET_QUESTION; });
+    press(kKeyRight, [&] { return k.m_Step == 1; });
+    press(kKeyLeft, [&] { return k.m_Step == 0; });
+    press(kKeyZ, [&] { return k.m_ResetState == KEY_RESET_DONE; });
+    // The answer goes on a Decide held into its third frame.
+    for (int f = 0; f < 10 && k.m_ResetState == KEY_RESET_DONE; ++f) Step(kKeyZ);
+    Show(4);
+}
+
 // From the first start's notice through the key configuration and the options to a new game
-// in the first slot, which starts in the hub.
+// in the first slot, which starts in the hub. The text audit watches every screen on the way.
 void TourFrontEnd() {
+    g_TextAudit->m_On = true;
     g_CutAudit->m_Where = "title";
     Reach("notice", Drive(600, 0, 1, [] { return InTitle(TITLE_FIRST_RUN) && g_TitleScreen.m_ScreenAlpha >= 255; }));
     Reach("key configuration", Drive(300, kKeyZ, 20, [] { return InTitle(TITLE_KEY_CONFIG); }));
-    Show(60);
+    TourKeyConfig();
     Reach("title", Drive(600, kKeyX, 20, [] { return InTitle(TITLE_MENU); }));
     Show(90);
     Drive(120, kKeyUp, 20, [] { return g_TitleScreen.m_MenuCursor == TITLE_ITEM_OPTIONS; });
@@ -308,6 +514,7 @@ void TourFrontEnd() {
     Drive(120, kKeyDown, 20, [] { return g_TitleScreen.m_MenuCursor == TITLE_ITEM_START; });
     Reach("slots", Drive(300, kKeyZ, 20, [] { return InTitle(TITLE_SAVE_SLOTS); }));
     Show(60);
+    g_TextAudit->m_On = false;
     g_CutAudit->m_Where = "1-0";
     Reach("hub", Drive(900, kKeyZ, 20, [] { return PlayingIn(1, 0); }));
 }
@@ -466,7 +673,11 @@ protected:
         g_CutAudit = &s_Cuts;
         g_HiddenFlags = &s_HiddenFlags;
         g_FlagsSeen = 0;
+        g_TextAudit = &s_Text;
+        demodata::OpenDemoFont({}, s_Text.m_Face, s_Text.m_FaceError);
+        headless::SetPadCount(1);  // for the key configuration's pad states
         RunApplication(Tour);
+        g_TextAudit = nullptr;
         s_FlagsSeen = g_FlagsSeen;
         g_StageDrawOrder = nullptr;
         g_StageDrawViews = nullptr;
@@ -482,7 +693,9 @@ protected:
     static stCutAudit s_Cuts;
     static std::vector<stHiddenFlag> s_HiddenFlags;
     static int s_FlagsSeen;
+    static stTextAudit s_Text;
 };
+stTextAudit DemoStageDraw::s_Text;
 std::vector<stDrawnStage> DemoStageDraw::s_Order;
 std::map<stDrawnStage, stStageView> DemoStageDraw::s_Views;
 stCutAudit DemoStageDraw::s_Cuts;
@@ -570,5 +783,34 @@ TEST_F(DemoStageDraw, NoTwoPiecesCutForDifferentThingsShareAPixel) {
     EXPECT_EQ(s_Cuts.m_Overlaps.size(), 0u);
 }
 
-}  // namespace
+// The text the game writes on the screens before the hub (the key configuration's bindings and
+// its prompt for each control) runs through no line of text painted into their pictures, in any
+// state of the key configuration (its help once lay where the prompt is written).
+TEST_F(DemoStageDraw, TheGamesTextBeforeTheHubRunsThroughNoTextPaintedIntoItsPictures) {
+    ASSERT_EQ(s_Text.m_FaceError, "");
+    std::set<std::string> states{"notice", "title", "options", "slots"};
+    for (const char* state : {"button 0 chosen", "button 1 chosen", "button 2 chosen", "reset asked, Yes chosen",
+                              "reset asked, No chosen", "reset done"})
+        states.insert(std::string("key configuration: ") + state);
+    for (int step = 0; step < KEY_CONFIG_CONTROLS; ++step) {
+        states.insert("key configuration: key for control " + std::to_string(step) + " asked");
+        if (step >= 4) states.insert("key configuration: pad for control " + std::to_string(step) + " asked");
+    }
+    for (const std::string& state : states) EXPECT_TRUE(s_Text.m_States.count(state)) << "never audited: " << state;
+    EXPECT_GT(s_Text.m_Glyphs, 500) << "the key configuration writes its bindings and prompts";
+    // The key configuration's frame and the title's picture behind it both hold painted text.
+    for (const char* picture : {"img/system/config.png", "img/system/title_bg.png"}) {
+        SCOPED_TRACE(picture);
+        ASSERT_TRUE(s_Text.m_Pictures.count(picture)) << "never drawn with the game's text";
+        EXPECT_FALSE(s_Text.m_Pictures.at(picture).m_Text.empty());
+    }
+    for (const auto& [picture, painted] : s_Text.m_Pictures)
+        EXPECT_TRUE(painted.m_Known) << picture << " differs from the demo's painting: where its text lies is unknown";
+    for (const auto& [key, c] : s_Text.m_Clashes)
+        ADD_FAILURE() << c.m_Where << ": the game's text at " << c.m_X << "," << c.m_Y << " runs through the line at ("
+                      << c.m_Line.x << ", " << c.m_Line.y << ", " << c.m_Line.w << " x " << c.m_Line.h << ") of "
+                      << c.m_Picture;
+    EXPECT_EQ(s_Text.m_Clashes.size(), 0u);
+}
 
+}  // namespace

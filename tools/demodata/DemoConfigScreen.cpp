@@ -1,6 +1,8 @@
 #include "demodata/DemoConfigScreen.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace demodata {
 
@@ -29,9 +31,93 @@ void PaintOptionsFrame(cFontFace& face, encode::stRgbaImage& image) {
     for (int r = 0; r < 7; ++r) {
         const int top = y + 132 - 52 + 65 * r;
         DrawLabel(face, image, x + 10, top + 10, 240, 47, rows[r], rows[r], kText, 18);
-        if (r < 3) FillRect(image, x + 669 - 367, top + 30, 200 + 19, 6, {200, 200, 200, 255});  // the bar
+        // A volume's bar runs through the middle of its knob (drawn at y 160 + 65 row on the screen,
+        // 27 high) from the knob's place at 0 to its place at 100.
+        if (r < 3) FillRect(image, x + 669 - 367, top + 160 - 132 + 11, 200 + 19, 6, {200, 200, 200, 255});
     }
     DrawLabel(face, image, x + 535 - 367, y + 609 - 52, 211, 40, "BACK", "BACK", kText, 18);
+}
+
+// The controller picture on the key configuration's frame, (dx, dy) from the screen to the
+// sheet: each control the pointer's tip marks (its places on the screen plus one) is a part of
+// the pad there: the cross at 754, 349 with its four arms, the face buttons at 858, 351
+// (Decide, Magic), 873, 371 (Cancel, Jump) and 889, 351 (Walk), Menu's button at 828, 351 and
+// the shoulders under 754, 301 (Release) and 873, 301 (Change).
+void PaintController(encode::stRgbaImage& image, int dx, int dy) {
+    const stColour body{90, 96, 124, 255}, edge{20, 20, 30, 255}, part{200, 205, 225, 255};
+    auto rounded = [&](int x, int y, int w, int h, stColour colour) {
+        const int r = std::min(w, h) / 2;
+        FillRect(image, dx + x + r, dy + y, w - 2 * r, h, colour);
+        FillRing(image, dx + x, dy + y, 2 * r, h, 0, colour);
+        FillRing(image, dx + x + w - 2 * r, dy + y, 2 * r, h, 0, colour);
+    };
+    for (const int left : {734, 853}) {  // the shoulders, behind the body
+        rounded(left - 1, 295, 42, 16, edge);
+        rounded(left, 296, 40, 14, part);
+    }
+    // Within the reset's dialog's width (x 368 to 913), which covers it.
+    rounded(724, 310, 188, 84, edge);
+    rounded(726, 312, 184, 80, body);
+    FillRect(image, dx + 754 - 6, dy + 349 - 19, 12, 38, edge);  // the cross
+    FillRect(image, dx + 754 - 19, dy + 349 - 6, 38, 12, edge);
+    FillRect(image, dx + 754 - 5, dy + 349 - 18, 10, 36, part);
+    FillRect(image, dx + 754 - 18, dy + 349 - 5, 36, 10, part);
+    for (const auto& [bx, by] : {std::pair{858, 351}, {873, 371}, {889, 351}, {873, 331}}) {
+        FillRing(image, dx + bx - 8, dy + by - 8, 16, 16, 0, edge);
+        FillRing(image, dx + bx - 7, dy + by - 7, 14, 14, 0, part);
+    }
+    rounded(828 - 8, 351 - 4, 16, 8, edge);
+    rounded(828 - 7, 351 - 3, 14, 6, part);
+}
+
+// The pad's pointer, 42 square: an arrow whose tip is the box's top-left corner, yellow with a
+// dark edge so that it stands out on the controller picture.
+void PaintPointer(encode::stRgbaImage& image, int x, int y) {
+    constexpr int kSize = 42, kEdge = 2;
+    encode::stRgbaImage arrow = MakeCanvas(kSize, kSize, {0, 0, 0, 0});
+    const stColour fill{255, 220, 60, 255}, edge{20, 20, 30, 255};
+    FillTriangle(arrow, 2, 2, 2, 32, 23, 23, fill);  // the head
+    FillTriangle(arrow, 9, 24, 15, 38, 20, 35, fill);  // the tail
+    FillTriangle(arrow, 9, 24, 20, 35, 14, 21, fill);
+    encode::stRgbaImage outlined = arrow;
+    auto filled = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < kSize && py < kSize && arrow.rgba[(size_t(py) * kSize + px) * 4 + 3] != 0;
+    };
+    for (int py = 0; py < kSize; ++py)
+        for (int px = 0; px < kSize; ++px) {
+            if (filled(px, py)) continue;
+            bool near = false;
+            for (int oy = -kEdge; oy <= kEdge && !near; ++oy)
+                for (int ox = -kEdge; ox <= kEdge && !near; ++ox) near = filled(px + ox, py + oy);
+            if (near) FillRect(outlined, px, py, 1, 1, edge);
+        }
+    FillRect(image, x, y, kSize, kSize, {0, 0, 0, 0});
+    CopyRect(outlined, 0, 0, kSize, kSize, image, x, y);
+}
+
+// A volume's knob, 19 x 27: a rounded grip that the bar runs through, with three ridges.
+void PaintKnob(encode::stRgbaImage& image, int x, int y) {
+    constexpr int w = 19, h = 27;
+    FillRect(image, x, y, w, h, {0, 0, 0, 0});
+    FillRect(image, x + 2, y, w - 4, h, {20, 20, 30, 255});
+    FillRect(image, x, y + 2, w, h - 4, {20, 20, 30, 255});
+    FillRect(image, x + 1, y + 1, w - 2, h - 2, {20, 20, 30, 255});
+    FillRect(image, x + 2, y + 2, w - 4, h - 4, {235, 235, 245, 255});
+    for (const int ridge : {9, 13, 17}) FillRect(image, x + 5, y + ridge, w - 10, 1, {110, 110, 130, 255});
+}
+
+// The volume's digits, 12 x 19 each, written side by side: plain white figures with no box (a
+// pixel bolder than the face, which is thin at this size), so that two or three of them read as
+// one number.
+void PaintVolumeDigits(cFontFace& face, encode::stRgbaImage& image, int x, int y) {
+    face.SetPixelSize(18);
+    for (int d = 0; d < 10; ++d) {
+        const std::u32string digit(1, U'0' + d);
+        const int left = x + 12 * d;
+        FillRect(image, left, y, 12, 19, {0, 0, 0, 0});
+        const int pen = left + (12 - face.TextWidth(digit) - 1) / 2;
+        for (const int bold : {0, 1}) face.DrawText(image, pen + bold, y + 16, digit, {255, 255, 255, 255});
+    }
 }
 
 // The key configuration's frame: its three buttons under its cursor (screen x 336 + 198 row,
@@ -50,12 +136,14 @@ void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
     for (int i = 0; i < 12; ++i)
         DrawLabel(face, image, x + 366 - 356, y + 174 + 35 * i - 52 + 4, 150, 35, kControls[i], kControls[i],
                   {200, 220, 255, 255}, 18);
-    // Under the bindings, the keys that work the screen, for a newcomer sent here at the first start.
-    DrawLabel(face, image, x + 10, y + 610 - 52, w - 20, 24, "Left / Right choose, Z (Decide) presses", "Z", kHint, 17);
-    DrawLabel(face, image, x + 10, y + 636 - 52, w - 20, 24, "X (Cancel) goes back", "X", kHint, 17);
-    // The controller picture, framing the pointer's places (x 738-930, y 300-412 on screen).
-    OutlineRect(image, x + 730 - 356, y + 290 - 52, 200, 130, {255, 220, 120, 255});
-    DrawLabel(face, image, x + 730 - 356, y + 290 - 52 + 100, 200, 30, "pad", "pad", kText, 14);
+    // The keys that work the screen, for a newcomer sent here at the first start, above the
+    // buttons' cursor (y 111): the one band of the frame where the screen writes nothing in any
+    // state. The capture prompt (y 640 down) and the dialog (y 178 to 544) take the rest.
+    DrawLabel(face, image, x + 10, y + 58 - 52, w - 20, 24,
+              "Left / Right choose, Z (Decide) presses, X (Cancel) goes back", "Z", kHint, 16);
+    DrawLabel(face, image, x + 10, y + 82 - 52, w - 20, 24, "SET KEYS: press the key for each row as it is marked",
+              "keys", kHint, 16);
+    PaintController(image, x - 356, y - 52);
 }
 
 }  // namespace
@@ -66,14 +154,10 @@ void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
     FillRect(image, 0, 0, 756, 720, {30, 40, 70, 255});
     OutlineRect(image, 0, 0, 756, 720, kText);
     static constexpr stPiece kPieces[] = {
-        {967, 650, 19, 27, "knob"},
-        {1008, 628, 10, 10, "dim"},
         {1028, 626, 125, 43, "ON"},
         {1153, 626, 125, 43, "OFF"},
         {756, 607, 125, 43, "WALK: HOLD"},
         {881, 607, 125, 43, "WALK: TOGGLE"},
-        {986, 650, 42, 42, "pointer"},
-        {1278, 626, 545, 366, "dialog"},
         {0, 829, 321, 64, "Reset the keys?"},
         {0, 893, 321, 64, "Keys reset."},
         {332, 787, 128, 51, "YES"},
@@ -87,7 +171,13 @@ void PaintConfigScreenPieces(cFontFace& face, encode::stRgbaImage& image) {
     PaintCursorCut(image, 0, 720, 584, 67, "row cursor");
     PaintCursorCut(image, 756, 650, 211, 67, "cursor");
     PaintCursorCut(image, 0, 787, 332, 42, "prompt");
-    for (int d = 0; d < 10; ++d) PaintCut(face, image, 1006 + 12 * d, 607, 12, 19, std::to_string(d));
+    // The veil the options stretch over a stage or the world map behind them: an even dark
+    // wash, which a captioned box stretched to the screen was not.
+    FillRect(image, 1008, 628, 10, 10, {0, 0, 0, 170});
+    PaintPanelCut(image, 1278, 626, 545, 366);  // the reset's dialog
+    PaintKnob(image, 967, 650);
+    PaintPointer(image, 986, 650);
+    PaintVolumeDigits(face, image, 1006, 607);
     PaintOptionsFrame(face, image);
     PaintKeyConfigFrame(face, image);
 }

@@ -22,7 +22,9 @@ constexpr std::array<const char*, 3> kFontCandidates = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
-bool OpenFace(const std::filesystem::path& wanted, cFontFace& face, std::string& error) {
+}  // namespace
+
+bool OpenDemoFont(const std::filesystem::path& wanted, cFontFace& face, std::string& error) {
     if (!wanted.empty()) {
         if (face.Open(wanted)) return true;
         error = "cannot open the font " + wanted.string();
@@ -33,8 +35,6 @@ bool OpenFace(const std::filesystem::path& wanted, cFontFace& face, std::string&
     error = "no usable font found (install fonts-noto-cjk or fonts-dejavu-core)";
     return false;
 }
-
-}  // namespace
 
 std::string DemoArchiveFingerprint(const std::filesystem::path& archive) {
     struct stat st {};
@@ -48,7 +48,7 @@ std::string DemoArchiveFingerprint(const std::filesystem::path& archive) {
 bool GenerateDemoData(const stDemoDataOptions& options, stDemoDataReport& report) {
     report = {};
     cFontFace face;
-    if (!OpenFace(options.m_FontFile, face, report.m_Error)) return false;
+    if (!OpenDemoFont(options.m_FontFile, face, report.m_Error)) return false;
 
     FileMap files;
     if (!AddSpriteSheets(face, files, report)) return false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "demodata/Encode.h"
+
 namespace demodata {
 
 struct stDemoDataOptions {
@@ -95,6 +97,12 @@ bool AddSpriteSheets(cFontFace& face, FileMap& files, stDemoDataReport& report);
 void AddChipSets(cFontFace& face, FileMap& files, stDemoDataReport& report);
 // Every single image the slot table and the stage backgrounds load.
 void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report);
+// One of those images, as AddSingleImages paints it (a path it does not know gets a plain
+// placeholder).
+encode::stRgbaImage PaintSinglePicture(cFontFace& face, const std::string& path);
+// Opens the font the demo is painted with: `wanted`, or when empty the first of the Debian
+// fonts that is installed; false with `error` when none opens.
+bool OpenDemoFont(const std::filesystem::path& wanted, cFontFace& face, std::string& error);
 // Sound effects, voices and music.
 void AddSounds(FileMap& files, stDemoDataReport& report);
 // "stage/W_S.dsm" from every layout "W_S.txt" of the folder (empty: the source tree's).

@@ -19,23 +19,6 @@ void GrowTo(encode::stRgbaImage& image, int w, int h) {
     image = std::move(canvas);
 }
 
-// A triangle given by its three corners, filled.
-void FillTriangle(encode::stRgbaImage& image, double ax, double ay, double bx, double by, double cx, double cy,
-                  stColour colour) {
-    const int left = int(std::floor(std::min({ax, bx, cx}))), right = int(std::ceil(std::max({ax, bx, cx})));
-    const int top = int(std::floor(std::min({ay, by, cy}))), bottom = int(std::ceil(std::max({ay, by, cy})));
-    auto side = [](double x0, double y0, double x1, double y1, double px, double py) {
-        return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
-    };
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double d0 = side(ax, ay, bx, by, px, py), d1 = side(bx, by, cx, cy, px, py),
-                         d2 = side(cx, cy, ax, ay, px, py);
-            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) FillRect(image, x, y, 1, 1, colour);
-        }
-}
-
 // ---- img/dot/object.png ----
 
 // The checkpoint flag, look k at (65 k, 560, 65, 51): a post at the object's x with a cloth

@@ -387,6 +387,21 @@ encode::stRgbaImage PaintMagicSheet(cFontFace& face) {
 
 }  // namespace
 
+encode::stRgbaImage PaintSinglePicture(cFontFace& face, const std::string& path) {
+    encode::stRgbaImage image;
+    if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image) &&
+        !PaintCollectionImage(face, path, image))
+        image = path == "img/system/wipe.png"       ? PaintWipe()
+                : path == "img/system/main_set.png" ? PaintMainSet(face)
+                : path == "img/system/magic.png"    ? PaintMagicSheet(face)
+                : IsEffectSheet(path)               ? encode::stRgbaImage{}
+                : path == "img/dot/kaliso.png"      ? PaintPlayerSheet(face)
+                                                    : PaintSingleImage(face, path);
+    PaintEffectCuts(face, path, image);
+    PaintObjectCuts(face, path, image);
+    return image;
+}
+
 void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) {
     std::set<std::string> paths{"img/system/loading.png", "img/system/wipe.png", "img/addeffect.png"};
     for (const stSpriteSlotLoad& load : SpriteSlotLoads())
@@ -394,18 +409,7 @@ void AddSingleImages(cFontFace& face, FileMap& files, stDemoDataReport& report) 
     for (const stStageBackgroundSource& bg : StageBackgroundSources())
         if (bg.m_Image) paths.insert(kit::ToUtf8(bg.m_Image));
     for (const std::string& path : paths) {
-        encode::stRgbaImage image;
-        if (!PaintStageScreenImage(face, path, image) && !PaintTitleScreenImage(face, path, image) &&
-            !PaintCollectionImage(face, path, image))
-            image = path == "img/system/wipe.png"       ? PaintWipe()
-                    : path == "img/system/main_set.png" ? PaintMainSet(face)
-                    : path == "img/system/magic.png"    ? PaintMagicSheet(face)
-                    : IsEffectSheet(path)               ? encode::stRgbaImage{}
-                    : path == "img/dot/kaliso.png"      ? PaintPlayerSheet(face)
-                                                        : PaintSingleImage(face, path);
-        PaintEffectCuts(face, path, image);
-        PaintObjectCuts(face, path, image);
-        files[path] = encode::EncodePng(image);
+        files[path] = encode::EncodePng(PaintSinglePicture(face, path));
         ++report.m_SingleImages;
     }
 }

@@ -43,7 +43,6 @@ encode::stRgbaImage PaintTitleSet(cFontFace& face) {
         {0, 905, 971, 111, "slot"},
         {971, 931, 388, 91, "NO DATA"},
         {884, 632, 82, 24, "DATA"},
-        {971, 565, 546, 366, "dialog"},
         {1517, 677, 340, 70, "Overwrite this slot?"},
         {1517, 747, 340, 70, "Delete this slot?"},
         {1517, 817, 340, 70, "Copied."},
@@ -58,6 +57,7 @@ encode::stRgbaImage PaintTitleSet(cFontFace& face) {
         {1517, 649, 344, 28, "Choose a slot: press Z (Decide)"},
         {938, 855, 14, 23, ":"},
     };
+    PaintPanelCut(image, 971, 565, 546, 366);  // the copy and delete dialog
     PaintBoxes(face, image, kBoxes, std::size(kBoxes));
     // The chosen title button (the row at y 110) says which key presses it, under its name.
     for (const stBox& b : kBoxes) {

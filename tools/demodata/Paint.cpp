@@ -137,6 +137,7 @@ int cFontFace::TextWidth(std::u32string_view text) {
 
 void cFontFace::DrawText(encode::stRgbaImage& canvas, int x, int baseline, std::u32string_view text, stColour colour) {
     stGlyphBitmap g;
+    int left = canvas.width, top = canvas.height, right = 0, bottom = 0;
     for (char32_t c : text) {
         if (!Render(c, g)) continue;
         for (int row = 0; row < g.rows; ++row) {
@@ -146,6 +147,9 @@ void cFontFace::DrawText(encode::stRgbaImage& canvas, int x, int baseline, std::
                 const int px = x + g.left + col;
                 if (px < 0 || px >= canvas.width) continue;
                 const int a = g.coverage[static_cast<size_t>(row) * g.width + col] * colour.a / 255;
+                if (a == 0) continue;
+                left = std::min(left, px), right = std::max(right, px + 1);
+                top = std::min(top, py), bottom = std::max(bottom, py + 1);
                 uint8_t* p = &canvas.rgba[(static_cast<size_t>(py) * canvas.width + px) * 4];
                 p[0] = static_cast<uint8_t>((colour.r * a + p[0] * (255 - a)) / 255);
                 p[1] = static_cast<uint8_t>((colour.g * a + p[1] * (255 - a)) / 255);
@@ -155,6 +159,7 @@ void cFontFace::DrawText(encode::stRgbaImage& canvas, int x, int baseline, std::
         }
         x += g.advance;
     }
+    if (m_TextBoxes && left < right) m_TextBoxes->push_back({left, top, right - left, bottom - top});
 }
 
 namespace {
@@ -233,10 +238,32 @@ void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, 
 
 namespace demodata {
 
+void PaintPanelCut(encode::stRgbaImage& image, int x, int y, int w, int h) {
+    FillRect(image, x, y, w, h, {36, 44, 76, 255});
+    OutlineRect(image, x, y, w, h, {0, 0, 0, 255});
+    OutlineRect(image, x + 1, y + 1, w - 2, h - 2, {200, 220, 255, 255});
+}
+
 void PaintCursorCut(encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view key) {
     const stColour edge = KeyColour(key);
     FillRect(image, x, y, w, h, {0, 0, 0, 0});
     for (int i = 0; i < kCursorEdge; ++i) OutlineRect(image, x + i, y + i, w - 2 * i, h - 2 * i, edge);
+}
+
+void FillTriangle(encode::stRgbaImage& image, double ax, double ay, double bx, double by, double cx, double cy,
+                  stColour colour) {
+    const int left = int(std::floor(std::min({ax, bx, cx}))), right = int(std::ceil(std::max({ax, bx, cx})));
+    const int top = int(std::floor(std::min({ay, by, cy}))), bottom = int(std::ceil(std::max({ay, by, cy})));
+    auto side = [](double x0, double y0, double x1, double y1, double px, double py) {
+        return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
+    };
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double d0 = side(ax, ay, bx, by, px, py), d1 = side(bx, by, cx, cy, px, py),
+                         d2 = side(cx, cy, ax, ay, px, py);
+            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) FillRect(image, x, y, 1, 1, colour);
+        }
 }
 
 void FillRing(encode::stRgbaImage& image, int x, int y, int w, int h, int inner, stColour colour, double openRight) {

@@ -43,6 +43,11 @@ struct stGlyphBitmap {
     std::vector<uint8_t> coverage;
 };
 
+// Where a line of text landed on a canvas: the box round the pixels its glyphs covered.
+struct stTextBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // A FreeType face at one pixel size at a time.
 class cFontFace {
 public:
@@ -59,10 +64,14 @@ public:
     int TextWidth(std::u32string_view text);
     // Draws text with its baseline at y, blending the glyphs' coverage over the canvas.
     void DrawText(encode::stRgbaImage& canvas, int x, int baseline, std::u32string_view text, stColour colour);
+    // While set, every line DrawText writes adds its box (in the canvas's pixels) here: the draw
+    // test learns from a picture painted again where it holds text. nullptr: nothing is kept.
+    void KeepTextBoxes(std::vector<stTextBox>* boxes) { m_TextBoxes = boxes; }
 
 private:
     FT_Library m_Library = nullptr;
     FT_Face m_Face = nullptr;
+    std::vector<stTextBox>* m_TextBoxes = nullptr;
 };
 
 // Writes `text` centred on the rectangle, wrapped at '_', '/' and spaces (and inside words
@@ -75,10 +84,17 @@ bool DrawLabel(cFontFace& face, encode::stRgbaImage& canvas, int x, int y, int w
 // One captioned box, in a colour of its own, where drawing code cuts a rectangle of a sheet.
 void PaintCut(cFontFace& face, encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view caption);
 
+// A dialog's panel: a dark plate with a light edge, plain under the question and answers drawn
+// on it.
+void PaintPanelCut(encode::stRgbaImage& image, int x, int y, int w, int h);
+
 // A cursor: a frame of its own colour (chosen by `key`) around a clear middle, so that what it
 // marks stays readable beneath it.
 inline constexpr int kCursorEdge = 4;
 void PaintCursorCut(encode::stRgbaImage& image, int x, int y, int w, int h, std::string_view key);
+// A triangle given by its three corners, filled.
+void FillTriangle(encode::stRgbaImage& image, double ax, double ay, double bx, double by, double cx, double cy,
+                  stColour colour);
 // A ring (a disc when `inner` is 0) filling the rectangle's inscribed circle from radius
 // `inner` outwards; the corners stay as they were. With `openRight` degrees, the part within
 // that angle above and below the centre's right stays as it was too.
