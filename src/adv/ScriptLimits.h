@@ -16,19 +16,21 @@
 //   read with every element they charge. So a stretch ends within the limit plus one step:
 //   one instruction, one element, or one call of the engine that loops over nothing the
 //   script chose. Every such step is bounded by the cap or by the loader's limit. The
-//   costliest we know of, measured (bench_script_steps, one core of a machine of 2026):
-//   comparing a string of 32 MB of NUL bytes (the longest the cap lets a script build) with
-//   itself, which Lua does piece by piece between NULs, 0.2 s; loadfile of the largest script
-//   file (8 MB of statements) 0.3 s; load of 16 MB of statements 0.25 s; the largest growth of
-//   a table the cap allows 0.1 to 0.2 s; a full collection of the capped heap 10 ms. Each is
-//   under half a second there, and would be up to twice that on a core half as fast.
+//   costliest we know of, measured (bench_script_steps, one core of a busy machine of 2026,
+//   over several runs): comparing a string of 32 MB of NUL bytes (the longest the cap lets a
+//   script build) with itself, which Lua does piece by piece between NULs, 0.18 to 0.23 s;
+//   load of 16 MB of statements 0.25 to 0.35 s; loadfile of the largest script file (8 MB of
+//   statements) 0.29 to 0.32 s; the largest growth of a table the cap allows 0.1 to 0.2 s; a
+//   full collection of the capped heap 10 ms. Each is under half a second there, and could be
+//   up to twice that on a core half as fast.
 //   The one known exception: Lua 5.3 hashes a long string (over 40 bytes) from some 32 of its
 //   bytes, so keys that differ only between those bytes all fall into one chain, where each
 //   lookup compares a key with every one before it. Growing a table of such keys puts every
 //   key in anew in one instruction, at about the cost of building the table, which can have
 //   been spread over many frames: 8,192 keys of 4 KB, a stretch of some 0.3 s each at 200 keys
-//   a frame, then one instruction of 2.3 s (measured here) to 6.2 s (keys that share more of
-//   their bytes); the cost grows with the square of the number of keys.
+//   a frame, then one instruction of 2.3 to 4.3 s (measured here, keys that differ in their
+//   middle) or 6.2 s (keys that share more of their bytes); the cost grows with the square of
+//   the number of keys.
 // - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
 //   raises its "not enough memory" error inside the script. A spent budget refuses nothing:
 //   the stop comes at the next instruction, with the script's line.
