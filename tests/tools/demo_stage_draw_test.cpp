@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -303,9 +305,15 @@ void AuditTextOnPictures() {
     for (const headless::stDrawRecord& r : log) {
         if (r.kind != headless::stDrawRecord::Quad || !r.pixels) continue;
         quads.push_back(&r);
-        for (const size_t part : {size_t(r.pixels), size_t(r.srcX), size_t(r.srcY), size_t(r.srcW), size_t(r.srcH),
-                                  size_t(r.blendMode), size_t(r.blendParam >= 255), size_t(r.corners[0]),
-                                  size_t(r.corners[1]), size_t(r.corners[4]), size_t(r.corners[5])})
+        // The corners by their bits: a corner may lie left of or above the screen.
+        const auto bits = [](float f) {
+            uint32_t u = 0;
+            std::memcpy(&u, &f, sizeof u);
+            return size_t{u};
+        };
+        for (const size_t part : {reinterpret_cast<size_t>(r.pixels), size_t(r.srcX), size_t(r.srcY), size_t(r.srcW),
+                                  size_t(r.srcH), size_t(r.blendMode), size_t(r.blendParam >= 255), bits(r.corners[0]),
+                                  bits(r.corners[1]), bits(r.corners[4]), bits(r.corners[5])})
             signature = signature * 1000003u ^ part;
     }
     t.m_States.insert(t.m_State);
