@@ -309,16 +309,18 @@ TEST(ScriptBudget, CaughtErrorsAreCharged) {
 }
 
 // loadfile is charged for the text it compiles, as load is: a loop of it over a script of a
-// megabyte (a comment) ends on the budget within some hundred and fifty calls, where the
-// charge for the call alone would pay for ten thousand (and leave the stop to the clock).
+// megabyte (a comment), on a budget of a million units, ends on the budget within some
+// fifteen calls, where the charge for the call alone would pay for a thousand (and leave the
+// stop to the clock).
 TEST(ScriptBudget, LoadfileIsChargedForWhatItCompiles) {
     testsupport::TalkData data;
     data.Archive("talk/script/big.lua", "--" + std::string(size_t{1} << 20, '-'));
     const auto run =
-        script_limits::RunScene(data, "n = 0 while true do loadfile('talk/script/big.lua') n = n + 1 end");
+        script_limits::RunScene(data, "n = 0 while true do loadfile('talk/script/big.lua') n = n + 1 end",
+                                [](testsupport::TestTalkLayer& layer) { layer.m_Limits.SetBudget(1'000'000); });
     EXPECT_TRUE(run.m_Layer->IsFinished());
     EXPECT_TRUE(script_limits::BudgetStop(run.FirstLine())) << run.m_Report;
-    EXPECT_LT(std::stol(run.Global("n")), 200);
+    EXPECT_LT(std::stol(run.Global("n")), 20);
 }
 
 // Running out of memory ends the scene; what the script kept stays within the cap, and the
