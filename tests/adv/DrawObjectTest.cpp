@@ -7,6 +7,7 @@
 
 #include "adv/DrawObject.h"
 #include "adv/TextLayout.h"
+#include "adv/zemzemADVDrawLayer.h"
 #include "support/RecordingTalkBackEnds.h"
 
 namespace draw_object_test {
@@ -231,7 +232,7 @@ protected:
     stMessageLayout m_Layout;
     std::vector<stRecordedTalkDraw> m_Drawn;
     RecordingFont m_Font{m_Drawn};
-    CADVRect m_Clip{320, 520, 655, 160};
+    CADVRect m_Clip = zemzemADVDrawLayer::kMessageClip;
 };
 
 TEST_F(Message, LettersShowOneAFrameAndTheMessageCompletesOnTheSixthStep) {

@@ -8,14 +8,15 @@
 
 #include "adv/AdvAllocator.h"
 #include "adv/TextLayout.h"
+#include "adv/zemzemADVDrawLayer.h"
 #include "support/FakeTalkFont.h"
 
 using testsupport::FakeTalkFont;
 
 namespace {
 
-// The message body's clip and position on the talk screen.
-const CADVRect kClip(320, 520, 655, 160);
+// The message body's clip on the talk screen, and a position for it.
+const CADVRect kClip = zemzemADVDrawLayer::kMessageClip;
 const CADVPoint kPos(318, 500);
 // The first line sits one ruby height below the position.
 constexpr float kLine0 = 512;
