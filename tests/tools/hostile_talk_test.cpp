@@ -297,6 +297,13 @@ void ExpectPlayedToTheEnd(const stPictureRun& run, int frames) {
     EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":" + std::to_string(frames) + ",\"log_errors\":0}");
 }
 
+// The log told of a refused picture once, in a line that says `saying`.
+void ExpectOneRefusal(const stPictureRun& run, const std::string& saying) {
+    const std::vector<std::string> refused = run.Refusals();
+    ASSERT_EQ(refused.size(), 1u) << run.m_Log;
+    EXPECT_NE(refused[0].find(saying), std::string::npos) << refused[0];
+}
+
 }  // namespace hostile_pictures
 
 // A picture larger than the session may hold, however small its file (8192 x 8192: 256 MB
@@ -321,10 +328,7 @@ TEST(HostileTalkPictures, APictureOrFileLargerThanTheBoundIsRefused) {
                                       "while true do g_ADVObject:wait(1) end");
         const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
         hostile_pictures::ExpectPlayedToTheEnd(run, 120);
-        const std::vector<std::string> refused = run.Refusals();
-        ASSERT_EQ(refused.size(), 1u) << run.m_Log;
-        EXPECT_NE(refused[0].find("talk pictures: talk/bg/" + std::string(file) + " ("), std::string::npos)
-            << refused[0];
+        hostile_pictures::ExpectOneRefusal(run, "talk pictures: talk/bg/" + std::string(file) + " (");
     }
 }
 
@@ -369,9 +373,7 @@ TEST(HostileTalkPictures, PicturesTheSetUpCachedCountWhenTheSceneHoldsThem) {
                                   "while true do g_ADVObject:wait(1) end");
     const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
     hostile_pictures::ExpectPlayedToTheEnd(run, 120);
-    const std::vector<std::string> refused = run.Refusals();
-    ASSERT_EQ(refused.size(), 1u) << run.m_Log;
-    EXPECT_NE(refused[0].find("not loaded in talk/script/scenario/talk_01.lua"), std::string::npos) << refused[0];
+    hostile_pictures::ExpectOneRefusal(run, "not loaded in talk/script/scenario/talk_01.lua");
 }
 
 // A loop of 8 KB lines: the scene writes its allowance and one line that says the rest is
