@@ -121,6 +121,10 @@ public:
     // For tests that must tell the budget's stop from the clock's, and for the fuzzers, whose
     // inputs must each end in milliseconds.
     void SetTimeLimit(std::chrono::milliseconds limit) { m_TimeLimit = limit; }
+    // The time limit of every account made after the call (the replay tool's --script-clock).
+    // Tests of what the budget stops give the clock far more than any machine needs, so that
+    // a slow or busy machine (the sanitizers' run) cannot hand the budget's stop to the clock.
+    static void SetDefaultTimeLimit(std::chrono::milliseconds limit) { s_DefaultTimeLimit = limit; }
     void SetBudget(int64_t units) { m_Budget = units; }
     int64_t Budget() const { return m_Budget; }
 
@@ -152,7 +156,8 @@ private:
     void Spend(bool overTime);
 
     size_t m_Cap;
-    std::chrono::milliseconds m_TimeLimit = kTimeLimit;
+    static inline std::chrono::milliseconds s_DefaultTimeLimit = kTimeLimit;
+    std::chrono::milliseconds m_TimeLimit = s_DefaultTimeLimit;
     int64_t m_Budget = kInstructionBudget;
     size_t m_Used = 0;
     int m_Exempt = 0;          // engine sections open

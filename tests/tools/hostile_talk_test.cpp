@@ -187,13 +187,15 @@ std::string ReadText(const std::filesystem::path& path) {
     return s.str();
 }
 
-// 120 frames of stage 1-1 with talk scene 1 started, on the demo data with one loose script.
-stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const std::string& source) {
+// 120 frames of stage 1-1 with talk scene 1 started, on the demo data with one loose script;
+// `replayArgs` are added to the replay's.
+stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const std::string& source,
+                const std::string& replayArgs = "") {
     std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
     dir.WriteFile("data_ps4/talk/script/" + file, "\xEF\xBB\xBF" + source + "\n");
     const std::filesystem::path out = dir / "out.jsonl", err = dir / "err.txt";
     const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() +
-                            " --stage 1-1 --talk 1 --frames 120 > " + out.string() + " 2> " + err.string();
+                            " --stage 1-1 --talk 1 --frames 120 " + replayArgs + " > " + out.string() + " 2> " + err.string();
     stRun run;
     run.m_End = testsupport::RunShell(cmd);
     std::istringstream lines(ReadText(out));
@@ -216,8 +218,14 @@ class HostileTalkScript : public ::testing::TestWithParam<hostile_talk::stCase> 
 
 TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
     const hostile_talk::stCase& c = GetParam();
+    // Only what the budget cannot see is left to the clock. A script the budget must stop has
+    // a clock of a minute, so that the sanitizers' slow allocations on a busy machine cannot
+    // pass its stop to the clock, while work the budget missed still meets it.
+    const char* clock = "(stopped by the clock)";
+    const bool budgetStops = !std::strstr(c.m_Error, clock);
     testsupport::TempDir dir;
-    const hostile_talk::stRun run = hostile_talk::RunScript(dir, c.m_File, c.m_Source);
+    const hostile_talk::stRun run =
+        hostile_talk::RunScript(dir, c.m_File, c.m_Source, budgetStops ? "--script-clock 60000" : "");
     ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
     ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
     EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
@@ -227,9 +235,7 @@ TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
     EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
     const std::string first = run.m_Err.substr(0, run.m_Err.find('\n'));
     EXPECT_NE(first.find(c.m_Error), std::string::npos) << first;
-    // Only what the budget cannot see is left to the clock.
-    const char* clock = "(stopped by the clock)";
-    if (!std::strstr(c.m_Error, clock)) {
+    if (budgetStops) {
         EXPECT_EQ(first.find(clock), std::string::npos) << first;
     }
 }
@@ -381,7 +387,8 @@ TEST(HostileTalkPictures, PicturesTheSetUpCachedCountWhenTheSceneHoldsThem) {
 TEST(HostileTalkReport, PrintIsBounded) {
     testsupport::TempDir dir;
     const hostile_talk::stRun run = hostile_talk::RunScript(
-        dir, hostile_talk::kScene, "local s = 'x' for i = 1, 13 do s = s .. s end while true do print(s) end");
+        dir, hostile_talk::kScene, "local s = 'x' for i = 1, 13 do s = s .. s end while true do print(s) end",
+        "--script-clock 60000");
     ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe();
     ASSERT_EQ(run.m_Lines.size(), 121u);
     EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
@@ -390,6 +397,19 @@ TEST(HostileTalkReport, PrintIsBounded) {
               1u);
     EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: talk/script/scenario/talk_01.lua:1: too long without yielding\n"),
               1u);
+}
+
+// The replay's --script-clock reaches the talk scripts' stretches: a loop of half the budget,
+// some milliseconds on any machine, meets a clock of one millisecond (the set-up's stretches
+// may meet it first), where the game's own clock lets it end.
+TEST(HostileTalkReport, TheReplaysScriptClockTimesTheStretches) {
+    testsupport::TempDir dir;
+    const hostile_talk::stRun run = hostile_talk::RunScript(
+        dir, hostile_talk::kScene, "for i = 1, 5000000 do end error('the loop ended')", "--script-clock 1");
+    ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe();
+    EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(hostile_talk::Count(run.m_Err, ": too long without yielding (stopped by the clock)\n"), 1u)
+        << run.m_Err.substr(0, 2000);
 }
 
 // A recursion of some hundred thousand levels is reported by its innermost and outermost

@@ -86,6 +86,8 @@ TEST(ReplayArguments, BadArgumentsExitTwoWithOneLine) {
         {"--slot", "1"},
         {"--talk", "1"},
         {"--stage", "1-1", "--talk", "-1"},
+        {"--script-clock", "0"},
+        {"--script-clock", "1s"},
         {"--folder", (dir / "missing").string()},
         {"--input", (dir / "missing.txt").string()},
         {"--input", badInput},
@@ -116,6 +118,7 @@ TEST(ReplayArguments, DefaultsAndValues) {
     EXPECT_EQ(o.m_Every, 1);
     EXPECT_FALSE(o.m_Stage);
     EXPECT_EQ(o.m_Slot, -1);
+    EXPECT_EQ(o.m_ScriptClock, 0);
 
     ASSERT_TRUE(replay::ParseReplayArguments(
         {"--frames", "0", "--stage", "6-9", "--slot", "2", "--seed", "4294967295", "--every", "7", "--trace"}, o,
@@ -131,6 +134,8 @@ TEST(ReplayArguments, DefaultsAndValues) {
     EXPECT_EQ(o.m_Talk, -1);
     ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "1-1", "--talk", "32"}, o, error)) << error;
     EXPECT_EQ(o.m_Talk, 32);
+    ASSERT_TRUE(replay::ParseReplayArguments({"--script-clock", "60000"}, o, error)) << error;
+    EXPECT_EQ(o.m_ScriptClock, 60000);
     ASSERT_TRUE(replay::ParseReplayArguments({"--stage", "7-12"}, o, error)) << error;
     EXPECT_EQ(o.m_World, 7);
     EXPECT_EQ(o.m_StageNo, 12);

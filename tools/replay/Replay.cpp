@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "adv/ADVManager.h"
+#include "adv/ScriptLimits.h"
 #include "adv/ScriptLoader.h"
 #include "core/App.h"
 #include "core/FrameLoop.h"
@@ -91,7 +92,8 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
         }
         const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--effects" ||
                            name == "--stage" || name == "--slot" || name == "--seed" || name == "--every" ||
-                           name == "--talk" || name == "--magic" || name == "--save-out";
+                           name == "--talk" || name == "--magic" || name == "--save-out" ||
+                           name == "--script-clock";
         if (!known) {
             error = "unknown argument \"" + name + "\"";
             return false;
@@ -126,6 +128,8 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
             ok = ParseNumber(value, o.m_Talk);
         } else if (name == "--magic") {
             ok = ParseMagic(value, o.m_Magic);
+        } else if (name == "--script-clock") {
+            ok = ParseNumber(value, o.m_ScriptClock) && o.m_ScriptClock >= 1;
         } else if (name == "--seed") {
             ok = ParseNumber(value, o.m_Seed);
         } else {
@@ -608,7 +612,9 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
     const char* argv[] = {program.c_str()};
     os::SetArguments(1, argv);
     g_Run = &run;
+    if (o.m_ScriptClock > 0) ScriptLimits::SetDefaultTimeLimit(std::chrono::milliseconds(o.m_ScriptClock));
     RunApplication(DriveFrames);
+    ScriptLimits::SetDefaultTimeLimit(ScriptLimits::kTimeLimit);
     g_Run = nullptr;
     std::fprintf(out, "{\"end\":true,\"frames\":%d,\"log_errors\":%d}\n", run.m_FramesRun, KitLogErrorCount());
     std::fflush(out);

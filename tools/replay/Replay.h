@@ -27,6 +27,8 @@ struct stReplayOptions {
     // Development aid: the magic kinds put into slots 0 (active) and 1 once the stage plays;
     // -1: the slot is left as the stage start made it.
     int m_Magic[2] = {-1, -1};
+    // Milliseconds a talk script may run without giving the frame back; 0: the game's own.
+    int m_ScriptClock = 0;
 };
 
 // The arguments after the program name. False with a one-line `error`.
