@@ -28,6 +28,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // A report line of a stop by the budget: it ends with the stop's message, where a stop by
 // the clock adds a note.
 bool BudgetStop(const std::string& line) { return EndsWith(line, std::string(": ") + kTooLong); }
+// The clock of the scenes below, which test what the budget stops: far past what any machine
+// needs, so that the sanitizers' run on a busy machine cannot hand a budget's stop (a skip
+// spends twenty budgets in one stretch) to the clock. Tests of the clock set their own.
+constexpr std::chrono::hours kSceneClock{1};
 
 class ScriptLimitsTest : public ::testing::Test {
 protected:
@@ -40,6 +44,7 @@ protected:
         m_Data.Mount();
         m_Layer = m_Data.MakeLayer();
         ASSERT_NE(m_Layer->m_Lua, nullptr);
+        m_Layer->m_Limits.SetTimeLimit(kSceneClock);
         m_Layer->RequestScript(kScene);
         Frame();
     }
@@ -122,6 +127,7 @@ stSceneRun RunScene(testsupport::TalkData& data, const std::string& code,
     data.Archive(kScene, code);
     data.Mount();
     stSceneRun run{data.MakeLayer(), ""};
+    run.m_Layer->m_Limits.SetTimeLimit(kSceneClock);
     if (prepare) prepare(*run.m_Layer);
     run.m_Layer->RequestScript(kScene);
     testing::internal::CaptureStdout();
@@ -404,8 +410,8 @@ TEST(ScriptClock, LibraryLoopsStopAtTheNextElement) {
         "local mt = {__lt = tick} local t = {} for i = 1, 100 do t[i] = setmetatable({}, mt) end table.sort(t)",
         "table.concat(setmetatable({}, {__index = tick, __len = function() return 1000 end}))",
         "table.unpack(setmetatable({}, {__index = tick}), 1, 1000)",
-        "table.insert(setmetatable({}, {__index = tick, __newindex = rawequal, __len = function() return 1000 end}), "
-        "1, 0)",
+        ("table.insert(setmetatable({}, {__index = tick, __newindex = rawequal, __len = function() return 1000 end}), "
+         "1, 0)"),
         "local o = setmetatable({}, {__tostring = tick}) print(o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o)",
     };
     for (const char* loop : loops) {
