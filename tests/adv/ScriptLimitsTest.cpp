@@ -206,7 +206,9 @@ TEST(ScriptStop, NothingCatchesItOrRunsAfterIt) {
             EXPECT_LE(limits.Stops(), 1);
             limits.Disarm();
             EXPECT_TRUE(script_limits::BudgetStop(got)) << got;
-            if (script.m_Handled) EXPECT_EQ(testsupport::LuaGlobalText(L, "handled"), script.m_Handled);
+            if (script.m_Handled) {
+                EXPECT_EQ(testsupport::LuaGlobalText(L, "handled"), script.m_Handled);
+            }
             EXPECT_EQ(testsupport::LuaGlobalText(L, "after"), "nil");
             lua_close(L);
         }
@@ -219,7 +221,9 @@ TEST(ScriptStop, NothingCatchesItOrRunsAfterIt) {
             EXPECT_LE(run.m_Layer->m_Limits.Stops(), 1);
             EXPECT_TRUE(script_limits::BudgetStop(run.FirstLine())) << run.m_Report;
             EXPECT_EQ(run.m_Report.find("ERROR: ", 1), std::string::npos) << run.m_Report;
-            if (script.m_Handled) EXPECT_EQ(run.Global("handled"), script.m_Handled);
+            if (script.m_Handled) {
+                EXPECT_EQ(run.Global("handled"), script.m_Handled);
+            }
             EXPECT_EQ(run.Global("after"), "nil");
         }
     }
