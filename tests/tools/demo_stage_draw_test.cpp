@@ -329,13 +329,17 @@ void AuditTextOnPictures() {
     for (size_t i = 0; i < quads.size(); ++i)
         if (!IsFontPage(names[i])) painted[i] = &Painted(names[i], *Picture(*quads[i]));
     const std::string& where = t.m_State;
-    auto clashAt = [&](size_t j, int px, int py) {
-        if (!painted[j]->m_Known) return false;
+    // Whether the look from a glyph's pixel stops at quad j: at a line of text painted into it
+    // there (a clash, recorded), or where it covers the pixel.
+    auto stopsAt = [&](size_t j, int px, int py) {
         int sx = 0, sy = 0;
-        SourcePixel(*quads[j], px, py, sx, sy);
-        const demodata::stTextBox* line = LineAt(*painted[j], sx, sy);
-        if (line) t.m_Clashes.try_emplace({where, names[j], line->x, line->y}, stTextClash{where, names[j], *line, px, py});
-        return line != nullptr;
+        if (!painted[j] || !SourcePixel(*quads[j], px, py, sx, sy)) return false;
+        const demodata::stTextBox* line = painted[j]->m_Known ? LineAt(*painted[j], sx, sy) : nullptr;
+        if (line) {
+            t.m_Clashes.try_emplace({where, names[j], line->x, line->y}, stTextClash{where, names[j], *line, px, py});
+            return true;
+        }
+        return Covers(*quads[j], sx, sy);
     };
     for (size_t g = 0; g < quads.size(); ++g) {
         if (painted[g]) continue;
@@ -348,14 +352,10 @@ void AuditTextOnPictures() {
             for (int px = x0; px < x1; ++px) {
                 int sx = 0, sy = 0;
                 if (!SourcePixel(glyph, px, py, sx, sy) || AlphaAt(glyph, sx, sy) == 0) continue;
-                for (size_t j = g; j-- > 0;) {
-                    if (!painted[j] || !SourcePixel(*quads[j], px, py, sx, sy)) continue;
-                    if (clashAt(j, px, py) || Covers(*quads[j], sx, sy)) break;
-                }
-                for (size_t j = g + 1; j < quads.size(); ++j) {
-                    if (!painted[j] || !SourcePixel(*quads[j], px, py, sx, sy)) continue;
-                    if (clashAt(j, px, py) || Covers(*quads[j], sx, sy)) break;
-                }
+                for (size_t j = g; j > 0;)  // under the glyph
+                    if (stopsAt(--j, px, py)) break;
+                for (size_t j = g + 1; j < quads.size(); ++j)  // over it
+                    if (stopsAt(j, px, py)) break;
             }
     }
 }
