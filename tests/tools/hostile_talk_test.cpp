@@ -28,6 +28,10 @@ struct stCase {
 };
 
 constexpr const char* kScene = "scenario/talk_01.lua";
+// The replay's arguments for a script the budget must stop: a clock of a minute, so that the
+// sanitizers' slow allocations on a busy machine cannot pass its stop to the three-second
+// clock, while work the budget missed still meets it.
+constexpr const char* kBudgetClock = "--script-clock 60000";
 // A table whose every read and write is a C function and whose length is as long as can be.
 #define kCProxy \
     "local t = setmetatable({}, {__index = rawlen, __newindex = rawequal, " \
@@ -195,7 +199,8 @@ stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const 
     dir.WriteFile("data_ps4/talk/script/" + file, "\xEF\xBB\xBF" + source + "\n");
     const std::filesystem::path out = dir / "out.jsonl", err = dir / "err.txt";
     const std::string cmd = std::string(KALISO_REPLAY) + " --folder " + dir.Path().string() +
-                            " --stage 1-1 --talk 1 --frames 120 " + replayArgs + " > " + out.string() + " 2> " + err.string();
+                            " --stage 1-1 --talk 1 --frames 120 " + replayArgs + " > " + out.string() + " 2> " +
+                            err.string();
     stRun run;
     run.m_End = testsupport::RunShell(cmd);
     std::istringstream lines(ReadText(out));
@@ -218,14 +223,12 @@ class HostileTalkScript : public ::testing::TestWithParam<hostile_talk::stCase> 
 
 TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
     const hostile_talk::stCase& c = GetParam();
-    // Only what the budget cannot see is left to the clock. A script the budget must stop has
-    // a clock of a minute, so that the sanitizers' slow allocations on a busy machine cannot
-    // pass its stop to the clock, while work the budget missed still meets it.
+    // Only what the budget cannot see is left to the clock.
     const char* clock = "(stopped by the clock)";
     const bool budgetStops = !std::strstr(c.m_Error, clock);
     testsupport::TempDir dir;
     const hostile_talk::stRun run =
-        hostile_talk::RunScript(dir, c.m_File, c.m_Source, budgetStops ? "--script-clock 60000" : "");
+        hostile_talk::RunScript(dir, c.m_File, c.m_Source, budgetStops ? hostile_talk::kBudgetClock : "");
     ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
     ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
     EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
@@ -388,7 +391,7 @@ TEST(HostileTalkReport, PrintIsBounded) {
     testsupport::TempDir dir;
     const hostile_talk::stRun run = hostile_talk::RunScript(
         dir, hostile_talk::kScene, "local s = 'x' for i = 1, 13 do s = s .. s end while true do print(s) end",
-        "--script-clock 60000");
+        hostile_talk::kBudgetClock);
     ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe();
     ASSERT_EQ(run.m_Lines.size(), 121u);
     EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
