@@ -60,7 +60,7 @@ void LuaEnum(lua_State* L, const char* name, std::initializer_list<std::pair<con
         lua_pushinteger(L, value);
         lua_setfield(L, -2, key);
     }
-    lua_setglobal(L, name);
+    SetEngineGlobal(L, name);
 }
 
 namespace luabind_detail {
@@ -391,7 +391,7 @@ void DeclareClass(lua_State* L, const ClassInfo* info) {
     lua_setfield(L, -2, "__call");
     LockMetatable(L);
     lua_setmetatable(L, -2);
-    lua_setglobal(L, info->m_Name.c_str());
+    SetEngineGlobal(L, info->m_Name.c_str());
 }
 
 namespace {

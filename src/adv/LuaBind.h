@@ -53,6 +53,8 @@
 #include <utility>
 #include <vector>
 
+#include "adv/ScriptLimits.h"
+
 // A script-visible failure raised from C++: the text becomes the Lua error message.
 class LuaError {
 public:
@@ -324,7 +326,7 @@ int LuaPush(lua_State* L, T&& v) {
 template <class T>
 void LuaSetGlobal(lua_State* L, const char* name, T* object) {
     luabind_detail::PushBox(L, &luabind_detail::InfoOf<T>(), object, nullptr);
-    lua_setglobal(L, name);
+    SetEngineGlobal(L, name);
 }
 
 // A global table of named integer constants.

@@ -50,9 +50,9 @@ void OpenSandbox(lua_State* L) {
     // Mended: scripts reach files only through the engine's loader (the data folders and
     // archives), never by a path of the machine.
     lua_pushnil(L);
-    lua_setglobal(L, "dofile");
+    SetEngineGlobal(L, "dofile");
     lua_pushcfunction(L, LuaEngineLoadfile);
-    lua_setglobal(L, "loadfile");
+    SetEngineGlobal(L, "loadfile");
 }
 
 // Loads and runs one script of the set-up on its own budget; false with the message on the

@@ -456,7 +456,7 @@ void OpenScriptLibraries(lua_State* L) {
     luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
     luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
     lua_pop(L, 3);
-    if (lua_getglobal(L, LUA_TABLIBNAME) == LUA_TTABLE) {
+    if (GetEngineGlobal(L, LUA_TABLIBNAME) == LUA_TTABLE) {
         SetFunction(L, "insert", TableInsert);
         SetFunction(L, "remove", TableRemove);
         SetFunction(L, "move", TableMove);

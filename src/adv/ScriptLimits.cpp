@@ -326,6 +326,22 @@ void PushTooLong(lua_State* L, const ScriptLimits* limits, int level) {
 
 }  // namespace
 
+void SetEngineGlobal(lua_State* L, const char* name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, name);
+    lua_rotate(L, -3, -1);  // globals, name, value
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+int GetEngineGlobal(lua_State* L, const char* name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, name);
+    const int type = lua_rawget(L, -2);
+    lua_remove(L, -2);
+    return type;
+}
+
 int RaiseTooLong(lua_State* L, int level) {
     ScriptLimits* limits = ScriptLimits::Of(L);
     if (limits) ++limits->m_Stops;

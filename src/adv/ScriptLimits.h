@@ -209,6 +209,14 @@ private:
     int m_Exempt;
 };
 
+// The engine's own globals are stored and read raw, never through the globals table's
+// metamethods: a script may set _G's __newindex or __index, and the engine's stores after the
+// set-up scripts (the layer's own names) run outside any stretch, where that script code would
+// have no budget, clock or cap. SetEngineGlobal pops the value on top into global `name`;
+// GetEngineGlobal pushes global `name` (nil when there is none) and answers its type.
+void SetEngineGlobal(lua_State* L, const char* name);
+int GetEngineGlobal(lua_State* L, const char* name);
+
 // Raises kTooLongMessage (with where the script stands at `level`, and kOverTimeNote when the
 // clock stopped it) in the calling script.
 int RaiseTooLong(lua_State* L, int level);

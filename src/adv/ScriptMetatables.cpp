@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "adv/ScriptLibraryParts.h"
+#include "adv/ScriptLimits.h"
 
 namespace {
 
@@ -326,7 +327,7 @@ int RawSet(lua_State* L) {
 // Pushes the first result of calling the global `name` with an empty table (or, should it be
 // no function, the global).
 void PushIterator(lua_State* L, const char* name) {
-    if (lua_getglobal(L, name) == LUA_TFUNCTION) {
+    if (GetEngineGlobal(L, name) == LUA_TFUNCTION) {
         lua_newtable(L);
         lua_call(L, 1, 1);
     }

@@ -109,7 +109,7 @@ void OpenScriptProtectedCalls(lua_State* L) {
     // Lua leaves a new state's extra space as it found it; threads made later copy it.
     Nested(L) = 0;
     lua_pushcfunction(L, ProtectedCall);
-    lua_setglobal(L, "pcall");
+    SetEngineGlobal(L, "pcall");
     lua_pushcfunction(L, ProtectedCallWithHandler);
-    lua_setglobal(L, "xpcall");
+    SetEngineGlobal(L, "xpcall");
 }

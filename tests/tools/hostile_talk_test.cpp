@@ -415,6 +415,28 @@ TEST(HostileTalkReport, TheReplaysScriptClockTimesTheStretches) {
         << run.m_Err.substr(0, 2000);
 }
 
+// The set-up may give the globals metamethods that loop or allocate without end. The engine stores
+// its own globals after the set-up scripts, outside any stretch, where such a metamethod would
+// run with no budget, clock or cap: it stores them raw, and the scene plays through.
+TEST(HostileTalkSetUp, GlobalsMetamethodsNeverRunOutsideAStretch) {
+    const char* const kMetamethods[] = {
+        "__newindex = function() while true do end end",
+        "__index = function() while true do end end",
+        "__newindex = function(t, k, v) local s = {} for i = 1, 1e8 do s[i] = i end rawset(t, k, v) end",
+        "__index = function() local s = {} for i = 1, 1e8 do s[i] = i end end",
+    };
+    const std::string setUp = hostile_talk::ReadText(std::filesystem::path(KALISO_DEMO_TALK_SCRIPTS) / "regData.lua");
+    for (const char* metamethod : kMetamethods) {
+        SCOPED_TRACE(metamethod);
+        testsupport::TempDir dir;
+        const hostile_talk::stRun run =
+            hostile_talk::RunScript(dir, "regData.lua", setUp + "\nsetmetatable(_G, {" + metamethod + "})");
+        ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
+        ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
+        EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":0}") << run.m_Err.substr(0, 2000);
+    }
+}
+
 // A recursion of some hundred thousand levels is reported by its innermost and outermost
 // levels and the count of those between.
 TEST(HostileTalkReport, RunawayRecursionReportIsBounded) {
