@@ -3,6 +3,7 @@
 
 #include "adv/ScriptHost.h"
 #include "adv/ScriptLoader.h"
+#include "core/StepGuard.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ bool Repeat(const InputFunctionLayer& in, int action) { return in.Check(action, 
 }  // namespace
 
 void BasicADVLayer::Update() {
+    // A scene's frame is script work from end to end: its start compiles the scene, its resumes
+    // run it, and an error report or the end of its thread touch its state.
+    cStepGuardSection guarded(m_ScenarioPath.empty() ? std::string("a talk scene") : m_ScenarioPath);
     InputFunctionLayer& in = *m_Input;
     in.Update();
     bool hurry = false;

@@ -1,6 +1,7 @@
 #include "adv/ScriptHost.h"
 
 #include "adv/ScriptLoader.h"
+#include "core/StepGuard.h"
 
 ADVLayer::ADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
                    std::shared_ptr<InputFunctionLayer> input)
@@ -58,6 +59,8 @@ void OpenSandbox(lua_State* L) {
 // Loads and runs one script of the set-up on its own budget; false with the message on the
 // stack.
 bool RunSetupScript(lua_State* L, ScriptLimits& limits, const char* path) {
+    // Its compile and its run, under the last resort as well as the clock.
+    cStepGuardSection guarded(path);
     const int top = lua_gettop(L);
     int status;
     {
@@ -76,6 +79,8 @@ bool RunSetupScript(lua_State* L, ScriptLimits& limits, const char* path) {
 }  // namespace
 
 bool BasicADVLayer::SetupLua() {
+    // The engine's work around the set-up scripts belongs to them as well.
+    cStepGuardSection guarded("talk/script/regData.lua");
     CloseLua();
     // The set-up's refusals are its own, even when a reload runs it in the middle of a scene
     // (whose script it ends).

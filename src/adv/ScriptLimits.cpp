@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/StepGuard.h"
+
 namespace {
 
 // Instructions between two looks at the budget.
@@ -221,6 +223,8 @@ void ScriptLimits::OnClockSignal(int) {
 void ScriptLimits::Arm(lua_State* thread) { Arm(thread, m_Budget); }
 
 void ScriptLimits::Arm(lua_State* thread, int64_t units) {
+    // Each stretch has the last resort's whole limit beyond its clock.
+    RestartStepGuard();
     m_Running = thread;
     m_Left = units;
     m_ArmedAt = std::chrono::steady_clock::now();

@@ -1,4 +1,5 @@
 // kaliso2: the game's executable.
+#include "core/StepGuard.h"
 #include "game/GameMain.h"
 #include "platform/KitSystem.h"
 #include "platform/os/Os.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     // loads) ends the program through its own orderly path, as it does once the window runs.
     os::CatchEndSignals();
     os::SetArguments(argc, argv);
+    SetStepGuardLimit(kStepGuardLimit);
     return RunApplication();
 }

@@ -104,21 +104,39 @@ void cSaveData::SaveChangedSlot(int slot) {
 }
 
 void cSaveData::SaveCapturing(bool capture) {
-    const int s = m_Slot;
-    if (capture && ValidSlot(s)) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        m_Money[s] = m_CurrentMoney;
-        m_SlotValues[s][0] = local.tm_year + 1900;
-        m_SlotValues[s][1] = local.tm_mon + 1;
-        m_SlotValues[s][2] = local.tm_mday;
-        if (g_SaveHooks.m_Capture) g_SaveHooks.m_Capture(*this, s);
+    // The files and the snapshot of them stay one state, whoever else writes at the end.
+    cSaveWriteBatch batch;
+    if (capture) {
+        TakePlayState(*this);
+        StampSaveDate(*this);
     }
+    WriteSaveFiles(*this, g_GlobalSave, g_ResultSave);
+    KeepSaveSnapshot();
+}
+
+void TakePlayState(cSaveData& data) {
+    const int s = data.m_Slot;
+    if (!ValidSlot(s)) return;
+    data.m_Money[s] = data.m_CurrentMoney;
+    if (g_SaveHooks.m_Capture) g_SaveHooks.m_Capture(data, s);
+}
+
+void StampSaveDate(cSaveData& data) {
+    const int s = data.m_Slot;
+    if (!ValidSlot(s)) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    data.m_SlotValues[s][0] = local.tm_year + 1900;
+    data.m_SlotValues[s][1] = local.tm_mon + 1;
+    data.m_SlotValues[s][2] = local.tm_mday;
+}
+
+void WriteSaveFiles(const cSaveData& data, stGlobalSave& global, const stResultSave& result) {
     // A file that cannot be written is skipped; the others are still written.
-    ReplaceSaveFile(SaveFilePath(u"save.dat"), EncodeSaveData(*this));
-    WriteGlobalSave();
-    WriteResultSave();
+    ReplaceSaveFile(SaveFilePath(u"save.dat"), EncodeSaveData(data));
+    WriteGlobalSave(global, data.m_Slot);
+    WriteResultSave(result);
 }
 
 void cSaveData::ResetSlot() {

@@ -81,6 +81,26 @@ private:
 
 extern cSaveData g_SaveData;
 
+// What a save takes into the current slot of `data` from the play state: the money in play and
+// the hooks' capture (the heroine, the place). Nothing for a slot outside 0..2.
+void TakePlayState(cSaveData& data);
+// The date of the save into the current slot of `data`.
+void StampSaveDate(cSaveData& data);
+// save.dat, globalsave.dat (naming `data`'s slot as the last played) and resultsave2.dat from
+// these records.
+void WriteSaveFiles(const cSaveData& data, stGlobalSave& global, const stResultSave& result);
+
+// The last resort's copy of the saves: the state a save would write, as it stood at the end of
+// the last finished frame or the last save, whichever came later. The program's end writes it
+// when the game thread cannot finish its frame (core/StepGuard.h).
+// Takes the copy (the game thread, at the end of each frame): a few hundred kilobytes copied.
+void KeepSaveSnapshot();
+// Forgets it: nothing is written until the next KeepSaveSnapshot (a new run of the game, whose
+// saves are not read yet).
+void ForgetSaveSnapshot();
+// Writes the files from the copy, from any thread; false when there is none.
+bool WriteSaveSnapshot();
+
 // Per-stage tables of a slot are addressed as one run of 200 cells at world * 10 + stage, so a
 // stage number of 10 or more falls into a later world's row. A cell outside the run has no
 // storage: StageCell answers null, ReadStageCell 0, and WriteStageCell writes nothing.

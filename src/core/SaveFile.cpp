@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <mutex>
 
 #include "core/App.h"
 #include "platform/KitSystem.h"
@@ -23,6 +24,11 @@ constexpr off_t MAX_SAVE_FILE = 64 * 1024 * 1024;
 constexpr size_t WRITE_CHUNK = 64 * 1024;
 
 long long s_WriteFailAfter = -1;
+
+// Held by an open batch. Recursive: a batch's writes are batches of their own.
+std::recursive_timed_mutex g_SaveWrites;
+// Set by WriteLastSaves once the program's last writes are done: later writes are dropped.
+bool g_SaveWritesClosed = false;
 
 class FileDescriptor {
 public:
@@ -193,7 +199,22 @@ void RejectSaveFile(const std::string& path, const std::string& why) {
     Rejected()[path] = why;
 }
 
+cSaveWriteBatch::cSaveWriteBatch() { g_SaveWrites.lock(); }
+
+cSaveWriteBatch::~cSaveWriteBatch() { g_SaveWrites.unlock(); }
+
+bool WriteLastSaves(std::chrono::milliseconds wait, const std::function<void()>& write) {
+    if (!g_SaveWrites.try_lock_for(wait)) return false;
+    if (!g_SaveWritesClosed) write();
+    g_SaveWritesClosed = true;
+    g_SaveWrites.unlock();
+    return true;
+}
+
 bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
+    cSaveWriteBatch batch;
+    // The program is ending, and what it wrote last stands.
+    if (g_SaveWritesClosed) return false;
     if (!MoveAsideIfRejected(path)) return false;
     auto failed = [&](const char* step) {
         const std::string message =

@@ -47,18 +47,27 @@ bool ReadGlobalSave() {
     return true;
 }
 
-void WriteGlobalSave() {
-    g_LastSlotTable[0][0] = g_SaveData.m_Slot;
-    ReplaceSaveFile(SaveFilePath(u"globalsave.dat"), EncodeGlobalSave(g_GlobalSave));
+void WriteGlobalSave() { WriteGlobalSave(g_GlobalSave, g_SaveData.m_Slot); }
+
+void WriteGlobalSave(stGlobalSave& record, int slot) {
+    record.m_LastSlotTable[0][0] = slot;
+    ReplaceSaveFile(SaveFilePath(u"globalsave.dat"), EncodeGlobalSave(record));
 }
 
-void WriteResultSave() { ReplaceSaveFile(SaveFilePath(u"resultsave2.dat"), EncodeResultSave(g_ResultSave)); }
+void WriteResultSave() { WriteResultSave(g_ResultSave); }
+
+void WriteResultSave(const stResultSave& record) {
+    ReplaceSaveFile(SaveFilePath(u"resultsave2.dat"), EncodeResultSave(record));
+}
 
 void WriteAchievementFile() {
-    if (!g_AchievementFileDirty) return;
+    if (g_AchievementFileDirty) WriteAchievementFile(g_AchievementIdSet);
+}
+
+void WriteAchievementFile(const std::set<int>& ids) {
     std::string bytes;
     try {
-        bytes = EncodeAchievementIds(g_AchievementIdSet);
+        bytes = EncodeAchievementIds(ids);
     } catch (const std::exception& e) {
         // Not passed on, as before, but no longer silent.
         KitLog(std::string("Achievement.bin could not be encoded (") + e.what() + "); the old file is kept");

@@ -62,5 +62,9 @@ extern uint8_t g_AchievementFileDirty;
 bool ReadGlobalSave();
 void WriteGlobalSave();
 void WriteResultSave();
+// The same from records: `slot` goes into the global record as the slot last played.
+void WriteGlobalSave(stGlobalSave& record, int slot);
+void WriteResultSave(const stResultSave& record);
 // Writes Achievement.bin, only while g_AchievementFileDirty is set.
 void WriteAchievementFile();
+void WriteAchievementFile(const std::set<int>& ids);

@@ -1,6 +1,7 @@
 #include "game/FrameDispatch.h"
 
 #include "core/FrameLoop.h"
+#include "core/SaveData.h"
 #include "frontend/Options.h"
 #include "frontend/Title.h"
 #include "frontend/WorldMap.h"
@@ -25,6 +26,8 @@ void RunFrameBody() {
         case GAME_MODE_UPDATE_PROMPT: UpdateUpdaterPrompt(); break;
         default: break;  // nothing updated, drawn or presented; the frame is still paced
     }
+    // The frame has ended: what the last resort writes, should a later frame never end.
+    KeepSaveSnapshot();
 }
 
 void RunFrameLoop() {

@@ -12,6 +12,7 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveFolderLock.h"
+#include "core/StepGuard.h"
 #include "core/Updater.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
@@ -247,15 +248,23 @@ int GameMain(FrameLoopFn loop) {
         EnableDepthTest(0);
         EnableDepthWrite(0);
         EnableAsyncLoading(0);
+        // The last resort watches the start-up (whose talk engine runs its set-up scripts) and
+        // every frame; it writes nothing until a frame has ended, once the saves were read.
+        ForgetSaveSnapshot();
+        StartStepGuard();
         // An end asked for during start-up leaves the saves as they are: they may not all have
         // been read yet, and nothing was played.
-        if (GameInit()) {
+        const bool started = GameInit();
+        if (started) {
+            // The saves are read: until a frame ends, the state start-up left is what stands.
+            KeepSaveSnapshot();
             g_GameRunning = 1;
             (loop ? loop : RunFrameLoop)();
-            // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written
-            // once more just before, to the same bytes.
-            g_SaveData.Save();
         }
+        StopStepGuard();
+        // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written once
+        // more just before, to the same bytes.
+        if (started) g_SaveData.Save();
     }
     g_TitleScreen.m_LoadList.Finish();
     // Its sound list owns the players it queued: they go with it, before ReleaseSounds, which

@@ -21,6 +21,10 @@ int IsEndRequested();
 // A message the player must see before the program ends, in a box when a display is
 // available; -1 when none could be shown.
 int ShowErrorMessage(const char16_t* title, const char16_t* text);
+// The same box, shown by a process of its own that outlives the program: it returns once that
+// process has started, and the box stays until the player closes it (for a program that ends at
+// once, from any thread). -1 when it could not be started.
+int ShowErrorMessageApart(const char16_t* title, const char16_t* text);
 // The kit's helper processes are the program started again with a private first argument:
 // main() calls this first. For such a start it does the helper's work and ends the process;
 // otherwise it returns at once.

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/SaveCodec.h"
+#include "core/SaveData.h"
+#include "core/StepGuard.h"
 #include "support/ImageBuilder.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
@@ -435,6 +438,47 @@ TEST(HostileTalkSetUp, GlobalsMetamethodsNeverRunOutsideAStretch) {
         ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
         EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":0}") << run.m_Err.substr(0, 2000);
     }
+}
+
+// A step no clock reaches ends the run by the last resort: its own exit code, the report naming
+// the script, and the saves as they stood before the frame that did not end, every other slot as
+// it was read. Here the clock is held off and the limit brought near: comparisons of two 4 MB
+// strings, each one instruction the budget barely sees.
+TEST(HostileTalkLastResort, AStepPastTheLimitEndsTheRunWithItsSaves) {
+    testsupport::TempDir dir;
+    cSaveData played;
+    played.m_World[1] = 2;
+    played.m_Stage[1] = 3;
+    played.m_Progress[1] = 7;
+    played.m_Money[1] = 321;
+    dir.WriteFile("save/save.dat", EncodeSaveData(played));
+    const std::filesystem::path saves = dir / "saves";
+    const hostile_talk::stRun run = hostile_talk::RunScript(
+        dir, hostile_talk::kScene,
+        "local s = 'x' for i = 1, 22 do s = s .. s end local a, b = s .. 'a', s .. 'b'\n"
+        "while true do if a < b then end end",
+        "--script-clock 600000 --script-guard 5000 --save-out " + saves.string());
+    ASSERT_FALSE(run.m_End.timedOut) << run.m_End.Describe();
+    ASSERT_TRUE(WIFEXITED(run.m_End.status)) << run.m_End.Describe();
+    EXPECT_EQ(WEXITSTATUS(run.m_End.status), EXIT_SCRIPT_STEP_TOO_LONG) << run.m_Err.substr(0, 2000);
+    ASSERT_FALSE(run.m_Lines.empty());
+    const std::string& end = run.m_Lines.back();
+    EXPECT_EQ(end.rfind("{\"end\":true,\"frames\":", 0), 0u) << end;
+    EXPECT_NE(end.find(",\"log_errors\":1,\"exit\":4}"), std::string::npos) << end;
+    const std::string report =
+        "The talk script talk/script/scenario/talk_01.lua was stopped: a single step of it ran past the limit of 5 s";
+    EXPECT_NE(run.m_Err.find(report), std::string::npos) << run.m_Err.substr(0, 2000);
+    EXPECT_NE(hostile_talk::ReadText(saves / "Log.txt").find("error: " + report), std::string::npos);
+    const std::string bytes = hostile_talk::ReadText(saves / "save.dat");
+    cSaveData back;
+    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), back), eSaveDecode::Ok);
+    EXPECT_EQ(back.m_World[1], 2);
+    EXPECT_EQ(back.m_Stage[1], 3);
+    EXPECT_EQ(back.m_Progress[1], 7);
+    EXPECT_EQ(back.m_Money[1], 321);
+    EXPECT_TRUE(std::filesystem::exists(saves / "globalsave.dat"));
+    // The folder is given up as at an orderly end.
+    EXPECT_FALSE(std::filesystem::exists(saves / "kaliso2.lock"));
 }
 
 // A recursion of some hundred thousand levels is reported by its innermost and outermost

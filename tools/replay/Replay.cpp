@@ -1,5 +1,7 @@
 #include "replay/Replay.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
 #include "core/SaveGlobal.h"
+#include "core/StepGuard.h"
 #include "core/Wipe.h"
 #include "framework/draw/DrawQueue.h"
 #include "framework/draw/SpriteSet.h"
@@ -93,7 +96,7 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
         const bool known = name == "--folder" || name == "--frames" || name == "--input" || name == "--effects" ||
                            name == "--stage" || name == "--slot" || name == "--seed" || name == "--every" ||
                            name == "--talk" || name == "--magic" || name == "--save-out" ||
-                           name == "--script-clock";
+                           name == "--script-clock" || name == "--script-guard";
         if (!known) {
             error = "unknown argument \"" + name + "\"";
             return false;
@@ -130,6 +133,8 @@ bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions&
             ok = ParseMagic(value, o.m_Magic);
         } else if (name == "--script-clock") {
             ok = ParseNumber(value, o.m_ScriptClock) && o.m_ScriptClock >= 1;
+        } else if (name == "--script-guard") {
+            ok = ParseNumber(value, o.m_ScriptGuard) && o.m_ScriptGuard >= 1;
         } else if (name == "--seed") {
             ok = ParseNumber(value, o.m_Seed);
         } else {
@@ -164,7 +169,8 @@ struct stRun {
     cEffectList m_EffectList;
     FILE* m_Out = nullptr;
     int m_Frame = 0;  // the frame being run, which the input script reads
-    int m_FramesRun = 0;
+    // Read by the last resort's thread when it ends the run.
+    std::atomic<int> m_FramesRun{0};
 };
 stRun* g_Run = nullptr;
 
@@ -540,6 +546,34 @@ bool ReadFile(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
+// The record's last line; `exitCode` is said when the run ended otherwise than by its frames.
+void PrintEnd(FILE* out, int frames, const int* exitCode) {
+    std::fprintf(out, "{\"end\":true,\"frames\":%d,\"log_errors\":%d", frames, KitLogErrorCount());
+    if (exitCode) std::fprintf(out, ",\"exit\":%d", *exitCode);
+    std::fprintf(out, "}\n");
+    std::fflush(out);
+}
+
+// What the run's end by the last resort needs: the guard's thread ends it while the game
+// thread is still inside its step, and RunReplay never returns.
+struct stGuardEnd {
+    FILE* m_Out = nullptr;
+    FILE* m_Err = nullptr;
+    std::filesystem::path m_SaveOut;
+    cPrivateFolder* m_Folder = nullptr;
+};
+stGuardEnd g_GuardEnd;
+
+// The saves are written by then, as the game's last resort writes them: they go out as at a
+// run's end, and the private folder goes.
+void EndByGuard(int code) {
+    PrintEnd(g_GuardEnd.m_Out, g_Run ? g_Run->m_FramesRun.load() : 0, &code);
+    std::string why;
+    if (!g_GuardEnd.m_SaveOut.empty() && !CopySaves(kit::ResolvePath(g_SaveFolder), g_GuardEnd.m_SaveOut, why))
+        std::fprintf(g_GuardEnd.m_Err, "replay: %s\n", why.c_str());
+    if (g_GuardEnd.m_Folder) g_GuardEnd.m_Folder->Remove();
+}
+
 }  // namespace
 
 int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
@@ -612,12 +646,22 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
     const char* argv[] = {program.c_str()};
     os::SetArguments(1, argv);
     g_Run = &run;
-    if (o.m_ScriptClock > 0) ScriptLimits::SetDefaultTimeLimit(std::chrono::milliseconds(o.m_ScriptClock));
+    const std::chrono::milliseconds clock =
+        o.m_ScriptClock > 0 ? std::chrono::milliseconds(o.m_ScriptClock) : ScriptLimits::kTimeLimit;
+    if (o.m_ScriptClock > 0) ScriptLimits::SetDefaultTimeLimit(clock);
+    // The game's last resort, which stays as far beyond a longer clock as it is beyond the game's.
+    SetStepGuardLimit(o.m_ScriptGuard > 0
+                          ? std::chrono::milliseconds(o.m_ScriptGuard)
+                          : std::max(kStepGuardLimit, clock + (kStepGuardLimit - ScriptLimits::kTimeLimit)));
+    g_GuardEnd = {out, err, saveOut, &folder};
+    SetStepGuardEndHook(EndByGuard);
     RunApplication(DriveFrames);
+    SetStepGuardEndHook(nullptr);
+    SetStepGuardLimit(std::chrono::milliseconds(0));
+    g_GuardEnd = {};
     ScriptLimits::SetDefaultTimeLimit(ScriptLimits::kTimeLimit);
     g_Run = nullptr;
-    std::fprintf(out, "{\"end\":true,\"frames\":%d,\"log_errors\":%d}\n", run.m_FramesRun, KitLogErrorCount());
-    std::fflush(out);
+    PrintEnd(out, run.m_FramesRun, nullptr);
     int code = 0;
     if (!saveOut.empty() && !CopySaves(kit::ResolvePath(g_SaveFolder), saveOut, why)) {
         std::fprintf(err, "replay: %s\n", why.c_str());

@@ -29,13 +29,18 @@ struct stReplayOptions {
     int m_Magic[2] = {-1, -1};
     // Milliseconds a talk script may run without giving the frame back; 0: the game's own.
     int m_ScriptClock = 0;
+    // Milliseconds the last resort lets one step of script work run before it ends the run;
+    // 0: the game's own, or as much beyond a longer --script-clock.
+    int m_ScriptGuard = 0;
 };
 
 // The arguments after the program name. False with a one-line `error`.
 bool ParseReplayArguments(const std::vector<std::string>& args, stReplayOptions& options, std::string& error);
 
 // What the replay exits with: 0 when it ran, 2 for a bad argument, input line or folder
-// (said in one line on `err`). `args` are the arguments after the program name.
+// (said in one line on `err`), and the game's EXIT_SCRIPT_STEP_TOO_LONG when its last resort
+// ended the run (from the guard's thread, the process's end). `args` are the arguments after
+// the program name.
 int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err);
 
 // A frame line's `boss` value: null without a boss, else its type id, HP and phase, boss state,

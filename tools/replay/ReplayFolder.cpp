@@ -112,11 +112,14 @@ void DisarmSignals() {
 
 }  // namespace
 
-cPrivateFolder::~cPrivateFolder() {
+cPrivateFolder::~cPrivateFolder() { Remove(); }
+
+void cPrivateFolder::Remove() {
     if (m_Path.empty()) return;
     // Removed while a signal would still remove it: one that comes meanwhile finishes the work.
     RemoveTree(m_Path.c_str());
     DisarmSignals();
+    m_Path.clear();
 }
 
 bool cPrivateFolder::Make(const fs::path& source, std::string& error) {

@@ -23,6 +23,8 @@ public:
     // the files its update check opens for writing), which is copied. False with `error`.
     bool Make(const std::filesystem::path& source, std::string& error);
     const std::filesystem::path& Path() const { return m_Path; }
+    // Removes the folder now (the run ends without its destructor).
+    void Remove();
 
 private:
     std::filesystem::path m_Path;

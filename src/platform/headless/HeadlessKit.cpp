@@ -96,6 +96,9 @@ int ShowErrorMessage(const char16_t* title, const char16_t* text) {
     return 0;
 }
 
+// Nothing outlives a headless run: the box is recorded as any other.
+int ShowErrorMessageApart(const char16_t* title, const char16_t* text) { return ShowErrorMessage(title, text); }
+
 void RunKitHelperIfAsked(int, char**) {}
 
 int PumpMessages() {

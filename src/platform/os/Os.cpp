@@ -167,11 +167,12 @@ bool LaunchProgram(const std::u16string& program, const std::u16string& argument
     return true;
 }
 
-int StartProcessGroup(const char* path, const char* const* argv, int output, int& error) {
+int StartProcessGroup(const char* path, const char* const* argv, int output, int& error, int errorOutput) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (output >= 0) posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
+    if (errorOutput >= 0) posix_spawn_file_actions_adddup2(&files, errorOutput, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);

@@ -53,9 +53,9 @@ void SetLaunchHook(LaunchHook hook);
 // Starts the program at `path` with `argv` (null-terminated) in a process group of its own, so
 // that it can be ended together with whatever it starts: no signal blocked, and SIGTERM,
 // SIGINT, SIGHUP, SIGQUIT, SIGPIPE and SIGCHLD as a fresh program has them whatever this one
-// does with them; standard input /dev/null, standard output `output` unless it is -1. The
-// process id, or -1 with errno's reason in `error`.
-int StartProcessGroup(const char* path, const char* const* argv, int output, int& error);
+// does with them; standard input /dev/null, standard output `output` and standard error
+// `errorOutput` unless they are -1. The process id, or -1 with errno's reason in `error`.
+int StartProcessGroup(const char* path, const char* const* argv, int output, int& error, int errorOutput = -1);
 
 // Ends the process. A test can turn the end into an exception of its own.
 [[noreturn]] void ExitProcess(int code);

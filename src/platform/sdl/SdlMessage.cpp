@@ -34,6 +34,9 @@ namespace {
 // The helper's start: the program, this argument, the game's process id, the caption and
 // the message.
 constexpr const char* kMessageBoxHelper = "--kit-message-box";
+// The helper of a box that outlives the game: the program, this argument, the caption and the
+// message.
+constexpr const char* kMessageBoxApartHelper = "--kit-message-box-apart";
 
 // How often the game looks for the end while the box is up.
 constexpr Uint32 WATCH_MS = 20;
@@ -93,6 +96,27 @@ int EndAndCollect(pid_t helper) {
 
 void RunKitHelperIfAsked(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], kMessageBoxHelper) == 0) RunMessageBoxHelper(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], kMessageBoxApartHelper) == 0) {
+        // Tied to nothing: the game that started it has ended, or is ending.
+        const int shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr);
+        ::_exit(shown == 0 ? 0 : 1);
+    }
+}
+
+int ShowErrorMessageApart(const char16_t* title, const char16_t* text) {
+    const std::string caption = kit::ToUtf8(title ? title : u""), message = kit::ToUtf8(text ? text : u"");
+    // Nothing of the game's may be held open by a box that outlives it: whoever reads the game's
+    // output would wait for the box too.
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const char* argv[] = {"kaliso2", kMessageBoxApartHelper, caption.c_str(), message.c_str(), nullptr};
+    int error = 0;
+    const pid_t helper = os::StartProcessGroup("/proc/self/exe", argv, nothing, error, nothing);
+    if (nothing >= 0) ::close(nothing);
+    if (helper < 0) {
+        KitLog(std::string("the message box could not be shown: its helper could not be started: ") + std::strerror(error));
+        return -1;
+    }
+    return 0;
 }
 
 int ShowErrorMessage(const char16_t* title, const char16_t* text) {

@@ -1,0 +1,62 @@
+// The last resort against a game thread that never hands its frame back.
+//
+// A talk script is stopped by its budget and its clock (adv/ScriptLimits.h) within one step,
+// but some single steps inside Lua's own C code (a table whose keys all fall into one chain
+// when it grows, say) can run for minutes, and no hook, flag or clock reaches into them. The
+// guard bounds every such step, known or not: while the game thread does a script's work (a
+// section below) and has shown no progress for the limit, a thread of its own ends the program
+// cleanly. It writes the saves as they stood at the end of the last finished frame (or the last
+// save), never anything when the saves were not read yet; says on standard error and in the log
+// which script was running and that a single step ran past the limit; shows the player why in a
+// box of its own process when there is a window, and ends the program with
+// EXIT_SCRIPT_STEP_TOO_LONG.
+//
+// It also ends the program when an end signal (SIGTERM, SIGINT, SIGHUP) has come and the game
+// thread has not ended its frame soon after (it is inside one long step, or blocked on a file):
+// with the same save, and with code 0, as the orderly end would have.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// The program's exit code when the guard ended it.
+constexpr int EXIT_SCRIPT_STEP_TOO_LONG = 4;
+
+// The game's limit: more than three times the script clock, so that whatever the clock can stop
+// (it stops a stretch within three seconds and one step) never meets the guard.
+constexpr std::chrono::milliseconds kStepGuardLimit{10000};
+// How long an end signal waits for the game thread to end its frame before the guard ends the
+// program itself.
+constexpr std::chrono::milliseconds kEndSignalGrace{600};
+
+// The limit of the program's runs from now on; zero (the default) leaves the guard off, as in
+// the tests that run the game in their own process. The game and the replay tool set it.
+void SetStepGuardLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds StepGuardLimit();
+
+// Called last before the program ends by the guard, on the guard's thread, with the exit code
+// (the replay tool copies its saves out and removes its private folder).
+void SetStepGuardEndHook(void (*hook)(int code));
+
+// The game's run: the guard watches from StartStepGuard (once the game's data is found) to
+// StopStepGuard (the frame loop has ended and the orderly end takes over). Nothing while the
+// limit is zero.
+void StartStepGuard();
+void StopStepGuard();
+
+// Script work of the game thread. The limit runs from the latest entry or exit of a section, or
+// RestartStepGuard; `what` names the script for the report. Sections nest, and cost a lock and
+// a clock read while the guard watches, nothing otherwise.
+class cStepGuardSection {
+public:
+    explicit cStepGuardSection(const std::string& what);
+    ~cStepGuardSection();
+    cStepGuardSection(const cStepGuardSection&) = delete;
+    cStepGuardSection& operator=(const cStepGuardSection&) = delete;
+
+private:
+    std::string m_Outer;  // the name of the section around this one
+};
+
+// The game thread shows progress within a section (a new stretch of script begins).
+void RestartStepGuard();

@@ -1,0 +1,182 @@
+// The last resort against a game thread that never hands its frame back: a step of script work
+// past the limit, or an end signal the game thread cannot take, ends the program with the saves
+// as they stood at the end of the last finished frame. Each case runs in a child process of its
+// own (a death test), as the guard's end is the process's.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/App.h"
+#include "core/SaveCodec.h"
+#include "core/SaveData.h"
+#include "core/SaveFile.h"
+#include "core/StepGuard.h"
+#include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
+#include "platform/os/Os.h"
+#include "support/TempDir.h"
+
+namespace step_guard_test {
+
+using namespace std::chrono_literals;
+using testsupport::TempDir;
+
+const char kScript[] = "talk/script/scenario/hang.lua";
+
+class StepGuard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A fork: the child writes into this test's folder. The guard's thread is the child's
+        // own (this process never starts one: its limit is zero).
+        GTEST_FLAG_SET(death_test_style, "fast");
+        std::filesystem::create_directory(m_Dir.Path() / "save");
+        g_SaveFolder = kit::FromUtf8((m_Dir.Path() / "save").string()) + u"/";
+        g_SaveData = cSaveData();
+        g_SaveData.m_Slot = 1;
+        g_SaveData.m_World[1] = 3;
+        g_SaveData.m_CurrentMoney = 100;
+    }
+
+    std::unique_ptr<cSaveData> ReadBack() const {
+        auto d = std::make_unique<cSaveData>();
+        const std::string bytes = m_Dir.ReadFile("save/save.dat");
+        EXPECT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *d), eSaveDecode::Ok);
+        return d;
+    }
+
+    TempDir m_Dir;
+};
+
+// In the child: the guard watching with `limit`, the log in the save folder.
+void Watch(std::chrono::milliseconds limit) {
+    EnableKitLogFile(1);
+    SetKitLogFolder(g_SaveFolder.c_str());
+    SetStepGuardLimit(limit);
+    StartStepGuard();
+}
+
+// Holds the child far longer than the guard should let it; should the guard never end it, the
+// child ends with a code of its own, so that the test fails rather than hangs.
+[[noreturn]] void Hold() {
+    std::this_thread::sleep_for(60s);
+    std::_Exit(99);
+}
+
+// A frame ends (its saves are what the end writes), then the next one changes them part way
+// and never ends.
+[[noreturn]] void FrameThatNeverEnds(bool inScript) {
+    KeepSaveSnapshot();
+    g_SaveData.m_World[1] = 5;
+    g_SaveData.m_CurrentMoney = 999;
+    std::unique_ptr<cStepGuardSection> section;
+    if (inScript) section = std::make_unique<cStepGuardSection>(kScript);
+    Hold();
+}
+
+TEST_F(StepGuard, AStepPastTheLimitEndsTheProgramWithTheSavesOfTheLastFinishedFrame) {
+    EXPECT_EXIT(
+        {
+            Watch(300ms);
+            FrameThatNeverEnds(true);
+        },
+        ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
+        "The talk script talk/script/scenario/hang.lua was stopped: a single step of it ran past the limit of 0.3 s");
+    const auto d = ReadBack();
+    // The frame's own changes are not half kept: the world and the money are the last frame's.
+    EXPECT_EQ(d->m_World[1], 3);
+    EXPECT_EQ(d->m_Money[1], 100);
+    EXPECT_TRUE(m_Dir.Exists("save/globalsave.dat"));
+    EXPECT_NE(m_Dir.ReadFile("save/Log.txt").find("error: The talk script talk/script/scenario/hang.lua was stopped"),
+              std::string::npos);
+}
+
+TEST_F(StepGuard, NothingIsWrittenBeforeTheSavesWereRead) {
+    cSaveData played;
+    played.m_World[0] = 4;
+    m_Dir.WriteFile("save/save.dat", EncodeSaveData(played));
+    EXPECT_EXIT(
+        {
+            Watch(300ms);
+            ForgetSaveSnapshot();
+            cStepGuardSection section(kScript);
+            Hold();
+        },
+        ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG), "nothing was written: the saves had not been read yet");
+    EXPECT_EQ(m_Dir.ReadFile("save/save.dat"), EncodeSaveData(played));
+    EXPECT_FALSE(m_Dir.Exists("save/globalsave.dat"));
+}
+
+// Inside a long step of script work, or held anywhere else (a file that blocks): the end signal
+// ends the program with code 0 and the same saves, where the frame loop would never see it.
+TEST_F(StepGuard, AnEndSignalTheGameThreadCannotTakeEndsTheProgramWithItsSaves) {
+    for (const bool inScript : {true, false}) {
+        SCOPED_TRACE(inScript ? "in a script's step" : "outside script work");
+        std::filesystem::remove(m_Dir.Path() / "save/save.dat");
+        EXPECT_EXIT(
+            {
+                os::CatchEndSignals();
+                // Far past the test's time: only the signal can end it.
+                Watch(600s);
+                std::raise(SIGTERM);
+                FrameThatNeverEnds(inScript);
+            },
+            ::testing::ExitedWithCode(0), "did not end its frame within 0.6 s of the end signal");
+        const auto d = ReadBack();
+        EXPECT_EQ(d->m_World[1], 3);
+        EXPECT_EQ(d->m_Money[1], 100);
+    }
+}
+
+// Script work that shows progress (a section left, a new stretch) within the limit runs on for
+// as long as it takes.
+TEST_F(StepGuard, ProgressWithinTheLimitIsNeverEnded) {
+    EXPECT_EXIT(
+        {
+            // Some three seconds of work in all, past the limit, in pieces far inside it.
+            Watch(2s);
+            KeepSaveSnapshot();
+            cStepGuardSection scene(kScript);
+            for (int i = 0; i < 50; ++i) {
+                {
+                    cStepGuardSection setUp("talk/script/lib.lua");
+                    std::this_thread::sleep_for(50ms);
+                }
+                std::this_thread::sleep_for(10ms);
+                RestartStepGuard();
+            }
+            StopStepGuard();
+            std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
+// The end waits for a save another thread is writing, and what anything writes after the end's
+// own saves is dropped.
+TEST_F(StepGuard, TheEndsSavesAreTheLast) {
+    EXPECT_EXIT(
+        {
+            KeepSaveSnapshot();
+            std::thread saving([] {
+                cSaveWriteBatch batch;
+                std::this_thread::sleep_for(200ms);
+                g_SaveData.m_World[1] = 7;
+                g_SaveData.Save();
+            });
+            std::this_thread::sleep_for(50ms);
+            const bool written = WriteLastSaves(10s, [] { WriteSaveSnapshot(); });
+            saving.join();
+            g_SaveData.m_World[1] = 8;
+            g_SaveData.Save();
+            std::_Exit(written ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The save in progress finished first, with its snapshot; nothing after the end's was kept.
+    EXPECT_EQ(ReadBack()->m_World[1], 7);
+}
+
+}  // namespace step_guard_test

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# A single step of a set-up script that nothing can interrupt: step_guard.sh <kaliso2 binary> <replay binary>
+# <demo data.bin> alone|term
+# Starts the game beside the demo data and a save folder whose slot has progress, with a loose
+# talk/script/regData.lua whose table of float keys, aimed to share one chain once the table
+# grows to 2^19 places, takes one instruction of a minute or more to grow (no hook, flag or clock reaches into it). "alone": the last resort ends the game
+# by itself, with its own exit code, the script named in the log and a box of its own process.
+# "term": SIGTERM during the step ends the game with exit code 0. Either way the saves, not read
+# yet when the set-up runs, are left as they were.
+binary=$1
+replay=$2
+data=$3
+how=$4
+here=$(cd "$(dirname "$0")" && pwd)
+limit=60
+. "$here/game.sh"
+need_display
+hold_display
+
+# Every live process running the game's copy: the game, and the box's helper that outlives it.
+game_processes() {
+  local d
+  for d in /proc/[0-9]*; do
+    [ "$(readlink "$d/exe" 2>/dev/null)" = "$work/kaliso2" ] && echo "${d#/proc/}"
+  done
+}
+guard_cleanup() {
+  local p
+  for p in $(game_processes); do kill -KILL "$p" 2>/dev/null; done
+  cleanup
+}
+trap guard_cleanup EXIT
+
+ln -s "$data" "$work/data.bin"
+# A slot with progress: stage 1-3 played for a moment.
+"$replay" --folder "$work" --stage 1-3 --frames 30 --save-out "$work/save" >/dev/null 2>&1 ||
+  fail "the replay could not make the saves"
+rm -f "$work/save/Log.txt"
+[ -f "$work/save/save.dat" ] || fail "no save.dat to start from"
+before=$(md5sum "$work/save/save.dat" "$work/save/globalsave.dat")
+
+mkdir -p "$work/data_ps4/talk/script"
+printf '\xEF\xBB\xBF%s\n' 'print("the long step begins")
+local M, t, n = (1 << 19) - 1, {}, 0
+for j = 1, 400 do
+  for k = 2049, 4095 do
+    t[(k * M - 1) / 2^30 + j * 2^-52] = true
+    n = n + 1
+    if n > 1 << 18 then return end
+  end
+end' >"$work/data_ps4/talk/script/regData.lua"
+
+game_out=$work/out.txt
+shown_on_failure="$game_out $work/err.txt"
+start_game "$work/err.txt"
+pid=$game
+for ((i = 0; i < limit * 10; ++i)); do
+  grep -q 'the long step begins' "$game_out" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before its set-up script ran"
+  sleep 0.1
+done
+grep -q 'the long step begins' "$game_out" || fail "the set-up script did not run within ${limit}s"
+
+case "$how" in
+  alone)
+    wait_end "$pid"
+    [ "$code" -eq 4 ] || fail "exit code $code, not the last resort's 4"
+    grep -q 'error: The talk script talk/script/regData.lua was stopped: a single step of it ran past the limit of 10 s' \
+      "$work/save/Log.txt" || fail "the log does not name the script and its step"
+    grep -q 'kaliso2: The talk script talk/script/regData.lua was stopped' "$work/err.txt" ||
+      fail "standard error does not name the script"
+    [ -n "$(game_processes)" ] || fail "no box's process outlived the game"
+    ;;
+  term)
+    # Inside the stretch the game thread looks at nothing: the signal meets the step.
+    sleep 1
+    kill -TERM "$pid"
+    limit=20
+    wait_end "$pid"
+    [ "$code" -eq 0 ] || fail "exit code $code after SIGTERM"
+    grep -q 'did not end its frame within 0.6 s of the end signal (the talk script talk/script/regData.lua)' \
+      "$work/save/Log.txt" || fail "the game did not end during the step"
+    [ -z "$(game_processes)" ] || fail "a process of the game outlived it"
+    ;;
+  *) fail "unknown case: $how" ;;
+esac
+[ "$(md5sum "$work/save/save.dat" "$work/save/globalsave.dat")" = "$before" ] ||
+  fail "the saves were written over before they were read"
+[ -z "$(ls "$work/save" | grep '\.bad-')" ] || fail "a save was moved aside"
+echo "ok: the step was ended ($how), and the saves were left as they were"
