@@ -1,5 +1,6 @@
 // Writing and reading the default save.dat (about 100 KB), in memory and through the files,
-// and reading the key bindings file at its usual size and at 30 MB.
+// the copy of the saves kept at each frame's end, and reading the key bindings file at its usual
+// size and at 30 MB.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -53,6 +54,16 @@ void BM_EncodeSaveData(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_EncodeSaveData);
+
+// What every frame's end pays for the last resort's copy of the saves (the game's frame is
+// 16.7 ms): the slot record, the global records and the achievements, with the play state taken.
+void BM_KeepSaveSnapshot(benchmark::State& state) {
+    g_SaveData.m_Slot = 0;
+    g_AchievementIdSet = {1, 4, 9, 16, 25};
+    for (auto _ : state) KeepSaveSnapshot();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sizeof(cSaveData)));
+}
+BENCHMARK(BM_KeepSaveSnapshot);
 
 void BM_DecodeSaveData(benchmark::State& state) {
     auto record = std::make_unique<cSaveData>();
