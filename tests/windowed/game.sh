@@ -78,6 +78,15 @@ start_game() {
   pids="$pids $game"
 }
 
+# Every live process running the game's copy, wherever it hangs in the process tree (the helpers
+# that show its boxes are the program started again).
+game_processes() {
+  local d
+  for d in /proc/[0-9]*; do
+    [ "$(readlink "$d/exe" 2>/dev/null)" = "$work/kaliso2" ] && echo "${d#/proc/}"
+  done
+}
+
 # wait_window PID: waits for the game's window (by process and caption, both: xdotool takes either by
 # default); its id goes into `wid`.
 wait_window() {

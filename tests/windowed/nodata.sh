@@ -30,13 +30,6 @@ descendants() {
     descendants "$p"
   done
 }
-# Every live process running the game's copy, wherever it hangs in the process tree.
-game_processes() {
-  local d
-  for d in /proc/[0-9]*; do
-    [ "$(readlink "$d/exe" 2>/dev/null)" = "$work/kaliso2" ] && echo "${d#/proc/}"
-  done
-}
 # The windows with a caption, not counting the game's own 1280 x 720 one (xdotool's search
 # does not list the box, so the window tree is read).
 boxes() {

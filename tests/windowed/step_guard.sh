@@ -17,13 +17,7 @@ limit=60
 need_display
 hold_display
 
-# Every live process running the game's copy: the game, and the box's helper that outlives it.
-game_processes() {
-  local d
-  for d in /proc/[0-9]*; do
-    [ "$(readlink "$d/exe" 2>/dev/null)" = "$work/kaliso2" ] && echo "${d#/proc/}"
-  done
-}
+# The game's processes include the box's helper, which outlives it.
 guard_cleanup() {
   local p
   for p in $(game_processes); do kill -KILL "$p" 2>/dev/null; done
