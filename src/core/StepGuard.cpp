@@ -94,7 +94,12 @@ void BoundTheEnd(int code, std::chrono::milliseconds bound) {
     if (stepTooLong) {
         KitLogError(message);
         // The box is a process of its own: the program ends while the player reads it.
-        if (GetKitSettings().started) ShowErrorMessageApart(g_WindowCaption.c_str(), kit::FromUtf8(message).c_str());
+        if (GetKitSettings().started) {
+            std::string box = message;
+            const size_t end = box.find(". The game ended; ");
+            if (end != std::string::npos) box[end + 1] = '\n';
+            ShowErrorMessageApart(g_WindowCaption.c_str(), kit::FromUtf8(box).c_str());
+        }
     } else {
         KitLog(message);
     }
