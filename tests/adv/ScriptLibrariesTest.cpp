@@ -300,9 +300,9 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
         {"tonumber", "local s = ' ' for i = 1, 20 do s = s .. s end for i = 1, 200 do tonumber(s) end"},
         {"tonumber in a base", "local s = 'z' for i = 1, 20 do s = s .. s end for i = 1, 200 do tonumber(s, 36) end"},
         {"load", "local c = '-' for i = 1, 20 do c = c .. c end for i = 1, 200 do load(c) end"},
-        {"load from a reader",
-         "local c = '-' for i = 1, 20 do c = c .. c end\n"
-         "local k = 0 load(function() k = k + 1 if k <= 200 then return c end end)"},
+        // A reader that never ends: load gathers what it hands over before compiling any of
+        // it, so the pieces are small enough that the budget, not the memory cap, stops it.
+        {"load from a reader", "load(function() return '--------' end)"},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
