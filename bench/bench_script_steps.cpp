@@ -219,11 +219,17 @@ BENCHMARK(BM_LoadTheCostliestChunksTaken)->DenseRange(0, 9)->Unit(benchmark::kMi
 
 // All the kinds at once, filled up to the loader's 8 MB with statements of 65,536 different
 // names (ordinary statements that cost the compiler the most: each name a key of its table).
+// The keys of those names make the table of constants grow through more sizes, so fewer
+// numbers and strings of one chain are taken beside them: as many as the scan takes.
 std::string CostliestScriptFile() {
-    std::string text = "\xEF\xBB\xBF" + LabelsAndGotos() + "local a x = a" + Repeat(" and a", 4096) + "\n" +
-                       Numbered("0x%llx00000000,", 3345) + StringsAlike(1672, 41);
-    for (size_t i = 0; text.size() + 16 <= (size_t{8} << 20); ++i) text += "x" + std::to_string(i % 65536) + "=1 ";
-    return text;
+    std::string filler;
+    for (size_t i = 0; filler.size() + 16 <= (size_t{8} << 20) - 800'000; ++i)
+        filler += "x" + std::to_string(i % 65536) + "=1 ";
+    for (size_t alike = 1672;; alike = alike * 9 / 10) {
+        std::string text = "\xEF\xBB\xBF" + LabelsAndGotos() + "local a x = a" + Repeat(" and a", 4096) + "\n" +
+                           Numbered("0x%llx00000000,", alike) + StringsAlike(alike / 2, 41) + filler;
+        if (CheckCompileCost(text.data() + 3, text.size() - 3).empty() || alike == 0) return text;
+    }
 }
 
 // The engine's loadfile reads and compiles a script file of the data in one call: the largest
