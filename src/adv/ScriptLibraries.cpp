@@ -372,17 +372,29 @@ int ChargedReader(lua_State* L) {
     return 1;
 }
 
+// The most text load gathers from a reader: as much as the largest load of a string the cap
+// allows (bench_script_steps, "load of 16 MB of statements").
+constexpr size_t kMostGathered = ScriptLimits::kMemoryCap / 4;
+
 // Calls the charged reader (argument 1) until it hands over nothing, and leaves what it
-// handed over joined into one string.
+// handed over joined into one string; a nil in place of it when that would pass
+// kMostGathered.
 int GatherPieces(lua_State* L) {
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
+    size_t total = 0;
     for (;;) {
         lua_pushvalue(L, 1);
         lua_call(L, 0, 1);
-        if (lua_isnil(L, -1) || lua_rawlen(L, -1) == 0) {
+        const size_t length = lua_isnil(L, -1) ? 0 : lua_rawlen(L, -1);
+        if (length == 0) {
             lua_pop(L, 1);
             break;
+        }
+        total += length;
+        if (total > kMostGathered) {
+            lua_pushnil(L);
+            return 1;
         }
         luaL_addvalue(&buffer);
     }
@@ -412,6 +424,9 @@ int ChargedLoad(lua_State* L) {
             lua_insert(L, -2);
             return 2;
         }
+        if (lua_isnil(L, -1))
+            return luaL_error(L, "load: the chunk is too large (a chunk may hold at most %d MB)",
+                              static_cast<int>(kMostGathered >> 20));
         lua_replace(L, 1);
         if (lua_isnil(L, 2)) {
             lua_pushliteral(L, "=(load)");

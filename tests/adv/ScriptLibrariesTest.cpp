@@ -302,7 +302,7 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
         {"load", "local c = '-' for i = 1, 20 do c = c .. c end for i = 1, 200 do load(c) end"},
         // A reader that never ends: load gathers what it hands over before compiling any of
         // it, so the pieces are small enough that the budget, not the memory cap, stops it.
-        {"load from a reader", "load(function() return '--------' end)"},
+        {"load from a reader", "load(function() return '-' end)"},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
