@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "adv/ScriptCompileCost.h"
 #include "adv/ScriptLimits.h"
 #include "adv/ScriptLoader.h"
 #include "framework/Host.h"
@@ -46,6 +48,11 @@ public:
     void Prepare(const std::string& step) {
         if (luaL_loadbuffer(m_L, step.data(), step.size(), "=step") != LUA_OK) std::abort();
         m_Step = luaL_ref(m_L, LUA_REGISTRYINDEX);
+    }
+    // A global string made outside the script (a chunk to compile).
+    void SetText(const char* name, const std::string& text) {
+        lua_pushlstring(m_L, text.data(), text.size());
+        lua_setglobal(m_L, name);
     }
     // Runs the step; whether it ended without an error.
     bool Step() {
@@ -114,18 +121,138 @@ void BM_LoadLargeChunks(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Chunks built to make Lua's compiler work hardest, each the largest of its kind that the
+// compile-cost scan takes (ScriptCompileCost.h): one step each, in which no budget or clock
+// can stop the compiler.
+std::string Repeat(const std::string& unit, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += unit;
+    return s;
+}
+
+// The `i`th of a family of strings of `length` bytes that agree on every byte Lua's string
+// hash reads.
+std::string SameSample(size_t i, size_t length) {
+    std::string s(length, 'a'), sampled(length, '\0');
+    const size_t step = (length >> 5) + 1;
+    for (size_t l = length; l >= step; l -= step) sampled[l - 1] = 1;
+    for (size_t p = 0; p < length && i; ++p)
+        if (!sampled[p]) {
+            s[p] = static_cast<char>('a' + i % 26);
+            i /= 26;
+        }
+    return s;
+}
+
+std::string Numbered(const char* format, size_t n) {
+    std::string s = "t = {";
+    char item[96];
+    for (size_t i = 1; i <= n; ++i) {
+        std::snprintf(item, sizeof item, format, static_cast<unsigned long long>(i));
+        s += item;
+    }
+    return s + "}\n";
+}
+
+std::string LabelsAndGotos() {
+    std::string s = "do " + Repeat("goto e ", 4095);
+    for (int i = 0; i < 4095; ++i) s += "::l" + std::to_string(i) + ":: x = 1 ";
+    return s + "::e:: end\n";
+}
+
+std::string LocalsAndNames() {
+    std::string s = "local a0";
+    for (int i = 1; i < 198; ++i) s += ",a" + std::to_string(i);
+    return s + "\n" + Repeat("x = x ", static_cast<size_t>(stCompileLimits::kMostLookupSteps / 400)) + "\n";
+}
+
+// Names looked up from 150 nested functions of 100 locals each (the lookup limit then
+// leaves room for 240 of them).
+std::string NestedFunctionsAndNames() {
+    std::string s;
+    for (int d = 0; d < 150; ++d) {
+        s += "local function f" + std::to_string(d) + "() local v0";
+        for (int i = 1; i < 100; ++i) s += ",v" + std::to_string(i);
+        s += "\n";
+    }
+    return s + Repeat("x = x ", 120) + "\n" + Repeat("end ", 150) + "\n";
+}
+
+std::string StringsAlike(size_t n, size_t length) {
+    std::string s = "t = {";
+    for (size_t i = 0; i < n; ++i) s += "'" + SameSample(i, length) + "',";
+    return s + "}\n";
+}
+
+const struct {
+    const char* m_Name;
+    std::function<std::string()> m_Chunk;
+} kCostlyChunks[] = {
+    {"4095 gotos to one label past 4095 labels", LabelsAndGotos},
+    {"an 'and' chain of 4096", [] { return "local a x = a" + Repeat(" and a", 4096) + "\n"; }},
+    {"an if statement of 4095 elseifs", [] { return "local a if a then" + Repeat(" elseif a then", 4095) + " end\n"; }},
+    {"names among 198 locals", LocalsAndNames},
+    {"names in 150 nested functions", NestedFunctionsAndNames},
+    {"3345 integers of one hash chain", [] { return Numbered("0x%llx00000000,", 3345); }},
+    {"3345 floats of one hash chain", [] { return Numbered("0x1.00000000%05llxp0,", 3345); }},
+    {"1672 folded products", [] { return Numbered("4294967296 * %llu,", 1672); }},
+    {"1672 strings of 41 bytes of one chain", [] { return StringsAlike(1672, 41); }},
+    {"211 strings of 4000 bytes of one chain", [] { return StringsAlike(211, 4000); }},
+};
+
+// load compiles (after the compile-cost scan) one chunk of each kind; the argument picks it.
+void BM_LoadTheCostliestChunksTaken(benchmark::State& state) {
+    const auto& kind = kCostlyChunks[state.range(0)];
+    state.SetLabel(kind.m_Name);
+    const std::string chunk = kind.m_Chunk();
+    if (!CheckCompileCost(chunk.data(), chunk.size()).empty()) {
+        state.SkipWithError("the scan refuses the chunk");
+        return;
+    }
+    StepState s;
+    s.SetText("c", chunk);
+    s.Prepare("local f, e = load(c) assert(f, e)");
+    for (auto _ : state)
+        if (!s.Step()) state.SkipWithError("the step failed");
+}
+BENCHMARK(BM_LoadTheCostliestChunksTaken)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// All the kinds at once, filled up to the loader's 8 MB with statements of 65,536 different
+// names (ordinary statements that cost the compiler the most: each name a key of its table).
+// The keys of those names make the table of constants grow through more sizes, so fewer
+// numbers and strings of one chain are taken beside them: as many as the scan takes.
+std::string CostliestScriptFile() {
+    std::string filler;
+    for (size_t i = 0; filler.size() + 16 <= (size_t{8} << 20) - 800'000; ++i)
+        filler += "x" + std::to_string(i % 65536) + "=1 ";
+    for (size_t alike = 1672;; alike = alike * 9 / 10) {
+        std::string text = "\xEF\xBB\xBF" + LabelsAndGotos() + "local a x = a" + Repeat(" and a", 4096) + "\n" +
+                           Numbered("0x%llx00000000,", alike) + StringsAlike(alike / 2, 41) + filler;
+        if (CheckCompileCost(text.data() + 3, text.size() - 3).empty() || alike == 0) return text;
+    }
+}
+
 // The engine's loadfile reads and compiles a script file of the data in one call: the largest
-// the loader takes (8 MB), of statements and of a comment.
+// the loader takes (8 MB), of statements, of a comment, and of the costliest kinds the
+// compile-cost scan takes with those statements around them.
 void BM_LoadfileTheLargestScript(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kaliso-bench-steps-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     const std::filesystem::path root = pattern;
     std::filesystem::create_directories(root / "data/talk/script");
     std::string text = "\xEF\xBB\xBF";
-    const std::string unit = state.range(0) == 0 ? "x=1 " : "----";
-    text.reserve(size_t{8} << 20);
-    while (text.size() + unit.size() <= (size_t{8} << 20)) text += unit;
-    if (state.range(0) != 0) text.replace(3, 2, "--");
+    if (state.range(0) == 2) {
+        text = CostliestScriptFile();
+        if (!CheckCompileCost(text.data() + 3, text.size() - 3).empty()) {
+            state.SkipWithError("the scan refuses the file");
+            return;
+        }
+    } else {
+        const std::string unit = state.range(0) == 0 ? "x=1 " : "----";
+        text.reserve(size_t{8} << 20);
+        while (text.size() + unit.size() <= (size_t{8} << 20)) text += unit;
+        if (state.range(0) != 0) text.replace(3, 2, "--");
+    }
     {
         std::FILE* f = std::fopen((root / "data/talk/script/big.lua").c_str(), "wb");
         if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) std::abort();
@@ -136,13 +263,13 @@ void BM_LoadfileTheLargestScript(benchmark::State& state) {
     g_RootFolder = kit::FromUtf8(root.string());
     SetMountSlot(15, u"data", u"");
     MountArchive(15);
-    TimeStep(state, "", "local f, e = loadfile('talk/script/big.lua')");
+    TimeStep(state, "", "local f, e = loadfile('talk/script/big.lua') assert(f, e)");
     ClearMounts();
     std::filesystem::current_path(previous);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
-BENCHMARK(BM_LoadfileTheLargestScript)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadfileTheLargestScript)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The exception: Lua 5.3 hashes a long string from some 32 of its bytes, so keys of 4 KB that
 // differ only between those bytes all fall into one chain, and each key's insertion compares it

@@ -12,7 +12,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "adv/ScriptCompileCost.h"
 #include "adv/ScriptLibraryParts.h"
 #include "adv/ScriptLimits.h"
 #include "adv/ScriptLoader.h"
@@ -370,26 +372,79 @@ int ChargedReader(lua_State* L) {
     return 1;
 }
 
+// The most text load gathers from a reader: as much as the largest load of a string the cap
+// allows (bench_script_steps, "load of 16 MB of statements").
+constexpr size_t kMostGathered = ScriptLimits::kMemoryCap / 4;
+
+// Calls the charged reader (argument 1) until it hands over nothing, and leaves what it
+// handed over joined into one string; a nil in place of it when that would pass
+// kMostGathered.
+int GatherPieces(lua_State* L) {
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    size_t total = 0;
+    for (;;) {
+        lua_pushvalue(L, 1);
+        lua_call(L, 0, 1);
+        const size_t length = lua_isnil(L, -1) ? 0 : lua_rawlen(L, -1);
+        if (length == 0) {
+            lua_pop(L, 1);
+            break;
+        }
+        total += length;
+        if (total > kMostGathered) {
+            lua_pushnil(L);
+            return 1;
+        }
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    return 1;
+}
+
 // load: text only, whatever mode the script asks for (a precompiled chunk can do what no
-// source can), and charged for the text it compiles; the stop its reader meets goes on. The arguments are checked here, so that
-// an error names "load" rather than the library's function it calls.
+// source can), charged for the text it compiles, and refused when compiling it would take
+// too long (CheckCompileCost); the stop its reader meets goes on. The arguments are checked
+// here, so that an error names "load" rather than the library's function it calls.
 int ChargedLoad(lua_State* L) {
     if (!lua_isstring(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
     if (!lua_isnoneornil(L, 2)) luaL_checkstring(L, 2);
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    ScriptLimits* limits = ScriptLimits::Of(L);
     if (lua_type(L, 1) == LUA_TFUNCTION) {
+        // Mended: Lua's load compiled each piece as its reader handed it over, so no check
+        // could see the chunk before the compiler had walked it; the pieces are gathered first.
+        lua_pushcfunction(L, GatherPieces);
         lua_pushvalue(L, 1);
         lua_pushcclosure(L, ChargedReader, 1);
+        if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+            // What the reader raised (the stop too) is caught, as Lua's load catches it.
+            if (limits && limits->StopInForce()) return PassOnStop(L);
+            lua_pushnil(L);
+            lua_insert(L, -2);
+            return 2;
+        }
+        if (lua_isnil(L, -1))
+            return luaL_error(L, "load: the chunk is too large (a chunk may hold at most %d MB)",
+                              static_cast<int>(kMostGathered >> 20));
         lua_replace(L, 1);
+        if (lua_isnil(L, 2)) {
+            lua_pushliteral(L, "=(load)");
+            lua_replace(L, 2);
+        }
     } else {
         ChargeText(L, lua_rawlen(L, 1));
     }
-    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    if (const std::string why = CheckCompileCost(text, length); !why.empty())
+        return luaL_error(L, "load: the chunk %s", why.c_str());
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
     const int results = CallLibraryFunction(L);
-    // Lua's load catches what its reader raises, the stop too, and answers it as a failure
-    // to load: the stop goes on as it is, as through pcall.
-    if (ScriptLimits* limits = ScriptLimits::Of(L); limits && limits->StopInForce()) return PassOnStop(L);
+    // Lua's load catches what the compiler raises (running out of memory) and answers it as
+    // a failure to load: the stop goes on as it is, as through pcall.
+    if (limits && limits->StopInForce()) return PassOnStop(L);
     return results;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adv/CharaRegistry.h"
+#include "adv/ScriptCompileCost.h"
 #include "adv/ScriptChunk32.h"
 #include "adv/ScriptLimits.h"
 #include "framework/file/ArchiveFileList.h"
@@ -23,7 +24,9 @@ namespace {
 
 // The largest script a file may hold. Compiling one is a single step of the script that
 // loads it, which no budget or clock can cut short: 8 MB of statements compile in some 0.3 s
-// (64 MB took a second, 16 MB 0.6 s). A scene's script is some kilobytes.
+// (64 MB took a second, 16 MB 0.6 s). A scene's script is some kilobytes. What the size
+// cannot bound, the steps whose cost grows with the square of what a chunk holds, the
+// compile-cost scan bounds (ScriptCompileCost.h).
 constexpr size_t kMaxScriptMegabytes = 8;
 constexpr size_t kMaxScriptBytes = kMaxScriptMegabytes << 20;
 
@@ -82,6 +85,17 @@ int Load(lua_State* L, const uint8_t* data, size_t size, const char* chunkName, 
     return lua_load(L, ReadBlock, &reader, chunkName, mode);
 }
 
+// A source, refused unread by the compiler when compiling it would take too long (a
+// precompiled chunk has nothing left to compile).
+int LoadSource(lua_State* L, const char* path, const uint8_t* data, size_t size, const char* chunkName) {
+    const std::string why = CheckCompileCost(reinterpret_cast<const char*>(data), size);
+    if (!why.empty()) {
+        lua_pushfstring(L, "Error: %s %s", path, why.c_str());
+        return LUA_ERRSYNTAX;
+    }
+    return Load(L, data, size, chunkName, "t");
+}
+
 int LoadBody(lua_State* L, const char* path, const char* chunkName, size_t& compiled) {
     const std::string p(path);
     if (!IsSafeTalkPath(p)) {
@@ -103,7 +117,7 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName, size_t& comp
             return Load(L, converted.data(), converted.size(), chunkName, "b");
         }
         compiled = bytes.size();
-        return Load(L, bytes.data(), bytes.size(), chunkName, "t");
+        return LoadSource(L, path, bytes.data(), bytes.size(), chunkName);
     }
     Dorvik::File::SyncReadFile file(ToWideString(path));
     if (!file.IsOpen()) {
@@ -117,7 +131,7 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName, size_t& comp
     }
     // Sources are text: a source that holds bytecode is refused by the loader.
     compiled = bytes.size() - 3;
-    return Load(L, bytes.data() + 3, bytes.size() - 3, chunkName, "t");
+    return LoadSource(L, path, bytes.data() + 3, bytes.size() - 3, chunkName);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // Loads the script at a data path as a function on the state's stack (Lua's status; on
 // failure the message is on the stack instead). A precompiled twin (the path with ".bin" in
 // place of its extension) is taken from the game's archives only; the source must begin with
-// the UTF-8 byte-order mark; a file over 8 MB is refused as too large. Paths that leave the
+// the UTF-8 byte-order mark; a file over 8 MB is refused as too large, and a source whose
+// compile would take too long (CheckCompileCost) is refused unread. Paths that leave the
 // data folders are refused (IsSafeTalkPath). Call it in a ScriptEngineSection: the chunk
 // itself is compiled under the state's memory cap. `compiled`, when given, is set to the
 // bytes handed to the compiler.

@@ -300,9 +300,9 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
         {"tonumber", "local s = ' ' for i = 1, 20 do s = s .. s end for i = 1, 200 do tonumber(s) end"},
         {"tonumber in a base", "local s = 'z' for i = 1, 20 do s = s .. s end for i = 1, 200 do tonumber(s, 36) end"},
         {"load", "local c = '-' for i = 1, 20 do c = c .. c end for i = 1, 200 do load(c) end"},
-        {"load from a reader",
-         "local c = '-' for i = 1, 20 do c = c .. c end\n"
-         "local k = 0 load(function() k = k + 1 if k <= 200 then return c end end)"},
+        // A reader that never ends: load gathers what it hands over before compiling any of
+        // it, so the pieces are small enough that the budget, not the memory cap, stops it.
+        {"load from a reader", "load(function() return '-' end)"},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -315,6 +315,37 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
         EXPECT_EQ(got.find("error: t:"), 0u) << got;
         EXPECT_NE(got.find(std::string(": ") + ScriptLimits::kTooLongMessage), std::string::npos) << got;
         EXPECT_EQ(got.find(ScriptLimits::kOverTimeNote), std::string::npos) << got;
+        lua_close(L);
+    }
+}
+
+// load refuses a chunk whose compile would take too long (ScriptCompileCost.h) with an error
+// at the script's line, whether the chunk comes whole or piece by piece from a reader (whose
+// pieces are gathered and looked at before any is compiled); one within the limit loads.
+TEST(ScriptLoad, RefusesAChunkTooCostlyToCompile) {
+    const std::string refusal = "load: the chunk holds 4097 goto and break statements (a chunk may hold at most 4096)";
+    const struct {
+        int m_Gotos;
+        const char* m_Code;
+    } cases[] = {
+        {4096, "local t = {} for i = 1, N do t[i] = 'goto e' end return load(table.concat(t, ' ') .. ' ::e:: return 7')()"},
+        {4097, "local t = {} for i = 1, N do t[i] = 'goto e' end return load(table.concat(t, ' ') .. ' ::e:: return 7')()"},
+        {4096, "local i = 0 return load(function() i = i + 1 if i <= N then return 'goto e ' end "
+               "if i == N + 1 then return '::e:: return 7' end end)()"},
+        {4097, "local i = 0 return load(function() i = i + 1 if i <= N then return 'goto e ' end "
+               "if i == N + 1 then return '::e:: return 7' end end)()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Code);
+        ScriptLimits limits;
+        lua_State* L = script_libraries::ScriptState(limits);
+        limits.Arm(L);
+        const std::string got = script_libraries::Run(L, "local N = " + std::to_string(c.m_Gotos) + " " + c.m_Code);
+        limits.Disarm();
+        if (c.m_Gotos <= 4096)
+            EXPECT_EQ(got, "7");
+        else
+            EXPECT_EQ(got, "error: t:1: " + refusal);
         lua_close(L);
     }
 }

@@ -223,6 +223,60 @@ TEST(TalkLoader, AScriptOver8MegabytesIsTooLarge) {
     EXPECT_EQ(LoadAndRun(kLoaderScene).find("too large"), std::string::npos);
 }
 
+// A source whose compile would take too long (ScriptCompileCost.h) is refused before it is
+// compiled, as a scene, through loadfile and as a set-up file alike, with the loader's other
+// refusals' words; one just within the limit compiles.
+TEST(TalkLoader, ASourceTooCostlyToCompileIsRefusedWhereverItIsLoaded) {
+    std::string gotos;
+    for (int i = 0; i < 4096; ++i) gotos += "goto e ";
+    const std::string within = "do " + gotos + "::e:: end return 'compiled'";
+    const std::string over = "do goto e " + gotos + "::e:: end return 'compiled'";
+    const std::string refusal = " holds 4097 goto and break statements (a chunk may hold at most 4096)";
+    TalkData data;
+    data.Archive("talk/script/within.lua", within).Archive("talk/script/over.lua", over).Loose("talk/script/loose.lua", over);
+    data.Mount();
+    EXPECT_EQ(LoadAndRun("talk/script/within.lua"), "compiled");
+    EXPECT_EQ(LoadAndRun("talk/script/over.lua"), "error: Error: talk/script/over.lua" + refusal);
+    EXPECT_EQ(LoadAndRun("talk/script/loose.lua"), "error: Error: talk/script/loose.lua" + refusal);
+    {
+        TalkData scene;
+        scene.Archive(kLoaderScene, over);
+        scene.Mount();
+        auto layer = scene.MakeLayer();
+        layer->RequestScript(kLoaderScene);
+        testing::internal::CaptureStdout();
+        layer->Update();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_NE(out.find(std::string("Error: ") + kLoaderScene + refusal), std::string::npos) << out;
+    }
+    {
+        TalkData scene;
+        scene.Archive("talk/script/within.lua", within)
+            .Archive("talk/script/over.lua", over)
+            .Archive(kLoaderScene,
+                     "assert(loadfile('talk/script/within.lua')() == 'compiled')\n"
+                     "local f, e = loadfile('talk/script/over.lua') assert(f == nil) error(e, 0)");
+        scene.Mount();
+        auto layer = scene.MakeLayer();
+        layer->RequestScript(kLoaderScene);
+        testing::internal::CaptureStdout();
+        layer->Update();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("ERROR: Error: talk/script/over.lua" + refusal), std::string::npos) << out;
+    }
+    for (const char* setUp : {"talk/script/lib.lua", "talk/script/regData.lua"}) {
+        TalkData scene;
+        scene.Archive(setUp, over);
+        scene.Mount();
+        testing::internal::CaptureStdout();
+        auto layer = scene.MakeLayer();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(layer->m_Lua, nullptr) << setUp;
+        EXPECT_NE(out.find(std::string("Error: ") + setUp + refusal), std::string::npos) << out;
+    }
+}
+
 TEST(TalkHost, BrokenLibraryReportedAndEveryScenceFinishes) {
     TalkData data;
     data.Archive("talk/script/lib.lua", "x = 1", true).Archive(kLoaderScene, "g_ADVObject:wait(10)");
