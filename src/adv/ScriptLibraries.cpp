@@ -424,9 +424,11 @@ int ChargedLoad(lua_State* L) {
             lua_insert(L, -2);
             return 2;
         }
-        if (lua_isnil(L, -1))
-            return luaL_error(L, "load: the chunk is too large (a chunk may hold at most %d MB)",
-                              static_cast<int>(kMostGathered >> 20));
+        if (lua_isnil(L, -1)) {
+            lua_pushfstring(L, "the chunk is too large (a chunk may hold at most %d MB)",
+                            static_cast<int>(kMostGathered >> 20));
+            return 2;
+        }
         lua_replace(L, 1);
         if (lua_isnil(L, 2)) {
             lua_pushliteral(L, "=(load)");
@@ -437,8 +439,12 @@ int ChargedLoad(lua_State* L) {
     }
     size_t length = 0;
     const char* text = lua_tolstring(L, 1, &length);
-    if (const std::string why = CheckCompileCost(text, length); !why.empty())
-        return luaL_error(L, "load: the chunk %s", why.c_str());
+    // A chunk refused is a chunk that does not load, as one that does not compile: nil and why.
+    if (const std::string why = CheckCompileCost(text, length); !why.empty()) {
+        lua_pushnil(L);
+        lua_pushfstring(L, "the chunk %s", why.c_str());
+        return 2;
+    }
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
     const int results = CallLibraryFunction(L);

@@ -319,21 +319,24 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
     }
 }
 
-// load refuses a chunk whose compile would take too long (ScriptCompileCost.h) with an error
-// at the script's line, whether the chunk comes whole or piece by piece from a reader (whose
-// pieces are gathered and looked at before any is compiled); one within the limit loads.
+// load refuses a chunk whose compile would take too long (ScriptCompileCost.h) as it refuses one
+// that does not compile, with nil and why, whether the chunk comes whole or piece by piece from a
+// reader (whose pieces are gathered and looked at before any is compiled); one within the limit
+// loads.
 TEST(ScriptLoad, RefusesAChunkTooCostlyToCompile) {
-    const std::string refusal = "load: the chunk holds 4097 goto and break statements (a chunk may hold at most 4096)";
+    const std::string refusal = "the chunk holds 4097 goto and break statements (a chunk may hold at most 4096)";
     const struct {
         int m_Gotos;
         const char* m_Code;
     } cases[] = {
-        {4096, "local t = {} for i = 1, N do t[i] = 'goto e' end return load(table.concat(t, ' ') .. ' ::e:: return 7')()"},
-        {4097, "local t = {} for i = 1, N do t[i] = 'goto e' end return load(table.concat(t, ' ') .. ' ::e:: return 7')()"},
-        {4096, "local i = 0 return load(function() i = i + 1 if i <= N then return 'goto e ' end "
-               "if i == N + 1 then return '::e:: return 7' end end)()"},
-        {4097, "local i = 0 return load(function() i = i + 1 if i <= N then return 'goto e ' end "
-               "if i == N + 1 then return '::e:: return 7' end end)()"},
+        {4096, "local t = {} for i = 1, N do t[i] = 'goto e' end local f, why = load(table.concat(t, ' ') .. "
+               "' ::e:: return 7') return f and f() or why"},
+        {4097, "local t = {} for i = 1, N do t[i] = 'goto e' end local f, why = load(table.concat(t, ' ') .. "
+               "' ::e:: return 7') return f and f() or why"},
+        {4096, "local i = 0 local f, why = load(function() i = i + 1 if i <= N then return 'goto e ' end "
+               "if i == N + 1 then return '::e:: return 7' end end) return f and f() or why"},
+        {4097, "local i = 0 local f, why = load(function() i = i + 1 if i <= N then return 'goto e ' end "
+               "if i == N + 1 then return '::e:: return 7' end end) return f and f() or why"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Code);
@@ -342,10 +345,7 @@ TEST(ScriptLoad, RefusesAChunkTooCostlyToCompile) {
         limits.Arm(L);
         const std::string got = script_libraries::Run(L, "local N = " + std::to_string(c.m_Gotos) + " " + c.m_Code);
         limits.Disarm();
-        if (c.m_Gotos <= 4096)
-            EXPECT_EQ(got, "7");
-        else
-            EXPECT_EQ(got, "error: t:1: " + refusal);
+        EXPECT_EQ(got, c.m_Gotos <= 4096 ? std::string("7") : refusal);
         lua_close(L);
     }
 }

@@ -109,8 +109,9 @@ const stCase kCases[] = {
     {"ToNumberInABase", kScene, "local s = 'z' for i = 1, 24 do s = s .. s end while true do tonumber(s, 36) end",
      "talk_01.lua:1: too long without yielding"},
     // load gathers what a reader hands over before compiling it, up to 16 MB.
-    {"LoadOfAnEndlessComment", kScene, "local c = '-' for i = 1, 24 do c = c .. c end load(function() return c end)",
-     "talk_01.lua:1: load: the chunk is too large (a chunk may hold at most 16 MB)"},
+    {"LoadOfAnEndlessComment", kScene,
+     "local c = '-' for i = 1, 24 do c = c .. c end assert(load(function() return c end))",
+     "talk_01.lua:1: the chunk is too large (a chunk may hold at most 16 MB)"},
     {"PrintOfLongTexts", kScene,
      "local s = 'x' for i = 1, 24 do s = s .. s end local t = {} for i = 1, 100000 do t[i] = s end\n"
      "print(table.unpack(t))",
