@@ -15,22 +15,35 @@
 //   hook run at the very next instruction and raises a flag that the engine's own C loops
 //   read with every element they charge. So a stretch ends within the limit plus one step:
 //   one instruction, one element, or one call of the engine that loops over nothing the
-//   script chose. Every such step is bounded by the cap or by the loader's limit. The
-//   costliest we know of, measured (bench_script_steps, one core of a busy machine of 2026,
+//   script chose. Most such steps are bounded by the cap or by the loader's limits. The
+//   costliest of those, measured (bench_script_steps, one core of a busy machine of 2026,
 //   over several runs): comparing a string of 32 MB of NUL bytes (the longest the cap lets a
 //   script build) with itself, which Lua does piece by piece between NULs, 0.18 to 0.23 s;
 //   load of 16 MB of statements 0.25 to 0.35 s; loadfile of the largest script file (8 MB of
-//   statements) 0.29 to 0.32 s; the largest growth of a table the cap allows 0.1 to 0.2 s; a
-//   full collection of the capped heap 10 ms. Each is under half a second there, and could be
-//   up to twice that on a core half as fast.
-//   The one known exception: Lua 5.3 hashes a long string (over 40 bytes) from some 32 of its
-//   bytes, so keys that differ only between those bytes all fall into one chain, where each
-//   lookup compares a key with every one before it. Growing a table of such keys puts every
-//   key in anew in one instruction, at about the cost of building the table, which can have
-//   been spread over many frames: 8,192 keys of 4 KB, a stretch of some 0.3 s each at 200 keys
-//   a frame, then one instruction of 2.3 to 4.3 s (measured here, keys that differ in their
-//   middle) or 6.2 s (keys that share more of their bytes); the cost grows with the square of
-//   the number of keys.
+//   statements) 0.29 to 0.32 s; the costliest chunk the compile-cost scan takes
+//   (ScriptCompileCost.h: gotos, labels, and/or and elseif chains, name lookups, constants that
+//   hash alike, all at their limits in 8 MB) some 1.2 times the plain 8 MB, each kind alone 6
+//   to 75 ms; the largest growth of a table the cap allows 0.1 to 0.2 s; a full collection of
+//   the capped heap 10 ms. Each is under half a second there, and could be up to twice that on
+//   a core half as fast.
+//   Some steps inside Lua's own C code pass the clock, as no hook, flag or clock reaches into
+//   them; the cost of each grows with the square of what a table or the string table holds:
+//   * Growing a table whose keys share one hash chain puts every key in anew in one
+//     instruction, each walking the chain. Float keys can be aimed (Lua hashes a float by its
+//     top bits, modulo the table's size less one) so that they spread while the table is built
+//     and fall into one chain once it grows: 2^17 such keys, built in a fraction of a second,
+//     then one instruction of 24 to 33 s; 2^18, 95 to 105 s.
+//   * Integer keys that share their low bits (Lua hashes them by those), and long strings
+//     (over 40 bytes) that share the 32 or so bytes Lua hashes them by, share a chain at every
+//     size, so building the table costs as much, spread over as many frames as the script
+//     likes: the growth is then one instruction of about the cost of building it. 8,192 keys
+//     of 4 KB, 200 a frame: 2.3 to 6.2 s; 2^16 integer keys: 7 s.
+//   * Compiling a chunk whose names collide, in Lua's table of short strings, with strings the
+//     script built beforehand (strings of 32 to 40 bytes are hashed by every other byte): the
+//     scan cannot see that table.
+//   What bounds them is the program's last resort (core/StepGuard.h): one step of script work
+//   past ten seconds ends the game, with its saves as they stood before the frame that did not
+//   end.
 // - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
 //   raises its "not enough memory" error inside the script. A spent budget refuses nothing:
 //   the stop comes at the next instruction, with the script's line.
