@@ -12,6 +12,7 @@
 #include "platform/KitSystem.h"
 #include "platform/common/Backend.h"
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 
 namespace {
@@ -139,6 +140,7 @@ void ResetKitSettings() {
     g_StartupFailure.clear();
     g_LogErrors = 0;
     g_ToldWhyNoLogFile = false;
+    kit::ForgetRefusedFiles();
 }
 
 void KitLog(const std::string& line) {
