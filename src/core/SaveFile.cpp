@@ -15,6 +15,7 @@
 #include "core/App.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 
 namespace {
 
@@ -171,11 +172,14 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string*
         if (why) *why = text;
         return eSaveRead::ReadError;
     };
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Mended: a FIFO as a save waited in the open for a writer for good, before its kind could be
+    // looked at.
+    bool notRegular = false;
+    FileDescriptor file(kit::OpenRegularFile(path, &notRegular));
+    if (notRegular) return failed("not a regular file");
     if (file.Get() < 0) return eSaveRead::CannotOpen;
     struct stat info;
     if (::fstat(file.Get(), &info) != 0) return failed(std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return failed("not a regular file");
     if (info.st_size > MAX_SAVE_FILE)
         return failed("the file is " + std::to_string(info.st_size) + " bytes, more than a save can be");
     bytes.resize(static_cast<size_t>(info.st_size));

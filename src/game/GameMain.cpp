@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "adv/ADVManager.h"
@@ -31,6 +31,7 @@
 #include "stagecore/StageSelect.h"
 #include "platform/Kit.h"
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
 #include "sprites/SpriteFrameFile.h"
@@ -61,7 +62,11 @@ bool ParseProcessId(const std::u16string& text, uint32_t& pid) {
 // The posting library's consumer key and secret are settings kept in the save folder,
 // never built in; both empty (the default) leave posting off.
 void ReadPostSettings(std::string& key, std::string& secret) {
-    std::ifstream in(kit::ResolvePath(g_SaveFolder + POST_SETTINGS_FILE));
+    // Mended: a FIFO as the file held start-up for good, waiting in the open for a writer. The
+    // settings are three short lines: what lies past the first megabyte is not read.
+    std::string text;
+    kit::ReadRegularFile(kit::ResolvePath(g_SaveFolder + POST_SETTINGS_FILE), text, size_t(1) << 20);
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

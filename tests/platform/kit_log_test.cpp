@@ -1,10 +1,12 @@
 // The kit log: when Log.txt cannot be opened or written, its lines go to standard error instead.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/KitSystem.h"
+#include "support/Subprocess.h"
 #include "support/TempDir.h"
 
 namespace kit_log_test {
@@ -68,6 +70,28 @@ TEST(KitLog, LinesThatFitGoToTheFileOnly) {
     EnableKitLogFile(0);
     EXPECT_EQ(err, "");
     EXPECT_NE(dir.ReadFile("save/Log.txt").find(": kept line\n"), std::string::npos);
+}
+
+// A FIFO as the log, with no reader: the line is not held for one, and goes to standard error.
+// Logged in a child, which a wait would hold past its limit rather than the test for good.
+TEST(KitLog, AFifoAsTheLogIsNeverWaitedOn) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir / "save");
+    ASSERT_EQ(::mkfifo((dir / "save" / "Log.txt").c_str(), 0644), 0);
+    const std::string folder = (dir / "save").string();
+    const std::string err = testsupport::RunInChild(
+        [&] {
+            SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
+            EnableKitLogFile(1);
+            testing::internal::CaptureStderr();
+            KitLog("first line");
+            return testing::internal::GetCapturedStderr();
+        },
+        60);
+    EXPECT_NE(err.find(folder + "/Log.txt cannot be opened (No such device or address); the log goes to standard error"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(": first line\n"), std::string::npos) << err;
 }
 
 }  // namespace kit_log_test

@@ -1,8 +1,7 @@
 #include "framework/file/PlainFile.h"
 
-#include <sys/stat.h>
-
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 
 namespace Dorvik::File {
 
@@ -14,13 +13,9 @@ void ClosePlainFile(stPlainFile* file) {
 
 PlainFilePtr OpenPlainFile(std::u16string_view path, int, int, int) {
     if (path.empty()) return nullptr;
-    std::FILE* f = std::fopen(kit::ResolvePath(path).c_str(), "rb");
+    // Mended: fopen of a FIFO waited for a writer for good, before its kind could be looked at.
+    std::FILE* f = kit::OpenRegularStream(kit::ResolvePath(path));
     if (!f) return nullptr;
-    struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
     PlainFilePtr file(new stPlainFile);
     file->m_File = f;
     return file;

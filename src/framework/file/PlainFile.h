@@ -21,9 +21,10 @@ struct PlainFileCloser {
 };
 using PlainFilePtr = std::unique_ptr<stPlainFile, PlainFileCloser>;
 
-// Opens a regular file for reading; null when it is missing or is not a regular file (a
-// folder opens with fopen on Linux, but reads nothing). The flags (cache, block,
-// asynchronous) are accepted for the callers' shape and not used: every read is synchronous.
+// Opens a regular file (or a link to one) for reading, never waiting on it; null when it is
+// missing or is anything else (a folder, a FIFO, a device), which the log says once. The flags
+// (cache, block, asynchronous) are accepted for the callers' shape and not used: every read is
+// synchronous.
 PlainFilePtr OpenPlainFile(std::u16string_view path, int useCache, int blockRead, int useAsync);
 // fread semantics: the number of whole elements read.
 size_t ReadPlainFile(void* buffer, size_t elementSize, size_t count, stPlainFile* file);

@@ -2,24 +2,20 @@
 // through plain files until one is installed.
 #include "platform/KitFile.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 
 namespace {
 
 stKitFileAccessTable g_Table;  // written once at set-up, before any load; read afterwards
 
+// Mended: a look at the name, then fopen, could open a FIFO put there between the two, and
+// wait for its writer for good.
 intptr_t PlainOpen(const char16_t* path, int, int, int) {
-    // fopen opens a folder too on Linux; only regular files are files here.
-    std::string native = kit::ResolvePath(path);
-    struct stat st;
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    FILE* f = std::fopen(native.c_str(), "rb");
-    return reinterpret_cast<intptr_t>(f);
+    return reinterpret_cast<intptr_t>(kit::OpenRegularStream(kit::ResolvePath(path)));
 }
 int PlainClose(intptr_t h) { return h ? std::fclose(reinterpret_cast<FILE*>(h)) : 0; }
 int64_t PlainTell(intptr_t h) { return h ? ftello(reinterpret_cast<FILE*>(h)) : -1; }

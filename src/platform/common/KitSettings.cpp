@@ -1,5 +1,6 @@
 // The kit settings shared by both back-ends: recorded before start-up, applied through the
 // back-end once it runs.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/KitSystem.h"
 #include "platform/common/Backend.h"
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 
 namespace {
@@ -110,8 +112,13 @@ bool g_ToldWhyNoLogFile = false;
 // Appends one line to the log file; false (with errno) when it is not all there: the file could
 // not be opened, or the write or the close failed (a full disk, an I/O error).
 bool AppendToLogFile(const std::string& path, const std::string& text, const char*& step) {
-    FILE* f = std::fopen(path.c_str(), "a");
+    // Mended: a FIFO as the log held the game at its first line, waiting in the open for a
+    // reader. Not blocking, one without a reader fails to open; one whose reader stalls fails
+    // the write once it is full.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a");
     if (!f) {
+        if (fd >= 0) ::close(fd);
         step = "opened";
         return false;
     }
@@ -139,6 +146,7 @@ void ResetKitSettings() {
     g_StartupFailure.clear();
     g_LogErrors = 0;
     g_ToldWhyNoLogFile = false;
+    kit::ForgetRefusedFiles();
 }
 
 void KitLog(const std::string& line) {

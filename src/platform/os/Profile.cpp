@@ -1,10 +1,9 @@
 #include "platform/os/Profile.h"
 
 #include <cstdint>
-#include <fstream>
-#include <vector>
 
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 
 namespace os {
 
@@ -72,11 +71,10 @@ Profile::Profile(std::string_view text) {
 
 Profile Profile::Read(const std::u16string& path, bool* cut) {
     if (cut) *cut = false;
-    std::ifstream in(kit::ResolvePath(path), std::ios::binary);
-    if (!in) return Profile();
-    std::vector<char> bytes(MAX_BYTES + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    std::string_view text(bytes.data(), static_cast<size_t>(in.gcount()));
+    // Mended: a FIFO as the file held start-up for good, waiting in the open for a writer.
+    std::string bytes;
+    if (!kit::ReadRegularFile(kit::ResolvePath(path), bytes, MAX_BYTES + 1)) return Profile();
+    std::string_view text(bytes);
     if (text.size() > MAX_BYTES) {
         // The last line within the limit may be cut in the middle of its number.
         const size_t lastBreak = text.substr(0, MAX_BYTES).rfind('\n');

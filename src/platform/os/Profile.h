@@ -21,9 +21,9 @@ public:
     Profile() = default;
     explicit Profile(std::string_view text);
 
-    // Reads the file at `path` (a game path). A missing file gives an empty profile; of a
-    // file larger than MAX_BYTES only the whole lines within the first MAX_BYTES count, and
-    // `cut` (when given) is set.
+    // Reads the file at `path` (a game path). A missing file, or one that is not a regular file,
+    // gives an empty profile; of a file larger than MAX_BYTES only the whole lines within the
+    // first MAX_BYTES count, and `cut` (when given) is set.
     static Profile Read(const std::u16string& path, bool* cut = nullptr);
 
     // The value of `key` in `[section]`; a missing section or key gives `fallback`.

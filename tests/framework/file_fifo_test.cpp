@@ -1,0 +1,211 @@
+// Nothing the game reads from its data or save folders waits on a FIFO named as a file: every
+// entry point that opens one refuses it at once, and the log names it once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <lua.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "adv/ScriptLoader.h"
+#include "core/SaveFile.h"
+#include "framework/file/KitFileHooks.h"
+#include "framework/file/Mount.h"
+#include "framework/file/OpenFile.h"
+#include "framework/file/PlainFile.h"
+#include "platform/Kit.h"
+#include "platform/KitFile.h"
+#include "platform/KitImage.h"
+#include "platform/KitSound.h"
+#include "platform/KitSystem.h"
+#include "platform/common/RegularFile.h"
+#include "platform/common/Utf.h"
+#include "platform/os/Profile.h"
+#include "sprites/SpriteFrameFile.h"
+#include "stagecore/StageInfo.h"
+#include "support/FifoRescue.h"
+#include "support/PackBuilder.h"
+#include "support/TempDir.h"
+
+namespace file_fifo_test {
+
+// The game's data folder, mounted first.
+const std::string kLoose = "data_ps4/";
+
+std::string LogOf(const testsupport::TempDir& logDir) {
+    return logDir.Exists("Log.txt") ? logDir.ReadFile("Log.txt") : std::string();
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string Refusal(const std::string& loose) { return loose + " is not a regular file (a FIFO); it is not read"; }
+
+class FileFifo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(StartupKit(), 0);
+        EnableAsyncLoading(0);
+        m_Root.MountDefaultSlots();
+        InstallKitFileHooks();
+        SetKitLogFolder(kit::FromUtf8(m_LogDir.Path().string()).c_str());
+        EnableKitLogFile(1);
+    }
+    void TearDown() override {
+        EnableKitLogFile(0);
+        SetFileAccessTable(nullptr);
+        ShutdownKit();
+    }
+
+    testsupport::TempDir m_Dir;
+    testsupport::TempDir m_LogDir;
+    testsupport::FileRoot m_Root{m_Dir.Path()};
+};
+
+// One entry point, asked for a file of the data folder: the game's path and the loose file's
+// own. True when it refused the file.
+struct stEntry {
+    const char* m_Name;
+    const char* m_File;  // under the data folder
+    std::function<bool(const std::u16string& game, const std::string& loose)> m_Read;
+    bool m_Logged = true;  // false: the caller is told, and says it itself
+};
+
+std::u16string Wide(const std::string& path) { return kit::FromUtf8(path); }
+
+const stEntry kEntries[] = {
+    {"the kit's descriptor", "a.dat",
+     [](const std::u16string&, const std::string& loose) {
+         const int fd = kit::OpenRegularFile(loose);
+         if (fd >= 0) ::close(fd);
+         return fd < 0;
+     }},
+    {"the kit's stream", "b.dat",
+     [](const std::u16string&, const std::string& loose) {
+         std::FILE* f = kit::OpenRegularStream(loose);
+         if (f) std::fclose(f);
+         return !f;
+     }},
+    {"the kit's whole read", "c.dat",
+     [](const std::u16string&, const std::string& loose) {
+         std::string bytes;
+         return !kit::ReadRegularFile(loose, bytes, 100);
+     }},
+    {"a kit file on plain files", "d.dat",
+     [](const std::u16string&, const std::string& loose) {
+         SetFileAccessTable(nullptr);
+         const intptr_t h = OpenKitFile(Wide(loose).c_str());
+         CloseKitFile(h);
+         InstallKitFileHooks();
+         return h == 0;
+     }},
+    {"a kit file through the file layer", "e.dat",
+     [](const std::u16string& game, const std::string&) {
+         std::vector<uint8_t> bytes;
+         return !ReadWholeKitFile(game.c_str(), bytes);
+     }},
+    {"a plain file", "f.dat",
+     [](const std::u16string&, const std::string& loose) { return !Dorvik::File::OpenPlainFile(Wide(loose), 0, 1, 0); }},
+    {"a game path", "g.dat", [](const std::u16string& game, const std::string&) { return !OpenFile(game.c_str(), 0, 1, 0); }},
+    {"a game path's identity", "talk/bg/fifo.png",
+     [](const std::u16string& game, const std::string&) { return FileIdentity(game.c_str()).empty(); }},
+    {"a profile", "KeyMap.ini",
+     [](const std::u16string&, const std::string& loose) {
+         return os::Profile::Read(Wide(loose)).GetInt("Key", "Up", -7) == -7;
+     }},
+    {"a save file", "save.dat",
+     [](const std::u16string&, const std::string& loose) {
+         std::string bytes, why;
+         return ReadSaveFile(loose, bytes, &why) == eSaveRead::ReadError && why == "not a regular file";
+     },
+     false},
+    {"a picture", "img/h.png", [](const std::u16string& game, const std::string&) { return LoadImageFile(game.c_str(), 0) == -1; }},
+    {"a sound", "SE/i.wav", [](const std::u16string& game, const std::string&) { return LoadSoundFile(game.c_str()) == -1; }},
+    {"a streamed sound", "BGM/j.ogg",
+     [](const std::u16string& game, const std::string&) {
+         SetSoundKeepMode(KIT_SOUNDKEEP_STREAM);
+         const int h = LoadSoundFile(game.c_str());
+         SetSoundKeepMode(KIT_SOUNDKEEP_MEMORY);
+         return h == -1;
+     }},
+    {"the sprite frame file", "img/spriteframes.txt",
+     [](const std::u16string& game, const std::string&) { return !LoadSpriteFrameFile(game.c_str()); }},
+    {"a stage file", "stage/1_1.dsm",
+     [](const std::u16string& game, const std::string&) { return !CStageInfo().Load(game); }},
+    {"a talk script", "talk/script/lib.lua",
+     [](const std::u16string& game, const std::string&) {
+         lua_State* L = luaL_newstate();
+         const int status = LoadScriptFile(L, kit::ToUtf8(game).c_str());
+         lua_close(L);
+         return status == LUA_ERRFILE;
+     }},
+};
+
+// Each entry point refuses its FIFO at once (never found waiting on it) and the log says so,
+// naming the loose file, once; or, where the caller reports, the log is left to it.
+TEST_F(FileFifo, EveryEntryPointRefusesAFifoAtOnceAndTheLogSaysSo) {
+    testsupport::cFifoRescue fifos;
+    for (const stEntry& entry : kEntries) fifos.Make(m_Dir / (kLoose + entry.m_File));
+    for (const stEntry& entry : kEntries) {
+        SCOPED_TRACE(entry.m_Name);
+        const std::string loose = kLoose + entry.m_File;
+        const int rescues = fifos.Rescues();
+        EXPECT_TRUE(entry.m_Read(Wide(entry.m_File), loose));
+        EXPECT_EQ(fifos.Rescues(), rescues) << "waited on the FIFO";
+        EXPECT_EQ(CountOf(LogOf(m_LogDir), Refusal(loose)), entry.m_Logged ? 1u : 0u) << LogOf(m_LogDir);
+    }
+    // The refusals are plain lines: a caller that fails for want of the file reports its error.
+    EXPECT_EQ(CountOf(LogOf(m_LogDir), "error: data_ps4/"), 0u) << LogOf(m_LogDir);
+}
+
+// A FIFO in a data folder is passed over as a folder is: the next place that has the file
+// provides it.
+TEST_F(FileFifo, AFifoIsPassedOverForTheNextPlaceThatHasTheFile) {
+    testsupport::PackBuilder().Add("img/a.png", "from the archive").WriteTo(m_Dir / "data.bin");
+    ClearMounts();
+    m_Root.MountDefaultSlots();
+    testsupport::cFifoRescue fifos;
+    fifos.Make(m_Dir / "data_ps4/img/a.png");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeKitFile(u"img/a.png", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from the archive");
+    EXPECT_NE(FileIdentity(u"img/a.png").find(u"archive "), std::u16string::npos);
+    EXPECT_EQ(fifos.Rescues(), 0);
+}
+
+// However a script spells the FIFO's path, the log tells of it once; a link to it is refused
+// as the FIFO is, a link to a regular file read as that file.
+TEST_F(FileFifo, AFifoIsToldOnceHoweverItIsReachedAndLinksLeadToWhatTheyName) {
+    testsupport::cFifoRescue fifos;
+    fifos.Make(m_Dir / "data_ps4/talk/bg/fifo.png");
+    std::filesystem::create_symlink("fifo.png", m_Dir / "data_ps4/talk/bg/link.png");
+    m_Dir.WriteFile("data_ps4/talk/bg/real.png", "picture");
+    std::filesystem::create_symlink("real.png", m_Dir / "data_ps4/talk/bg/linked.png");
+    for (const char16_t* path :
+         {u"talk/bg/fifo.png", u"talk//bg/./fifo.png", u"TALK/BG/FIFO.PNG", u"talk\\bg\\fifo.png", u"talk/bg/link.png"}) {
+        SCOPED_TRACE(kit::ToUtf8(path));
+        EXPECT_EQ(FileIdentity(path), u"");
+        EXPECT_EQ(OpenFile(path, 0, 1, 0), nullptr);
+    }
+    EXPECT_EQ(fifos.Rescues(), 0);
+    EXPECT_EQ(CountOf(LogOf(m_LogDir), "is not a regular file"), 1u) << LogOf(m_LogDir);
+    EXPECT_EQ(FileIdentity(u"talk/bg/linked.png"), FileIdentity(u"talk/bg/real.png"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeKitFile(u"talk/bg/linked.png", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "picture");
+}
+
+// Other things that are not regular files are refused alike, and said as what they are.
+TEST_F(FileFifo, AFolderIsRefusedAndSaidToBeOne) {
+    std::filesystem::create_directories(m_Dir / "data_ps4/img/folder.png");
+    EXPECT_EQ(OpenFile(u"img/folder.png", 0, 1, 0), nullptr);
+    EXPECT_EQ(CountOf(LogOf(m_LogDir), "data_ps4/img/folder.png is not a regular file (a folder); it is not read"), 1u)
+        << LogOf(m_LogDir);
+}
+
+}  // namespace file_fifo_test
