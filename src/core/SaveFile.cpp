@@ -232,7 +232,10 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     LockFolder(folder);  // released when `folder` closes
     const std::string temporary = path + ".tmp";
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Mended: a FIFO at the temporary name held the save for good, waiting in the open for a
+    // reader. The name is this save's alone while the folder is locked: whatever is there goes.
+    ::unlink(temporary.c_str());
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.Get() < 0) return failed("creating the temporary file");
     const char* step = nullptr;
     if (!WriteAll(file.Get(), bytes)) {

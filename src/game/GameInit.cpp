@@ -1,7 +1,5 @@
 #include "game/GameInit.h"
 
-#include <cstdio>
-
 #include "core/App.h"
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
@@ -13,7 +11,7 @@
 #include "frontend/Title.h"
 #include "game/ObjectCreators.h"
 #include "platform/KitSystem.h"
-#include "platform/common/Paths.h"
+#include "platform/os/Os.h"
 #include "player/Player.h"
 #include "sprites/SpriteSetId.h"
 #include "stagecore/CharacterManager.h"
@@ -21,12 +19,9 @@
 namespace {
 
 // The first run is the one without a KeyMap.ini; its mere presence, even empty, is enough.
+// Mended: it was opened to be looked for, and a FIFO as the file held start-up for good.
 void MarkFirstRun() {
-    if (FILE* f = std::fopen(kit::ResolvePath(g_SaveFolder + u"KeyMap.ini").c_str(), "rb")) {
-        std::fclose(f);
-    } else {
-        g_TitleScreen.m_FirstRun = 1;
-    }
+    if (!os::PathFileExists(g_SaveFolder + u"KeyMap.ini")) g_TitleScreen.m_FirstRun = 1;
 }
 
 }  // namespace
