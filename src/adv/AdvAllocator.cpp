@@ -19,7 +19,7 @@ void GiveBack(stBlock* block) {
     }
     if (block->m_HeldNext) block->m_HeldNext->m_HeldPrev = block->m_HeldPrev;
     g_HeldBytes -= kBlockBytes;
-    ::operator delete(block, kBlockRequest, std::align_val_t{kBlockBytes});
+    ::operator delete(block, std::align_val_t{kBlockBytes});
 }
 
 // Whether the limit leaves room for `bytes` more, after the spare blocks have gone back to the
@@ -89,7 +89,7 @@ void* AllocateLarge(size_t bytes) {
 
 void FreeLarge(void* p, size_t bytes) {
     g_HeldBytes -= bytes;
-    ::operator delete(p, bytes);
+    ::operator delete(p);
 }
 
 }  // namespace adv_pool_detail
