@@ -3,32 +3,21 @@
 // replay's peak memory and time (goal: under 400 MB, and 120 frames under 10 s; the replay
 // without a script takes some 210 MB).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
-#include <vector>
 
-#include "DemoDataFolder.h"
+#include "TalkReplayCase.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-    std::fclose(f);
-}
+using bench::Write;
 
 std::string Be32(uint32_t v) {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -93,62 +82,9 @@ std::string Draw(const std::string& file) {
     return line;
 }
 
-struct stCase {
-    const char* m_Stage;
-    int m_Talk;  // -1: none (the input starts scenes)
-    int m_Frames;
-    std::function<void(const fs::path& folder, std::string& input)> m_Make;
-};
+using stCase = bench::stTalkReplayCase;
 
-// Runs the replay on a fresh folder the case fills; peak memory in MB and seconds.
-void RunCase(benchmark::State& state, const stCase& c) {
-    static bench::DemoDataFolder demo("kaliso-talk-pictures");
-    if (!demo.m_Ready) {
-        state.SkipWithError("the demo data could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const fs::path folder = fs::temp_directory_path() / ("kaliso-talk-pictures-case-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::create_symlink(demo.m_Path / "data.bin", folder / "data.bin");
-        std::string input;
-        c.m_Make(folder, input);
-        std::vector<std::string> args = {KALISO_REPLAY, "--folder", folder.string(), "--stage", c.m_Stage, "--frames",
-                                         std::to_string(c.m_Frames)};
-        if (c.m_Talk >= 0) args.insert(args.end(), {"--talk", std::to_string(c.m_Talk)});
-        if (!input.empty()) {
-            Write(folder / "input.txt", input);
-            args.insert(args.end(), {"--input", (folder / "input.txt").string()});
-        }
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            ::execv(argv[0], argv.data());
-            std::_Exit(127);
-        }
-        int status = 0;
-        struct rusage usage {};
-        ::wait4(child, &status, 0, &usage);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        fs::remove_all(folder);
-        state.ResumeTiming();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("replay failed");
-            return;
-        }
-        state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        state.counters["seconds"] = seconds;
-    }
-}
+void RunCase(benchmark::State& state, const stCase& c) { bench::RunTalkReplay(state, "kaliso-talk-pictures", c); }
 
 void Scene(const fs::path& folder, const std::string& file, const std::string& body) {
     Write(folder / "data_ps4/talk/script" / file, "\xEF\xBB\xBF" + body + "\nwhile true do g_ADVObject:wait(1) end\n");

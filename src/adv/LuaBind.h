@@ -24,6 +24,8 @@
 // - Results: void, the types above, void* (light userdata), shared_ptr<T> (pushed as the
 //   most derived registered class of the object), T* / T& (borrowed), or a registered value
 //   type (copied into a shared holder).
+// - What a constructor makes and a value copied for the script come from the talk objects'
+//   pools (adv/AdvAllocator.h), under the bound a call makes talk objects under.
 // - A property of a registered class type is a reference into its owner that keeps the
 //   owner alive (`rect.p.Px = 3` changes the rect).
 // - A method body reports a script error by throwing LuaError (its text is bounded); no
@@ -53,6 +55,7 @@
 #include <utility>
 #include <vector>
 
+#include "adv/AdvAllocator.h"
 #include "adv/ScriptLimits.h"
 
 // A script-visible failure raised from C++: the text becomes the Lua error message.
@@ -314,7 +317,7 @@ template <class T>
 int LuaPush(lua_State* L, T&& v) {
     using D = std::remove_cvref_t<T>;
     if constexpr (luabind_detail::kIsRegisteredValue<D> && !requires { typename D::element_type; }) {
-        auto copy = std::make_shared<D>(std::forward<T>(v));
+        auto copy = MakeADVShared<D>(std::forward<T>(v));
         return luabind_detail::PushValue(L, copy);
     } else {
         return luabind_detail::PushValue(L, v);
@@ -450,7 +453,7 @@ Overload MakeConstructor(const std::string& name) {
     // The class table is argument 1 of its __call.
     o.m_Check = [](lua_State* L, int first) { return CheckAll<A...>(L, first + 1); };
     o.m_Call = [](lua_State* L) {
-        auto make = [](auto&&... args) { return std::make_shared<T>(std::forward<decltype(args)>(args)...); };
+        auto make = [](auto&&... args) { return MakeADVShared<T>(std::forward<decltype(args)>(args)...); };
         std::shared_ptr<T> p = InvokeWith<decltype(make)&, A...>(L, 2, make, std::index_sequence_for<A...>{});
         PushBox(L, &InfoOf<T>(), p.get(), std::shared_ptr<void>(p, p.get()));
         return 1;

@@ -39,6 +39,7 @@ struct Host {
     }
     std::string Greet2(int a, int b) { return std::to_string(a + b); }
     std::shared_ptr<Shape> Make() { return std::make_shared<Square>(); }
+    Point Corner() const { return {3, 4}; }
     int Fail(int n) { throw LuaError("bad number %d", n); }
     void Pause() { ++m_Pauses; }
     int SumTable(LuaTableArg t) { return t.IntAt(1).value_or(100) + t.IntAt(2).value_or(100); }
@@ -69,7 +70,7 @@ protected:
             .Method("make", &Host::Make).Method("fail", &Host::Fail)
             .YieldingMethod("pause", &Host::Pause).Method("sum", &Host::SumTable)
             .Method("hasState", &Host::HasState).Method("length", &Host::Length).Method("texts", &Host::Texts)
-            .Method("makeObjects", &Host::MakeObjects);
+            .Method("makeObjects", &Host::MakeObjects).Method("corner", &Host::Corner);
         LuaEnum(L, "eDir", {{"right", 0}, {"left", 1}});
         LuaSetGlobal(L, "host", &m_Host);
     }
@@ -137,6 +138,18 @@ TEST_F(LuaBindTest, SharedResultIsItsMostDerivedClass) {
     ASSERT_EQ(Run("s = host:make() s:SetSide(3) area = s:Area() name = tostring(s)"), "");
     EXPECT_EQ(Global("area"), "9");
     EXPECT_EQ(Global("name").rfind("Square", 0), 0u);
+}
+
+// What a constructor makes for a script, and a value result copied for it, are talk objects:
+// the bound a script's call runs under counts them.
+TEST_F(LuaBindTest, ObjectsMadeForTheScriptAreTalkObjects) {
+    const size_t before = adv_pool_detail::g_LiveBytes;
+    ASSERT_EQ(Run("made = {} for i = 1, 100 do made[i] = Point(1, 2) end"), "");
+    const size_t made = adv_pool_detail::g_LiveBytes;
+    ASSERT_EQ(Run("copied = {} for i = 1, 100 do copied[i] = host:corner() end x = copied[100].Py"), "");
+    EXPECT_EQ(Global("x"), "4.0");
+    EXPECT_GE(made - before, 100 * sizeof(Point));
+    EXPECT_GE(adv_pool_detail::g_LiveBytes - made, 100 * sizeof(Point));
 }
 
 TEST_F(LuaBindTest, MemberReferenceKeepsItsOwnerAlive) {
