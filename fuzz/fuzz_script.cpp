@@ -98,11 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         layer.LimitTheScene();
         layer.RequestScript("talk/script/scenario/f.lua");
         layer.Update();
+        // The game skips a scene from its message window only: one that waits on a choice or
+        // runs in its forced auto mode takes no skip, from the player either, and may run on.
+        const bool skips = layer.m_State == SCENE_MESSAGE;
         g_KeyStates[1] = 0x80;  // Escape: skip the scene
         layer.Update();
         g_KeyStates[1] = 0;
         layer.Update();
-        if (!layer.IsFinished()) std::abort();
+        if (skips && !layer.IsFinished()) std::abort();
     }
     ClearMounts();
     return 0;
