@@ -11,17 +11,16 @@
 #include <cstring>
 #include <string>
 
+#include "support/Deadline.h"
 #include "support/FreshGame.h"
 #include "support/Subprocess.h"
 
 namespace {
 
 // A test, or a suite's set-up or tear-down (one plays every demo stage before its tests), running
-// longer than this is taken as hung: the program says which one, ends the programs it started and
-// aborts, rather than holding its ctest slot until the limit for the whole program. The
-// longest tests take a minute or two under the sanitizers.
-// KALISO_TEST_SECONDS sets another limit; 0 turns the watchdog off (for a debugger).
-constexpr unsigned kTestSeconds = 300;
+// longer than its limit (testsupport::TestSeconds) is taken as hung: the program says which one,
+// ends the programs it started and aborts, rather than holding its ctest slot until the limit for
+// the whole program.
 
 char g_Running[512];
 
@@ -67,17 +66,12 @@ private:
     unsigned m_Seconds;
 };
 
-unsigned TestSeconds() {
-    const char* text = std::getenv("KALISO_TEST_SECONDS");
-    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kTestSeconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new testsupport::cFreshGameListener);
-    if (const unsigned seconds = TestSeconds()) listeners.Append(new cWatchdog(seconds));
+    if (const unsigned seconds = testsupport::TestSeconds()) listeners.Append(new cWatchdog(seconds));
     return RUN_ALL_TESTS();
 }
