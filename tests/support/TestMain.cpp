@@ -1,16 +1,18 @@
 // The main of every headless test program: the test framework, the game's state put back
-// before each test (FreshGame.h says why), and a watchdog on each test's time and on each
-// suite's set-up and tear-down.
+// before each test (FreshGame.h says why), talk scripts on a test's clock, and a watchdog on
+// each test's time and on each suite's set-up and tear-down.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "adv/ScriptLimits.h"
 #include "support/Deadline.h"
 #include "support/FreshGame.h"
 #include "support/Subprocess.h"
@@ -66,12 +68,29 @@ private:
     unsigned m_Seconds;
 };
 
+// Talk scripts run on a clock of an hour in every test, far more than any machine needs: a busy
+// machine running the sanitizers' build can deschedule a test for seconds, and the game's three
+// would then stop what only the budget, or nothing, should stop (a set-up, a scene of the demo).
+// Tests of the clock set their own. Set before each suite's set-up and each test, as a replay
+// run in the test's process puts the game's own back when it ends.
+constexpr std::chrono::hours kTestScriptClock{1};
+
+class cScriptClock : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { Set(); }
+    void OnTestStart(const ::testing::TestInfo&) override { Set(); }
+
+private:
+    static void Set() { ScriptLimits::SetDefaultTimeLimit(kTestScriptClock); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new testsupport::cFreshGameListener);
+    listeners.Append(new cScriptClock);
     if (const unsigned seconds = testsupport::TestSeconds()) listeners.Append(new cWatchdog(seconds));
     return RUN_ALL_TESTS();
 }
