@@ -11,6 +11,7 @@
 #include "platform/Kit.h"
 #include "platform/common/Paths.h"
 #include "platform/headless/HeadlessKit.h"
+#include "support/Deadline.h"
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
@@ -58,7 +59,7 @@ TEST(StopAsyncLoading, WaitsForRunningLoadsAndDropsTheQueuedOnes) {
 
     // Background loading goes on with the next load.
     const int again = LoadImageFile(path.c_str(), 0);
-    EXPECT_EQ(WaitAsyncLoad(again, 20000), 0);
+    EXPECT_EQ(WaitAsyncLoad(again, testsupport::kDeadlineMs), 0);
     SetFileAccessTable(nullptr);
     ShutdownKit();
 }

@@ -16,6 +16,8 @@ namespace testsupport {
 // clock ends takes milliseconds, seconds under the sanitizers on a busy machine), and well under
 // the test's own limit.
 constexpr std::chrono::seconds kDeadline{120};
+// The same for waits that take their limit in milliseconds (WaitAsyncLoad).
+constexpr int kDeadlineMs = static_cast<int>(std::chrono::milliseconds(kDeadline).count());
 
 // While it lives, the work it names must end within `limit`. Past it, the program says, as a
 // failure of the running test, which work ran past its deadline, ends the programs the test
