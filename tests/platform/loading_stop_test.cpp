@@ -33,6 +33,8 @@ intptr_t SlowOpen(const char16_t* path, int, int, int) {
 }  // namespace
 
 TEST(StopAsyncLoading, WaitsForRunningLoadsAndDropsTheQueuedOnes) {
+    g_Reading = 0;
+    g_Opens = 0;
     headless::Reset();
     ASSERT_EQ(StartupKit(), 0);
     headless::SetThreadedLoading(true);
