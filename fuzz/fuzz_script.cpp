@@ -49,9 +49,14 @@ const stArchivePlace& ArchivePlace() {
 
 // Limits sized for a fuzzer, which must try hundreds of inputs a second: a script that runs to
 // the game's own budget and clock (ten million units, three seconds) is as good a test of the
-// stop at a small fraction of them, and a fuzzer's inputs run to them all the time.
+// stop at a small fraction of them, and a fuzzer's inputs run to them all the time. A stop by
+// either is an answer like any other, never a finding.
 constexpr int64_t kFuzzBudget = 50'000;
 constexpr std::chrono::milliseconds kFuzzClock{5};
+// The set-up (the archive's empty lib.lua and regData.lua) is no part of the input, and must
+// succeed: on the fuzz clock, a process descheduled for a few milliseconds on a busy machine
+// had it stopped, and the target abort. It runs on a clock no machine meets.
+constexpr std::chrono::hours kSetUpClock{1};
 
 class FuzzLayer : public BasicADVLayer {
 public:
@@ -59,6 +64,10 @@ public:
         : BasicADVLayer(std::make_shared<NullDrawPhysicalLayer>(), std::make_shared<NullFontPhysicalLayer>(),
                         std::make_shared<InputFunctionLayer>()),
           m_Screen(std::make_shared<NullADVDrawLayer>(m_DrawList)) {
+        m_Limits.SetTimeLimit(kSetUpClock);
+    }
+    // The input's scene runs on the fuzz limits from here on.
+    void LimitTheScene() {
         m_Limits.SetBudget(kFuzzBudget);
         m_Limits.SetTimeLimit(kFuzzClock);
     }
@@ -86,13 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzLayer layer;
         BindTalkActions(*layer.m_Input, g_KeyMap[0]);
         if (!layer.LateSetUp()) std::abort();
+        layer.LimitTheScene();
         layer.RequestScript("talk/script/scenario/f.lua");
         layer.Update();
+        // The game skips a scene from its message window only: one that waits on a choice or
+        // runs in its forced auto mode takes no skip, from the player either, and may run on.
+        const bool skips = layer.m_State == SCENE_MESSAGE;
         g_KeyStates[1] = 0x80;  // Escape: skip the scene
         layer.Update();
         g_KeyStates[1] = 0;
         layer.Update();
-        if (!layer.IsFinished()) std::abort();
+        if (skips && !layer.IsFinished()) std::abort();
     }
     ClearMounts();
     return 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "adv/ScriptLimits.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ namespace script_libraries {
 
 // Runs a chunk; its first result as text, or "error: " and the message.
 std::string Run(lua_State* L, const std::string& code) {
+    testsupport::cDeadline deadline(testsupport::ScriptExcerpt(code));
     if (luaL_loadbuffer(L, code.data(), code.size(), "=t") != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
         std::string e = "error: " + std::string(lua_tostring(L, -1));
         lua_pop(L, 1);

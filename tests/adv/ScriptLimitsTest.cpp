@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "adv/ScriptLimits.h"
+#include "support/Deadline.h"
 #include "support/TalkFixture.h"
 
 namespace {
@@ -75,6 +76,7 @@ protected:
 
 // Runs a chunk named "t" on an armed state: "ok", or "error: " and the message.
 std::string Run(lua_State* L, const std::string& code) {
+    testsupport::cDeadline deadline(testsupport::ScriptExcerpt(code) + " on a bare state");
     if (luaL_loadbuffer(L, code.data(), code.size(), "=t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
         std::string e = "error: " + std::string(lua_tostring(L, -1));
         lua_pop(L, 1);
@@ -83,13 +85,12 @@ std::string Run(lua_State* L, const std::string& code) {
     return "ok";
 }
 
-// Returns once the watchdog has found the stretch past its time (or after ten seconds, when
-// it never does): whatever the script does next happens after the time ran out.
+// Returns once the watchdog has found the stretch past its time: whatever the script does next
+// happens after the time ran out. Should the watchdog never find it, the script's deadline ends
+// the test (a wait that gave up after some seconds let a busy machine's late watchdog fail it).
 int WaitForClock(lua_State* L) {
     const ScriptLimits* limits = ScriptLimits::Of(L);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!limits->TimeUp() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!limits->TimeUp()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 0;
 }
 
@@ -124,6 +125,7 @@ struct stSceneRun {
 };
 stSceneRun RunScene(testsupport::TalkData& data, const std::string& code,
                     const std::function<void(testsupport::TestTalkLayer&)>& prepare = {}) {
+    testsupport::cDeadline deadline(testsupport::ScriptExcerpt(code) + " as a scene");
     data.Archive(kScene, code);
     data.Mount();
     stSceneRun run{data.MakeLayer(), ""};

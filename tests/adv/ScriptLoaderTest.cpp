@@ -11,6 +11,7 @@
 #include "adv/ScriptChunk32.h"
 #include "adv/ScriptLoader.h"
 #include "platform/KitSystem.h"
+#include "support/Deadline.h"
 #include "support/TalkFixture.h"
 
 using testsupport::TalkData;
@@ -40,6 +41,7 @@ std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(),
 
 // Loads a path on a fresh state and runs it; the first result as text, or the error.
 std::string LoadAndRun(const char* path) {
+    testsupport::cDeadline deadline(std::string("loading and running ") + path);
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     std::string out;

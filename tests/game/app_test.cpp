@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/App.h"
@@ -55,21 +57,34 @@ TEST(CommandLine, PidArgumentRules) {
     }
 }
 
+// The process ends only once the test lets it, some time after the game has started (and
+// begun to wait, unless the machine is slow): a game that went on without waiting finds it
+// still running. A child that ended on its own after a sleep could end before a busy machine
+// had even started the game.
 TEST(StartUp, PidWaitsForThatProcessToEnd) {
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::usleep(300000);
+        ::close(hold[1]);
+        char c;
+        while (::read(hold[0], &c, 1) < 0 && errno == EINTR) {
+        }
         ::_exit(0);
     }
+    ::close(hold[0]);
     GameHarness h;
     h.SetArguments({"-pid", std::to_string(child)});
-    auto start = std::chrono::steady_clock::now();
+    std::thread release([end = hold[1]] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(end);
+    });
     EXPECT_EQ(h.Run(1), 0);
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(250));
-    int status;
-    ::waitpid(child, &status, WNOHANG);
+    // The game reaps the child it waited for: gone, or a zombie, but not running.
+    EXPECT_NE(::waitpid(child, nullptr, WNOHANG), 0) << "the game did not wait for the process";
+    release.join();
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(StartUp, ClosingTheWindowOnTheFirstFrameShutsDownInOrder) {

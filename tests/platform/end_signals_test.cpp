@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/os/Os.h"
+#include "support/Deadline.h"
 
 namespace end_signals_test {
 
@@ -68,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGINT, 
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // `-pid` waits without a time limit for a process that may never end: an end signal ends the
-// wait, so the program can end too.
+// wait, so the program can end too. The wait gave way if the process waited for still runs when
+// it returns; should it not give way, it ends with that process, after the deadline.
 TEST(EndSignalWait, AWaitForAnotherProcessGivesWayToAnEndSignal) {
     const pid_t sleeper = ::fork();
     ASSERT_GE(sleeper, 0);
     if (sleeper == 0) {
-        // Long enough to tell a wait that gave way from one that did not; ended early below.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::sleep(10);
+        ::sleep(static_cast<unsigned>(testsupport::kDeadline.count()));
         ::_exit(0);
     }
     os::CatchEndSignals();
@@ -83,13 +84,11 @@ TEST(EndSignalWait, AWaitForAnotherProcessGivesWayToAnEndSignal) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::kill(::getpid(), SIGHUP);
     });
-    const auto start = std::chrono::steady_clock::now();
     os::WaitForProcess(static_cast<uint32_t>(sleeper));
-    const auto waited = std::chrono::steady_clock::now() - start;
     signaller.join();
     EXPECT_TRUE(os::EndSignalCaught());
     os::ReleaseEndSignals();
-    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(::waitpid(sleeper, nullptr, WNOHANG), 0) << "the wait ended with the process, not with the signal";
     ::kill(sleeper, SIGKILL);
     ::waitpid(sleeper, nullptr, 0);
 }

@@ -14,6 +14,7 @@
 #include "platform/common/LoadWorkers.h"
 #include "platform/common/Paths.h"
 #include "platform/headless/HeadlessKit.h"
+#include "support/Deadline.h"
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
@@ -61,7 +62,7 @@ TEST_F(ThreadedFixture, WorkersDecodeWhileTheGameDeletesWaitsAndCuts) {
             continue;
         }
         const size_t kind = i % paths.size();
-        const int state = WaitAsyncLoad(handles[i], 20000);
+        const int state = WaitAsyncLoad(handles[i], testsupport::kDeadlineMs);
         if (kind == 4) {
             EXPECT_EQ(state, -1);
             continue;
@@ -90,7 +91,7 @@ TEST_F(ThreadedFixture, ShutdownWhileWorkersAreBusyLeavesNothingBehind) {
     // The kit starts again with fresh workers.
     ASSERT_EQ(StartupKit(), 0);
     int h = LoadImageFile(paths[0].c_str(), 0);
-    EXPECT_EQ(WaitAsyncLoad(h, 20000), 0);
+    EXPECT_EQ(WaitAsyncLoad(h, testsupport::kDeadlineMs), 0);
 }
 
 std::mutex g_ThreadsMutex;
@@ -111,7 +112,7 @@ TEST_F(ThreadedFixture, WorkersReadThroughTheFileAccessTable) {
     SetFileAccessTable(&table);
     std::vector<int> handles;
     for (int i = 0; i < 16; ++i) handles.push_back(LoadImageFile(paths[0].c_str(), 0));
-    for (int h : handles) EXPECT_EQ(WaitAsyncLoad(h, 20000), 0);
+    for (int h : handles) EXPECT_EQ(WaitAsyncLoad(h, testsupport::kDeadlineMs), 0);
     SetFileAccessTable(nullptr);
     std::lock_guard<std::mutex> lock(g_ThreadsMutex);
     EXPECT_FALSE(g_OpenThreads.empty());

@@ -11,6 +11,7 @@
 #include "platform/Kit.h"
 #include "platform/common/Paths.h"
 #include "platform/headless/HeadlessKit.h"
+#include "support/Deadline.h"
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
@@ -32,6 +33,8 @@ intptr_t SlowOpen(const char16_t* path, int, int, int) {
 }  // namespace
 
 TEST(StopAsyncLoading, WaitsForRunningLoadsAndDropsTheQueuedOnes) {
+    g_Reading = 0;
+    g_Opens = 0;
     headless::Reset();
     ASSERT_EQ(StartupKit(), 0);
     headless::SetThreadedLoading(true);
@@ -58,7 +61,7 @@ TEST(StopAsyncLoading, WaitsForRunningLoadsAndDropsTheQueuedOnes) {
 
     // Background loading goes on with the next load.
     const int again = LoadImageFile(path.c_str(), 0);
-    EXPECT_EQ(WaitAsyncLoad(again, 20000), 0);
+    EXPECT_EQ(WaitAsyncLoad(again, testsupport::kDeadlineMs), 0);
     SetFileAccessTable(nullptr);
     ShutdownKit();
 }

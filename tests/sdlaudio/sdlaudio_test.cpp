@@ -17,6 +17,7 @@
 #include "platform/common/Backend.h"
 #include "platform/common/SoundSystem.h"
 #include "sdlaudio/SoundFixture.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -73,9 +74,10 @@ size_t FirstSound(const std::vector<int16_t>& left) {
     return start;
 }
 
-// Waits (20 s at most) until the device has written kHeardFrames frames from the first sound on.
+// Waits until the device has written kHeardFrames frames from the first sound on (a second of
+// sound, which a busy machine may take far longer to mix; the deadline at most).
 std::vector<int16_t> WaitForLoop(const std::filesystem::path& file, size_t& start) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto until = std::chrono::steady_clock::now() + testsupport::kDeadline;
     std::vector<int16_t> left;
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -259,7 +261,7 @@ TEST(SdlAudio, BackgroundLoadsEndOnTheKitsWorkerThreads) {
     int gone = LoadSoundFile(Wide(tmp.path / "none.wav").c_str());
     ASSERT_NE(h, -1);
     ASSERT_NE(gone, -1);  // a background load hands out its handle at once
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + testsupport::kDeadline;
     while ((IsAsyncLoadPending(h) == 1 || IsAsyncLoadPending(gone) == 1) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(IsAsyncLoadPending(h), 0);

@@ -3,6 +3,7 @@
 #include "framework/input/Input.h"
 #include "framework/input/KeyMap.h"
 #include "frontend/KeyMap.h"
+#include "support/Deadline.h"
 
 namespace testsupport {
 
@@ -37,6 +38,11 @@ TestTalkLayer::TestTalkLayer()
     SetDefaultKeyMap();
     m_Input->SetRepeat(TALK_FAST, 5, 5);
     BindTalkActions(*m_Input, g_KeyMap[0]);
+}
+
+void TestTalkLayer::Update() {
+    cDeadline deadline("a frame of the talk scene " + m_ScenarioPath);
+    BasicADVLayer::Update();
 }
 
 int TestTalkLayer::PlayVoice(const std::u16string& name, int number) {
@@ -82,6 +88,7 @@ void TalkData::Mount() {
 
 std::unique_ptr<TestTalkLayer> TalkData::MakeLayer() {
     auto layer = std::make_unique<TestTalkLayer>();
+    cDeadline deadline("the talk set-up (lib.lua and regData.lua)");
     layer->LateSetUp();
     return layer;
 }

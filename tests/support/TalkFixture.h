@@ -80,10 +80,12 @@ public:
 };
 
 // A talk host on the recording screen, null back-ends (or a picture loader that counts) and
-// the talk input bound to the default keys.
+// the talk input bound to the default keys. Each frame runs under a deadline (Deadline.h): a
+// scene whose protection is undone fails its test rather than run for ever.
 class TestTalkLayer : public BasicADVLayer {
 public:
     TestTalkLayer();
+    void Update() override;
     std::shared_ptr<ADVDrawLayer> GetDrawLayer() override { return m_Screen; }
     void ChangeBgm(int id) override { m_Music.push_back(id); }
     void PlaySe(int n) override { m_Sounds.push_back(n); }
@@ -108,7 +110,8 @@ public:
     TalkData& Loose(const std::string& path, const std::string& bytes, bool raw = false);
     // Writes the archive and mounts everything.
     void Mount();
-    // A layer set up on the mounted data (lib.lua and regData.lua empty unless given).
+    // A layer set up on the mounted data (lib.lua and regData.lua empty unless given), under a
+    // deadline.
     std::unique_ptr<TestTalkLayer> MakeLayer();
 
     TempDir m_Dir;

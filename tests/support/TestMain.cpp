@@ -1,27 +1,28 @@
 // The main of every headless test program: the test framework, the game's state put back
-// before each test (FreshGame.h says why), and a watchdog on each test's time and on each
-// suite's set-up and tear-down.
+// before each test (FreshGame.h says why), talk scripts on a test's clock, and a watchdog on
+// each test's time and on each suite's set-up and tear-down.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "adv/ScriptLimits.h"
+#include "support/Deadline.h"
 #include "support/FreshGame.h"
 #include "support/Subprocess.h"
 
 namespace {
 
 // A test, or a suite's set-up or tear-down (one plays every demo stage before its tests), running
-// longer than this is taken as hung: the program says which one, ends the programs it started and
-// aborts, rather than holding its ctest slot until the limit for the whole program. The
-// longest tests take a minute or two under the sanitizers.
-// KALISO_TEST_SECONDS sets another limit; 0 turns the watchdog off (for a debugger).
-constexpr unsigned kTestSeconds = 300;
+// longer than its limit (testsupport::TestSeconds) is taken as hung: the program says which one,
+// ends the programs it started and aborts, rather than holding its ctest slot until the limit for
+// the whole program.
 
 char g_Running[512];
 
@@ -67,10 +68,21 @@ private:
     unsigned m_Seconds;
 };
 
-unsigned TestSeconds() {
-    const char* text = std::getenv("KALISO_TEST_SECONDS");
-    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kTestSeconds;
-}
+// Talk scripts run on a clock of an hour in every test, far more than any machine needs: a busy
+// machine running the sanitizers' build can deschedule a test for seconds, and the game's three
+// would then stop what only the budget, or nothing, should stop (a set-up, a scene of the demo).
+// Tests of the clock set their own. Set before each suite's set-up and each test, as a replay
+// run in the test's process puts the game's own back when it ends.
+constexpr std::chrono::hours kTestScriptClock{1};
+
+class cScriptClock : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { Set(); }
+    void OnTestStart(const ::testing::TestInfo&) override { Set(); }
+
+private:
+    static void Set() { ScriptLimits::SetDefaultTimeLimit(kTestScriptClock); }
+};
 
 }  // namespace
 
@@ -78,6 +90,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new testsupport::cFreshGameListener);
-    if (const unsigned seconds = TestSeconds()) listeners.Append(new cWatchdog(seconds));
+    listeners.Append(new cScriptClock);
+    if (const unsigned seconds = testsupport::TestSeconds()) listeners.Append(new cWatchdog(seconds));
     return RUN_ALL_TESTS();
 }

@@ -15,6 +15,7 @@
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "core/StepGuard.h"
+#include "support/Deadline.h"
 #include "support/ImageBuilder.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
@@ -197,7 +198,9 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 // 120 frames of stage 1-1 with talk scene 1 started, on the demo data with one loose script;
-// `replayArgs` are added to the replay's.
+// `replayArgs` are added to the replay's. The replay runs under a deadline (a run takes seconds
+// under the sanitizers): one whose script a protection no longer stops fails its test, as one
+// that outlived it.
 stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const std::string& source,
                 const std::string& replayArgs = "") {
     std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
@@ -207,7 +210,7 @@ stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const 
                             " --stage 1-1 --talk 1 --frames 120 " + replayArgs + " > " + out.string() + " 2> " +
                             err.string();
     stRun run;
-    run.m_End = testsupport::RunShell(cmd);
+    run.m_End = testsupport::RunShell(cmd, static_cast<int>(testsupport::kDeadline.count()));
     std::istringstream lines(ReadText(out));
     for (std::string line; std::getline(lines, line);) run.m_Lines.push_back(line);
     run.m_Err = ReadText(err);
@@ -281,7 +284,7 @@ struct stPictureRun {
 };
 
 // The replay over the demo data with the loose files written, on a stage with talk scene N (or
-// none), fed the input given.
+// none), fed the input given, under a deadline as above.
 stPictureRun Run(const testsupport::TempDir& dir, const char* stage, int talk, int frames, const std::string& input) {
     std::filesystem::create_symlink(std::filesystem::path(KALISO_TEST_DEMODATA) / "data.bin", dir / "data.bin");
     const std::filesystem::path out = dir / "out.jsonl", err = dir / "err.txt", saves = dir / "saves";
@@ -293,7 +296,8 @@ stPictureRun Run(const testsupport::TempDir& dir, const char* stage, int talk, i
         cmd += " --input " + (dir / "input.txt").string();
     }
     stPictureRun run;
-    run.m_End = testsupport::RunShell(cmd + " > " + out.string() + " 2> " + err.string());
+    run.m_End = testsupport::RunShell(cmd + " > " + out.string() + " 2> " + err.string(),
+                                      static_cast<int>(testsupport::kDeadline.count()));
     std::istringstream lines(hostile_talk::ReadText(out));
     for (std::string line; std::getline(lines, line);) run.m_Lines.push_back(line);
     run.m_Err = hostile_talk::ReadText(err);

@@ -31,6 +31,7 @@
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "stagecore/BossBase.h"
+#include "support/Deadline.h"
 #include "support/DemoStageList.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
@@ -561,7 +562,7 @@ TEST_F(ReplayRun, ARunEndedByASignalLeavesNothingInTheTemporaryFolder) {
                                   (out / "out.jsonl").string());
         ASSERT_TRUE(run.Started());
         // Under way: the game plays in the copy.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kDeadline;
         while (out.ReadFile("out.jsonl").find("{\"frame\":1,") == std::string::npos &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -569,7 +570,7 @@ TEST_F(ReplayRun, ARunEndedByASignalLeavesNothingInTheTemporaryFolder) {
         ASSERT_FALSE(copies.empty()) << out.ReadFile("out.jsonl").substr(0, 200);
         EXPECT_EQ(copies.begin()->rfind("replay-", 0), 0u) << *copies.begin();
         ASSERT_EQ(::kill(run.Pid(), signal), 0);
-        const testsupport::stExit end = run.Wait(60);
+        const testsupport::stExit end = run.Wait(static_cast<int>(testsupport::kDeadline.count()));
         EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signal) << end.Describe();
         EXPECT_EQ(entries(temporary.Path()), std::set<std::string>{});
     }

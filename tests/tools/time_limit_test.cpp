@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Deadline.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 
@@ -20,9 +21,11 @@ namespace time_limit_test {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether the process is gone within a few seconds (a zombie counts as gone).
+// Whether the process is gone (a zombie counts as gone) within the deadline: it was sent its end
+// signal, which a busy machine may take seconds to let it act on.
 bool Gone(pid_t pid) {
-    for (int i = 0; i < 100; ++i) {
+    const auto giveUp = Clock::now() + testsupport::kDeadline;
+    for (;;) {
         std::error_code ec;
         const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
         if (!std::filesystem::exists(stat, ec)) return true;
@@ -33,9 +36,9 @@ bool Gone(pid_t pid) {
             std::fclose(f);
         }
         if (state == 'Z') return true;
+        if (Clock::now() >= giveUp) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
-    return false;
 }
 
 pid_t ReadPid(const testsupport::TempDir& dir, const char* name) {
@@ -54,7 +57,7 @@ TEST(TimeLimit, AProgramPastItsLimitIsEndedWithWhatItStarted) {
     EXPECT_TRUE(end.timedOut);
     EXPECT_FALSE(end.Succeeded());
     EXPECT_EQ(end.Describe(), "ended after running 1 s or more");
-    EXPECT_LT(t::Clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(t::Clock::now() - start, testsupport::kDeadline);
     const pid_t sleeper = t::ReadPid(dir, "sleeper");
     ASSERT_GT(sleeper, 0);
     EXPECT_TRUE(t::Gone(sleeper));
@@ -69,8 +72,8 @@ TEST(TimeLimit, AChildPastItsLimitIsEnded) {
         },
         1);
     EXPECT_EQ(answer, "timed out");
-    EXPECT_LT(time_limit_test::Clock::now() - start, std::chrono::seconds(30));
-    EXPECT_EQ(testsupport::RunInChild([] { return std::string("done"); }, 60), "done");
+    EXPECT_LT(time_limit_test::Clock::now() - start, testsupport::kDeadline);
+    EXPECT_EQ(testsupport::RunInChild([] { return std::string("done"); }), "done");
 }
 
 // This program again, running only the hanging test below with a limit of one second: the
@@ -85,7 +88,7 @@ TEST(TimeLimit, ATestPastItsLimitEndsItsProgramAndWhatItStarted) {
         (dir / "sleeper").string() + " " + self +
         " --gtest_also_run_disabled_tests --gtest_filter=TimeLimit.DISABLED_Hangs > /dev/null 2> " +
         (dir / "err").string());
-    EXPECT_LT(t::Clock::now() - start, std::chrono::seconds(60));
+    EXPECT_LT(t::Clock::now() - start, testsupport::kDeadline);
     EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGABRT) << end.Describe();
     EXPECT_NE(dir.ReadFile("err").find("TimeLimit.DISABLED_Hangs ran past its time limit"), std::string::npos)
         << dir.ReadFile("err");
@@ -123,8 +126,8 @@ TEST(TimeLimit, ASuiteSetUpOrTearDownPastItsLimitEndsItsProgram) {
             "exec env -u GTEST_OUTPUT -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX KALISO_TEST_SECONDS=1 " + self +
                 " --gtest_also_run_disabled_tests --gtest_filter=" + c.suite + ".* > /dev/null 2> " +
                 (dir / "err").string(),
-            60);
-        EXPECT_LT(t::Clock::now() - start, std::chrono::seconds(30));
+            static_cast<int>(testsupport::kDeadline.count()));
+        EXPECT_LT(t::Clock::now() - start, testsupport::kDeadline);
         EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGABRT) << end.Describe();
         EXPECT_NE(dir.ReadFile("err").find(c.told), std::string::npos) << dir.ReadFile("err");
     }

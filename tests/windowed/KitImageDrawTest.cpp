@@ -15,6 +15,7 @@
 #include "framework/resource/LoadList.h"
 #include "platform/sdl/SdlGl.h"
 #include "platform/sdl/SdlTexture.h"
+#include "support/Deadline.h"
 #include "support/ImageBuilder.h"
 #include "support/TempDir.h"
 
@@ -445,13 +446,13 @@ TEST_F(KitImageDraw, LoadsQueuedBeforeTheFirstFrameWaitForItOrForAWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(IsAsyncLoadPending(third), 1);
     PresentAndRead();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + testsupport::kDeadline;
     while (IsAsyncLoadPending(third) == 1 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(IsAsyncLoadPending(third), 0);
     // Loads queued after it start at once.
     const int fourth = LoadImageFile(path.c_str(), 0);
-    const auto until4 = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until4 = std::chrono::steady_clock::now() + testsupport::kDeadline;
     while (IsAsyncLoadPending(fourth) == 1 && std::chrono::steady_clock::now() < until4)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(IsAsyncLoadPending(fourth), 0);
