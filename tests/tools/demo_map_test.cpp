@@ -273,7 +273,8 @@ TEST_F(DemoMap, NoTwoDoorsOrTalkSpotsShareAReach) {
 }
 
 // Where a map offers a choice of doors, each names the map it leads to (a world door its world)
-// in label chips two rows above it: the word of label chips standing over the door's column.
+// in label chips two rows above it: the word of label chips standing over the door's column
+// (1-5's two doors once both read only as doors).
 TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
     auto labelOf = [](int chip) -> char {
         const int i = chip - demodata::LABEL_FIRST_CHIP;
@@ -286,7 +287,7 @@ TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
         std::vector<const CObjectChip*> doors;
         for (const CObjectChip& o : m.m_Objects)
             if (o.m_Id == kDoor || o.m_Id == kWorldDoor) doors.push_back(&o);
-        if (doors.size() < 3) continue;
+        if (doors.size() < 2) continue;
         ++labelled;
         for (const CObjectChip* o : doors) {
             SCOPED_TRACE(DemoMapName(at) + " door at " + std::to_string(o->m_Col) + "," + std::to_string(o->m_Row));
@@ -302,7 +303,7 @@ TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
             EXPECT_EQ(word, want);
         }
     }
-    EXPECT_GE(labelled, 7) << "the hub and the six halls";
+    EXPECT_GE(labelled, 8) << "the hub, 1-5 and the six halls";
 }
 
 // A checkpoint restarts a miss in world 1's stage of its own number: it may only stand in a map
