@@ -1,8 +1,8 @@
 // The demo walked as a player walks it: every way out of a map leads to a map the demo holds,
 // with a start she lands on; the hub's world doors open in turn as she goes on; checkpoints
 // restart on their own map, and in world 1's first stages every straightforward run from where
-// she comes in takes one before anything can end her try; and no stage's records fall on a cell
-// the progress checks read for another stage.
+// she comes in takes one before anything can end her try; no goal ends a run that overshoots a
+// door; and no stage's records fall on a cell the progress checks read for another stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -412,6 +412,36 @@ TEST_F(DemoMap, EveryRunFromTheEntranceOfWorldOnesFirstStagesTakesItsFlagFirst) 
         }
         EXPECT_EQ(skipped, 0) << "of " << runs.size() << " runs";
     }
+}
+
+// A run that overshoots a door and ends on a goal clears the stage and takes her back to the
+// hub, where the way on may still be shut (1-2 to 1-4 stood their doors four columns before a
+// goal: an overshoot meant 1-1 to 1-4 and the first boss again); so does the story event that
+// ends world 3, which stops her on its place and sends her to the hub. None stands within eight
+// columns right of a door and within three rows of its height.
+TEST_F(DemoMap, NoGoalStandsWithinEightColumnsPastADoorAtHerHeight) {
+    constexpr int kColumns = 8, kRows = 3;
+    constexpr int kWorldThreeEndEvent = 0;
+    auto ends = [](const CObjectChip& o) {
+        return o.m_Id == kGoalGate || o.m_Id == kGoalGateHigh || o.m_Id == kGoalDream ||
+               (o.m_Id == kScenarioEvent && DemoMapInt(o.m_Param10) == kWorldThreeEndEvent);
+    };
+    int pairs = 0;
+    for (const auto& [at, m] : Maps()) {
+        for (const CObjectChip& door : m.m_Objects) {
+            if (door.m_Id != kDoor) continue;
+            for (const CObjectChip& end : m.m_Objects) {
+                if (!ends(end)) continue;
+                ++pairs;
+                const int past = end.m_Col - door.m_Col;
+                if (past > 0 && past <= kColumns && std::abs(end.m_Row - door.m_Row) <= kRows)
+                    ADD_FAILURE() << DemoMapName(at) << ": object " << end.m_Id << " at " << end.m_Col << ","
+                                  << end.m_Row << ", " << past << " columns past the door at " << door.m_Col << ","
+                                  << door.m_Row;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 10);
 }
 
 // A stage that keeps records keeps them in its own cell of the slot's tables (world x 10 +
