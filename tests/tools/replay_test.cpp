@@ -31,6 +31,7 @@
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "stagecore/BossBase.h"
+#include "stagecore/StageScene.h"
 #include "support/DemoStageList.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
@@ -657,6 +658,33 @@ TEST_F(ReplayRun, TheHeroineIsSlowedInTheWaterBoxAndNotOutsideIt) {
     EXPECT_GT(before, 5);
     EXPECT_GT(inside, 20);
     EXPECT_GT(after, 5);
+}
+
+// Stage 2-4 from its start as a walking tool plays it, Right held and Jump tapped (four frames
+// in every twenty), in a fresh slot's one point of HP: she crosses the deep pool, climbs out at
+// its far wall and runs on to the goal, the clear coming with no miss on the way. The pool once
+// had no floor, and with none of the magics that swim she sank out of the map at every try.
+TEST_F(ReplayRun, TheWaterStageIsPassedFromItsStart) {
+    constexpr int kFrames = 700;
+    constexpr double kPoolFarWallX = 41 * 40;
+    TempDir dir;
+    std::string taps = "0 RIGHT\n";
+    for (int f = 5; f < kFrames; f += 20) taps += std::to_string(f) + " RIGHT,X\n" + std::to_string(f + 4) + " RIGHT\n";
+    dir.WriteFile("taps.txt", taps);
+    const auto lines = Lines(Run("--stage 2-4 --frames " + std::to_string(kFrames) + " --seed 1 --input " +
+                                 (dir / "taps.txt").string()));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    const double lives = PlayerField(lines[0], "lives");
+    int pastThePool = -1, cleared = -1;
+    for (int f = 0; f < kFrames && cleared < 0; ++f) {
+        const std::string& line = lines[size_t(f)];
+        ASSERT_EQ(PlayerField(line, "lives"), lives) << "a miss at frame " << f;
+        ASSERT_EQ(Field(line, "stage"), 4);
+        if (pastThePool < 0 && PlayerField(line, "x") > kPoolFarWallX) pastThePool = f;
+        if (Field(line, "scene") == STAGE_CLEAR) cleared = f;
+    }
+    EXPECT_GT(pastThePool, 0) << "never out of the pool";
+    EXPECT_GT(cleared, pastThePool) << "no clear";
 }
 
 // A talk scene started through the talk-spot path runs in the stage's talk sub-state, its
