@@ -9,8 +9,8 @@
 // from a picture must lie inside it and show a pixel (the demo's pictures once left the
 // checkpoint flags and the goals outside themselves). On the screens before the hub, the key
 // configuration in each of its states, the text the game writes must not run through text
-// painted into the pictures under or over it; and the key configuration's help says what a
-// newcomer cannot guess.
+// painted into the pictures under or over it; and the key configuration's help and the clear's
+// box say what a newcomer cannot guess.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -678,6 +678,8 @@ void VisitDemoStages() {
     }
 }
 
+constexpr const char* kClearWaiting = "stage clear, waiting for Decide";
+
 // A stage clear from 1-1, and the world-5 boss beaten at once: his results screen, then the title.
 void TourEndings() {
     stCutAudit& a = *g_CutAudit;
@@ -687,6 +689,9 @@ void TourEndings() {
     g_StageScene.m_StateFrames = 0;
     g_StageScene.m_State = STAGE_CLEAR;
     Reach("stage clear", true);
+    // Its last step waits for Decide with the prize's box beside her.
+    Drive(1200, 0, 1, [] { return g_StageScene.m_ClearPhase == 4; });
+    NoteLinesShown(kClearWaiting, "img/system/stageclear.png");
     Drive(1200, kKeyZ, 20, [] { return !InStage(STAGE_CLEAR); });
     a.m_Where = "results 5-9";
     StartStage({5, 9});
@@ -860,10 +865,11 @@ TEST_F(DemoStageDraw, TheGamesTextBeforeTheHubRunsThroughNoTextPaintedIntoItsPic
     EXPECT_EQ(s_Text.m_Clashes.size(), 0u);
 }
 
-// The key configuration, at rest and while the last control (Menu) is asked for, says that
-// Escape cancels a setting, which it abandons whole (the first start's notice then comes back),
-// and what DEFAULTS keeps.
-TEST_F(DemoStageDraw, TheKeyConfigurationSaysHowASettingEnds) {
+// The screens say what a newcomer cannot guess. The key configuration, at rest and while the
+// last control (Menu) is asked for, says that Escape cancels a setting, which it abandons whole
+// (the first start's notice then comes back), and what DEFAULTS keeps; the clear, waiting for
+// Decide after the prize's box, names the key that goes on (a newcomer once waited 15 s).
+TEST_F(DemoStageDraw, TheKeyConfigurationSaysHowASettingEndsAndTheClearNamesItsKey) {
     ASSERT_EQ(s_Text.m_FaceError, "");
     const std::string lastControl =
         "key configuration: key for control " + std::to_string(KEY_CONFIG_CONTROLS - 1) + " asked";
@@ -873,6 +879,7 @@ TEST_F(DemoStageDraw, TheKeyConfigurationSaysHowASettingEnds) {
         EXPECT_NE(shown.find(U"Escape cancels the whole set-up"), std::u32string::npos);
         EXPECT_NE(shown.find(U"DEFAULTS keeps the standard keys"), std::u32string::npos);
     }
+    EXPECT_NE(LinesShown(s_Text, kClearWaiting).find(U"Z (Decide) goes on"), std::u32string::npos);
 }
 
 }  // namespace
