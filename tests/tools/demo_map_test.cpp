@@ -1,7 +1,8 @@
 // The demo walked as a player walks it: every way out of a map leads to a map the demo holds,
 // with a start she lands on; the hub's world doors open in turn as she goes on; checkpoints
 // restart on their own map, and in world 1's first stages every straightforward run from where
-// she comes in takes one before anything can end her try; and no stage's records fall on a cell
+// she comes in takes one before anything can end her try; a flag is never hers in a world other
+// than its own; no goal ends a run that overshoots a door; and no stage's records fall on a cell
 // the progress checks read for another stage.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "demodata/DemoData.h"
 #include "demodata/StageLayout.h"
 #include "framework/input/Input.h"
+#include "frontend/ShopTables.h"
 #include "game/ObjectCreators.h"
 #include "gimmicks/Doors.h"
 #include "stagecore/Achievements.h"
@@ -38,7 +40,7 @@ namespace {
 
 using demomapStage = std::pair<int, int>;  // (world, stage)
 
-constexpr int kDoor = 200, kArea = 201, kWorldDoor = 202, kCheckpoint = 209;
+constexpr int kDoor = 200, kArea = 201, kWorldDoor = 202, kCheckpoint = 209, kShopDoor = 213;
 constexpr int kGoalGate = 210, kGoalGateHigh = 211, kGoalDream = 214, kScenarioEvent = 227;
 // The one story event that takes a checkpoint's snapshot (its second map restarts there).
 constexpr int kSnapshotEvent = 6;
@@ -102,10 +104,33 @@ bool DemoMapIsCheckpoint(const CObjectChip& o) {
     return o.m_Id == kCheckpoint || (o.m_Id == kScenarioEvent && DemoMapInt(o.m_Param10) == kSnapshotEvent);
 }
 
-// A map whose play writes clears or fragments into the slot: a goal, a checkpoint, or a boss.
-bool DemoMapKeepsRecords(const CMapModel& m) {
+// The maps where she may hold star fragments found and not yet recorded: those that place one,
+// and every map a door leads to from those (a change of map keeps what she found).
+std::set<demomapStage> DemoMapFragmentsInHand(const std::map<demomapStage, CMapModel>& maps) {
+    constexpr int kStarFragment = 212;
+    std::vector<demomapStage> queue;
+    for (const auto& [at, m] : maps)
+        for (const CObjectChip& o : m.m_Objects)
+            if (o.m_Id == kStarFragment) {
+                queue.push_back(at);
+                break;
+            }
+    std::set<demomapStage> inHand(queue.begin(), queue.end());
+    for (size_t i = 0; i < queue.size(); ++i)
+        for (const CObjectChip& o : maps.at(queue[i]).m_Objects)
+            if ((o.m_Id == kDoor || o.m_Id == kArea) && maps.count(DemoMapTarget(o)) &&
+                inHand.insert(DemoMapTarget(o)).second)
+                queue.push_back(DemoMapTarget(o));
+    return inHand;
+}
+
+// A map whose play writes clears or fragments into the slot: a goal or a boss, or a checkpoint
+// where she may hold fragments (a checkpoint records those she found, and with none writes
+// nothing: the halls' flags, in cells of counted stages, leave them alone).
+bool DemoMapKeepsRecords(const CMapModel& m, bool fragmentsInHand) {
     for (const CObjectChip& o : m.m_Objects) {
-        if (o.m_Id == kGoalGate || o.m_Id == kGoalGateHigh || o.m_Id == kGoalDream || DemoMapIsCheckpoint(o)) return true;
+        if (o.m_Id == kGoalGate || o.m_Id == kGoalGateHigh || o.m_Id == kGoalDream) return true;
+        if (fragmentsInHand && DemoMapIsCheckpoint(o)) return true;
         if (o.m_Id >= 1 && o.m_Id < PLAYER_START_ID && ObjectCreatorTable().bosses[o.m_Id]) return true;
     }
     return false;
@@ -253,7 +278,7 @@ TEST_F(DemoMap, TheWorldDoorsOpenInTurnAndLeadIntoTheirWorlds) {
 // spot's box is a tile wide): two of them standing on one floor less than two tiles apart
 // share a place where up goes through the first in the object list, or starts a talk instead.
 TEST_F(DemoMap, NoTwoDoorsOrTalkSpotsShareAReach) {
-    constexpr int kShopDoor = 213, kTalkSpot = 270;
+    constexpr int kTalkSpot = 270;
     int pairs = 0;
     for (const auto& [at, m] : Maps()) {
         std::vector<const CObjectChip*> reach;
@@ -273,7 +298,8 @@ TEST_F(DemoMap, NoTwoDoorsOrTalkSpotsShareAReach) {
 }
 
 // Where a map offers a choice of doors, each names the map it leads to (a world door its world)
-// in label chips two rows above it: the word of label chips standing over the door's column.
+// in label chips two rows above it: the word of label chips standing over the door's column
+// (1-5's two doors once both read only as doors).
 TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
     auto labelOf = [](int chip) -> char {
         const int i = chip - demodata::LABEL_FIRST_CHIP;
@@ -286,7 +312,7 @@ TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
         std::vector<const CObjectChip*> doors;
         for (const CObjectChip& o : m.m_Objects)
             if (o.m_Id == kDoor || o.m_Id == kWorldDoor) doors.push_back(&o);
-        if (doors.size() < 3) continue;
+        if (doors.size() < 2) continue;
         ++labelled;
         for (const CObjectChip* o : doors) {
             SCOPED_TRACE(DemoMapName(at) + " door at " + std::to_string(o->m_Col) + "," + std::to_string(o->m_Row));
@@ -302,7 +328,7 @@ TEST_F(DemoMap, DoorsOfAMapWithManyNameWhereTheyLead) {
             EXPECT_EQ(word, want);
         }
     }
-    EXPECT_GE(labelled, 7) << "the hub and the six halls";
+    EXPECT_GE(labelled, 8) << "the hub, 1-5 and the six halls";
 }
 
 // A checkpoint restarts a miss in world 1's stage of its own number: it may only stand in a map
@@ -413,6 +439,189 @@ TEST_F(DemoMap, EveryRunFromTheEntranceOfWorldOnesFirstStagesTakesItsFlagFirst) 
     }
 }
 
+// ---- a flag's world ----
+
+constexpr demomapStage kNoFlag{-1, -1};
+
+// The maps that make up each world as she walks it, by a number of the world's own: those that
+// doors and map-change areas join, leaving out the hub, where every world's doors meet, and the
+// way on out of each map whose first visit opens a world door (a gate leads only into the next
+// world's hall). The hub is in none (-1).
+std::map<demomapStage, int> DemoMapWorlds(const std::map<demomapStage, CMapModel>& maps) {
+    std::set<demomapStage> opensAWorldDoor;
+    for (int world = 1; world <= 7; ++world) opensAWorldDoor.insert({1, WorldDoorThreshold(world)});
+    std::map<demomapStage, demomapStage> parent;
+    for (const auto& [at, m] : maps) parent[at] = at;
+    std::function<demomapStage(demomapStage)> root = [&](demomapStage s) {
+        return parent[s] == s ? s : parent[s] = root(parent[s]);
+    };
+    for (const auto& [at, m] : maps) {
+        if (at == kHub || opensAWorldDoor.count(at)) continue;
+        for (const CObjectChip& o : m.m_Objects) {
+            if (o.m_Id != kDoor && o.m_Id != kArea) continue;
+            const demomapStage to = DemoMapTarget(o);
+            if (to != kHub && maps.count(to)) parent[root(to)] = root(at);
+        }
+    }
+    std::map<demomapStage, int> worlds, numbers;
+    for (const auto& [at, m] : maps) {
+        if (at == kHub) {
+            worlds[at] = -1;
+            continue;
+        }
+        auto [it, fresh] = numbers.try_emplace(root(at), int(numbers.size()));
+        worlds[at] = it->second;
+    }
+    return worlds;
+}
+
+// A map where nothing can end her try: it places only doors, map-change areas, signs, talk
+// spots, its name, pickups, flags, goals and shop doors, and she cannot fall out of it: each
+// column has ground, or a map-change area catches her there (the hub's pit drops her into 1-1).
+bool DemoMapIsHarmless(const CMapModel& m) {
+    constexpr int kMedalMaker = 10, kMedal = 13, kOneUp = 15, kLifeUp = 16, kCoin = 17, kSign = 19, kItemBlock = 164;
+    constexpr int kArrow = 206, kMapName = 207, kMessage = 208, kStarFragment = 212, kFragmentHint = 215;
+    constexpr int kTalkSpot = 270;
+    static const std::set<int> kHarmless{kMedalMaker, kMedal,     kOneUp,        kLifeUp,       kCoin,
+                                         kSign,       kItemBlock, kDoor,         kArea,         kWorldDoor,
+                                         kArrow,      kMapName,   kMessage,      kCheckpoint,   kGoalGate,
+                                         kGoalGateHigh, kStarFragment, kShopDoor, kGoalDream, kFragmentHint,
+                                         kTalkSpot,   PLAYER_START_ID};
+    for (const CObjectChip& o : m.m_Objects)
+        if (!kHarmless.count(o.m_Id)) return false;
+    for (int col = 0; col < m.m_Width; ++col) {
+        bool held = false;
+        for (int row = 0; row < m.m_Height && !held; ++row)
+            held = DemoMapGroundChip(m, m.m_Chips[static_cast<size_t>(row) * m.m_Width + col].m_Id);
+        for (const CObjectChip& o : m.m_Objects)
+            held = held || (o.m_Id == kArea && o.m_Col <= col && col <= o.m_Col + o.m_Param13);
+        if (!held) return false;
+    }
+    return true;
+}
+
+// A map where she can take a flag of its own: a flag, the story event that takes a flag's
+// snapshot, or the door of a shop that sells one.
+bool DemoMapOffersAFlag(const CMapModel& m) {
+    for (const CObjectChip& o : m.m_Objects) {
+        if (DemoMapIsCheckpoint(o)) return true;
+        if (o.m_Id != kShopDoor) continue;
+        if (const stShopStock* stock = FindShopStock(DemoMapInt(o.m_Param10)))
+            for (const stShopRow& row : stock->m_Rows)
+                if (row.m_Item == SHOP_ITEM_CHECKPOINT) return true;
+    }
+    return false;
+}
+
+// She takes a flag of the map on her first frames there, before any key can carry her away
+// from it, whatever she presses: a flag she came with is hers no longer.
+bool DemoMapTakesAFlagAsSheComesIn(demomapStage at) {
+    constexpr int kFirstFrames = 3;
+    if (at.first != 1) return false;
+    for (const std::vector<int>& keys : {std::vector<int>{}, {BTN_RIGHT, BTN_JUMP}, {BTN_LEFT, BTN_JUMP}}) {
+        testsupport::cPlayerSandbox box;
+        g_WorldNo = 1;
+        g_StageNo = at.second;
+        g_StageScene.m_CheckpointValid = 0;
+        if (!box.Load(testsupport::DemoStageLayout(1, at.second))) return false;
+        bool taken = false;
+        for (int f = 0; f < kFirstFrames && !taken; ++f) {
+            box.Frame(keys);
+            taken = g_StageScene.m_CheckpointValid && g_StageScene.m_CheckpointStage == at.second;
+        }
+        if (!taken) return false;
+    }
+    return true;
+}
+
+// A flag stays hers until she is sent back to the hub, and a miss while she holds one restarts
+// her in world 1's stage of its number. Walked through every door, map-change area and world
+// door, taking any flag on the way or none, she never stands with a flag of another world in a
+// map where something can end her try: 1-5's flag, carried through the gate 1-11 and world 2's
+// hall into 2-1, once restarted every miss there in 1-5. Each way into another world's maps
+// must lead onto a flag of that world that she takes as she comes in (or into a map that cannot
+// end her try).
+TEST_F(DemoMap, AFlagIsNeverHersInAWorldOtherThanItsOwn) {
+    const std::map<demomapStage, int> worlds = DemoMapWorlds(Maps());
+    EXPECT_NE(worlds.at({1, 5}), worlds.at({2, 1}));
+    EXPECT_EQ(worlds.at({1, 10}), worlds.at({2, 1}));
+    int progress = 0;
+    Walk(progress);
+    std::map<demomapStage, bool> takenAsSheComesIn, harmless;
+    for (const auto& [at, m] : Maps()) {
+        takenAsSheComesIn[at] = DemoMapTakesAFlagAsSheComesIn(at);
+        harmless[at] = DemoMapIsHarmless(m);
+    }
+    EXPECT_TRUE(harmless.at(kHub));
+
+    // Where she stands and whose flag she holds, each reached from the one it names.
+    using state = std::pair<demomapStage, demomapStage>;
+    std::map<state, state> cameFrom;
+    std::vector<state> queue{{kHub, kNoFlag}};
+    cameFrom[queue.front()] = queue.front();
+    auto reach = [&](const state& next, const state& from) {
+        if (cameFrom.try_emplace(next, from).second) queue.push_back(next);
+    };
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const auto [at, flag] = queue[i];
+        const CMapModel& m = Maps().at(at);
+        if (DemoMapOffersAFlag(m)) reach({at, at}, queue[i]);
+        for (const CObjectChip& o : m.m_Objects) {
+            demomapStage to = kNoFlag;
+            if (o.m_Id == kDoor || o.m_Id == kArea) to = DemoMapTarget(o);
+            if (o.m_Id == kWorldDoor) to = {1, WorldDoorStage(DemoMapInt(o.m_Param10), progress)};
+            if (!Maps().count(to)) continue;
+            reach({to, takenAsSheComesIn.at(to) ? to : flag}, queue[i]);
+        }
+    }
+
+    int checked = 0;
+    for (const auto& [s, from] : cameFrom) {
+        const auto& [at, flag] = s;
+        if (flag == kNoFlag || harmless.at(at)) continue;
+        ++checked;
+        if (worlds.at(flag) == worlds.at(at)) continue;
+        std::string way = DemoMapName(at);
+        for (state back = s; cameFrom.at(back) != back;) {
+            back = cameFrom.at(back);
+            way = DemoMapName(back.first) + (back.second == kNoFlag ? "" : " (" + DemoMapName(back.second) + "'s flag)") +
+                  " > " + way;
+        }
+        ADD_FAILURE() << "a miss in " << DemoMapName(at) << " restarts her in " << DemoMapName(flag) << ", by " << way;
+    }
+    EXPECT_GT(checked, 40);
+}
+
+// A run that overshoots a door and ends on a goal clears the stage and takes her back to the
+// hub, where the way on may still be shut (1-2 to 1-4 stood their doors four columns before a
+// goal: an overshoot meant 1-1 to 1-4 and the first boss again); so does the story event that
+// ends world 3, which stops her on its place and sends her to the hub. None stands within eight
+// columns right of a door and within three rows of its height.
+TEST_F(DemoMap, NoGoalStandsWithinEightColumnsPastADoorAtHerHeight) {
+    constexpr int kColumns = 8, kRows = 3;
+    constexpr int kWorldThreeEndEvent = 0;
+    auto ends = [](const CObjectChip& o) {
+        return o.m_Id == kGoalGate || o.m_Id == kGoalGateHigh || o.m_Id == kGoalDream ||
+               (o.m_Id == kScenarioEvent && DemoMapInt(o.m_Param10) == kWorldThreeEndEvent);
+    };
+    int pairs = 0;
+    for (const auto& [at, m] : Maps()) {
+        for (const CObjectChip& door : m.m_Objects) {
+            if (door.m_Id != kDoor) continue;
+            for (const CObjectChip& end : m.m_Objects) {
+                if (!ends(end)) continue;
+                ++pairs;
+                const int past = end.m_Col - door.m_Col;
+                if (past > 0 && past <= kColumns && std::abs(end.m_Row - door.m_Row) <= kRows)
+                    ADD_FAILURE() << DemoMapName(at) << ": object " << end.m_Id << " at " << end.m_Col << ","
+                                  << end.m_Row << ", " << past << " columns past the door at " << door.m_Col << ","
+                                  << door.m_Row;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 10);
+}
+
 // A stage that keeps records keeps them in its own cell of the slot's tables (world x 10 +
 // stage): never in a cell the progress checks read for another stage, nor one another demo
 // stage with records uses.
@@ -425,9 +634,11 @@ TEST_F(DemoMap, NoStagesRecordsFallOnAnotherStagesCountedCell) {
     std::set<int> countedCells;
     for (const demomapStage& s : counted) countedCells.insert(DemoMapCell(s));
 
+    const std::set<demomapStage> fragmentsInHand = DemoMapFragmentsInHand(Maps());
+    EXPECT_TRUE(fragmentsInHand.count({1, 7})) << "the pickups' stage places the star fragments";
     std::map<int, demomapStage> owners;
     for (const auto& [at, m] : Maps()) {
-        if (!DemoMapKeepsRecords(m)) continue;
+        if (!DemoMapKeepsRecords(m, fragmentsInHand.count(at))) continue;
         SCOPED_TRACE(DemoMapName(at));
         const int cell = DemoMapCell(at);
         EXPECT_GE(cell, 0);

@@ -9,7 +9,8 @@
 // from a picture must lie inside it and show a pixel (the demo's pictures once left the
 // checkpoint flags and the goals outside themselves). On the screens before the hub, the key
 // configuration in each of its states, the text the game writes must not run through text
-// painted into the pictures under or over it.
+// painted into the pictures under or over it; and the key configuration's help and the clear's
+// box say what a newcomer cannot guess.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,6 +248,9 @@ struct stTextAudit {
     std::set<std::string> m_States;   // the states whose frames were audited
     std::map<std::tuple<std::string, std::string, int, int>, stTextClash> m_Clashes;
     int m_Glyphs = 0;                 // the game's glyphs audited
+    // The lines of text painted into the pieces a screen showed, by screen: each picture's lines
+    // in the order they were painted, as (picture, line index).
+    std::map<std::string, std::set<std::pair<std::string, size_t>>> m_LinesShown;
 };
 stTextAudit* g_TextAudit = nullptr;
 
@@ -360,6 +364,40 @@ void AuditTextOnPictures() {
     }
 }
 
+constexpr const char* kKeyConfigPicture = "img/system/config.png";
+
+// Notes, for `screen`, every line of text painted into `picture` that lies wholly inside a piece
+// this frame drew from it.
+void NoteLinesShown(const std::string& screen, const std::string& picture) {
+    stTextAudit& t = *g_TextAudit;
+    for (const headless::stDrawRecord& r : headless::DrawLog()) {
+        if (r.kind != headless::stDrawRecord::Quad || !r.pixels) continue;
+        const std::string name = PictureName(r.partImage != -1 ? r.partImage : r.image);
+        if (name != picture) continue;
+        const stPaintedPicture& painted = Painted(name, *Picture(r));
+        if (!painted.m_Known) continue;
+        for (size_t i = 0; i < painted.m_Text.size(); ++i) {
+            const demodata::stTextBox& b = painted.m_Text[i];
+            if (b.x >= r.srcX && b.y >= r.srcY && b.x + b.w <= r.srcX + r.srcW && b.y + b.h <= r.srcY + r.srcH)
+                t.m_LinesShown[screen].insert({name, i});
+        }
+    }
+}
+
+// What `screen` showed of text painted into its pictures, each picture's lines joined in order
+// by one space (a wrapped line keeps the space it broke at).
+std::u32string LinesShown(const stTextAudit& t, const std::string& screen) {
+    std::u32string text;
+    const auto it = t.m_LinesShown.find(screen);
+    if (it == t.m_LinesShown.end()) return text;
+    for (const auto& [picture, line] : it->second) {
+        std::u32string_view words = t.m_Pictures.at(picture).m_Text[line].text;
+        while (!words.empty() && words.back() == U' ') words.remove_suffix(1);
+        text.append(words).append(U" ");
+    }
+    return text;
+}
+
 // ---- the checkpoint flags in sight ----
 
 // A flag of a stage with a placed piece drawn over or behind its post or cloth.
@@ -442,6 +480,7 @@ bool Step(uint8_t key = 0, uint32_t padBits = 0) {
     if (g_TextAudit && g_TextAudit->m_On) {
         g_TextAudit->m_State = FrontEndState();
         AuditTextOnPictures();
+        NoteLinesShown(g_TextAudit->m_State, kKeyConfigPicture);
     }
     return true;
 }
@@ -639,6 +678,8 @@ void VisitDemoStages() {
     }
 }
 
+constexpr const char* kClearWaiting = "stage clear, waiting for Decide";
+
 // A stage clear from 1-1, and the world-5 boss beaten at once: his results screen, then the title.
 void TourEndings() {
     stCutAudit& a = *g_CutAudit;
@@ -648,6 +689,9 @@ void TourEndings() {
     g_StageScene.m_StateFrames = 0;
     g_StageScene.m_State = STAGE_CLEAR;
     Reach("stage clear", true);
+    // Its last step waits for Decide with the prize's box beside her.
+    Drive(1200, 0, 1, [] { return g_StageScene.m_ClearPhase == 4; });
+    NoteLinesShown(kClearWaiting, "img/system/stageclear.png");
     Drive(1200, kKeyZ, 20, [] { return !InStage(STAGE_CLEAR); });
     a.m_Where = "results 5-9";
     StartStage({5, 9});
@@ -819,6 +863,23 @@ TEST_F(DemoStageDraw, TheGamesTextBeforeTheHubRunsThroughNoTextPaintedIntoItsPic
                       << c.m_Line.x << ", " << c.m_Line.y << ", " << c.m_Line.w << " x " << c.m_Line.h << ") of "
                       << c.m_Picture;
     EXPECT_EQ(s_Text.m_Clashes.size(), 0u);
+}
+
+// The screens say what a newcomer cannot guess. The key configuration, at rest and while the
+// last control (Menu) is asked for, says that Escape cancels a setting, which it abandons whole
+// (the first start's notice then comes back), and what DEFAULTS keeps; the clear, waiting for
+// Decide after the prize's box, names the key that goes on (a newcomer once waited 15 s).
+TEST_F(DemoStageDraw, TheKeyConfigurationSaysHowASettingEndsAndTheClearNamesItsKey) {
+    ASSERT_EQ(s_Text.m_FaceError, "");
+    const std::string lastControl =
+        "key configuration: key for control " + std::to_string(KEY_CONFIG_CONTROLS - 1) + " asked";
+    for (const std::string& state : {std::string("key configuration: button 0 chosen"), lastControl}) {
+        SCOPED_TRACE(state);
+        const std::u32string shown = LinesShown(s_Text, state);
+        EXPECT_NE(shown.find(U"Escape cancels the whole set-up"), std::u32string::npos);
+        EXPECT_NE(shown.find(U"DEFAULTS keeps the standard keys"), std::u32string::npos);
+    }
+    EXPECT_NE(LinesShown(s_Text, kClearWaiting).find(U"Z (Decide) goes on"), std::u32string::npos);
 }
 
 }  // namespace

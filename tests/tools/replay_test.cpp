@@ -31,6 +31,7 @@
 #include "replay/ReplayEffects.h"
 #include "replay/ReplayInput.h"
 #include "stagecore/BossBase.h"
+#include "stagecore/StageScene.h"
 #include "support/Deadline.h"
 #include "support/DemoStageList.h"
 #include "support/Subprocess.h"
@@ -658,6 +659,33 @@ TEST_F(ReplayRun, TheHeroineIsSlowedInTheWaterBoxAndNotOutsideIt) {
     EXPECT_GT(before, 5);
     EXPECT_GT(inside, 20);
     EXPECT_GT(after, 5);
+}
+
+// Stage 2-4 from its start as a walking tool plays it, Right held and Jump tapped (four frames
+// in every twenty), in a fresh slot's one point of HP: she crosses the deep pool, climbs out at
+// its far wall and runs on to the goal, the clear coming with no miss on the way. The pool once
+// had no floor, and with none of the magics that swim she sank out of the map at every try.
+TEST_F(ReplayRun, TheWaterStageIsPassedFromItsStart) {
+    constexpr int kFrames = 700;
+    constexpr double kPoolFarWallX = 41 * 40;
+    TempDir dir;
+    std::string taps = "0 RIGHT\n";
+    for (int f = 5; f < kFrames; f += 20) taps += std::to_string(f) + " RIGHT,X\n" + std::to_string(f + 4) + " RIGHT\n";
+    dir.WriteFile("taps.txt", taps);
+    const auto lines = Lines(Run("--stage 2-4 --frames " + std::to_string(kFrames) + " --seed 1 --input " +
+                                 (dir / "taps.txt").string()));
+    ASSERT_EQ(lines.size(), size_t(kFrames) + 1) << (lines.empty() ? "" : lines.back());
+    const double lives = PlayerField(lines[0], "lives");
+    int pastThePool = -1, cleared = -1;
+    for (int f = 0; f < kFrames && cleared < 0; ++f) {
+        const std::string& line = lines[size_t(f)];
+        ASSERT_EQ(PlayerField(line, "lives"), lives) << "a miss at frame " << f;
+        ASSERT_EQ(Field(line, "stage"), 4);
+        if (pastThePool < 0 && PlayerField(line, "x") > kPoolFarWallX) pastThePool = f;
+        if (Field(line, "scene") == STAGE_CLEAR) cleared = f;
+    }
+    EXPECT_GT(pastThePool, 0) << "never out of the pool";
+    EXPECT_GT(cleared, pastThePool) << "no clear";
 }
 
 // A talk scene started through the talk-spot path runs in the stage's talk sub-state, its
@@ -1816,6 +1844,115 @@ INSTANTIATE_TEST_SUITE_P(WorldOne, NewcomerAtTheEntrance,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// A flag stays hers until she is sent back to the hub, and a miss restarts her in its map; so
+// every way into another world's maps leads onto a flag of that world as she comes in. Each
+// way walked from a map whose flag she takes as she lands, then a miss in the first stage behind
+// it (a talk on the way skipped): the miss restarts her at the flag of the world she is in,
+// never at the one she brought. 1-5's flag, carried through the gate 1-11 and world 2's hall
+// into 2-1, once brought her back to 1-5 at every miss there (the first case is that run).
+struct stWayIn {
+    const char* m_Name;
+    const char* m_Stage;  // --stage
+    bool m_DoorsOpen;     // a slot whose progress opened every world door of the hub
+    int m_Frames;
+    const char* m_Keys;
+    std::vector<std::pair<long long, long long>> m_Maps;  // where she plays, in order, up to the miss
+    std::pair<long long, long long> m_Restart;
+};
+
+void PrintTo(const stWayIn& w, std::ostream* os) { *os << w.m_Name; }
+
+const stWayIn kWaysIn[] = {
+    {"world_2_through_the_gate", "1-5", false, 1100,
+     "0 RIGHT\n411 -\n430 UP\n436 -\n520 RIGHT\n556 -\n575 UP\n580 -\n660 RIGHT\n698 -\n720 UP\n725 -\n830 RIGHT\n",
+     {{1, 5}, {1, 11}, {1, 10}, {2, 1}}, {1, 10}},
+    {"world_3_through_the_gate", "1-10", false, 900,
+     "1 RIGHT\n223 -\n237 UP\n239 -\n299 RIGHT\n343 -\n357 UP\n359 -\n419 RIGHT\n463 -\n477 UP\n479 -\n539 RIGHT\n"
+     "553 ESCAPE\n555 RIGHT\n",
+     {{1, 10}, {1, 16}, {1, 15}, {3, 1}}, {1, 15}},
+    {"world_4_through_the_gate", "1-15", false, 900,
+     "1 RIGHT\n223 -\n237 UP\n239 -\n299 RIGHT\n343 -\n357 UP\n359 -\n419 RIGHT\n463 -\n477 UP\n479 -\n539 RIGHT\n",
+     {{1, 15}, {1, 21}, {1, 20}, {4, 1}}, {1, 20}},
+    {"world_5_through_the_gate", "1-20", false, 950,
+     "1 RIGHT\n297 -\n311 UP\n313 -\n373 RIGHT\n417 -\n431 UP\n433 -\n493 RIGHT\n537 -\n551 UP\n553 -\n613 RIGHT\n",
+     {{1, 20}, {1, 26}, {1, 25}, {5, 1}}, {1, 25}},
+    {"world_6_through_the_gate", "1-25", false, 900,
+     "1 RIGHT\n223 -\n237 UP\n239 -\n299 RIGHT\n343 -\n357 UP\n359 -\n419 RIGHT\n463 -\n477 UP\n479 -\n539 RIGHT\n"
+     "611 ESCAPE\n613 RIGHT\n",
+     {{1, 25}, {1, 31}, {1, 30}, {6, 1}}, {1, 30}},
+    {"world_7_through_the_gate", "1-30", false, 850,
+     "1 RIGHT\n198 -\n212 UP\n214 -\n274 RIGHT\n318 -\n332 UP\n334 -\n394 RIGHT\n462 -\n476 UP\n478 -\n538 RIGHT\n",
+     {{1, 30}, {1, 41}, {1, 40}, {7, 2}}, {1, 40}},
+    // World 2's flag taken back to the hub through its hall's door, then over the pit and the
+    // hill to world door 4.
+    {"world_4_from_the_hub", "1-10", true, 900,
+     "1 RIGHT\n20 -\n34 UP\n36 -\n96 RIGHT\n158 RIGHT,X\n177 RIGHT\n345 -\n359 UP\n361 -\n422 RIGHT\n466 -\n480 UP\n"
+     "482 -\n542 RIGHT\n",
+     {{1, 10}, {1, 0}, {1, 20}, {4, 1}}, {1, 20}},
+    // And into the projectiles' room, left of where she comes into the hub.
+    {"the_projectiles_from_the_hub", "1-10", false, 500,
+     "1 RIGHT\n20 -\n34 UP\n36 -\n96 LEFT\n107 -\n117 UP\n119 -\n179 RIGHT\n",
+     {{1, 10}, {1, 0}, {1, 8}}, {1, 8}},
+};
+
+class AWayIntoAnotherWorld : public ReplayRun, public ::testing::WithParamInterface<stWayIn> {};
+
+TEST_P(AWayIntoAnotherWorld, LeadsOntoItsFlagSoAMissRestartsHerThere) {
+    // The miss sequence starts the stage again 110 frames after the life is lost.
+    constexpr int kRestartFrames = 110;
+    const stWayIn& way = GetParam();
+    TempDir folder;
+    std::filesystem::copy_file(m_Data.Path() / "data.bin", folder / "data.bin");
+    folder.WriteFile("save/KeyMap.ini", "");
+    std::string args = std::string("--stage ") + way.m_Stage;
+    if (way.m_DoorsOpen) {
+        auto record = std::make_unique<cSaveData>();
+        record->m_Progress[0] = 41;
+        folder.WriteFile("save/save.dat", EncodeSaveData(*record));
+        args += " --slot 0";
+    }
+    folder.WriteFile("keys.txt", way.m_Keys);
+    const auto lines = Lines(RunIn(folder.Path(), args + " --frames " + std::to_string(way.m_Frames) + " --seed 1 --input " +
+                                                      (folder / "keys.txt").string()));
+    ASSERT_EQ(lines.size(), size_t(way.m_Frames) + 1) << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(lines.back(), "{\"end\":true,\"frames\":" + std::to_string(way.m_Frames) + ",\"log_errors\":0}");
+
+    std::vector<std::pair<long long, long long>> maps;
+    bool wasPlaying = false;
+    int lost = -1;
+    const double lives = PlayerField(lines[0], "lives");
+    for (int f = 0; f < way.m_Frames && lost < 0; ++f) {
+        const std::string& line = lines[size_t(f)];
+        const bool playing = Field(line, "mode") == GAME_MODE_STAGE && Field(line, "scene") == 1;
+        const std::pair<long long, long long> at{Field(line, "world"), Field(line, "stage")};
+        if (playing && !wasPlaying && (maps.empty() || maps.back() != at)) maps.push_back(at);
+        wasPlaying = playing;
+        if (PlayerField(line, "lives") < lives) lost = f;
+    }
+    EXPECT_EQ(maps, way.m_Maps) << "not the way in";
+    ASSERT_GT(lost, 0) << "no miss";
+    // Placed again: in play, at the flag she holds.
+    ASSERT_LT(lost + kRestartFrames + 5, way.m_Frames);
+    int placed = -1;
+    for (int f = lost + 1; f <= lost + kRestartFrames + 5 && placed < 0; ++f) {
+        const std::string& line = lines[size_t(f)];
+        if (Field(line, "scene") == 1 && PlayerField(line, "x") == double(Field(line, "x", "checkpoint")) &&
+            PlayerField(line, "y") == double(Field(line, "y", "checkpoint")))
+            placed = f;
+    }
+    ASSERT_GT(placed, 0) << "she never came back";
+    const std::string& back = lines[size_t(placed)];
+    EXPECT_EQ((std::pair{Field(back, "world"), Field(back, "stage")}), way.m_Restart) << back.substr(0, 120);
+    EXPECT_EQ(Field(back, "stage", "checkpoint"), way.m_Restart.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AWayIntoAnotherWorld, ::testing::ValuesIn(kWaysIn),
+                         [](const ::testing::TestParamInfo<stWayIn>& info) { return std::string(info.param.m_Name); });
 
 }  // namespace
 

@@ -143,6 +143,19 @@ void PaintKeyConfigFrame(cFontFace& face, encode::stRgbaImage& image) {
               "Left / Right choose, Z (Decide) presses, X (Cancel) goes back", "Z", kHint, 16);
     DrawLabel(face, image, x + 10, y + 82 - 52, w - 20, 24, "SET KEYS: press the key for each row as it is marked",
               "keys", kHint, 16);
+    // How a setting ends, which nothing else on the screen says: Escape pressed for any row but
+    // the first (which takes any key), Menu's too, abandons the whole setting, so the first
+    // start's notice keeps coming back; the standard keys, Escape for Menu among them, are stored
+    // through DEFAULTS. Right of the
+    // bindings and under the controller (x 688 to 908 on the screen): clear of the keys written,
+    // the pointer's places, the row cursor's right edge (x 678) and the prompt (y 640 down); the
+    // first wholly under the reset's dialog (to x 913, y 544), the second wholly below it.
+    DrawLabel(face, image, x + 688 - 356, y + 424 - 52, 220, 112,
+              "For any row after Up, Escape cancels the whole set-up: the keys stay as they were.", "Escape", kHint,
+              16);
+    DrawLabel(face, image, x + 688 - 356, y + 550 - 52, 220, 80,
+              "DEFAULTS keeps the standard keys shown at first (Menu on Escape) and ends the notice at each start.",
+              "DEFAULTS", kHint, 16);
     PaintController(image, x - 356, y - 52);
 }
 

@@ -31,7 +31,8 @@ encode::stRgbaImage PaintClearLetters(cFontFace& face) {
 }
 
 // Prize p's icon at (66 p + 5, 5, 61, 60): money 1, 10, 30, 50, 100, then 1, 3, 5 lives; the
-// three boxes below at (82 b, 67, 82, 93).
+// three boxes below at (82 b, 67, 82, 93). The box stays beside her while the clear waits for
+// Decide, which nothing else names: each says which key goes on, as the screens before the hub do.
 encode::stRgbaImage PaintPrizes(cFontFace& face) {
     static constexpr const char* kPrizes[8] = {"1", "10", "30", "50", "100", "1UP", "3UP", "5UP"};
     static constexpr const char* kBoxes[3] = {"BOX", "BOX+", "BOX++"};
@@ -46,7 +47,8 @@ encode::stRgbaImage PaintPrizes(cFontFace& face) {
         const stColour fill = KeyColour(kBoxes[b]);
         FillRect(image, 82 * b, 67, 82, 93, fill);
         OutlineRect(image, 82 * b, 67, 82, 93, {0, 0, 0, 255});
-        DrawLabel(face, image, 82 * b + 1, 68, 80, 91, kBoxes[b], kBoxes[b], TextColourOn(fill), 20);
+        DrawLabel(face, image, 82 * b + 1, 68, 80, 34, kBoxes[b], kBoxes[b], TextColourOn(fill), 20);
+        DrawLabel(face, image, 82 * b + 1, 102, 80, 57, "Z (Decide) goes on", "Z", TextColourOn(fill), 15);
     }
     return image;
 }

@@ -159,7 +159,7 @@ void cFontFace::DrawText(encode::stRgbaImage& canvas, int x, int baseline, std::
         }
         x += g.advance;
     }
-    if (m_TextBoxes && left < right) m_TextBoxes->push_back({left, top, right - left, bottom - top});
+    if (m_TextBoxes && left < right) m_TextBoxes->push_back({left, top, right - left, bottom - top, std::u32string(text)});
 }
 
 namespace {

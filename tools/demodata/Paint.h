@@ -43,9 +43,11 @@ struct stGlyphBitmap {
     std::vector<uint8_t> coverage;
 };
 
-// Where a line of text landed on a canvas: the box round the pixels its glyphs covered.
+// Where a line of text landed on a canvas: the box round the pixels its glyphs covered, and the
+// line itself.
 struct stTextBox {
     int x = 0, y = 0, w = 0, h = 0;
+    std::u32string text;
 };
 
 // A FreeType face at one pixel size at a time.
