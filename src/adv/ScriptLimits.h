@@ -248,8 +248,9 @@ int PassOnStop(lua_State* L);
 // - print writes where script reports go (standard error under the replay tool, standard
 //   output otherwise), charged per byte: one call at most kMaxEngineText, one scene at most
 //   kPrintAllowance.
-// - tonumber charges the text it reads, load (text chunks only) the chunk it compiles, piece
-//   by piece from a reader function.
+// - tonumber charges the text it reads, load (text chunks only) the chunk it compiles; a
+//   reader function's pieces are gathered (at most 16 MB, charged piece by piece) before any
+//   is compiled, and a chunk too costly to compile is refused (ScriptCompileCost.h).
 // - collectgarbage charges the heap a collection walks, and keeps the collector running at a
 //   sane pace: "stop" is ignored, the pause and the step multiplier are held to 100..400.
 // - pcall and xpcall cannot catch the stop of a spent budget or of the clock: while it is in
