@@ -13,6 +13,7 @@
 #include "framework/file/Mount.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 
 namespace {
@@ -48,8 +49,8 @@ void ReportUnusableSaveFolder() {
     ToStandardError(message);
     // The log lives in that folder; a line it cannot take is not sent anywhere else, so the
     // report is still said once.
-    if (FILE* log = std::fopen(kit::ResolvePath(g_SaveFolder + u"Log.txt").c_str(), "a")) {
-        std::fclose(log);
+    if (const int log = kit::OpenForAppending(kit::ResolvePath(g_SaveFolder + u"Log.txt")); log >= 0) {
+        ::close(log);
         KitLogError(message);
     }
 }

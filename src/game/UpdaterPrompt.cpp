@@ -1,17 +1,20 @@
 #include "game/UpdaterPrompt.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 #include "core/FrameLoop.h"
 #include "core/Updater.h"
 #include "frontend/Title.h"
 #include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 
 stUpdaterPrompt g_UpdaterPrompt;
 
 static void TouchForAppend(const std::u16string& path) {
     // Opened for appending only to learn whether the folder is writable; contents stay.
-    if (FILE* f = std::fopen(kit::ResolvePath(path).c_str(), "ab")) std::fclose(f);
+    // Mended: a FIFO under the name held the first frame for good, waiting for a reader.
+    const int fd = kit::OpenForAppending(kit::ResolvePath(path));
+    if (fd >= 0) ::close(fd);
 }
 
 void UpdateUpdaterPrompt() {

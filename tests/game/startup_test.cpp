@@ -2,6 +2,7 @@
 // folder that cannot be used, an end asked for during start-up, and what an exit writes.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/headless/HeadlessKit.h"
 #include "support/GameHarness.h"
 #include "support/PackBuilder.h"
+#include "support/Subprocess.h"
 
 using testsupport::GameHarness;
 
@@ -173,3 +175,17 @@ TEST_P(InterruptedStart, EndsCleanlyWithCodeZeroAndWritesNoSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtChecks, InterruptedStart, ::testing::Values(0, 1, 5, 8, 15));
+
+// FIFOs under the names the game opens beside itself, none of them waited on: the update check's
+// two files (opened to append), the posting library, and the log. The game starts, plays and ends
+// as it would without them. Run in a child, which a wait would hold past its limit rather than
+// the test for good.
+TEST(ProgramFolder, FifosUnderTheNamesItOpensAreNeverWaitedOn) {
+    GameHarness h;
+    for (const char* name : {"UpdateURL.dat", "Version.dat", "TwitterPost.dll", "save/Log.txt"}) {
+        std::filesystem::create_directories((h.Folder() / name).parent_path());
+        ASSERT_EQ(::mkfifo((h.Folder() / name).c_str(), 0644), 0) << name;
+    }
+    const std::string ran = testsupport::RunInChild([&] { return "exit " + std::to_string(h.Run(5)); }, 120);
+    EXPECT_EQ(ran, "exit 0");
+}

@@ -1,6 +1,5 @@
 // The kit settings shared by both back-ends: recorded before start-up, applied through the
 // back-end once it runs.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -115,7 +114,7 @@ bool AppendToLogFile(const std::string& path, const std::string& text, const cha
     // Mended: a FIFO as the log held the game at its first line, waiting in the open for a
     // reader. Not blocking, one without a reader fails to open; one whose reader stalls fails
     // the write once it is full.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = kit::OpenForAppending(path);
     FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a");
     if (!f) {
         if (fd >= 0) ::close(fd);

@@ -96,6 +96,10 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
     return true;
 }
 
+int OpenForAppending(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
 void ForgetRefusedFiles() {
     std::lock_guard<std::mutex> lock(g_RefusedMutex);
     g_Refused.clear();

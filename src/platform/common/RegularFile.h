@@ -22,6 +22,11 @@ std::FILE* OpenRegularStream(const std::string& path);
 // it cannot be opened or is refused as above.
 bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most);
 
+// A descriptor open for appending (close-on-exec) on the file at the native path, made when
+// missing; the open never waits: a FIFO without a reader fails at once (ENXIO). -1 when it
+// cannot be opened.
+int OpenForAppending(const std::string& path);
+
 // Forgets which files were refused, so that each is told again (with the kit's settings reset).
 void ForgetRefusedFiles();
 

@@ -201,7 +201,8 @@ void* LoadLibrary(const std::u16string& absolutePath) {
     std::string path = kit::NativePath(absolutePath);
     if (path.empty() || path[0] != '/') return nullptr;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return nullptr;
+    // Mended: a FIFO under the library's name held the start for good in dlopen's open.
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
