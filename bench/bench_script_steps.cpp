@@ -22,6 +22,7 @@
 #include "framework/Host.h"
 #include "framework/file/Mount.h"
 #include "platform/common/Utf.h"
+#include "support/CostlyChunks.h"
 
 namespace {
 
@@ -124,35 +125,9 @@ BENCHMARK(BM_LoadLargeChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 // Chunks built to make Lua's compiler work hardest, each the largest of its kind that the
 // compile-cost scan takes (ScriptCompileCost.h): one step each, in which no budget or clock
 // can stop the compiler.
-std::string Repeat(const std::string& unit, size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i) s += unit;
-    return s;
-}
-
-// The `i`th of a family of strings of `length` bytes that agree on every byte Lua's string
-// hash reads.
-std::string SameSample(size_t i, size_t length) {
-    std::string s(length, 'a'), sampled(length, '\0');
-    const size_t step = (length >> 5) + 1;
-    for (size_t l = length; l >= step; l -= step) sampled[l - 1] = 1;
-    for (size_t p = 0; p < length && i; ++p)
-        if (!sampled[p]) {
-            s[p] = static_cast<char>('a' + i % 26);
-            i /= 26;
-        }
-    return s;
-}
-
-std::string Numbered(const char* format, size_t n) {
-    std::string s = "t = {";
-    char item[96];
-    for (size_t i = 1; i <= n; ++i) {
-        std::snprintf(item, sizeof item, format, static_cast<unsigned long long>(i));
-        s += item;
-    }
-    return s + "}\n";
-}
+using testsupport::Numbered;
+using testsupport::Repeat;
+using testsupport::SameSample;
 
 std::string LabelsAndGotos() {
     std::string s = "do " + Repeat("goto e ", 4095);

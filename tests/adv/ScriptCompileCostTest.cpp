@@ -13,42 +13,15 @@
 #include <string>
 
 #include "adv/ScriptCompileCost.h"
+#include "support/CostlyChunks.h"
 
 namespace {
 
 using L = stCompileLimits;
 
-std::string Repeat(const std::string& unit, size_t n) {
-    std::string s;
-    s.reserve(unit.size() * n);
-    for (size_t i = 0; i < n; ++i) s += unit;
-    return s;
-}
-
-// A string of `length` bytes, the `i`th of a family that agree on every byte Lua's string
-// hash reads (and so share one hash chain whatever the seed).
-std::string SameSample(size_t i, size_t length) {
-    std::string s(length, 'a');
-    std::string sampled(length, '\0');
-    const size_t step = (length >> 5) + 1;
-    for (size_t l = length; l >= step; l -= step) sampled[l - 1] = 1;
-    for (size_t p = 0; p < length && i; ++p)
-        if (!sampled[p]) {
-            s[p] = static_cast<char>('a' + i % 26);
-            i /= 26;
-        }
-    return s;
-}
-
-std::string Numbered(const char* format, size_t n, const char* open, const char* close) {
-    std::string s = open;
-    char item[96];
-    for (size_t i = 1; i <= n; ++i) {
-        std::snprintf(item, sizeof item, format, static_cast<unsigned long long>(i));
-        s += item;
-    }
-    return s + close;
-}
+using testsupport::Numbered;
+using testsupport::Repeat;
+using testsupport::SameSample;
 
 // Whether Lua compiles the chunk (a just-under chunk must be one it takes).
 bool Compiles(const std::string& chunk) {

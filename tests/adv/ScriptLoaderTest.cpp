@@ -53,11 +53,9 @@ std::string LoadAndRun(const char* path) {
     return out;
 }
 
-// Runs a scene script on a fresh host to its first stop; the scene must have ended, and its
-// report is returned.
-std::string SceneReport(const std::string& source) {
-    TalkData data;
-    data.Archive(kLoaderScene, source);
+// Runs the scene kLoaderScene of `data` on a fresh host to its first stop; the scene must have
+// ended, and its report is returned.
+std::string SceneReport(TalkData& data) {
     data.Mount();
     auto layer = data.MakeLayer();
     layer->RequestScript(kLoaderScene);
@@ -66,6 +64,13 @@ std::string SceneReport(const std::string& source) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(layer->IsFinished());
     return out;
+}
+
+// The same for a scene of this source alone.
+std::string SceneReport(const std::string& source) {
+    TalkData data;
+    data.Archive(kLoaderScene, source);
+    return SceneReport(data);
 }
 
 // A chunk with nested functions, a long string and locals, and what it returns.
@@ -241,15 +246,7 @@ TEST(TalkLoader, ASourceTooCostlyToCompileIsRefusedWhereverItIsLoaded) {
     EXPECT_EQ(LoadAndRun("talk/script/over.lua"), "error: Error: talk/script/over.lua" + refusal);
     EXPECT_EQ(LoadAndRun("talk/script/loose.lua"), "error: Error: talk/script/loose.lua" + refusal);
     {
-        TalkData scene;
-        scene.Archive(kLoaderScene, over);
-        scene.Mount();
-        auto layer = scene.MakeLayer();
-        layer->RequestScript(kLoaderScene);
-        testing::internal::CaptureStdout();
-        layer->Update();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(layer->IsFinished());
+        const std::string out = SceneReport(over);
         EXPECT_NE(out.find(std::string("Error: ") + kLoaderScene + refusal), std::string::npos) << out;
     }
     {
@@ -259,12 +256,7 @@ TEST(TalkLoader, ASourceTooCostlyToCompileIsRefusedWhereverItIsLoaded) {
             .Archive(kLoaderScene,
                      "assert(loadfile('talk/script/within.lua')() == 'compiled')\n"
                      "local f, e = loadfile('talk/script/over.lua') assert(f == nil) error(e, 0)");
-        scene.Mount();
-        auto layer = scene.MakeLayer();
-        layer->RequestScript(kLoaderScene);
-        testing::internal::CaptureStdout();
-        layer->Update();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = SceneReport(scene);
         EXPECT_NE(out.find("ERROR: Error: talk/script/over.lua" + refusal), std::string::npos) << out;
     }
     for (const char* setUp : {"talk/script/lib.lua", "talk/script/regData.lua"}) {
