@@ -30,12 +30,7 @@ protected:
 
     void WriteSave(const std::string& bytes) { m_Dir.WriteFile("save/save.dat", bytes); }
     bool HasFile(const std::string& name) const { return m_Dir.Exists("save/" + name); }
-    std::unique_ptr<cSaveData> ReadBack() const {
-        auto d = std::make_unique<cSaveData>();
-        const std::string bytes = m_Dir.ReadFile("save/save.dat");
-        EXPECT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *d), eSaveDecode::Ok);
-        return d;
-    }
+    std::unique_ptr<cSaveData> ReadBack() const { return DecodedSaveData(m_Dir.ReadFile("save/save.dat")); }
 
     TempDir m_Dir;
 };

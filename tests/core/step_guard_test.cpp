@@ -19,6 +19,7 @@
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
+#include "support/SaveBuilder.h"
 #include "support/TempDir.h"
 
 namespace step_guard_test {
@@ -42,12 +43,7 @@ protected:
         g_SaveData.m_CurrentMoney = 100;
     }
 
-    std::unique_ptr<cSaveData> ReadBack() const {
-        auto d = std::make_unique<cSaveData>();
-        const std::string bytes = m_Dir.ReadFile("save/save.dat");
-        EXPECT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *d), eSaveDecode::Ok);
-        return d;
-    }
+    std::unique_ptr<cSaveData> ReadBack() const { return testsupport::DecodedSaveData(m_Dir.ReadFile("save/save.dat")); }
 
     TempDir m_Dir;
 };

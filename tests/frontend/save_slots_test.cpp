@@ -13,6 +13,7 @@
 #include "sprites/SpriteSetId.h"
 #include "stagecore/PlayerBase.h"
 #include "support/ImageBuilder.h"
+#include "support/SaveBuilder.h"
 #include "TitleDriver.h"
 
 namespace save_slots_test {
@@ -55,10 +56,7 @@ std::unique_ptr<cSaveData> StoredSlots() {
 }
 
 std::unique_ptr<cSaveData> ReadSave(testsupport::GameHarness& h) {
-    auto d = std::make_unique<cSaveData>();
-    const std::string bytes = h.Folder().ReadFile("save/save.dat");
-    EXPECT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *d), eSaveDecode::Ok);
-    return d;
+    return testsupport::DecodedSaveData(h.Folder().ReadFile("save/save.dat"));
 }
 
 class SaveSlots : public ::testing::Test {

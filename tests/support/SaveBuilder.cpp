@@ -1,5 +1,7 @@
 #include "support/SaveBuilder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -128,5 +130,11 @@ SaveFileBuilder& SaveFileBuilder::Trailing(std::string bytes) {
 }
 
 std::string SaveFileBuilder::Bytes() const { return m_Version + mp::Array(m_Elements) + m_Trailing; }
+
+std::unique_ptr<cSaveData> DecodedSaveData(const std::string& bytes) {
+    auto record = std::make_unique<cSaveData>();
+    EXPECT_EQ(DecodeSaveData(bytes.data(), bytes.size(), *record), eSaveDecode::Ok);
+    return record;
+}
 
 }  // namespace testsupport

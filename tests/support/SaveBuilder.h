@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,9 @@ private:
     std::vector<std::string> m_Elements;
     std::string m_Trailing;
 };
+
+// A save.dat's bytes read back into a fresh record; a test failure, and the record as far as it
+// decoded, when they do not decode.
+std::unique_ptr<cSaveData> DecodedSaveData(const std::string& bytes);
 
 }  // namespace testsupport

@@ -17,6 +17,7 @@
 #include "core/StepGuard.h"
 #include "support/Deadline.h"
 #include "support/ImageBuilder.h"
+#include "support/SaveBuilder.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 
@@ -475,13 +476,11 @@ TEST(HostileTalkLastResort, AStepPastTheLimitEndsTheRunWithItsSaves) {
         "The talk script talk/script/scenario/talk_01.lua was stopped: a single step of it ran past the limit of 5 s";
     EXPECT_NE(run.m_Err.find(report), std::string::npos) << run.m_Err.substr(0, 2000);
     EXPECT_NE(hostile_talk::ReadText(saves / "Log.txt").find("error: " + report), std::string::npos);
-    const std::string bytes = hostile_talk::ReadText(saves / "save.dat");
-    cSaveData back;
-    ASSERT_EQ(DecodeSaveData(bytes.data(), bytes.size(), back), eSaveDecode::Ok);
-    EXPECT_EQ(back.m_World[1], 2);
-    EXPECT_EQ(back.m_Stage[1], 3);
-    EXPECT_EQ(back.m_Progress[1], 7);
-    EXPECT_EQ(back.m_Money[1], 321);
+    const auto back = testsupport::DecodedSaveData(hostile_talk::ReadText(saves / "save.dat"));
+    EXPECT_EQ(back->m_World[1], 2);
+    EXPECT_EQ(back->m_Stage[1], 3);
+    EXPECT_EQ(back->m_Progress[1], 7);
+    EXPECT_EQ(back->m_Money[1], 321);
     EXPECT_TRUE(std::filesystem::exists(saves / "globalsave.dat"));
     // The folder is given up as at an orderly end.
     EXPECT_FALSE(std::filesystem::exists(saves / "kaliso2.lock"));
