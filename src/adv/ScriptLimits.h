@@ -138,6 +138,7 @@ public:
     // Tests of what the budget stops give the clock far more than any machine needs, so that
     // a slow or busy machine (the sanitizers' run) cannot hand the budget's stop to the clock.
     static void SetDefaultTimeLimit(std::chrono::milliseconds limit) { s_DefaultTimeLimit = limit; }
+    static std::chrono::milliseconds DefaultTimeLimit() { return s_DefaultTimeLimit; }
     void SetBudget(int64_t units) { m_Budget = units; }
     int64_t Budget() const { return m_Budget; }
 

@@ -71,8 +71,8 @@ private:
 // Talk scripts run on a clock of an hour in every test, far more than any machine needs: a busy
 // machine running the sanitizers' build can deschedule a test for seconds, and the game's three
 // would then stop what only the budget, or nothing, should stop (a set-up, a scene of the demo).
-// Tests of the clock set their own. Set before each suite's set-up and each test, as a replay
-// run in the test's process puts the game's own back when it ends.
+// Tests of the clock set their own. Set again before each suite's set-up and each test, so
+// that whatever one test left behind is not the next one's.
 constexpr std::chrono::hours kTestScriptClock{1};
 
 class cScriptClock : public ::testing::EmptyTestEventListener {

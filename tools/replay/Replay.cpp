@@ -646,9 +646,10 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
     const char* argv[] = {program.c_str()};
     os::SetArguments(1, argv);
     g_Run = &run;
+    const std::chrono::milliseconds clockBefore = ScriptLimits::DefaultTimeLimit();
     const std::chrono::milliseconds clock =
-        o.m_ScriptClock > 0 ? std::chrono::milliseconds(o.m_ScriptClock) : ScriptLimits::kTimeLimit;
-    if (o.m_ScriptClock > 0) ScriptLimits::SetDefaultTimeLimit(clock);
+        o.m_ScriptClock > 0 ? std::chrono::milliseconds(o.m_ScriptClock) : clockBefore;
+    ScriptLimits::SetDefaultTimeLimit(clock);
     // The game's last resort, which stays as far beyond a longer clock as it is beyond the game's.
     SetStepGuardLimit(o.m_ScriptGuard > 0
                           ? std::chrono::milliseconds(o.m_ScriptGuard)
@@ -659,7 +660,7 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
     SetStepGuardEndHook(nullptr);
     SetStepGuardLimit(std::chrono::milliseconds(0));
     g_GuardEnd = {};
-    ScriptLimits::SetDefaultTimeLimit(ScriptLimits::kTimeLimit);
+    ScriptLimits::SetDefaultTimeLimit(clockBefore);
     g_Run = nullptr;
     PrintEnd(out, run.m_FramesRun, nullptr);
     int code = 0;
