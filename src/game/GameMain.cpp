@@ -254,7 +254,7 @@ int GameMain(FrameLoopFn loop) {
         EnableDepthWrite(0);
         EnableAsyncLoading(0);
         // The last resort watches the start-up (whose talk engine runs its set-up scripts) and
-        // every frame; it writes nothing until a frame has ended, once the saves were read.
+        // every frame; it writes nothing until start-up has read the saves.
         ForgetSaveSnapshot();
         StartStepGuard();
         // An end asked for during start-up leaves the saves as they are: they may not all have
