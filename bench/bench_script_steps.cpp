@@ -10,6 +10,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +24,7 @@
 #include "framework/Host.h"
 #include "framework/file/Mount.h"
 #include "platform/common/Utf.h"
-#include "support/CostlyChunks.h"
+#include "support/ScriptShapes.h"
 
 namespace {
 
@@ -122,94 +124,120 @@ void BM_LoadLargeChunks(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Chunks built to make Lua's compiler work hardest, each the largest of its kind that the
-// compile-cost scan takes (ScriptCompileCost.h): one step each, in which no budget or clock
-// can stop the compiler.
-using testsupport::Numbered;
-using testsupport::Repeat;
-using testsupport::SameSample;
-
-std::string LabelsAndGotos() {
-    std::string s = "do " + Repeat("goto e ", 4095);
-    for (int i = 0; i < 4095; ++i) s += "::l" + std::to_string(i) + ":: x = 1 ";
-    return s + "::e:: end\n";
-}
-
-std::string LocalsAndNames() {
-    std::string s = "local a0";
-    for (int i = 1; i < 198; ++i) s += ",a" + std::to_string(i);
-    return s + "\n" + Repeat("x = x ", static_cast<size_t>(stCompileLimits::kMostLookupSteps / 400)) + "\n";
-}
-
-// Names looked up from 150 nested functions of 100 locals each (the lookup limit then
-// leaves room for 240 of them).
-std::string NestedFunctionsAndNames() {
-    std::string s;
-    for (int d = 0; d < 150; ++d) {
-        s += "local function f" + std::to_string(d) + "() local v0";
-        for (int i = 1; i < 100; ++i) s += ",v" + std::to_string(i);
-        s += "\n";
+// What Lua takes to compile a chunk, in a plain state (no cap, nothing else): the best of a
+// few runs, as what the compile-cost scan's weights stand for.
+double PlainCompileMilliseconds(const std::string& chunk, int runs) {
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        lua_State* L = luaL_newstate();
+        const auto start = std::chrono::steady_clock::now();
+        const int status = luaL_loadbufferx(L, chunk.data(), chunk.size(), "=chunk", "t");
+        const auto end = std::chrono::steady_clock::now();
+        lua_close(L);
+        if (status != LUA_OK) return -1;
+        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
     }
-    return s + Repeat("x = x ", 120) + "\n" + Repeat("end ", 150) + "\n";
+    return best;
 }
 
-std::string StringsAlike(size_t n, size_t length) {
-    std::string s = "t = {";
-    for (size_t i = 0; i < n; ++i) s += "'" + SameSample(i, length) + "',";
-    return s + "}\n";
-}
-
-const struct {
-    const char* m_Name;
-    std::function<std::string()> m_Chunk;
-} kCostlyChunks[] = {
-    {"4095 gotos to one label past 4095 labels", LabelsAndGotos},
-    {"an 'and' chain of 4096", [] { return "local a x = a" + Repeat(" and a", 4096) + "\n"; }},
-    {"an if statement of 4095 elseifs", [] { return "local a if a then" + Repeat(" elseif a then", 4095) + " end\n"; }},
-    {"names among 198 locals", LocalsAndNames},
-    {"names in 150 nested functions", NestedFunctionsAndNames},
-    {"3345 integers of one hash chain", [] { return Numbered("0x%llx00000000,", 3345); }},
-    {"3345 floats of one hash chain", [] { return Numbered("0x1.00000000%05llxp0,", 3345); }},
-    {"1672 folded products", [] { return Numbered("4294967296 * %llu,", 1672); }},
-    {"1672 strings of 41 bytes of one chain", [] { return StringsAlike(1672, 41); }},
-    {"211 strings of 4000 bytes of one chain", [] { return StringsAlike(211, 4000); }},
-};
-
-// load compiles (after the compile-cost scan) one chunk of each kind; the argument picks it.
-void BM_LoadTheCostliestChunksTaken(benchmark::State& state) {
-    const auto& kind = kCostlyChunks[state.range(0)];
-    state.SetLabel(kind.m_Name);
-    const std::string chunk = kind.m_Chunk();
-    if (!CheckCompileCost(chunk.data(), chunk.size()).empty()) {
-        state.SkipWithError("the scan refuses the chunk");
+// The shapes that make Lua's compiler work hardest (ScriptShapes.h), each on both sides of
+// where the compile-cost scan refuses it: the largest chunk of the shape it takes and the
+// smallest it refuses (found by halving between the shape's sizes), each compiled by plain Lua
+// on the same bytes. The time is Lua's compile; the counters give the size, the scan's
+// estimate and whether it refuses. Both should come to about a second.
+void BM_CompileEitherSideOfTheLimit(benchmark::State& state) {
+    const auto& shape = testsupport::CostlyShapes()[static_cast<size_t>(state.range(0))];
+    const bool refused = state.range(1) == 1;
+    if (!shape.m_Refused) {
+        state.SkipWithError("Lua's own limits keep the shape cheap: the scan never refuses it");
         return;
     }
-    StepState s;
-    s.SetText("c", chunk);
-    s.Prepare("local f, e = load(c) assert(f, e)");
-    for (auto _ : state)
-        if (!s.Step()) state.SkipWithError("the step failed");
+    size_t taken = shape.m_Taken, over = shape.m_Refused;
+    while (over - taken > 1) {
+        const size_t mid = taken + (over - taken) / 2;
+        const std::string chunk = shape.m_Make(mid);
+        (CheckCompileCost(chunk.data(), chunk.size()).empty() ? taken : over) = mid;
+    }
+    const size_t n = refused ? over : taken;
+    const std::string chunk = shape.m_Make(n);
+    const stCompileCost cost = ScanCompileCost(chunk.data(), chunk.size());
+    state.SetLabel(std::string(shape.m_Name) + (refused ? ", the smallest refused" : ", the largest taken"));
+    for (auto _ : state) {
+        const double ms = PlainCompileMilliseconds(chunk, 1);
+        if (ms < 0) state.SkipWithError("Lua does not compile the chunk");
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["n"] = static_cast<double>(n);
+    state.counters["MB"] = static_cast<double>(chunk.size()) / (1 << 20);
+    state.counters["scan_est_ms"] = (cost.m_TotalNanoseconds + cost.m_TextNanoseconds) / 1e6;
+    state.counters["refused"] = cost.m_TooCostly ? 1 : 0;
 }
-BENCHMARK(BM_LoadTheCostliestChunksTaken)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompileEitherSideOfTheLimit)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int64_t>(testsupport::CostlyShapes().size()) - 1, 1), {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// All the kinds at once, filled up to the loader's 8 MB with statements of 65,536 different
-// names (ordinary statements that cost the compiler the most: each name a key of its table).
-// The keys of those names make the table of constants grow through more sizes, so fewer
-// numbers and strings of one chain are taken beside them: as many as the scan takes.
+// The scan itself on the chunks that make it work hardest, at the 16 MB load takes: time per
+// MB is the figure, next to plain Lua's compile of the same bytes (lua_ms; -1 where Lua
+// refuses the chunk). The scan reads each to its end, or stops where Lua stops.
+const struct {
+    const char* m_Name;
+    std::string (*m_Make)();
+} kScanWorst[] = {
+    {"distinct names", [] { return testsupport::Numbered("v%llu = 1\n", 1700000, "", ""); }},
+    {"distinct float constants", [] { return testsupport::Numbered("%llu.25,", 1500000); }},
+    {"distinct integer constants", [] { return testsupport::Numbered("%llu,", 1900000); }},
+    {"distinct strings with escapes", [] { return testsupport::Numbered("'\\x41\\u{3042}%llu\\z   ',", 700000); }},
+    {"local names among 198 locals", [] { return testsupport::Locals198() + testsupport::Repeat("a0 = a197 ", 1600000); }},
+    {"deep nesting", [] { return testsupport::ScriptShapeNamed("deep nesting").m_Make(5600); }},
+    {"pending gotos out of blocks of labels",
+     [] {
+         std::string s = "do ";
+         for (int d = 0; d < 150; ++d) s += "do ::m" + std::to_string(d) + ":: x = 1 ";
+         return s + testsupport::Repeat("goto q ", 30000) + testsupport::Repeat("end ", 150) + "::q:: end" +
+                testsupport::Repeat(" x = 1", 2700000);
+     }},
+    {"a comment", [] { return "--" + std::string(size_t{16} << 20, 'x'); }},
+    {"a long string", [] { return "return [[" + std::string(size_t{16} << 20, 'x') + "]]"; }},
+    {"16 MB of '~' (Lua stops at once)",
+     [] { return "x = " + std::string(size_t{16} << 20, '~') + "1" + testsupport::Repeat("+1", 4200); }},
+};
+
+void BM_ScanTheWorstChunks(benchmark::State& state) {
+    const auto& worst = kScanWorst[state.range(0)];
+    const std::string chunk = worst.m_Make();
+    state.SetLabel(worst.m_Name);
+    stCompileCost cost;
+    for (auto _ : state) cost = ScanCompileCost(chunk.data(), chunk.size());
+    const double mb = static_cast<double>(chunk.size()) / (1 << 20);
+    state.counters["MB"] = mb;
+    state.counters["read_MB"] = static_cast<double>(cost.m_BytesRead) / (1 << 20);
+    state.counters["work_per_byte"] = static_cast<double>(cost.m_Work) / static_cast<double>(cost.m_BytesRead + 1);
+    // the time of one scan, in milliseconds, over its megabytes
+    state.counters["ms_per_MB"] =
+        benchmark::Counter(mb / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["lua_ms"] = PlainCompileMilliseconds(chunk, 1);
+}
+BENCHMARK(BM_ScanTheWorstChunks)
+    ->DenseRange(0, static_cast<int64_t>(sizeof kScanWorst / sizeof *kScanWorst) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The engine's loadfile reads and compiles a script file of the data in one call: the largest
+// the loader takes (8 MB), of statements, of a comment, and of the costliest steps the
+// compile-cost scan takes (an 'and' chain just within the limit with 65,536 different names
+// filling the file, as ordinary statements that cost the compiler the most).
 std::string CostliestScriptFile() {
     std::string filler;
-    for (size_t i = 0; filler.size() + 16 <= (size_t{8} << 20) - 800'000; ++i)
+    for (size_t i = 0; filler.size() + 16 <= (size_t{8} << 20) - 200'000; ++i)
         filler += "x" + std::to_string(i % 65536) + "=1 ";
-    for (size_t alike = 1672;; alike = alike * 9 / 10) {
-        std::string text = "\xEF\xBB\xBF" + LabelsAndGotos() + "local a x = a" + Repeat(" and a", 4096) + "\n" +
-                           Numbered("0x%llx00000000,", alike) + StringsAlike(alike / 2, 41) + filler;
-        if (CheckCompileCost(text.data() + 3, text.size() - 3).empty() || alike == 0) return text;
+    for (size_t chain = 40000;; chain = chain * 97 / 100) {
+        std::string text = "\xEF\xBB\xBFlocal a x = a" + testsupport::Repeat(" and a", chain) + "\n" + filler;
+        if (CheckCompileCost(text.data() + 3, text.size() - 3).empty() || chain == 0) return text;
     }
 }
 
-// The engine's loadfile reads and compiles a script file of the data in one call: the largest
-// the loader takes (8 MB), of statements, of a comment, and of the costliest kinds the
-// compile-cost scan takes with those statements around them.
 void BM_LoadfileTheLargestScript(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kaliso-bench-steps-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();

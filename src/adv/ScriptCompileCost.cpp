@@ -1,969 +1,1681 @@
-// The steps of Lua 5.3's compiler (lparser.c, lcode.c, llex.c, ltable.c, lstring.c) whose cost
-// grows faster than the text, each measured on one chunk, and how this scan bounds it:
-// - A goto (or break) waits in a list until its label comes; the label closes each one by
-//   moving every later entry of the list down and walking the list of jumps to it, so n of
-//   them cost n*n: 32,000 gotos to one label take seconds. The labels of a block are each
-//   checked against the block's others, and every goto against them. Both are counted.
-// - An 'and'/'or' chain keeps its jumps in a list that the compiler walks to its end to add
-//   each new one, and an if statement does the same with the jump over each elseif: a chain
-//   of 40,000 takes seconds. The scan follows expressions (brackets, blocks and the tokens
-//   that end an expression) and adds up the length of every such walk.
-// - A name is looked up among the active locals and upvalues of its function and of every
-//   enclosing one (up to 200 locals and 255 upvalues each, some 200 functions deep): 4 MB of
-//   names inside 100 nested functions take half a minute. The scan follows functions, blocks
-//   and local declarations and adds up, for every name, what its lookup may walk.
-// - Every string, name and number constant of a chunk is a key of one table. Keys that Lua
-//   hashes alike share one chain, which every insertion walks and every growth rebuilds:
-//   10,000 such keys take over half a second. Numbers hash without a seed (a float by its
-//   exponent and upper bits, an integer by its low 32 bits, each modulo the table's size less
-//   one), so the scan hashes them as Lua would at every size the table grows through; strings
-//   and names of 32 bytes or more hash from a sample of their bytes, so those that agree on it
-//   collide whatever the seed, and the scan groups them by it. Constants folded from numbers
-//   (2^40 * 3) have values only the compiler knows: each is taken to collide with the most.
-// What stays linear (the lexer's strings and numerals, nesting, which Lua stops at 200
-// levels, locals and upvalues, which it stops at 200 and 255) is bounded by the loader's size
-// limit and the memory cap.
+// The scan follows Lua 5.3.6's parser function by function (the names in the comments are
+// theirs) and its code generator as far as cost needs it: the kinds of expressions, the
+// lengths of jump lists, which instructions are emitted (each one ends the list of jumps
+// pending to the current position), the constants made and the values they fold to. It
+// counts the steps of Lua's compile whose cost grows faster than the text:
+// - Jump lists. A jump list is chained through its jumps, and adding to a list walks it to its
+//   end: an 'and'/'or' chain walks its list at each operator, an if statement its exit list at
+//   each elseif; 'not' and the jumps to an expression's end walk them once more.
+// - Names. A name is looked up among the active locals of its function from the last, then its
+//   upvalues, then in the function around it, and so on: a global walks all of them.
+// - Gotos. A goto (or break) waits in a list until its label comes; each label walks the
+//   pending gotos of its block and each goto closed is taken out of the list by moving every
+//   later one; a label is checked against those of its block; at the end of a block its
+//   pending gotos are each checked against the labels of the block around it.
+// - Constants. Every name and string, and every constant made, is looked up in the one table
+//   of constants of the chunk (ScriptCompileConstants.h).
+// Where Lua's compiler stops with an error, so does the scan: what comes after is never
+// compiled. Where the scan cannot tell what Lua does, it counts the costlier way, so that it
+// never counts less than Lua walks.
 #include "adv/ScriptCompileCost.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdio>
 #include <vector>
+
+#include "adv/ScriptCompileConstants.h"
+#include "adv/ScriptCompileLexer.h"
+
+namespace compilescan {
 
 namespace {
 
-enum eToken : int {
-    TOK_END_OF_TEXT = 256,
-    TOK_ERROR,  // what Lua's lexer refuses: it stops the compile there
-    TOK_NAME,
-    TOK_NUMBER,
-    TOK_STRING,
-    TOK_AND,
-    TOK_BREAK,
-    TOK_DO,
-    TOK_ELSE,
-    TOK_ELSEIF,
-    TOK_END,
-    TOK_FALSE,
-    TOK_FOR,
-    TOK_FUNCTION,
-    TOK_GOTO,
-    TOK_IF,
-    TOK_IN,
-    TOK_LOCAL,
-    TOK_NIL,
-    TOK_NOT,
-    TOK_OR,
-    TOK_REPEAT,
-    TOK_RETURN,
-    TOK_THEN,
-    TOK_TRUE,
-    TOK_UNTIL,
-    TOK_WHILE,
-    TOK_CONCAT,
-    TOK_DOTS,
-    TOK_EQ,
-    TOK_GE,
-    TOK_LE,
-    TOK_NE,
-    TOK_SHL,
-    TOK_SHR,
-    TOK_IDIV,
-    TOK_DBCOLON,
+// lparser.c's limits: nesting (LUAI_MAXCCALLS), locals (MAXVARS) and upvalues (MAXUPVAL) of a
+// function. Lua counts nesting from where it is called; the scan from zero, the deepest.
+constexpr int kMostLevels = 200;
+constexpr int kMostLocals = 200;
+constexpr int kMostUpvalues = 255;
+// Locals declared in a function over its whole body, and functions made in one (the sizes of
+// its lists of them: SHRT_MAX and MAXARG_Bx).
+constexpr uint64_t kMostLocalsDeclared = 32767;
+constexpr uint64_t kMostFunctionsIn = 262143;
+constexpr int kMostFunctions = kMostLevels + 2;
+constexpr uint32_t kNone = UINT32_MAX;
+// Pending gotos, and labels, of a chunk at a time (newlabelentry's SHRT_MAX).
+constexpr uint64_t kMostLabelsOrGotos = 32767;
+// Array items stored by one instruction (LFIELDS_PER_FLUSH).
+constexpr int kFieldsPerFlush = 50;
+
+// Lua stops compiling here.
+struct stStop {};
+// The cost passed the limit.
+struct stOverLimit {};
+
+enum eExpKind : uint8_t {
+    VVOID, VNIL, VTRUE, VFALSE, VK, VKFLT, VKINT, VNONRELOC, VLOCAL, VUPVAL, VINDEXED, VJMP,
+    VRELOCABLE, VCALL, VVARARG
+};
+
+// An expdesc: what cost needs of it.
+struct stExp {
+    eExpKind m_K = VVOID;
+    bool m_IsNot = false;     // VRELOCABLE: the instruction is an OP_NOT
+    bool m_IsConcat = false;  // VRELOCABLE: the instruction is an OP_CONCAT
+    int64_t m_Int = 0;        // VKINT
+    double m_Float = 0;       // VKFLT
+    uint64_t m_Info = 0;      // VJMP: the length of the list its jump heads
+    uint64_t m_T = 0;         // lengths of the lists of exits when true and when false
+    uint64_t m_F = 0;
+};
+
+bool HasJumps(const stExp& e) { return e.m_T != 0 || e.m_F != 0; }
+bool HasMultRet(eExpKind k) { return k == VCALL || k == VVARARG; }
+bool IsVar(eExpKind k) { return k == VLOCAL || k == VUPVAL || k == VINDEXED; }
+
+enum eUnOpr { OPR_MINUS, OPR_BNOT, OPR_NOT, OPR_LEN, OPR_NOUNOPR };
+enum eBinOpr {
+    OPR_ADD, OPR_SUB, OPR_MUL, OPR_MOD, OPR_POW, OPR_DIV, OPR_IDIV, OPR_BAND, OPR_BOR, OPR_BXOR,
+    OPR_SHL, OPR_SHR, OPR_CONCAT, OPR_EQ, OPR_LT, OPR_LE, OPR_NE, OPR_GT, OPR_GE, OPR_AND, OPR_OR,
+    OPR_NOBINOPR
 };
 
 constexpr struct {
-    std::string_view m_Word;
-    int m_Token;
-} kKeywords[] = {{"and", TOK_AND},       {"break", TOK_BREAK},   {"do", TOK_DO},         {"else", TOK_ELSE},
-                 {"elseif", TOK_ELSEIF}, {"end", TOK_END},       {"false", TOK_FALSE},   {"for", TOK_FOR},
-                 {"function", TOK_FUNCTION}, {"goto", TOK_GOTO}, {"if", TOK_IF},         {"in", TOK_IN},
-                 {"local", TOK_LOCAL},   {"nil", TOK_NIL},       {"not", TOK_NOT},       {"or", TOK_OR},
-                 {"repeat", TOK_REPEAT}, {"return", TOK_RETURN}, {"then", TOK_THEN},     {"true", TOK_TRUE},
-                 {"until", TOK_UNTIL},   {"while", TOK_WHILE}};
+    int m_Left;
+    int m_Right;
+} kPriority[] = {{10, 10}, {10, 10}, {11, 11}, {11, 11}, {14, 13}, {11, 11}, {11, 11}, {6, 6}, {4, 4}, {5, 5},
+                 {7, 7},   {7, 7},   {9, 8},   {3, 3},   {3, 3},   {3, 3},   {3, 3},   {3, 3}, {3, 3}, {2, 2},
+                 {1, 1}};
+constexpr int kUnaryPriority = 12;
 
-// Lua's character classes (lctype.c, without LUA_UCID): ASCII only.
-bool IsAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsAlnum(int c) { return IsAlpha(c) || IsDigit(c); }
-bool IsHexDigit(int c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-int HexValue(int c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+eUnOpr UnaryOperator(int token) {
+    switch (token) {
+    case TK_NOT: return OPR_NOT;
+    case '-': return OPR_MINUS;
+    case '~': return OPR_BNOT;
+    case '#': return OPR_LEN;
+    default: return OPR_NOUNOPR;
+    }
+}
 
-// A number constant as the compiler's table of constants keys it: an integer by itself (Lua
-// keys it as a light userdata, hashed by its low 32 bits), a float of integral value as the
-// integer it equals (hashed by its low bits), another float as itself.
-enum eNumberKey : uint8_t { KEY_INTEGER, KEY_INTEGRAL_FLOAT, KEY_FLOAT, KEY_NONE };
-struct stNumber {
-    eNumberKey m_Kind = KEY_INTEGER;
-    uint64_t m_Bits = 0;  // the integer, or the float's bits
+eBinOpr BinaryOperator(int token) {
+    switch (token) {
+    case '+': return OPR_ADD;
+    case '-': return OPR_SUB;
+    case '*': return OPR_MUL;
+    case '%': return OPR_MOD;
+    case '^': return OPR_POW;
+    case '/': return OPR_DIV;
+    case TK_IDIV: return OPR_IDIV;
+    case '&': return OPR_BAND;
+    case '|': return OPR_BOR;
+    case '~': return OPR_BXOR;
+    case TK_SHL: return OPR_SHL;
+    case TK_SHR: return OPR_SHR;
+    case TK_CONCAT: return OPR_CONCAT;
+    case TK_NE: return OPR_NE;
+    case TK_EQ: return OPR_EQ;
+    case '<': return OPR_LT;
+    case TK_LE: return OPR_LE;
+    case '>': return OPR_GT;
+    case TK_GE: return OPR_GE;
+    case TK_AND: return OPR_AND;
+    case TK_OR: return OPR_OR;
+    default: return OPR_NOBINOPR;
+    }
+}
+
+// ---- constant folding (lcode.c's constfolding, lobject.c's luaO_arith, lvm.c's helpers)
+
+struct stNumeral {
+    bool m_IsInteger;
+    int64_t m_Int;
+    double m_Float;
+    double AsFloat() const { return m_IsInteger ? static_cast<double>(m_Int) : m_Float; }
 };
 
-stNumber FloatNumber(double d) {
-    stNumber n;
-    // Lua's luaV_tointeger with exact conversion: integral and within the integers' range.
-    if (std::floor(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-        n.m_Kind = KEY_INTEGRAL_FLOAT;
-        n.m_Bits = static_cast<uint64_t>(static_cast<int64_t>(d));
-    } else {
-        n.m_Kind = KEY_FLOAT;
-        std::memcpy(&n.m_Bits, &d, sizeof d);
-    }
-    return n;
-}
-
-stNumber Negated(const stNumber& n) {
-    if (n.m_Kind == KEY_INTEGER) return {KEY_INTEGER, 0u - n.m_Bits};
-    double d;
-    if (n.m_Kind == KEY_INTEGRAL_FLOAT) {
-        d = static_cast<double>(static_cast<int64_t>(n.m_Bits));
-    } else {
-        std::memcpy(&d, &n.m_Bits, sizeof d);
-    }
-    return FloatNumber(-d);
-}
-
-// Lua's luaO_str2num: an integer when the numeral is one that fits (hexadecimal ones wrap
-// around), else a float read by the C library, as Lua reads it in this process (`buffer`
-// holds the text for it).
-bool ReadNumeral(std::string_view text, std::string& buffer, stNumber& out) {
-    uint64_t a = 0;
-    bool empty = true, fits = true;
-    size_t i = 0;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        for (i = 2; i < text.size() && IsHexDigit(text[i]); ++i) {
-            a = a * 16 + static_cast<uint64_t>(HexValue(text[i]));
-            empty = false;
-        }
-    } else {
-        constexpr uint64_t kMaxBy10 = static_cast<uint64_t>(INT64_MAX) / 10;
-        constexpr int kMaxLastDigit = static_cast<int>(static_cast<uint64_t>(INT64_MAX) % 10);
-        for (; i < text.size() && IsDigit(text[i]); ++i) {
-            const int d = text[i] - '0';
-            if (a >= kMaxBy10 && (a > kMaxBy10 || d > kMaxLastDigit)) {
-                fits = false;
-                break;
-            }
-            a = a * 10 + static_cast<uint64_t>(d);
-            empty = false;
-        }
-    }
-    if (fits && !empty && i == text.size()) {
-        out = {KEY_INTEGER, a};
+// luaV_tointeger with exact conversion.
+bool ToInteger(const stNumeral& v, int64_t& i) {
+    if (v.m_IsInteger) {
+        i = v.m_Int;
         return true;
     }
-    if (text.find_first_of("nN") != std::string_view::npos) return false;  // Lua refuses 'inf' and 'nan'
-    buffer.assign(text);
-    char* endptr = nullptr;
-    const double d = std::strtod(buffer.c_str(), &endptr);
-    if (endptr == buffer.c_str() || *endptr != '\0') return false;
-    out = FloatNumber(d);
+    const double f = std::floor(v.m_Float);
+    if (f != v.m_Float) return false;
+    if (!(f >= -9223372036854775808.0 && f < 9223372036854775808.0)) return false;
+    i = static_cast<int64_t>(f);
     return true;
 }
 
-// Lua's l_hashfloat.
-unsigned HashFloat(double n) {
-    int e;
-    n = std::frexp(n, &e) * -static_cast<double>(INT_MIN);
-    if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
-    const unsigned u = static_cast<unsigned>(e) + static_cast<unsigned>(static_cast<int64_t>(n));
-    return u <= static_cast<unsigned>(INT_MAX) ? u : ~u;
+int64_t Wrap(uint64_t u) { return static_cast<int64_t>(u); }
+
+int64_t ShiftLeft(int64_t x, int64_t y) {
+    if (y < 0) return y <= -64 ? 0 : Wrap(static_cast<uint64_t>(x) >> -y);
+    return y >= 64 ? 0 : Wrap(static_cast<uint64_t>(x) << y);
 }
 
-// Where a number key falls in a hash part of `size` nodes (ltable.c's mainposition).
-size_t MainPosition(const stNumber& n, size_t size) {
-    switch (n.m_Kind) {
-    case KEY_INTEGER: return static_cast<uint32_t>(n.m_Bits) % ((size - 1) | 1);
-    case KEY_INTEGRAL_FLOAT: return n.m_Bits & (size - 1);
-    case KEY_FLOAT: {
-        double d;
-        std::memcpy(&d, &n.m_Bits, sizeof d);
-        return HashFloat(d) % ((size - 1) | 1);
+// The folded value, or false when Lua does not fold.
+bool Fold(eBinOpr op, bool unary, const stNumeral& a, const stNumeral& b, stNumeral& r) {
+    const bool bitwise = op == OPR_BAND || op == OPR_BOR || op == OPR_BXOR || op == OPR_SHL || op == OPR_SHR ||
+                         (unary && op == OPR_BXOR);
+    int64_t ia = 0, ib = 0;
+    // validop
+    if (bitwise) {
+        if (!ToInteger(a, ia) || !ToInteger(b, ib)) return false;
+    } else if (!unary && (op == OPR_DIV || op == OPR_IDIV || op == OPR_MOD)) {
+        if (b.AsFloat() == 0) return false;
     }
-    case KEY_NONE: break;
-    }
-    return 0;
-}
-
-// Strings (and names) at least this long hash from only some of their bytes (luaS_hash).
-constexpr size_t kSampledLength = 32;
-
-// The length and the bytes Lua's string hash reads: strings alike in these collide for every seed.
-std::string SampledBytes(const std::string& s) {
-    std::string sample(sizeof(size_t), '\0');
-    const size_t length = s.size();
-    std::memcpy(sample.data(), &length, sizeof length);
-    const size_t step = (length >> 5) + 1;
-    for (size_t l = length; l >= step; l -= step) sample += s[l - 1];
-    return sample;
-}
-
-// Lua 5.3's lexer (llex.c), as far as cost needs it: the tokens, the values of names and
-// strings, and the values of numerals.
-class Lexer {
-public:
-    Lexer(const char* text, size_t size) : m_P(text), m_End(text + size) {}
-
-    int Next() {
-        for (;;) {
-            m_Start = m_P;
-            const int c = Current();
-            switch (c) {
-            case -1: return TOK_END_OF_TEXT;
-            case '\n': case '\r': case ' ': case '\f': case '\t': case '\v': ++m_P; continue;
-            case '-':
-                if (Peek(1) != '-') return Single();
-                m_P += 2;
-                if (Current() == '[') {
-                    const char* start = m_P;
-                    const int sep = SkipSeparator();
-                    if (sep >= 0) {
-                        if (!ReadLong(sep, false)) return TOK_ERROR;
-                        continue;
-                    }
-                    m_P = start;
-                }
-                while (Current() != -1 && Current() != '\n' && Current() != '\r') ++m_P;
-                continue;
-            case '[': {
-                const int sep = SkipSeparator();
-                if (sep >= 0) return ReadLong(sep, true) ? TOK_STRING : TOK_ERROR;
-                if (sep != -1) return TOK_ERROR;
-                return '[';
-            }
-            case '=': return Pair('=', TOK_EQ);
-            case '<': return Current(1) == '<' ? Two(TOK_SHL) : Pair('=', TOK_LE);
-            case '>': return Current(1) == '>' ? Two(TOK_SHR) : Pair('=', TOK_GE);
-            case '/': return Pair('/', TOK_IDIV);
-            case '~': return Pair('=', TOK_NE);
-            case ':': return Pair(':', TOK_DBCOLON);
-            case '"': case '\'': return ReadString(c) ? TOK_STRING : TOK_ERROR;
-            case '.':
-                if (Peek(1) == '.') {
-                    if (Peek(2) == '.') {
-                        m_P += 3;
-                        return TOK_DOTS;
-                    }
-                    return Two(TOK_CONCAT);
-                }
-                if (!IsDigit(Peek(1))) return Single();
-                return ReadNumber() ? TOK_NUMBER : TOK_ERROR;
-            default:
-                if (IsDigit(c)) return ReadNumber() ? TOK_NUMBER : TOK_ERROR;
-                if (IsAlpha(c)) return ReadName();
-                return Single();
-            }
+    const uint64_t ua = static_cast<uint64_t>(ia), ub = static_cast<uint64_t>(ib);
+    r.m_IsInteger = true;
+    if (bitwise) {
+        if (unary) {
+            r.m_Int = Wrap(~ua);  // BNOT
+            return true;
         }
-    }
-
-    // The name's or the string's value (valid until the next token), and the numeral's.
-    std::string_view m_Text;
-    stNumber m_Number;
-    // Where the token begins and ends in the text.
-    const char* m_Start = nullptr;
-    const char* End() const { return m_P; }
-
-private:
-    int Current(size_t ahead = 0) const {
-        return m_P + ahead < m_End ? static_cast<unsigned char>(m_P[ahead]) : -1;
-    }
-    int Peek(size_t ahead) const { return Current(ahead); }
-    int Single() { return static_cast<unsigned char>(*m_P++); }
-    int Two(int token) {
-        m_P += 2;
-        return token;
-    }
-    // The token `pair` when the next character is `second`, else the single character.
-    int Pair(int second, int pair) { return Current(1) == second ? Two(pair) : Single(); }
-
-    bool AtNewline() const { return Current() == '\n' || Current() == '\r'; }
-    // Lua's inclinenumber: one line end, "\n\r" and "\r\n" counting as one.
-    void SkipNewline() {
-        const int old = Current();
-        ++m_P;
-        if (AtNewline() && Current() != old) ++m_P;
-    }
-
-    // Lua's skip_sep on the bracket at hand: the count of '=' when a second bracket of the
-    // same kind follows them, else -count-1 (the brackets and signs are passed either way).
-    int SkipSeparator() {
-        const int bracket = Current();
-        ++m_P;
-        int count = 0;
-        while (Current() == '=') {
-            ++m_P;
-            ++count;
+        switch (op) {
+        case OPR_BAND: r.m_Int = Wrap(ua & ub); break;
+        case OPR_BOR: r.m_Int = Wrap(ua | ub); break;
+        case OPR_BXOR: r.m_Int = Wrap(ua ^ ub); break;
+        case OPR_SHL: r.m_Int = ShiftLeft(ia, ib); break;
+        default: r.m_Int = ShiftLeft(ia, ib == INT64_MIN ? INT64_MAX : -ib); break;  // SHR
         }
-        return Current() == bracket ? count : -count - 1;
-    }
-
-    bool ReadLong(int sep, bool keep) {
-        ++m_P;  // the second bracket
-        m_Value.clear();
-        if (AtNewline()) SkipNewline();
-        for (;;) {
-            switch (Current()) {
-            case -1: return false;
-            case ']': {
-                const char* start = m_P;
-                if (SkipSeparator() == sep) {
-                    ++m_P;
-                    m_Text = m_Value;
-                    return true;
-                }
-                if (keep) m_Value.append(start, m_P);
-                break;
-            }
-            case '\n': case '\r':
-                if (keep) m_Value += '\n';
-                SkipNewline();
-                break;
-            default:
-                if (keep) m_Value += static_cast<char>(Current());
-                ++m_P;
-            }
-        }
-    }
-
-    // Lua's luaO_utf8esc.
-    void AppendUtf8(unsigned long x) {
-        char buffer[8];
-        int n = 1;
-        if (x < 0x80) {
-            buffer[7] = static_cast<char>(x);
-        } else {
-            unsigned mfb = 0x3f;
-            do {
-                buffer[8 - (n++)] = static_cast<char>(0x80 | (x & 0x3f));
-                x >>= 6;
-                mfb >>= 1;
-            } while (x > mfb);
-            buffer[8 - n] = static_cast<char>((~mfb << 1) | x);
-        }
-        m_Value.append(buffer + 8 - n, static_cast<size_t>(n));
-    }
-
-    bool ReadString(int delimiter) {
-        ++m_P;
-        m_Value.clear();
-        while (Current() != delimiter) {
-            const int c = Current();
-            if (c == -1 || c == '\n' || c == '\r') return false;
-            if (c != '\\') {
-                m_Value += static_cast<char>(c);
-                ++m_P;
-                continue;
-            }
-            ++m_P;
-            const int e = Current();
-            switch (e) {
-            case 'a': m_Value += '\a'; ++m_P; break;
-            case 'b': m_Value += '\b'; ++m_P; break;
-            case 'f': m_Value += '\f'; ++m_P; break;
-            case 'n': m_Value += '\n'; ++m_P; break;
-            case 'r': m_Value += '\r'; ++m_P; break;
-            case 't': m_Value += '\t'; ++m_P; break;
-            case 'v': m_Value += '\v'; ++m_P; break;
-            case '\\': case '"': case '\'': m_Value += static_cast<char>(e); ++m_P; break;
-            case '\n': case '\r': m_Value += '\n'; SkipNewline(); break;
-            case 'x':
-                if (!IsHexDigit(Current(1)) || !IsHexDigit(Current(2))) return false;
-                m_Value += static_cast<char>(HexValue(Current(1)) * 16 + HexValue(Current(2)));
-                m_P += 3;
-                break;
-            case 'u': {
-                ++m_P;
-                if (Current() != '{' || !IsHexDigit(Current(1))) return false;
-                ++m_P;
-                unsigned long r = 0;
-                while (IsHexDigit(Current())) {
-                    if (r > (0x7FFFFFFFu >> 4)) return false;
-                    r = (r << 4) + static_cast<unsigned long>(HexValue(Current()));
-                    ++m_P;
-                }
-                if (Current() != '}') return false;
-                ++m_P;
-                AppendUtf8(r);
-                break;
-            }
-            case 'z':
-                ++m_P;
-                while (Current() != -1 && IsSpace(Current())) {
-                    if (AtNewline())
-                        SkipNewline();
-                    else
-                        ++m_P;
-                }
-                break;
-            default: {
-                if (!IsDigit(e)) return false;
-                int r = 0;
-                for (int i = 0; i < 3 && IsDigit(Current()); ++i, ++m_P) r = 10 * r + Current() - '0';
-                if (r > UCHAR_MAX) return false;
-                m_Value += static_cast<char>(r);
-            }
-            }
-        }
-        ++m_P;
-        m_Text = m_Value;
         return true;
     }
-
-    // Lua's read_numeral: digits, points and exponents with their signs, then the value.
-    bool ReadNumber() {
-        const char* start = m_P;
-        const char* exponent = "Ee";
-        const int first = Current();
-        ++m_P;
-        if (first == '0' && (Current() == 'x' || Current() == 'X')) {
-            ++m_P;
-            exponent = "Pp";
+    const bool floats = op == OPR_DIV || op == OPR_POW;
+    if (!floats && a.m_IsInteger && (unary || b.m_IsInteger)) {
+        const uint64_t x = static_cast<uint64_t>(a.m_Int), y = static_cast<uint64_t>(b.m_Int);
+        if (unary) {
+            r.m_Int = Wrap(0 - x);
+            return true;
         }
-        for (;;) {
-            const int c = Current();
-            if (c == exponent[0] || c == exponent[1]) {
-                ++m_P;
-                if (Current() == '-' || Current() == '+') ++m_P;
-            } else if (IsHexDigit(c) || c == '.') {
-                ++m_P;
+        switch (op) {
+        case OPR_ADD: r.m_Int = Wrap(x + y); break;
+        case OPR_SUB: r.m_Int = Wrap(x - y); break;
+        case OPR_MUL: r.m_Int = Wrap(x * y); break;
+        case OPR_MOD:
+            if (b.m_Int == -1) {
+                r.m_Int = 0;
             } else {
-                break;
+                int64_t m = a.m_Int % b.m_Int;
+                if (m != 0 && (a.m_Int ^ b.m_Int) < 0) m += b.m_Int;
+                r.m_Int = m;
             }
+            break;
+        default:  // IDIV
+            if (b.m_Int == -1) {
+                r.m_Int = Wrap(0 - x);
+            } else {
+                int64_t q = a.m_Int / b.m_Int;
+                if ((a.m_Int ^ b.m_Int) < 0 && a.m_Int % b.m_Int != 0) q -= 1;
+                r.m_Int = q;
+            }
+            break;
         }
-        return ReadNumeral(std::string_view(start, static_cast<size_t>(m_P - start)), m_Value, m_Number);
+        return true;
     }
-
-    int ReadName() {
-        const char* start = m_P;
-        while (IsAlnum(Current())) ++m_P;
-        m_Text = std::string_view(start, static_cast<size_t>(m_P - start));
-        if (m_Text.size() >= 2 && m_Text.size() <= 8)
-            for (const auto& k : kKeywords)
-                if (k.m_Word[0] == m_Text[0] && k.m_Word == m_Text) return k.m_Token;
-        return TOK_NAME;
+    const double x = a.AsFloat(), y = b.AsFloat();
+    double n;
+    if (unary) {
+        n = -x;
+    } else {
+        switch (op) {
+        case OPR_ADD: n = x + y; break;
+        case OPR_SUB: n = x - y; break;
+        case OPR_MUL: n = x * y; break;
+        case OPR_DIV: n = x / y; break;
+        case OPR_POW: n = std::pow(x, y); break;
+        case OPR_IDIV: n = std::floor(x / y); break;
+        default: {  // MOD
+            n = std::fmod(x, y);
+            if (n * y < 0) n += y;
+        }
+        }
     }
-
-    const char* m_P;
-    const char* m_End;
-    std::string m_Value;  // a string's value, decoded
-};
-
-// What the compiler's limits keep small: active locals (MAXVARS), upvalues (MAXUPVAL), nesting
-// (LUAI_MAXCCALLS, past which it stops with an error, so nothing after that point compiles).
-constexpr int kLuaMostLocals = 200;
-constexpr int kLuaMostUpvalues = 255;
-constexpr size_t kDeepestScope = 256;
-// Folded constants past which their collisions alone would pass the hash limit.
-constexpr size_t kMostFolded = 8192;
-
-enum eScope : uint8_t {
-    SCOPE_FUNCTION,
-    SCOPE_BLOCK,
-    SCOPE_LOOP_HEAD,  // 'while' or 'for' before its 'do'
-    SCOPE_IF,
-    SCOPE_REPEAT,
-    SCOPE_PAREN,
-    SCOPE_BRACKET,
-    SCOPE_BRACE,
-};
-
-struct stScope {
-    eScope m_Kind;
-    int m_Locals = 0;
-    // 'and'/'or' of the expression in progress, whose jump lists may still be merged.
-    uint64_t m_AndOr = 0;
-    // Clauses of an if statement so far.
-    uint64_t m_Clauses = 0;
-};
-
-// One function being compiled: what a name's lookup may walk in it.
-struct stLevel {
-    int m_Locals = 0;
-    int m_Blocks = 0;
-    int m_Upvalues = 0;
-};
-
-int LevelWalk(const stLevel& level) {
-    return std::min(level.m_Locals, kLuaMostLocals) + level.m_Upvalues + level.m_Blocks;
+    // folds neither NaN nor 0.0
+    if (std::isnan(n) || n == 0) return false;
+    r.m_IsInteger = false;
+    r.m_Float = n;
+    return true;
 }
 
-enum eState : uint8_t {
-    STATE_NONE,
-    STATE_LOCAL_NAME,      // after 'local' or a comma of its names
-    STATE_LOCAL_COMMA,     // after one of its names
-    STATE_FOR_NAME,
-    STATE_FOR_COMMA,
-    STATE_FUNCTION_NAME,   // 'function' up to its parameters
-    STATE_PARAMETERS,
-    STATE_FIELD,           // after '.', ':', 'goto' or '::': a name that is no variable
+// ---- what the scan keeps
+
+struct stBlock {
+    size_t m_FirstLabel;
+    uint64_t m_FirstGoto;     // pending gotos before the block: its first one's place in the list
+    uint32_t m_FirstSeq;      // the first goto made inside it
+    uint64_t m_JumpsAtEntry;  // jumps of the pending gotos before it
+    int m_NactVar;
+    bool m_Upval = false;
+    bool m_IsLoop;
 };
 
-struct stHashGroup {
-    uint64_t m_Distinct = 0;
-    uint64_t m_Occurrences = 0;
-    size_t m_Length = 0;
+struct stFunc {
+    int m_Level = 0;
+    uint64_t m_Jpc = 0;  // the list of jumps pending to the current position
+    uint64_t m_Pc = 0;
+    uint64_t m_LastTarget = 0;
+    int m_NactVar = 0;
+    size_t m_FirstLocal = 0;
+    int m_Nups = 0;
+    uint64_t m_LocalsDeclared = 0;
+    uint64_t m_FunctionsIn = 0;
+    bool m_IsVararg = false;
+    std::vector<stBlock> m_Blocks;
+    std::vector<uint32_t> m_Upvalues;  // entries in the scan's upvalue list
 };
 
-class CostScan {
+struct stLocal {
+    uint32_t m_Name;
+    uint32_t m_Previous = kNone;  // the active local of the same name it hides
+    int m_Level = 0;
+};
+
+struct stUpvalue {
+    uint32_t m_Name;
+    uint32_t m_Previous;
+    int m_Level;
+    int m_Index;
+};
+
+struct stLabel {
+    uint32_t m_Name;
+    uint32_t m_Previous;  // the active label of the same name it hides
+    int m_Level;
+    uint32_t m_Block;     // its block's depth in its function
+    uint64_t m_Pc;
+};
+
+struct stGoto {
+    uint32_t m_Name;
+    uint32_t m_PreviousOfName;  // the pending goto of the same name before it
+    uint32_t m_Prev;            // pending gotos in order
+    uint32_t m_Next;
+    uint64_t m_Jumps;           // the length of its jump list
+};
+
+struct stNameInfo {
+    uint32_t m_Local = kNone;    // its innermost active local
+    uint32_t m_Upvalue = kNone;  // its innermost upvalue
+    uint32_t m_Label = kNone;    // its innermost active label
+    uint32_t m_Goto = kNone;     // its last pending goto
+};
+
+// Sums over nesting levels (a Fenwick tree): what a name's lookup walks at each.
+class cLevelSums {
 public:
-    CostScan() {
-        for (stNumber& r : m_Recent) r.m_Kind = KEY_NONE;
+    void Add(int level, int64_t delta) {
+        for (int i = level + 1; i <= kSize; i += i & -i) m_Tree[i] += delta;
     }
-
-    std::string Run(const char* text, size_t size) {
-        Lexer lexer(text, size);
-        PushScope(SCOPE_FUNCTION);
-        int previous = TOK_END_OF_TEXT;
-        for (;;) {
-            const int token = lexer.Next();
-            if (token == TOK_END_OF_TEXT || token == TOK_ERROR || m_Scopes.size() > kDeepestScope) break;
-            Fold(token, previous, lexer);
-            if (!m_Why.empty()) return m_Why;
-            Step(token, lexer);
-            previous = token;
-        }
-        Fold(TOK_END_OF_TEXT, previous, lexer);
-        if (!m_Why.empty()) return m_Why;
-        return Judge();
+    // Over levels 0..level.
+    int64_t Prefix(int level) const {
+        int64_t s = 0;
+        for (int i = level + 1; i > 0; i -= i & -i) s += m_Tree[i];
+        return s;
     }
 
 private:
-    // ---- names and functions
-    stLevel& Level() { return m_Levels.back(); }
-    stScope& Top() { return m_Scopes.back(); }
-    static bool IsBlock(eScope kind) { return kind <= SCOPE_REPEAT; }
+    static constexpr int kSize = 256;
+    int64_t m_Tree[kSize + 1] = {};
+};
 
-    // Changes the innermost function's counts, keeping the walk of a lookup in step.
-    template <class F>
-    void ChangeLevel(F change) {
-        stLevel& level = Level();
-        m_LookupWalk -= static_cast<uint64_t>(LevelWalk(level));
-        m_ActiveLocals -= std::min(level.m_Locals, kLuaMostLocals);
-        change(level);
-        m_LookupWalk += static_cast<uint64_t>(LevelWalk(level));
-        m_ActiveLocals += std::min(level.m_Locals, kLuaMostLocals);
+enum eRawStep {
+    RAW_JUMPS,
+    RAW_LOCALS,
+    RAW_UPVALUES,
+    RAW_GOTOS,
+    RAW_GOTO_MOVES,
+    RAW_KINDS
+};
+
+class cScan {
+public:
+    cScan(const char* text, size_t size)
+        : m_Text(text), m_Size(size), m_Lexer(text, size, m_Pool), m_Constants(m_Pool) {
+        m_Funcs.reserve(kMostFunctions + 1);
+        bool isNew;
+        m_Env = m_Pool.Intern("_ENV", false, isNew);
+        m_Break = static_cast<uint32_t>(TK_BREAK - TK_AND);
     }
 
-    void PushScope(eScope kind) {
-        if (kind == SCOPE_FUNCTION) {
-            // Its upvalues can only be _ENV and locals of the functions around it.
-            stLevel level;
-            level.m_Upvalues = std::min(kLuaMostUpvalues, 1 + m_ActiveLocals);
-            m_Levels.push_back(level);
-            m_LookupWalk += static_cast<uint64_t>(LevelWalk(level));
+    stCompileCost Run() {
+        stCompileCost cost;
+        try {
+            MainFunc();
+            cost.m_ReadToTheEnd = true;
+        } catch (const stStop&) {
+        } catch (const stOverLimit&) {
         }
-        if (IsBlock(kind)) ChangeLevel([](stLevel& l) { ++l.m_Blocks; });
-        m_Scopes.push_back({kind});
+        m_Constants.Finish();
+        cost.m_BytesRead = m_Lexer.Read(m_Text);
+        Tally(cost);
+        return cost;
     }
 
-    void PopScope() {
-        const stScope scope = Top();
-        if (IsBlock(scope.m_Kind))
-            ChangeLevel([&](stLevel& l) {
-                --l.m_Blocks;
-                l.m_Locals -= scope.m_Locals;
-            });
-        if (scope.m_Kind == SCOPE_FUNCTION) {
-            m_LookupWalk -= static_cast<uint64_t>(LevelWalk(Level()));
-            m_Levels.pop_back();
+private:
+    // ---- the cost
+    void Tally(stCompileCost& cost) const {
+        using L = stCompileLimits;
+        const stConstantSteps& c = m_Constants.Steps();
+        uint64_t* m = cost.m_Measures;
+        m[MEASURE_JUMPS] = m_Raw[RAW_JUMPS];
+        m[MEASURE_LOCALS] = m_Raw[RAW_LOCALS];
+        m[MEASURE_UPVALUES] = m_Raw[RAW_UPVALUES];
+        m[MEASURE_GOTOS] = m_Raw[RAW_GOTOS];
+        m[MEASURE_GOTO_MOVES] = m_Raw[RAW_GOTO_MOVES];
+        m[MEASURE_NUMBERS] = c.m_Numbers;
+        m[MEASURE_SHORT_STRINGS] = c.m_ShortStrings;
+        m[MEASURE_LONG_STRINGS] = c.m_LongStrings;
+        m[MEASURE_LONG_BYTES] = c.m_LongBytes;
+        m[MEASURE_CHAIN_LINKS] = c.m_Links;
+        cost.m_TotalNanoseconds = 0;
+        for (int k = 0; k < MEASURE_KINDS; ++k) {
+            const double ns = static_cast<double>(m[k]) * L::kNanoseconds[k];
+            cost.m_Nanoseconds[L::kKind[k]] += ns;
+            if (k != MEASURE_LONG_BYTES) cost.m_Steps[L::kKind[k]] += m[k];
+            cost.m_TotalNanoseconds += ns;
         }
-        m_Scopes.pop_back();
+        cost.m_Work = m_Work + m_Pool.Work() + m_Constants.Work();
+        cost.m_TextNanoseconds = static_cast<double>(m_Tokens) * L::kTokenNanoseconds +
+                                 static_cast<double>(m_Pool.Size()) * L::kNewStringNanoseconds +
+                                 static_cast<double>(m_Constants.NumberKeys()) * L::kNewNumberNanoseconds +
+                                 static_cast<double>(m_Lexer.Read(m_Text)) * L::kByteNanoseconds;
+        // Both only grow as the scan reads on: once past, the chunk is refused.
+        cost.m_TooCostly = cost.m_TotalNanoseconds > L::kLeastRefusedNanoseconds &&
+                           cost.m_TotalNanoseconds + cost.m_TextNanoseconds > L::kMostCompileNanoseconds;
     }
 
-    void AddLocals(int n) {
-        if (!IsBlock(Top().m_Kind)) return;
-        Top().m_Locals += n;
-        ChangeLevel([n](stLevel& l) { l.m_Locals += n; });
+    void CheckLimit() {
+        stCompileCost cost;
+        Tally(cost);
+        if (cost.m_TooCostly) throw stOverLimit();
     }
 
-    // ---- constants
-    void NoteString(std::string_view value) {
-        ++m_StringTokens;
-        if (value.size() >= kSampledLength) ++m_Strings[std::string(value)];
+    void Count(eRawStep kind, uint64_t steps) { m_Raw[kind] += steps; }
+
+    // ---- tokens (luaX_next, luaX_lookahead)
+    stToken Lex() {
+        ++m_Work;
+        stToken t = m_Lexer.Next();
+        if (t.m_Kind == TK_ERROR) throw stStop();
+        if (t.m_Kind == TK_NAME || t.m_Kind == TK_STRING || (t.m_Kind >= TK_AND && t.m_Kind <= TK_WHILE)) {
+            // The scan made "_ENV" itself, which Lua keeps out of the table until a text holds it.
+            if (t.m_String == m_Env && !m_EnvLexed) t.m_NewString = m_EnvLexed = true;
+            m_Constants.LexedString(t.m_String, t.m_NewString);
+        }
+        return t;
+    }
+    void Next() {
+        if (m_HasAhead) {
+            m_T = m_Ahead;
+            m_HasAhead = false;
+        } else {
+            m_T = Lex();
+        }
+        if ((++m_Tokens & 63) == 0) CheckLimit();
+    }
+    int Lookahead() {
+        m_Ahead = Lex();
+        m_HasAhead = true;
+        return m_Ahead.m_Kind;
+    }
+    bool TestNext(int c) {
+        if (m_T.m_Kind != c) return false;
+        Next();
+        return true;
+    }
+    void Check(int c) const {
+        if (m_T.m_Kind != c) throw stStop();
+    }
+    void CheckNext(int c) {
+        Check(c);
+        Next();
+    }
+    uint32_t CheckName() {
+        Check(TK_NAME);
+        const uint32_t name = m_T.m_String;
+        Next();
+        return name;
+    }
+    // A name the parser makes (luaX_newstring): "self", the hidden locals of loops.
+    uint32_t MadeName(std::string_view text) {
+        bool isNew;
+        const uint32_t id = m_Pool.Intern(text, false, isNew);
+        m_Constants.LexedString(id, isNew);
+        return id;
+    }
+    bool BlockFollow(bool withUntil) const {
+        switch (m_T.m_Kind) {
+        case TK_ELSE: case TK_ELSEIF: case TK_END: case TK_EOS: return true;
+        case TK_UNTIL: return withUntil;
+        default: return false;
+        }
+    }
+    void EnterLevel() {
+        if (++m_Level > kMostLevels) throw stStop();
+    }
+    void LeaveLevel() { --m_Level; }
+
+    stFunc& Fs() { return m_Funcs.back(); }
+    stNameInfo& Name(uint32_t id) {
+        if (id >= m_Names.size()) m_Names.resize(std::max<size_t>(id + 1, m_Names.size() * 2));
+        return m_Names[id];
     }
 
-    void AddNumber(const stNumber& n) {
-        // Scripts repeat a few numbers most: those seen lately are not looked up again.
-        stNumber& recent = m_Recent[(n.m_Bits * 0x9E3779B97F4A7C15ull) >> 56];
-        if (recent.m_Kind == n.m_Kind && recent.m_Bits == n.m_Bits) return;
-        if (!m_Numbers.insert({n.m_Kind, n.m_Bits}).second) {
-            recent = n;
+    // ---- lcode.c
+    void Concat(uint64_t& l1, uint64_t l2) {
+        if (l2 == 0) return;
+        if (l1 == 0) {
+            l1 = l2;
             return;
         }
-        recent = n;
-        m_NumberKeys.push_back({n, m_NumberCount++});
-        if (m_NumberKeys.size() > stCompileLimits::kMostNumbers)
-            m_Why = "holds more than " + std::to_string(stCompileLimits::kMostNumbers) + " different numbers";
+        Count(RAW_JUMPS, l1);  // to the last element
+        l1 += l2;
     }
-    // A constant folded from the numbers of `text` (from the first numeral, with the unary
-    // operators and parentheses before it, to the last): its value is left to the compiler,
-    // and the same text folds to the same value, or to its negation when a minus before the
-    // parentheses applies to it.
-    void AddFoldedNumber(std::string_view text) {
-        if (!m_FoldedTexts.insert(text).second) return;
-        m_FoldedAt.push_back(m_NumberCount++);
-        m_FoldedAt.push_back(m_NumberCount++);
-        if (m_FoldedAt.size() > kMostFolded) m_Why = "holds too many numbers that Lua would hash alike";
+    // luaK_code: the jumps pending to here are fixed.
+    void CodeIn(stFunc& fs) {
+        Count(RAW_JUMPS, fs.m_Jpc);
+        fs.m_Jpc = 0;
+        ++fs.m_Pc;
     }
-
-    void Commit() {
-        if (m_Pending && !m_PendingFolded) AddNumber(m_PendingNumber);
-        m_Pending = false;
+    void Code() { CodeIn(Fs()); }
+    uint64_t Jump() {
+        stFunc& fs = Fs();
+        const uint64_t jpc = fs.m_Jpc;
+        fs.m_Jpc = 0;
+        Code();
+        uint64_t j = 1;
+        Concat(j, jpc);
+        return j;
     }
-
-    static bool EndsOperand(int token) {
-        switch (token) {
-        case TOK_NAME: case TOK_NUMBER: case TOK_STRING: case ')': case ']': case '}':
-        case TOK_DOTS: case TOK_NIL: case TOK_TRUE: case TOK_FALSE: case TOK_END: return true;
-        default: return false;
+    uint64_t GetLabel() {
+        Fs().m_LastTarget = Fs().m_Pc;
+        return Fs().m_Pc;
+    }
+    void PatchToHere(uint64_t list) {
+        GetLabel();
+        Concat(Fs().m_Jpc, list);
+    }
+    void PatchList(uint64_t list, uint64_t target) {
+        if (target == Fs().m_Pc)
+            PatchToHere(list);
+        else
+            Count(RAW_JUMPS, list);
+    }
+    uint64_t CondJump() {
+        Code();
+        return Jump();
+    }
+    void Nil() { Code(); }  // merged with the instruction before it only when no jump comes here
+    void SetOneRet(stExp& e) {
+        if (e.m_K == VCALL) {
+            e.m_K = VNONRELOC;
+        } else if (e.m_K == VVARARG) {
+            e.m_K = VRELOCABLE;
+            e.m_IsNot = e.m_IsConcat = false;
         }
     }
-    static bool IsArithmetic(int token) {
-        switch (token) {
-        case '+': case '-': case '*': case '/': case TOK_IDIV: case '%': case '^': case '&': case '|':
-        case '~': case TOK_SHL: case TOK_SHR: return true;
-        default: return false;
-        }
-    }
-
-    // The numbers that become constants. A numeral is one as it stands, or negated by a
-    // unary minus; when an arithmetic operator joins two, the compiler folds them into a
-    // constant of a value this scan does not work out.
-    void Fold(int token, int previous, const Lexer& lexer) {
-        const bool unary = (token == '-' || token == '~') && !EndsOperand(previous);
-        if (token == TOK_NUMBER) {
-            if (m_WaitingForRight) {
-                AddFoldedNumber(std::string_view(m_PendingStart, static_cast<size_t>(lexer.End() - m_PendingStart)));
-                m_Pending = m_PendingFolded = true;
-            } else {
-                Commit();
-                m_PendingStart = m_RunStart ? m_RunStart : lexer.m_Start;
-                const bool known = m_Unary == 0 || (m_Unary == 1 && !m_UnaryOther);
-                m_Pending = true;
-                m_PendingFolded = !known;
-                if (known)
-                    m_PendingNumber = m_Unary ? Negated(lexer.m_Number) : lexer.m_Number;
-                else
-                    AddFoldedNumber(std::string_view(m_PendingStart, static_cast<size_t>(lexer.End() - m_PendingStart)));
-            }
-            m_WaitingForRight = false;
-            m_Unary = 0;
-            m_UnaryOther = false;
-            m_RunStart = nullptr;
-        } else if (token == ')') {
-            m_RunStart = nullptr;
-        } else if (token == '(' || unary) {
-            if (!m_WaitingForRight) {
-                Commit();
-                if (!m_RunStart) m_RunStart = lexer.m_Start;
-            }
-            if (unary) {
-                ++m_Unary;
-                if (token == '~') m_UnaryOther = true;
-            }
-        } else if (IsArithmetic(token) && EndsOperand(previous)) {
-            if (m_Pending) m_WaitingForRight = true;
-            m_Unary = 0;
-            m_UnaryOther = false;
-            m_RunStart = nullptr;
-        } else {
-            Commit();
-            m_WaitingForRight = false;
-            m_Unary = 0;
-            m_UnaryOther = false;
-            m_RunStart = nullptr;
-        }
-    }
-
-    // ---- statements and expressions
-    void EndExpression() { Top().m_AndOr = 0; }
-
-    void Step(int token, const Lexer& lexer) {
-        switch (m_State) {
-        case STATE_NONE: break;
-        case STATE_LOCAL_NAME:
-            m_State = STATE_NONE;
-            if (token == TOK_NAME) {
-                NoteString(lexer.m_Text);
-                AddLocals(1);
-                m_State = STATE_LOCAL_COMMA;
-                return;
-            }
-            if (token == TOK_FUNCTION) AddLocals(1);
+    void DischargeVars(stExp& e) {
+        switch (e.m_K) {
+        case VLOCAL: e.m_K = VNONRELOC; break;
+        case VUPVAL:
+        case VINDEXED:
+            Code();
+            e.m_K = VRELOCABLE;
+            e.m_IsNot = e.m_IsConcat = false;
             break;
-        case STATE_LOCAL_COMMA:
-            m_State = STATE_NONE;
-            if (token == ',') {
-                m_State = STATE_LOCAL_NAME;
-                return;
-            }
-            break;
-        case STATE_FOR_NAME:
-            m_State = STATE_NONE;
-            if (token == TOK_NAME) {
-                NoteString(lexer.m_Text);
-                AddLocals(1);
-                m_State = STATE_FOR_COMMA;
-                return;
-            }
-            break;
-        case STATE_FOR_COMMA:
-            m_State = STATE_NONE;
-            if (token == ',') {
-                m_State = STATE_FOR_NAME;
-                return;
-            }
-            break;
-        case STATE_FUNCTION_NAME:
-            if (token == TOK_NAME) {
-                NoteString(lexer.m_Text);
-                m_LookupSteps += m_LookupWalk;
-                return;
-            }
-            if (token == '.') return;
-            if (token == ':') {
-                AddLocals(1);  // self
-                return;
-            }
-            m_State = token == '(' ? STATE_PARAMETERS : STATE_NONE;
-            if (token == '(') return;
-            break;
-        case STATE_PARAMETERS:
-            if (token == TOK_NAME) {
-                NoteString(lexer.m_Text);
-                AddLocals(1);
-                return;
-            }
-            if (token == ',' || token == TOK_DOTS) return;
-            m_State = STATE_NONE;
-            if (token == ')') return;
-            break;
-        case STATE_FIELD:
-            m_State = STATE_NONE;
-            if (token == TOK_NAME) {
-                NoteString(lexer.m_Text);
-                return;
-            }
-            break;
-        }
-
-        switch (token) {
-        case TOK_NAME:
-            NoteString(lexer.m_Text);
-            m_LookupSteps += m_LookupWalk;
-            break;
-        case TOK_STRING: NoteString(lexer.m_Text); break;
-        case TOK_AND: case TOK_OR:
-            m_JumpListSteps += Top().m_AndOr;
-            ++Top().m_AndOr;
-            break;
-        case TOK_GOTO:
-            ++m_Jumps;
-            EndExpression();
-            m_State = STATE_FIELD;
-            break;
-        case TOK_BREAK:
-            ++m_Jumps;
-            EndExpression();
-            break;
-        case TOK_DBCOLON:
-            EndExpression();
-            if (!m_InLabel) {
-                ++m_Labels;
-                m_State = STATE_FIELD;
-            }
-            m_InLabel = !m_InLabel;
-            break;
-        case '.': case ':': m_State = STATE_FIELD; break;
-        case TOK_LOCAL:
-            EndExpression();
-            m_State = STATE_LOCAL_NAME;
-            break;
-        case TOK_FUNCTION:
-            PushScope(SCOPE_FUNCTION);
-            m_State = STATE_FUNCTION_NAME;
-            break;
-        case TOK_FOR:
-            EndExpression();
-            PushScope(SCOPE_LOOP_HEAD);
-            AddLocals(3);  // the loop's hidden state
-            m_State = STATE_FOR_NAME;
-            break;
-        case TOK_WHILE:
-            EndExpression();
-            PushScope(SCOPE_LOOP_HEAD);
-            break;
-        case TOK_IF:
-            EndExpression();
-            PushScope(SCOPE_IF);
-            Top().m_Clauses = 1;
-            break;
-        case TOK_REPEAT:
-            EndExpression();
-            PushScope(SCOPE_REPEAT);
-            break;
-        case TOK_DO:
-            EndExpression();
-            if (Top().m_Kind == SCOPE_LOOP_HEAD)
-                Top().m_Kind = SCOPE_BLOCK;
-            else
-                PushScope(SCOPE_BLOCK);
-            break;
-        case TOK_ELSEIF: case TOK_ELSE:
-            EndExpression();
-            if (Top().m_Kind == SCOPE_IF) {
-                // The jump over this clause joins those before it, walking them.
-                m_JumpListSteps += Top().m_Clauses;
-                if (token == TOK_ELSEIF) ++Top().m_Clauses;
-                const int locals = Top().m_Locals;
-                AddLocals(-locals);
-            }
-            break;
-        case TOK_END:
-            if (IsBlock(Top().m_Kind) && m_Scopes.size() > 1) PopScope();
-            break;
-        case TOK_UNTIL:
-            if (Top().m_Kind == SCOPE_REPEAT && m_Scopes.size() > 1) {
-                // The condition still sees the loop's locals: they are counted on until the
-                // enclosing block ends.
-                const int locals = Top().m_Locals;
-                PopScope();
-                AddLocals(locals);
-            }
-            EndExpression();
-            break;
-        case TOK_THEN: case TOK_RETURN: case TOK_IN: case '=': case ',': case ';': EndExpression(); break;
-        case '(': PushScope(SCOPE_PAREN); break;
-        case '[': PushScope(SCOPE_BRACKET); break;
-        case '{': PushScope(SCOPE_BRACE); break;
-        case ')':
-            // A parenthesised expression keeps its jump lists into the one around it.
-            if (Top().m_Kind == SCOPE_PAREN) {
-                const uint64_t andOr = Top().m_AndOr;
-                PopScope();
-                Top().m_AndOr += andOr;
-            }
-            break;
-        case ']':
-            if (Top().m_Kind == SCOPE_BRACKET) PopScope();
-            break;
-        case '}':
-            if (Top().m_Kind == SCOPE_BRACE) PopScope();
-            break;
+        case VVARARG:
+        case VCALL: SetOneRet(e); break;
         default: break;
         }
     }
-
-    // ---- the verdict
-    // Walks of chains of number keys: at each size the table grows through, the keys it then
-    // holds (by their order in the text), grouped by where Lua puts them; each folded
-    // constant is taken to join the largest group.
-    uint64_t NumberHashSteps() const {
-        uint64_t steps = 0;
-        const uint64_t keys = m_NumberCount + m_StringTokens + 1;
-        std::vector<size_t> positions;
-        positions.reserve(m_NumberKeys.size());
-        for (uint64_t size = 16; size / 2 < keys && size <= (uint64_t{1} << 32); size *= 2) {
-            positions.clear();
-            for (const auto& [number, at] : m_NumberKeys)
-                if (at < size) positions.push_back(MainPosition(number, static_cast<size_t>(size)));
-            std::sort(positions.begin(), positions.end());
-            uint64_t largest = 0;
-            for (size_t i = 0; i < positions.size();) {
-                size_t j = i + 1;
-                while (j < positions.size() && positions[j] == positions[i]) ++j;
-                const uint64_t g = j - i;
-                steps += g * (g - 1);
-                largest = std::max(largest, g);
-                i = j;
+    void Discharge2Reg(stExp& e) {
+        DischargeVars(e);
+        switch (e.m_K) {
+        case VNIL: Nil(); break;
+        case VFALSE: case VTRUE: Code(); break;
+        case VK: Code(); break;
+        case VKFLT:
+            m_Constants.FloatConstant(e.m_Float);
+            Code();
+            break;
+        case VKINT:
+            m_Constants.IntegerConstant(e.m_Int);
+            Code();
+            break;
+        case VRELOCABLE: break;
+        case VNONRELOC: break;  // a move, unless the value is in place: counted the costlier way, as none
+        default: return;        // VJMP
+        }
+        e.m_K = VNONRELOC;
+    }
+    void Discharge2AnyReg(stExp& e) {
+        if (e.m_K != VNONRELOC) Discharge2Reg(e);
+    }
+    void Exp2Reg(stExp& e) {
+        Discharge2Reg(e);
+        if (e.m_K == VJMP) Concat(e.m_T, e.m_Info);
+        if (HasJumps(e)) {
+            // need_value may walk both lists; when either needs a value, the loads of false and
+            // true are coded (with a jump over them unless the expression is a test).
+            Count(RAW_JUMPS, e.m_T + e.m_F);
+            const uint64_t fj = e.m_K == VJMP ? 0 : Jump();
+            GetLabel();
+            Code();
+            Code();
+            PatchToHere(fj);
+            GetLabel();
+            Count(RAW_JUMPS, e.m_F + e.m_T);  // patchlistaux on both
+        }
+        e.m_T = e.m_F = 0;
+        e.m_K = VNONRELOC;
+    }
+    void Exp2NextReg(stExp& e) {
+        DischargeVars(e);
+        Exp2Reg(e);
+    }
+    void Exp2AnyReg(stExp& e) {
+        DischargeVars(e);
+        if (e.m_K == VNONRELOC && !HasJumps(e)) return;
+        Exp2Reg(e);
+    }
+    void Exp2AnyRegUp(stExp& e) {
+        if (e.m_K != VUPVAL || HasJumps(e)) Exp2AnyReg(e);
+    }
+    void Exp2Val(stExp& e) {
+        if (HasJumps(e))
+            Exp2AnyReg(e);
+        else
+            DischargeVars(e);
+    }
+    void Exp2RK(stExp& e) {
+        Exp2Val(e);
+        switch (e.m_K) {
+        case VTRUE: m_Constants.OtherConstant(0); break;
+        case VFALSE: m_Constants.OtherConstant(1); break;
+        case VNIL: m_Constants.OtherConstant(2); break;
+        case VKINT: m_Constants.IntegerConstant(e.m_Int); break;
+        case VKFLT: m_Constants.FloatConstant(e.m_Float); break;
+        case VK: break;
+        default: Exp2AnyReg(e); return;
+        }
+        // A constant past the 256th of its function goes to a register (a load, which ends the
+        // jumps pending here): counted the costlier way, as it stays.
+        e.m_K = VK;
+    }
+    void StoreVar(const stExp& var, stExp& ex) {
+        switch (var.m_K) {
+        case VLOCAL: Exp2Reg(ex); return;
+        case VUPVAL:
+            Exp2AnyReg(ex);
+            Code();
+            break;
+        default:  // VINDEXED
+            Exp2RK(ex);
+            Code();
+            break;
+        }
+    }
+    void Self(stExp& e) {
+        Exp2AnyReg(e);
+        Code();
+        e.m_K = VNONRELOC;
+    }
+    uint64_t JumpOnCond(stExp& e) {
+        if (e.m_K == VRELOCABLE && e.m_IsNot) {
+            --Fs().m_Pc;  // the OP_NOT is taken back
+            return CondJump();
+        }
+        Discharge2AnyReg(e);
+        return CondJump();
+    }
+    void GoIfTrue(stExp& e) {
+        DischargeVars(e);
+        uint64_t pc;
+        switch (e.m_K) {
+        case VJMP: pc = e.m_Info; break;
+        case VK: case VKFLT: case VKINT: case VTRUE: pc = 0; break;
+        default: pc = JumpOnCond(e); break;
+        }
+        Concat(e.m_F, pc);
+        PatchToHere(e.m_T);
+        e.m_T = 0;
+    }
+    void GoIfFalse(stExp& e) {
+        DischargeVars(e);
+        uint64_t pc;
+        switch (e.m_K) {
+        case VJMP: pc = e.m_Info; break;
+        case VNIL: case VFALSE: pc = 0; break;
+        default: pc = JumpOnCond(e); break;
+        }
+        Concat(e.m_T, pc);
+        PatchToHere(e.m_F);
+        e.m_F = 0;
+    }
+    void CodeNot(stExp& e) {
+        DischargeVars(e);
+        switch (e.m_K) {
+        case VNIL: case VFALSE: e.m_K = VTRUE; break;
+        case VK: case VKFLT: case VKINT: case VTRUE: e.m_K = VFALSE; break;
+        case VJMP: break;
+        default:  // VRELOCABLE, VNONRELOC
+            Discharge2AnyReg(e);
+            Code();
+            e.m_K = VRELOCABLE;
+            e.m_IsNot = true;
+            e.m_IsConcat = false;
+            break;
+        }
+        std::swap(e.m_T, e.m_F);
+        Count(RAW_JUMPS, e.m_F + e.m_T);  // removevalues on both
+    }
+    void Indexed(stExp& t, stExp& key) {
+        Exp2RK(key);
+        t.m_K = VINDEXED;
+    }
+    static bool ToNumeral(const stExp& e, stNumeral* v) {
+        if (HasJumps(e)) return false;
+        if (e.m_K == VKINT) {
+            if (v) *v = {true, e.m_Int, 0};
+            return true;
+        }
+        if (e.m_K == VKFLT) {
+            if (v) *v = {false, 0, e.m_Float};
+            return true;
+        }
+        return false;
+    }
+    bool ConstFolding(eBinOpr op, bool unary, stExp& e1, const stExp& e2) {
+        stNumeral a, b, r;
+        if (!ToNumeral(e1, &a) || !ToNumeral(e2, &b)) return false;
+        if (!Fold(op, unary, a, b, r)) return false;
+        if (r.m_IsInteger) {
+            e1.m_K = VKINT;
+            e1.m_Int = r.m_Int;
+        } else {
+            e1.m_K = VKFLT;
+            e1.m_Float = r.m_Float;
+        }
+        return true;
+    }
+    void CodeUnexpVal(stExp& e) {
+        Exp2AnyReg(e);
+        Code();
+        e.m_K = VRELOCABLE;
+        e.m_IsNot = e.m_IsConcat = false;
+    }
+    void CodeBinExpVal(stExp& e1, stExp& e2, bool concat) {
+        Exp2RK(e2);
+        Exp2RK(e1);
+        Code();
+        e1.m_K = VRELOCABLE;
+        e1.m_IsNot = false;
+        e1.m_IsConcat = concat;
+    }
+    void Prefix(eUnOpr op, stExp& e) {
+        stExp zero;
+        zero.m_K = VKINT;
+        switch (op) {
+        case OPR_MINUS:
+            if (ConstFolding(OPR_SUB, true, e, zero)) break;
+            CodeUnexpVal(e);
+            break;
+        case OPR_BNOT:
+            if (ConstFolding(OPR_BXOR, true, e, zero)) break;
+            CodeUnexpVal(e);
+            break;
+        case OPR_LEN: CodeUnexpVal(e); break;
+        default: CodeNot(e); break;
+        }
+    }
+    void Infix(eBinOpr op, stExp& v) {
+        switch (op) {
+        case OPR_AND: GoIfTrue(v); break;
+        case OPR_OR: GoIfFalse(v); break;
+        case OPR_CONCAT: Exp2NextReg(v); break;
+        case OPR_ADD: case OPR_SUB: case OPR_MUL: case OPR_DIV: case OPR_IDIV: case OPR_MOD: case OPR_POW:
+        case OPR_BAND: case OPR_BOR: case OPR_BXOR: case OPR_SHL: case OPR_SHR:
+            if (!ToNumeral(v, nullptr)) Exp2RK(v);
+            break;
+        default: Exp2RK(v); break;
+        }
+    }
+    void Posfix(eBinOpr op, stExp& e1, stExp& e2) {
+        switch (op) {
+        case OPR_AND:
+            DischargeVars(e2);
+            Concat(e2.m_F, e1.m_F);
+            e1 = e2;
+            break;
+        case OPR_OR:
+            DischargeVars(e2);
+            Concat(e2.m_T, e1.m_T);
+            e1 = e2;
+            break;
+        case OPR_CONCAT:
+            Exp2Val(e2);
+            if (e2.m_K == VRELOCABLE && e2.m_IsConcat) {
+                e1.m_K = VRELOCABLE;
+                e1.m_IsConcat = true;
+                e1.m_IsNot = false;
+            } else {
+                Exp2NextReg(e2);
+                CodeBinExpVal(e1, e2, true);
             }
-            const uint64_t folded = static_cast<uint64_t>(
-                std::lower_bound(m_FoldedAt.begin(), m_FoldedAt.end(), size) - m_FoldedAt.begin());
-            steps += folded * (2 * largest + folded);
-            if (steps > stCompileLimits::kMostHashSteps) break;
+            break;
+        case OPR_EQ: case OPR_LT: case OPR_LE: case OPR_NE: case OPR_GT: case OPR_GE:
+            Exp2RK(e2);
+            e1.m_Info = CondJump();
+            e1.m_K = VJMP;
+            break;
+        default:
+            if (!ConstFolding(op, false, e1, e2)) CodeBinExpVal(e1, e2, false);
+            break;
         }
-        return steps;
     }
 
-    // Walks of chains of strings that share their sampled bytes: each insertion and each
-    // growth walks those before it, and each occurrence those that came first, comparing
-    // bytes as long as the strings agree.
-    uint64_t StringHashSteps() const {
-        std::unordered_map<std::string, stHashGroup> groups;
-        for (const auto& [value, occurrences] : m_Strings) {
-            stHashGroup& g = groups[SampledBytes(value)];
-            ++g.m_Distinct;
-            g.m_Occurrences += occurrences;
-            g.m_Length = value.size();
+    // ---- names (lparser.c's singlevaraux)
+    void LevelCost(int level, int64_t delta) { m_LevelSums.Add(level, delta); }
+
+    void NewLocalVar(uint32_t name) {
+        stFunc& fs = Fs();
+        if (fs.m_LocalsDeclared++ >= kMostLocalsDeclared) throw stStop();  // registerlocalvar
+        if (m_ActVar.size() + 1 - fs.m_FirstLocal > static_cast<size_t>(kMostLocals)) throw stStop();
+        m_ActVar.push_back({name, kNone, fs.m_Level});
+    }
+    void AdjustLocalVars(int n) {
+        stFunc& fs = Fs();
+        for (int i = 0; i < n; ++i) {
+            const size_t index = fs.m_FirstLocal + static_cast<size_t>(fs.m_NactVar + i);
+            stLocal& local = m_ActVar[index];
+            stNameInfo& info = Name(local.m_Name);
+            local.m_Previous = info.m_Local;
+            info.m_Local = static_cast<uint32_t>(index);
         }
-        uint64_t steps = 0;
-        for (const auto& [sample, g] : groups)
-            if (g.m_Distinct > 1)
-                steps += (g.m_Occurrences + 2 * g.m_Distinct) * (g.m_Distinct - 1) * (1 + g.m_Length / 32);
-        return steps;
+        fs.m_NactVar += n;
+        LevelCost(fs.m_Level, n);
+        m_Work += static_cast<uint64_t>(n);
+    }
+    void RemoveVars(int toLevel) {
+        stFunc& fs = Fs();
+        while (fs.m_NactVar > toLevel) {
+            --fs.m_NactVar;
+            const stLocal& local = m_ActVar[fs.m_FirstLocal + static_cast<size_t>(fs.m_NactVar)];
+            Name(local.m_Name).m_Local = local.m_Previous;
+            LevelCost(fs.m_Level, -1);
+            ++m_Work;
+        }
+        m_ActVar.resize(fs.m_FirstLocal + static_cast<size_t>(fs.m_NactVar));
+    }
+    // markupval: the block of `fs` where its local `index` was declared holds an upvalue.
+    void MarkUpval(stFunc& fs, int index) {
+        // The blocks' counts of locals at entry grow inward: the innermost one at or below it.
+        auto& blocks = fs.m_Blocks;
+        size_t lo = 0, hi = blocks.size();
+        while (hi - lo > 1) {
+            const size_t mid = (lo + hi) / 2;
+            if (blocks[mid].m_NactVar > index)
+                hi = mid;
+            else
+                lo = mid;
+            m_Work += 1;
+        }
+        Count(RAW_LOCALS, blocks.size() - lo);
+        blocks[lo].m_Upval = true;
+    }
+    void NewUpvalue(stFunc& fs, uint32_t name) {
+        if (fs.m_Nups + 1 > kMostUpvalues) throw stStop();
+        stNameInfo& info = Name(name);
+        const uint32_t entry = static_cast<uint32_t>(m_Upvalues.size());
+        m_Upvalues.push_back({name, info.m_Upvalue, fs.m_Level, fs.m_Nups});
+        info.m_Upvalue = entry;
+        fs.m_Upvalues.push_back(entry);
+        ++fs.m_Nups;
+        LevelCost(fs.m_Level, 1);
+        ++m_Work;
+    }
+    // singlevaraux from the innermost function: its kind (VLOCAL, VUPVAL or VVOID for a global).
+    eExpKind SingleVarAux(uint32_t name) {
+        stFunc& fs = Fs();
+        const stNameInfo& info = Name(name);
+        const int current = fs.m_Level;
+        int localLevel = -1, upLevel = -1;
+        if (info.m_Local != kNone) localLevel = m_ActVar[info.m_Local].m_Level;
+        if (info.m_Upvalue != kNone) upLevel = m_Upvalues[info.m_Upvalue].m_Level;
+        const int found = std::max(localLevel, upLevel);
+        m_Work += 8;
+        // Every level inside the one where it is found is walked whole: its locals, its upvalues.
+        const int64_t inside = m_LevelSums.Prefix(current) - (found >= 0 ? m_LevelSums.Prefix(found) : 0);
+        Count(RAW_UPVALUES, static_cast<uint64_t>(inside));
+        if (found < 0) return VVOID;
+        stFunc& at = m_Funcs[static_cast<size_t>(found)];
+        if (localLevel == found) {
+            const int index = static_cast<int>(info.m_Local - at.m_FirstLocal);
+            Count(RAW_LOCALS, static_cast<uint64_t>(at.m_NactVar - index));
+            if (found == current) return VLOCAL;
+            MarkUpval(at, index);
+        } else {
+            Count(RAW_LOCALS, static_cast<uint64_t>(at.m_NactVar));
+            Count(RAW_UPVALUES, static_cast<uint64_t>(m_Upvalues[info.m_Upvalue].m_Index + 1));
+            if (found == current) return VUPVAL;
+        }
+        for (int level = found + 1; level <= current; ++level) NewUpvalue(m_Funcs[static_cast<size_t>(level)], name);
+        return VUPVAL;
+    }
+    void SingleVar(stExp& var) {
+        const uint32_t name = CheckName();
+        var = stExp();
+        var.m_K = SingleVarAux(name);
+        if (var.m_K == VVOID) {
+            var.m_K = SingleVarAux(m_Env);
+            m_Constants.StringConstant(name);
+            stExp key;
+            key.m_K = VK;
+            Indexed(var, key);
+        }
     }
 
-    std::string Judge() const {
-        using L = stCompileLimits;
-        if (m_Jumps > L::kMostJumps)
-            return "holds " + std::to_string(m_Jumps) + " goto and break statements (a chunk may hold at most " +
-                   std::to_string(L::kMostJumps) + ")";
-        if (m_Labels > L::kMostLabels)
-            return "holds " + std::to_string(m_Labels) + " labels (a chunk may hold at most " +
-                   std::to_string(L::kMostLabels) + ")";
-        if (m_JumpListSteps > L::kMostJumpListSteps)
-            return "chains too many 'and', 'or' or 'elseif' in one expression or if statement";
-        if (m_LookupSteps > L::kMostLookupSteps)
-            return "names too many variables among too many locals and nested functions";
-        if (NumberHashSteps() > L::kMostHashSteps) return "holds too many numbers that Lua would hash alike";
-        if (StringHashSteps() > L::kMostHashSteps)
-            return "holds too many strings or names that Lua would hash alike";
-        return {};
+    // ---- gotos and labels
+    stBlock& Block() { return Fs().m_Blocks.back(); }
+
+    // Takes a pending goto out of the list (closegoto), moving those after it.
+    void CloseGoto(uint32_t g, bool toHere, uint64_t after) {
+        stGoto& gt = m_Gotos[g];
+        // The jumps of a goto that leaves the scope of locals close them (a walk of its list),
+        // counted whenever that may be.
+        Count(RAW_JUMPS, gt.m_Jumps);
+        PatchList(gt.m_Jumps, toHere ? Fs().m_Pc : Fs().m_Pc + 1);
+        Count(RAW_GOTO_MOVES, after);
+        if (gt.m_Prev != kNone) m_Gotos[gt.m_Prev].m_Next = gt.m_Next;
+        if (gt.m_Next != kNone)
+            m_Gotos[gt.m_Next].m_Prev = gt.m_Prev;
+        else
+            m_LastPending = gt.m_Prev;
+        --m_Pending;
+        m_PendingJumps -= gt.m_Jumps;
+        ++m_Work;
+    }
+    // Pending gotos named `name` made since the goto `firstSeq`, in the order of the list: the
+    // last of the name's pending ones.
+    void PendingOfName(uint32_t name, uint32_t firstSeq, std::vector<uint32_t>& out) {
+        out.clear();
+        stNameInfo& info = Name(name);
+        while (info.m_Goto != kNone && info.m_Goto >= firstSeq) {
+            out.push_back(info.m_Goto);
+            info.m_Goto = m_Gotos[info.m_Goto].m_PreviousOfName;
+            ++m_Work;
+        }
+        std::reverse(out.begin(), out.end());
+    }
+    // The place in the list of pending gotos of each of `closing` (in list order) is at most
+    // the count of those before the block's: each moves at most those after it.
+    void CloseAll(const std::vector<uint32_t>& closing, uint64_t firstGoto, bool toHere) {
+        for (size_t k = 0; k < closing.size(); ++k) {
+            const uint64_t inBlock = m_Pending - firstGoto;
+            CloseGoto(closing[k], toHere, inBlock - 1);
+        }
+    }
+    // findgotos: a new label closes the pending gotos of its block with its name.
+    void FindGotos(uint32_t name) {
+        const stBlock& bl = Block();
+        Count(RAW_GOTOS, m_Pending - bl.m_FirstGoto);
+        PendingOfName(name, bl.m_FirstSeq, m_Closing);
+        CloseAll(m_Closing, bl.m_FirstGoto, true);
+    }
+    // The block's label of this name, and its place among them (0 first), or false.
+    bool LabelInBlock(uint32_t name, size_t& place) {
+        const stNameInfo& info = Name(name);
+        if (info.m_Label == kNone) return false;
+        const stLabel& label = m_Labels[info.m_Label];
+        const stFunc& fs = Fs();
+        if (label.m_Level != fs.m_Level || label.m_Block + 1 != fs.m_Blocks.size()) return false;
+        place = info.m_Label - Block().m_FirstLabel;
+        return true;
+    }
+    // gotostat and findlabel: a goto is closed at once by a label before it in its block.
+    void GotoStat(uint64_t jumps) {
+        uint32_t name = m_Break;
+        if (TestNext(TK_GOTO)) {
+            name = CheckName();
+        } else {
+            Next();  // break
+        }
+        if (m_Pending >= kMostLabelsOrGotos) throw stStop();
+        const uint32_t seq = static_cast<uint32_t>(m_Gotos.size());
+        stNameInfo& info = Name(name);
+        m_Gotos.push_back({name, info.m_Goto, m_LastPending, kNone, jumps});
+        if (m_LastPending != kNone) m_Gotos[m_LastPending].m_Next = seq;
+        m_LastPending = seq;
+        info.m_Goto = seq;
+        ++m_Pending;
+        m_PendingJumps += jumps;
+        const size_t labels = m_Labels.size() - Block().m_FirstLabel;
+        size_t place;
+        if (LabelInBlock(name, place)) {
+            Count(RAW_GOTOS, place + 1);
+            info.m_Goto = m_Gotos[seq].m_PreviousOfName;
+            CloseGoto(seq, false, 0);
+        } else {
+            Count(RAW_GOTOS, labels);
+        }
+    }
+    void NewLabel(uint32_t name, uint64_t pc) {
+        if (m_Labels.size() >= kMostLabelsOrGotos) throw stStop();
+        stNameInfo& info = Name(name);
+        m_Labels.push_back({name, info.m_Label, Fs().m_Level, static_cast<uint32_t>(Fs().m_Blocks.size() - 1), pc});
+        info.m_Label = static_cast<uint32_t>(m_Labels.size() - 1);
+    }
+    void LabelStat(uint32_t name) {
+        // checkrepeated: the block's labels
+        size_t place;
+        if (LabelInBlock(name, place)) throw stStop();
+        Count(RAW_GOTOS, m_Labels.size() - Block().m_FirstLabel);
+        CheckNext(TK_DBCOLON);
+        NewLabel(name, GetLabel());
+        while (m_T.m_Kind == ';' || m_T.m_Kind == TK_DBCOLON) Statement();  // skipnoopstat
+        FindGotos(name);
+    }
+    // movegotosout: the pending gotos of a block that ended are the block around's, and each
+    // is checked against its labels.
+    void MoveGotosOut(const stBlock& bl) {
+        const uint64_t pending = m_Pending - bl.m_FirstGoto;
+        if (pending == 0) return;
+        Count(RAW_GOTOS, pending);
+        if (bl.m_Upval) Count(RAW_JUMPS, m_PendingJumps - bl.m_JumpsAtEntry);  // patchclose
+        const stBlock& outer = Block();
+        const size_t labels = m_Labels.size() - outer.m_FirstLabel;
+        if (labels == 0) return;
+        // The gotos closed: found by the fewer of the gotos and the labels.
+        m_Closing.clear();
+        uint64_t walked = 0;
+        if (pending <= labels) {
+            for (uint32_t g = m_LastPending; g != kNone && g >= bl.m_FirstSeq; g = m_Gotos[g].m_Prev) {
+                ++m_Work;
+                size_t place;
+                if (LabelInBlock(m_Gotos[g].m_Name, place)) {
+                    m_Closing.push_back(g);
+                    walked += place + 1;
+                }
+            }
+            // Every pending goto of the block with a closed one's name closes: from the last,
+            // each is the last pending of its name.
+            for (uint32_t g : m_Closing) Name(m_Gotos[g].m_Name).m_Goto = m_Gotos[g].m_PreviousOfName;
+            std::reverse(m_Closing.begin(), m_Closing.end());
+        } else {
+            std::vector<uint32_t> ofName;
+            for (size_t i = outer.m_FirstLabel; i < m_Labels.size(); ++i) {
+                ++m_Work;
+                PendingOfName(m_Labels[i].m_Name, bl.m_FirstSeq, ofName);
+                walked += ofName.size() * (i - outer.m_FirstLabel + 1);
+                m_Closing.insert(m_Closing.end(), ofName.begin(), ofName.end());
+            }
+            std::sort(m_Closing.begin(), m_Closing.end());
+            m_Work += m_Closing.size();
+        }
+        Count(RAW_GOTOS, walked + (pending - m_Closing.size()) * labels);
+        CloseAll(m_Closing, outer.m_FirstGoto, false);
+    }
+    void EnterBlock(bool isLoop) {
+        stFunc& fs = Fs();
+        stBlock bl;
+        bl.m_FirstLabel = m_Labels.size();
+        bl.m_FirstGoto = m_Pending;
+        bl.m_FirstSeq = static_cast<uint32_t>(m_Gotos.size());
+        bl.m_JumpsAtEntry = m_PendingJumps;
+        bl.m_NactVar = fs.m_NactVar;
+        bl.m_IsLoop = isLoop;
+        fs.m_Blocks.push_back(bl);
+    }
+    void LeaveBlock() {
+        stFunc& fs = Fs();
+        const stBlock bl = fs.m_Blocks.back();
+        const bool inner = fs.m_Blocks.size() > 1;
+        if (inner && bl.m_Upval) {
+            const uint64_t j = Jump();
+            Count(RAW_JUMPS, j);  // patchclose
+            PatchToHere(j);
+        }
+        if (bl.m_IsLoop) {
+            // breaklabel: a label named "break", there only while it closes the breaks
+            if (m_Labels.size() >= kMostLabelsOrGotos) throw stStop();
+            Count(RAW_GOTOS, m_Pending - bl.m_FirstGoto);
+            PendingOfName(m_Break, bl.m_FirstSeq, m_Closing);
+            CloseAll(m_Closing, bl.m_FirstGoto, true);
+        }
+        fs.m_Blocks.pop_back();
+        RemoveVars(bl.m_NactVar);
+        while (m_Labels.size() > bl.m_FirstLabel) {
+            Name(m_Labels.back().m_Name).m_Label = m_Labels.back().m_Previous;
+            m_Labels.pop_back();
+            ++m_Work;
+        }
+        if (inner)
+            MoveGotosOut(bl);
+        else if (m_Pending > bl.m_FirstGoto)
+            throw stStop();  // a goto with no visible label
     }
 
-    std::vector<stScope> m_Scopes;
-    std::vector<stLevel> m_Levels;
-    int m_ActiveLocals = 0;
-    uint64_t m_LookupWalk = 0;
-    eState m_State = STATE_NONE;
-    bool m_InLabel = false;
-
-    uint64_t m_Jumps = 0;
-    uint64_t m_Labels = 0;
-    uint64_t m_JumpListSteps = 0;
-    uint64_t m_LookupSteps = 0;
-
-    uint64_t m_StringTokens = 0;
-    std::unordered_map<std::string, uint64_t> m_Strings;
-
-    struct stKeyHash {
-        size_t operator()(const std::pair<int, uint64_t>& k) const {
-            return std::hash<uint64_t>()(k.second * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(k.first));
+    // ---- functions
+    void OpenFunc() {
+        if (m_Funcs.size() >= static_cast<size_t>(kMostFunctions)) throw stStop();
+        if (!m_Funcs.empty() && Fs().m_FunctionsIn++ >= kMostFunctionsIn) throw stStop();  // addprototype
+        const int level = m_Funcs.empty() ? 0 : Fs().m_Level + 1;
+        m_Funcs.emplace_back();
+        stFunc& fs = Fs();
+        fs.m_Level = level;
+        fs.m_FirstLocal = m_ActVar.size();
+        EnterBlock(false);
+    }
+    void CloseFunc() {
+        Code();  // the final return
+        LeaveBlock();
+        stFunc& fs = Fs();
+        for (auto it = fs.m_Upvalues.rbegin(); it != fs.m_Upvalues.rend(); ++it) {
+            const stUpvalue& up = m_Upvalues[*it];
+            Name(up.m_Name).m_Upvalue = up.m_Previous;
+            ++m_Work;
         }
+        LevelCost(fs.m_Level, -static_cast<int64_t>(fs.m_Nups));
+        m_Funcs.pop_back();
+    }
+    void MainFunc() {
+        OpenFunc();
+        Fs().m_IsVararg = true;
+        NewUpvalue(Fs(), m_Env);
+        Next();
+        StatList();
+        Check(TK_EOS);
+        CloseFunc();
+    }
+    void Body(stExp& e, bool isMethod) {
+        OpenFunc();
+        CheckNext('(');
+        if (isMethod) {
+            NewLocalVar(MadeName("self"));
+            AdjustLocalVars(1);
+        }
+        ParList();
+        CheckNext(')');
+        StatList();
+        if (!TestNext(TK_END)) throw stStop();
+        CodeIn(m_Funcs[m_Funcs.size() - 2]);  // codeclosure, in the function around
+        e = stExp();
+        e.m_K = VNONRELOC;
+        CloseFunc();
+    }
+    void ParList() {
+        stFunc& fs = Fs();
+        int params = 0;
+        if (m_T.m_Kind != ')') {
+            do {
+                if (m_T.m_Kind == TK_NAME) {
+                    NewLocalVar(CheckName());
+                    ++params;
+                } else if (m_T.m_Kind == TK_DOTS) {
+                    Next();
+                    fs.m_IsVararg = true;
+                } else {
+                    throw stStop();
+                }
+            } while (!fs.m_IsVararg && TestNext(','));
+        }
+        AdjustLocalVars(params);
+    }
+
+    // ---- expressions
+    int ExpList(stExp& v) {
+        int n = 1;
+        Expr(v);
+        while (TestNext(',')) {
+            Exp2NextReg(v);
+            Expr(v);
+            ++n;
+        }
+        return n;
+    }
+    void FuncArgs(stExp& f) {
+        stExp args;
+        switch (m_T.m_Kind) {
+        case '(':
+            Next();
+            if (m_T.m_Kind == ')') {
+                args.m_K = VVOID;
+            } else {
+                ExpList(args);
+                // luaK_setmultret: no instruction
+            }
+            if (!TestNext(')')) throw stStop();
+            break;
+        case '{': Constructor(args); break;
+        case TK_STRING:
+            m_Constants.StringConstant(m_T.m_String);
+            args.m_K = VK;
+            Next();
+            break;
+        default: throw stStop();
+        }
+        if (!HasMultRet(args.m_K) && args.m_K != VVOID) Exp2NextReg(args);
+        Code();
+        f = stExp();
+        f.m_K = VCALL;
+    }
+    void PrimaryExp(stExp& v) {
+        switch (m_T.m_Kind) {
+        case '(':
+            Next();
+            Expr(v);
+            if (!TestNext(')')) throw stStop();
+            DischargeVars(v);
+            return;
+        case TK_NAME: SingleVar(v); return;
+        default: throw stStop();
+        }
+    }
+    void FieldSel(stExp& v) {
+        Exp2AnyRegUp(v);
+        Next();
+        stExp key;
+        m_Constants.StringConstant(CheckName());
+        key.m_K = VK;
+        Indexed(v, key);
+    }
+    void YIndex(stExp& v) {
+        Next();
+        Expr(v);
+        Exp2Val(v);
+        CheckNext(']');
+    }
+    void SuffixedExp(stExp& v) {
+        PrimaryExp(v);
+        for (;;) {
+            switch (m_T.m_Kind) {
+            case '.': FieldSel(v); break;
+            case '[': {
+                stExp key;
+                Exp2AnyRegUp(v);
+                YIndex(key);
+                Indexed(v, key);
+                break;
+            }
+            case ':': {
+                Next();
+                m_Constants.StringConstant(CheckName());
+                Self(v);
+                FuncArgs(v);
+                break;
+            }
+            case '(': case TK_STRING: case '{':
+                Exp2NextReg(v);
+                FuncArgs(v);
+                break;
+            default: return;
+            }
+        }
+    }
+    void SimpleExp(stExp& v) {
+        v = stExp();
+        switch (m_T.m_Kind) {
+        case TK_FLT:
+            v.m_K = VKFLT;
+            v.m_Float = m_T.m_Float;
+            break;
+        case TK_INT:
+            v.m_K = VKINT;
+            v.m_Int = m_T.m_Int;
+            break;
+        case TK_STRING:
+            m_Constants.StringConstant(m_T.m_String);
+            v.m_K = VK;
+            break;
+        case TK_NIL: v.m_K = VNIL; break;
+        case TK_TRUE: v.m_K = VTRUE; break;
+        case TK_FALSE: v.m_K = VFALSE; break;
+        case TK_DOTS:
+            if (!Fs().m_IsVararg) throw stStop();
+            Code();
+            v.m_K = VVARARG;
+            break;
+        case '{': Constructor(v); return;
+        case TK_FUNCTION:
+            Next();
+            Body(v, false);
+            return;
+        default: SuffixedExp(v); return;
+        }
+        Next();
+    }
+    eBinOpr SubExpr(stExp& v, int limit) {
+        EnterLevel();
+        const eUnOpr uop = UnaryOperator(m_T.m_Kind);
+        if (uop != OPR_NOUNOPR) {
+            Next();
+            SubExpr(v, kUnaryPriority);
+            Prefix(uop, v);
+        } else {
+            SimpleExp(v);
+        }
+        eBinOpr op = BinaryOperator(m_T.m_Kind);
+        while (op != OPR_NOBINOPR && kPriority[op].m_Left > limit) {
+            Next();
+            Infix(op, v);
+            stExp v2;
+            const eBinOpr next = SubExpr(v2, kPriority[op].m_Right);
+            Posfix(op, v, v2);
+            op = next;
+        }
+        LeaveLevel();
+        return op;
+    }
+    void Expr(stExp& v) { SubExpr(v, 0); }
+
+    // ---- table constructors
+    struct stConsControl {
+        stExp m_V;
+        int m_ToStore = 0;
     };
-    std::unordered_set<std::pair<int, uint64_t>, stKeyHash> m_Numbers;
-    std::vector<std::pair<stNumber, uint64_t>> m_NumberKeys;  // each with its order
-    std::vector<uint64_t> m_FoldedAt;
-    stNumber m_Recent[256] = {};  // emptied by the constructor
-    uint64_t m_NumberCount = 0;
-    bool m_Pending = false;        // a numeral that may yet be folded with the next
-    bool m_PendingFolded = false;  // it already was
-    stNumber m_PendingNumber;
-    std::unordered_set<std::string_view> m_FoldedTexts;
-    const char* m_PendingStart = nullptr;
-    const char* m_RunStart = nullptr;  // of unary operators and parentheses before a numeral
-    bool m_WaitingForRight = false;  // an arithmetic operator follows a numeral
-    int m_Unary = 0;
-    bool m_UnaryOther = false;
+    void CloseListField(stConsControl& cc) {
+        if (cc.m_V.m_K == VVOID) return;
+        Exp2NextReg(cc.m_V);
+        cc.m_V.m_K = VVOID;
+        if (cc.m_ToStore == kFieldsPerFlush) {
+            Code();
+            cc.m_ToStore = 0;
+        }
+    }
+    void LastListField(stConsControl& cc) {
+        if (cc.m_ToStore == 0) return;
+        if (!HasMultRet(cc.m_V.m_K) && cc.m_V.m_K != VVOID) Exp2NextReg(cc.m_V);
+        Code();
+    }
+    void RecField() {
+        stExp key, val;
+        if (m_T.m_Kind == TK_NAME) {
+            m_Constants.StringConstant(CheckName());
+            key.m_K = VK;
+        } else {
+            YIndex(key);
+        }
+        CheckNext('=');
+        Exp2RK(key);
+        Expr(val);
+        Exp2RK(val);
+        Code();
+    }
+    void Constructor(stExp& t) {
+        Code();  // OP_NEWTABLE
+        t = stExp();
+        t.m_K = VNONRELOC;
+        stConsControl cc;
+        CheckNext('{');
+        do {
+            if (m_T.m_Kind == '}') break;
+            CloseListField(cc);
+            // field
+            bool list = true;
+            if (m_T.m_Kind == TK_NAME)
+                list = Lookahead() != '=';
+            else if (m_T.m_Kind == '[')
+                list = false;
+            if (list) {
+                Expr(cc.m_V);
+                ++cc.m_ToStore;
+            } else {
+                RecField();
+            }
+        } while (TestNext(',') || TestNext(';'));
+        if (!TestNext('}')) throw stStop();
+        LastListField(cc);
+    }
 
-    std::string m_Why;
+    // ---- statements
+    void StatList() {
+        while (!BlockFollow(true)) {
+            if (m_T.m_Kind == TK_RETURN) {
+                Statement();
+                return;
+            }
+            Statement();
+        }
+    }
+    void Block_() {
+        EnterBlock(false);
+        StatList();
+        LeaveBlock();
+    }
+    void Assignment(const stExp& lh, int nvars) {
+        if (!IsVar(lh.m_K)) throw stStop();
+        stExp e;
+        if (TestNext(',')) {
+            stExp nv;
+            SuffixedExp(nv);
+            // check_conflict walks the targets before it: at most the nesting limit of them
+            if (nvars + m_Level > kMostLevels) throw stStop();
+            Assignment(nv, nvars + 1);
+        } else {
+            CheckNext('=');
+            const int nexps = ExpList(e);
+            if (nexps != nvars) {
+                AdjustAssign(nvars, nexps, e);
+            } else {
+                SetOneRet(e);
+                stExp var = lh;
+                StoreVar(var, e);
+                return;
+            }
+        }
+        e = stExp();
+        e.m_K = VNONRELOC;
+        stExp var = lh;
+        StoreVar(var, e);
+    }
+    void AdjustAssign(int nvars, int nexps, stExp& e) {
+        const int extra = nvars - nexps;
+        if (HasMultRet(e.m_K)) {
+            // luaK_setreturns: no instruction
+        } else {
+            if (e.m_K != VVOID) Exp2NextReg(e);
+            if (extra > 0) Nil();
+        }
+    }
+    uint64_t Cond() {
+        stExp v;
+        Expr(v);
+        if (v.m_K == VNIL) v.m_K = VFALSE;
+        GoIfTrue(v);
+        return v.m_F;
+    }
+    void TestThenBlock(uint64_t& escapeList) {
+        Next();
+        stExp v;
+        Expr(v);
+        CheckNext(TK_THEN);
+        uint64_t jf;
+        if (m_T.m_Kind == TK_GOTO || m_T.m_Kind == TK_BREAK) {
+            GoIfFalse(v);
+            EnterBlock(false);
+            GotoStat(v.m_T);
+            while (TestNext(';')) {
+            }
+            if (BlockFollow(false)) {
+                LeaveBlock();
+                return;
+            }
+            jf = Jump();
+        } else {
+            GoIfTrue(v);
+            EnterBlock(false);
+            jf = v.m_F;
+        }
+        StatList();
+        LeaveBlock();
+        if (m_T.m_Kind == TK_ELSE || m_T.m_Kind == TK_ELSEIF) Concat(escapeList, Jump());
+        PatchToHere(jf);
+    }
+    void IfStat() {
+        uint64_t escapeList = 0;
+        TestThenBlock(escapeList);
+        while (m_T.m_Kind == TK_ELSEIF) TestThenBlock(escapeList);
+        if (TestNext(TK_ELSE)) Block_();
+        if (!TestNext(TK_END)) throw stStop();
+        PatchToHere(escapeList);
+    }
+    void WhileStat() {
+        Next();
+        const uint64_t whileInit = GetLabel();
+        const uint64_t condExit = Cond();
+        EnterBlock(true);
+        CheckNext(TK_DO);
+        Block_();
+        PatchList(Jump(), whileInit);
+        if (!TestNext(TK_END)) throw stStop();
+        LeaveBlock();
+        PatchToHere(condExit);
+    }
+    void RepeatStat() {
+        const uint64_t repeatInit = GetLabel();
+        EnterBlock(true);
+        EnterBlock(false);
+        Next();
+        StatList();
+        if (!TestNext(TK_UNTIL)) throw stStop();
+        const uint64_t condExit = Cond();
+        if (Block().m_Upval) Count(RAW_JUMPS, condExit);  // patchclose
+        LeaveBlock();
+        PatchList(condExit, repeatInit);
+        LeaveBlock();
+    }
+    void Exp1() {
+        stExp e;
+        Expr(e);
+        Exp2NextReg(e);
+    }
+    void ForBody(int nvars, bool isNum) {
+        AdjustLocalVars(3);
+        CheckNext(TK_DO);
+        uint64_t prep;
+        if (isNum) {
+            Code();
+            prep = 1;
+        } else {
+            prep = Jump();
+        }
+        EnterBlock(false);
+        AdjustLocalVars(nvars);
+        Block_();
+        LeaveBlock();
+        PatchToHere(prep);
+        if (!isNum) Code();  // OP_TFORCALL
+        Code();
+        PatchList(1, Fs().m_Pc - 2);  // to the loop's first instruction
+    }
+    void ForNum(uint32_t varName) {
+        NewLocalVar(MadeName("(for index)"));
+        NewLocalVar(MadeName("(for limit)"));
+        NewLocalVar(MadeName("(for step)"));
+        NewLocalVar(varName);
+        CheckNext('=');
+        Exp1();
+        CheckNext(',');
+        Exp1();
+        if (TestNext(',')) {
+            Exp1();
+        } else {
+            m_Constants.IntegerConstant(1);
+            Code();
+        }
+        ForBody(1, true);
+    }
+    void ForList(uint32_t indexName) {
+        int nvars = 4;
+        NewLocalVar(MadeName("(for generator)"));
+        NewLocalVar(MadeName("(for state)"));
+        NewLocalVar(MadeName("(for control)"));
+        NewLocalVar(indexName);
+        while (TestNext(',')) {
+            NewLocalVar(CheckName());
+            ++nvars;
+        }
+        CheckNext(TK_IN);
+        stExp e;
+        const int nexps = ExpList(e);
+        AdjustAssign(3, nexps, e);
+        ForBody(nvars - 3, false);
+    }
+    void ForStat() {
+        EnterBlock(true);
+        Next();
+        const uint32_t varName = CheckName();
+        switch (m_T.m_Kind) {
+        case '=': ForNum(varName); break;
+        case ',': case TK_IN: ForList(varName); break;
+        default: throw stStop();
+        }
+        if (!TestNext(TK_END)) throw stStop();
+        LeaveBlock();
+    }
+    void FuncStat() {
+        Next();
+        stExp v;
+        SingleVar(v);
+        bool isMethod = false;
+        while (m_T.m_Kind == '.') FieldSel(v);
+        if (m_T.m_Kind == ':') {
+            isMethod = true;
+            FieldSel(v);
+        }
+        stExp b;
+        Body(b, isMethod);
+        StoreVar(v, b);
+    }
+    void LocalFunc() {
+        NewLocalVar(CheckName());
+        AdjustLocalVars(1);
+        stExp b;
+        Body(b, false);
+    }
+    void LocalStat() {
+        int nvars = 0;
+        do {
+            NewLocalVar(CheckName());
+            ++nvars;
+        } while (TestNext(','));
+        stExp e;
+        int nexps = 0;
+        if (TestNext('=')) nexps = ExpList(e);
+        AdjustAssign(nvars, nexps, e);
+        AdjustLocalVars(nvars);
+    }
+    void ExprStat() {
+        stExp v;
+        SuffixedExp(v);
+        if (m_T.m_Kind == '=' || m_T.m_Kind == ',') {
+            Assignment(v, 1);
+        } else if (v.m_K != VCALL) {
+            throw stStop();
+        }
+    }
+    void RetStat() {
+        if (!(BlockFollow(true) || m_T.m_Kind == ';')) {
+            stExp e;
+            const int nret = ExpList(e);
+            if (!HasMultRet(e.m_K)) {
+                if (nret == 1)
+                    Exp2AnyReg(e);
+                else
+                    Exp2NextReg(e);
+            }
+        }
+        Code();
+        TestNext(';');
+    }
+    void Statement() {
+        EnterLevel();
+        switch (m_T.m_Kind) {
+        case ';': Next(); break;
+        case TK_IF: IfStat(); break;
+        case TK_WHILE: WhileStat(); break;
+        case TK_DO:
+            Next();
+            Block_();
+            if (!TestNext(TK_END)) throw stStop();
+            break;
+        case TK_FOR: ForStat(); break;
+        case TK_REPEAT: RepeatStat(); break;
+        case TK_FUNCTION: FuncStat(); break;
+        case TK_LOCAL:
+            Next();
+            if (TestNext(TK_FUNCTION))
+                LocalFunc();
+            else
+                LocalStat();
+            break;
+        case TK_DBCOLON: {
+            Next();
+            LabelStat(CheckName());
+            break;
+        }
+        case TK_RETURN:
+            Next();
+            RetStat();
+            break;
+        case TK_BREAK:
+        case TK_GOTO: GotoStat(Jump()); break;
+        default: ExprStat(); break;
+        }
+        LeaveLevel();
+    }
+
+    const char* m_Text;
+    size_t m_Size;
+    cStringPool m_Pool;
+    cLexer m_Lexer;
+    cConstantTable m_Constants;
+    stToken m_T;
+    stToken m_Ahead;
+    bool m_HasAhead = false;
+    uint64_t m_Tokens = 0;
+    int m_Level = 0;
+    uint32_t m_Env = 0;
+    bool m_EnvLexed = false;
+    uint32_t m_Break = 0;
+
+    std::vector<stFunc> m_Funcs;
+    std::vector<stLocal> m_ActVar;
+    std::vector<stUpvalue> m_Upvalues;
+    tLargeVector<stNameInfo> m_Names;
+    cLevelSums m_LevelSums;
+    std::vector<stLabel> m_Labels;
+    std::vector<stGoto> m_Gotos;
+    uint32_t m_LastPending = kNone;
+    uint64_t m_Pending = 0;
+    uint64_t m_PendingJumps = 0;
+    std::vector<uint32_t> m_Closing;
+
+    uint64_t m_Raw[RAW_KINDS] = {};
+    uint64_t m_Work = 0;
 };
 
 }  // namespace
 
-std::string CheckCompileCost(const char* text, size_t size) { return CostScan().Run(text, size); }
+}  // namespace compilescan
+
+stCompileCost ScanCompileCost(const char* text, size_t size) { return compilescan::cScan(text, size).Run(); }
+
+namespace {
+
+constexpr const char* kStepWords[COMPILE_STEP_KINDS] = {
+    "walking jump lists (of 'and', 'or' and 'elseif' chains, gotos and loops)",
+    "looking names up among the locals and upvalues of the functions around them",
+    "matching goto and break statements with labels",
+    "comparing constants that Lua hashes alike (numbers, or strings alike in the bytes Lua hashes)",
+};
+constexpr const char* kStepUnits[COMPILE_STEP_KINDS] = {"jumps passed", "locals and upvalues passed",
+                                                        "gotos and labels compared or moved", "constants compared"};
+
+std::string Seconds(double nanoseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", nanoseconds / 1e9);
+    return text;
+}
+
+}  // namespace
+
+std::string CheckCompileCost(const char* text, size_t size) {
+    const stCompileCost cost = ScanCompileCost(text, size);
+    if (!cost.m_TooCostly) return {};
+    int most = 0;
+    for (int k = 1; k < COMPILE_STEP_KINDS; ++k)
+        if (cost.m_Nanoseconds[k] > cost.m_Nanoseconds[most]) most = k;
+    const std::string limit = Seconds(stCompileLimits::kMostCompileNanoseconds);
+    // The scan stops once the chunk is refused: what it found by then.
+    const std::string found = cost.m_ReadToTheEnd
+                                  ? "would keep Lua's compiler some " +
+                                        Seconds(cost.m_TotalNanoseconds + cost.m_TextNanoseconds) +
+                                        " (a chunk may take at most " + limit + ")"
+                                  : "would keep Lua's compiler past the " + limit + " a chunk may take, by byte " +
+                                        std::to_string(cost.m_BytesRead) + " of " + std::to_string(size);
+    return found + ", " + Seconds(cost.m_Nanoseconds[most]) + " of it " + kStepWords[most] + ": " +
+           std::to_string(cost.m_Steps[most]) + " " + kStepUnits[most];
+}

@@ -1,115 +1,130 @@
-// The compile-cost scan: each kind of chunk whose compile grows with the square of what it
-// holds is refused just over its limit and compiled just under it, what only looks like one
-// (in strings and comments) is not counted, and real scripts stay far from every limit.
+// The compile-cost scan: scripts of every shape an author writes load at the largest size plain
+// Lua compiles in a quarter of a second (or the loader's limit), each shape that makes Lua's
+// compiler work hardest is taken while it costs little and refused, naming what it found, once it
+// costs seconds; the scan folds constants as Lua does, stops where Lua's compiler stops and never
+// before, and its own work grows with the text alone.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adv/ScriptCompileCost.h"
-#include "support/CostlyChunks.h"
+#include "support/ScriptShapes.h"
 
 namespace {
 
-using L = stCompileLimits;
-
+using testsupport::CostlyShapes;
 using testsupport::Numbered;
 using testsupport::Repeat;
 using testsupport::SameSample;
+using testsupport::ScriptShapes;
 
-// Whether Lua compiles the chunk (a just-under chunk must be one it takes).
-bool Compiles(const std::string& chunk) {
+// Lua's error compiling the chunk, or running it when `run`; empty when it did both.
+std::string LuaFailure(const std::string& chunk, bool run) {
     lua_State* state = luaL_newstate();
-    const bool ok = luaL_loadbufferx(state, chunk.data(), chunk.size(), "=chunk", "t") == LUA_OK;
-    if (!ok) ADD_FAILURE() << lua_tostring(state, -1);
+    luaL_openlibs(state);
+    std::string failure;
+    if (luaL_loadbufferx(state, chunk.data(), chunk.size(), "=chunk", "t") != LUA_OK ||
+        (run && lua_pcall(state, 0, 0, 0) != LUA_OK))
+        failure = lua_tostring(state, -1);
     lua_close(state);
-    return ok;
+    return failure;
 }
 
-struct stKind {
-    const char* m_Name;
-    std::function<std::string(size_t)> m_Chunk;
-    // The most the scan takes, and words of its refusal of one more.
-    size_t m_Most;
-    const char* m_Refusal;
-};
+std::string Check(const std::string& chunk) { return CheckCompileCost(chunk.data(), chunk.size()); }
 
 }  // namespace
 
-TEST(CompileCost, EachCostlyKindIsRefusedJustOverItsLimit) {
-    const std::string locals198 = [] {
-        std::string s = "local a0";
-        for (int i = 1; i < 198; ++i) s += ",a" + std::to_string(i);
-        return s + "\n";
-    }();
-    // In the main function with 198 locals, each name's lookup may walk 198 locals, _ENV and
-    // the function's block.
-    const size_t namesWithin = static_cast<size_t>(L::kMostLookupSteps / 200);
-    const stKind kinds[] = {
-        {"gotos to one label", [](size_t n) { return "do " + Repeat("goto e ", n) + "::e:: end"; }, L::kMostJumps,
-         "goto and break statements"},
-        {"breaks of one loop", [](size_t n) { return "while true do " + Repeat("break ", n) + "end"; }, L::kMostJumps,
-         "goto and break statements"},
-        {"labels",
-         [](size_t n) {
-             std::string s = "do ";
-             for (size_t i = 0; i < n; ++i) s += "::l" + std::to_string(i) + ":: x = 1 ";
-             return s + "end";
-         },
-         L::kMostLabels, "labels"},
-        // A chain of n walks 0 + 1 + ... + n-1 jumps; of n elseifs 1 + 2 + ... + n.
-        {"an 'and' chain", [](size_t n) { return "local a x = a" + Repeat(" and a", n); }, 4096, "'and', 'or'"},
-        {"an 'or' chain", [](size_t n) { return "local a x = a" + Repeat(" or a", n); }, 4096, "'and', 'or'"},
-        {"an elseif chain", [](size_t n) { return "local a if a then" + Repeat(" elseif a then", n) + " end"; }, 4095,
-         "'elseif'"},
-        {"names among many locals",
-         [&](size_t n) { return locals198 + Repeat("x = x ", n / 2) + (n % 2 ? "x = 1" : ""); }, namesWithin,
-         "locals and nested functions"},
-        // The numbers of each family share their hash chain at every size of the table.
-        {"integers alike in their low 32 bits", [](size_t n) { return Numbered("0x%llx00000000,", n, "t = {", "}"); },
-         3345, "numbers that Lua would hash alike"},
-        {"floats alike in their upper bits", [](size_t n) { return Numbered("0x1.00000000%05llxp0,", n, "t = {", "}"); },
-         3345, "numbers that Lua would hash alike"},
-        {"products the compiler folds", [](size_t n) { return Numbered("4294967296 * %llu,", n, "t = {", "}"); },
-         1672, "numbers that Lua would hash alike"},
-        {"long strings alike in their sampled bytes",
-         [](size_t n) {
-             std::string s = "t = {";
-             for (size_t i = 0; i < n; ++i) s += "'" + SameSample(i, 41) + "',";
-             return s + "}";
-         },
-         1672, "strings or names that Lua would hash alike"},
-        {"names of 32 bytes alike in their sampled bytes",
-         [](size_t n) {
-             std::string s;
-             for (size_t i = 0; i < n; ++i) s += SameSample(i, 32) + " = 1\n";
-             return s;
-         },
-         1672, "strings or names that Lua would hash alike"},
-        {"different numbers", [](size_t n) { return Numbered("%llu,", n, "t = {", "}"); }, L::kMostNumbers,
-         "different numbers"},
-    };
-    for (const stKind& kind : kinds) {
-        SCOPED_TRACE(kind.m_Name);
-        const std::string within = kind.m_Chunk(kind.m_Most);
-        EXPECT_EQ(CheckCompileCost(within.data(), within.size()), "");
-        EXPECT_TRUE(Compiles(within));
-        const std::string over = kind.m_Chunk(kind.m_Most + 1);
-        const std::string why = CheckCompileCost(over.data(), over.size());
-        EXPECT_NE(why.find(kind.m_Refusal), std::string::npos) << why;
+TEST(CompileCost, ScriptsOfEveryShapeLoadAndRun) {
+    for (const auto& shape : ScriptShapes()) {
+        SCOPED_TRACE(shape.m_Name);
+        const std::string chunk = shape.m_Make(shape.m_QuarterSecond);
+        EXPECT_EQ(Check(chunk), "");
+        EXPECT_EQ(LuaFailure(chunk, true), "");
     }
 }
 
-// What looks like a costly chunk inside strings, long strings and comments is text: the
-// scan reads Lua's lexical rules as Lua does.
+TEST(CompileCost, EachCostlyShapeIsTakenWhileCheapAndRefusedOnceItCostsSeconds) {
+    for (const auto& shape : CostlyShapes()) {
+        SCOPED_TRACE(shape.m_Name);
+        const std::string taken = shape.m_Make(shape.m_Taken);
+        EXPECT_EQ(Check(taken), "");
+        EXPECT_EQ(LuaFailure(taken, false), "");
+        if (!shape.m_Refused) continue;
+        const std::string why = Check(shape.m_Make(shape.m_Refused));
+        EXPECT_EQ(why.find("would keep Lua's compiler "), 0u) << why;
+        EXPECT_NE(why.find(shape.m_Words), std::string::npos) << why;
+    }
+}
+
+// The reason names the kind of step that costs most, how many of them the chunk makes, and
+// the time that comes to against the limit: all of it when the scan read the whole chunk, what
+// it found by where it stopped once past the limit.
+TEST(CompileCost, ARefusalSaysWhatItFound) {
+    const std::string whole = Check("do " + Repeat("goto e ", 30000) + "::e:: end");
+    EXPECT_EQ(whole.find("would keep Lua's compiler some "), 0u) << whole;
+    EXPECT_NE(whole.find(" s (a chunk may take at most 1.0 s), 1.3 s of it walking jump lists"), std::string::npos) << whole;
+    EXPECT_NE(whole.find(": 450045000 jumps passed"), std::string::npos) << whole;
+
+    const std::string chain = "local a x = a" + Repeat(" and a", 40000);
+    const std::string stopped = Check(chain);
+    EXPECT_EQ(stopped.find("would keep Lua's compiler past the 1.0 s a chunk may take, by byte "), 0u) << stopped;
+    EXPECT_NE(stopped.find(" of " + std::to_string(chain.size()) + ", "), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find(" s of it walking jump lists"), std::string::npos) << stopped;
+
+    const std::string names = Check(testsupport::Locals198() + Repeat("x = x ", 3000000));
+    EXPECT_NE(names.find(" s of it looking names up among the locals and upvalues"), std::string::npos) << names;
+    EXPECT_NE(names.find(" locals and upvalues passed"), std::string::npos) << names;
+}
+
+// Lua folds arithmetic on constants into the constant it comes to, so the scan works the value
+// out as Lua does: products that come to numbers of one hash chain cost what those numbers cost,
+// and what Lua leaves unfolded (a division by zero, a float result of zero, bitwise operations
+// on floats that are not integral) costs what its parts cost.
+TEST(CompileCost, ConstantsAreFoldedAsLuaFoldsThem) {
+    const struct {
+        const char* m_Format;
+        bool m_Refused;
+    } cases[] = {
+        {"4294967296 * %llu,", true},          // integers of one chain
+        {"-(%llu * 4294967296),", true},       // negated
+        {"(%llu << 32) ~ 0,", true},           // bitwise
+        {"%llu * 4294967296 + 0.0,", true},    // an integral float keyed as the integer
+        {"%llu * 2^32,", true},                // a float power
+        {"%llu * 4294967296 // 1,", true},     // floor division of integers
+        {"%llu // 0,", false},                 // no division by zero is folded
+        {"%llu %% 0,", false},
+        {"%llu / 0,", false},
+        {"%llu.5 | 0,", false},                // a float that is not integral takes no bitwise operation
+        {"-0.0 * %llu,", false},               // a result of zero stays unfolded
+        {"%llu * 60 + 30,", false},            // numbers that spread
+        {"0x1p%llu,", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Format);
+        const std::string chunk = Numbered(c.m_Format, 30000);
+        const std::string why = Check(chunk);
+        if (c.m_Refused)
+            EXPECT_NE(why.find("comparing constants that Lua hashes alike"), std::string::npos) << why;
+        else
+            EXPECT_EQ(why, "");
+        EXPECT_EQ(LuaFailure(Numbered(c.m_Format, 100), false), "");
+    }
+}
+
+// What looks like a costly chunk inside strings, long strings and comments is text: the scan
+// reads Lua's lexical rules as Lua does.
 TEST(CompileCost, StringsAndCommentsHoldNoStatements) {
-    const std::string gotos = Repeat("goto e ", L::kMostJumps + 1);
+    const std::string gotos = Repeat("goto e ", 30000);
     const std::string quoted[] = {
         "x = '" + gotos + "'",
         "x = \"" + gotos + "\\\"\"",
@@ -123,68 +138,143 @@ TEST(CompileCost, StringsAndCommentsHoldNoStatements) {
     };
     for (const std::string& chunk : quoted) {
         SCOPED_TRACE(chunk.substr(0, 30));
-        EXPECT_EQ(CheckCompileCost(chunk.data(), chunk.size()), "");
-        EXPECT_TRUE(Compiles(chunk));
+        EXPECT_EQ(Check(chunk), "");
+        EXPECT_EQ(LuaFailure(chunk, false), "");
     }
     // and what a string closes early is code again
-    const std::string early = "x = 'a' " + gotos + " ::e::";
-    EXPECT_NE(CheckCompileCost(early.data(), early.size()), "");
+    EXPECT_NE(Check("do x = 'a' " + gotos + " ::e:: end"), "");
     // A string's value is what Lua makes of its escapes: these spell strings alike in their
     // sampled bytes only once decoded.
     std::string escaped = "t = {";
-    for (size_t i = 0; i < 1700; ++i) {
-        std::string s = SameSample(i, 41), spelled;
-        for (char c : s) {
+    for (size_t i = 0; i < 30000; ++i) {
+        std::string spelled;
+        for (char c : SameSample(i, 41)) {
             char e[8];
             std::snprintf(e, sizeof e, "\\x%02x", static_cast<unsigned char>(c));
             spelled += e;
         }
         escaped += "'" + spelled + "',";
     }
-    escaped += "}";
-    EXPECT_NE(CheckCompileCost(escaped.data(), escaped.size()).find("hash alike"), std::string::npos);
+    EXPECT_NE(Check(escaped + "}").find("hashes alike"), std::string::npos);
 }
 
-// A chain's jump lists outlive the parentheses around its parts, and end where the
-// expression does: the same 'and's split by commas or statements cost nothing more.
+// A chain's jump lists outlive the parentheses around its parts and end where the expression
+// does: the same 'and's split by commas, statements or functions cost little.
 TEST(CompileCost, ChainsAreFollowedThroughExpressions) {
     const std::string part = "(a and a)";
-    const std::string joined = "local a x = " + part + Repeat(" and " + part, 2999);
-    EXPECT_NE(CheckCompileCost(joined.data(), joined.size()).find("'and', 'or'"), std::string::npos);
-    const std::string listed = "local a t = {" + part + Repeat(", " + part, 2999) + "}";
-    EXPECT_EQ(CheckCompileCost(listed.data(), listed.size()), "");
-    const std::string statements = "local a " + Repeat("x = " + part + " ", 3000);
-    EXPECT_EQ(CheckCompileCost(statements.data(), statements.size()), "");
-    const std::string inFunctions = "local a x = " + part + Repeat(" and function() return " + part + " end", 2999);
-    EXPECT_EQ(CheckCompileCost(inFunctions.data(), inFunctions.size()), "");
-    EXPECT_TRUE(Compiles(joined));
+    const std::string joined = "local a x = " + part + Repeat(" and " + part, 20000);
+    EXPECT_NE(Check(joined).find("walking jump lists"), std::string::npos);
+    for (const std::string& apart : {"local a t = {" + part + Repeat(", " + part, 20000) + "}",
+                                     "local a " + Repeat("x = " + part + " ", 20000),
+                                     "local a x = " + part + Repeat(" and function() return " + part + " end", 20000)}) {
+        EXPECT_EQ(Check(apart), "");
+        EXPECT_EQ(LuaFailure(apart, false), "");
+    }
 }
 
-// The demo's scripts, and a script of thousands of lines such as a game's talk holds, with
-// many numbers, messages, functions and chains, are far from every limit: ten times over
-// still passes.
+// Where Lua's compiler stops with an error, the scan stops too: what a chunk holds after an
+// error, a nesting too deep or one of Lua's own limits is never compiled, however costly it
+// looks. The scan never stops where Lua goes on.
+TEST(CompileCost, TheScanStopsWhereLuaStops) {
+    const std::string costly = " do " + Repeat("goto e ", 30000) + "::e:: end";
+    const std::string locals201 = [] {
+        std::string s = "local a0";
+        for (int i = 1; i <= 200; ++i) s += ",a" + std::to_string(i);
+        return s;
+    }();
+    const std::string stops[] = {
+        "x = " + std::string(1 << 20, '~') + "1" + Repeat("+1", 4200),  // too many C levels
+        "x = = 1" + costly,                                                // a syntax error
+        "x = 'unfinished" + costly,
+        "x = 0x" + costly,                      // a malformed number
+        "x = '\\u{110000}'" + costly,           // past Lua 5.3's largest code point
+        "::a:: x = 1 ::a::" + costly,           // a label defined twice in a block
+        locals201 + costly,                     // more locals than a function may hold
+        "do " + Repeat("goto e ", 32767) + "goto e ::e:: end",  // more pending gotos than Lua keeps
+        "local function f() return ... end" + costly,            // '...' outside a vararg function
+    };
+    for (const std::string& chunk : stops) {
+        SCOPED_TRACE(chunk.substr(0, 40));
+        const stCompileCost cost = ScanCompileCost(chunk.data(), chunk.size());
+        EXPECT_FALSE(cost.m_ReadToTheEnd);
+        EXPECT_FALSE(cost.m_TooCostly);
+        EXPECT_NE(LuaFailure(chunk, false), "");
+    }
+    // Errors Lua finds only at the end of a function (a goto with no label, a break outside a
+    // loop) stop nothing before it: the whole function is compiled first.
+    for (const std::string& late : {"goto nowhere" + costly, "break" + costly}) EXPECT_NE(Check(late), "");
+}
+
+// The same on chunks of every statement and expression Lua has, made at random: wherever the
+// scan stops short of the end (not at the limit), Lua refuses the chunk.
+TEST(CompileCost, TheScanStopsShortOnlyOnChunksLuaRefuses) {
+    std::mt19937 random(20261216);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    static const char* const kTokens[] = {
+        "local", "function", "end", "if", "then", "else", "elseif", "while", "do", "for", "in", "repeat", "until",
+        "return", "break", "goto", "::", "=", "==", "~=", "<", "<=", ">", ">=", "+", "-", "*", "/", "//", "%", "^",
+        "#", "&", "|", "~", "<<", ">>", "..", "...", "(", ")", "{", "}", "[", "]", ";", ":", ",", ".", "and", "or",
+        "not", "nil", "true", "false", "a", "b", "x", "self", "_ENV", "1", "0x10", "1.5e3", "'s'", "[[u]]", "l"};
+    int shortStops = 0;
+    for (int i = 0; i < 30000; ++i) {
+        std::string chunk;
+        const int n = 1 + pick(24);
+        for (int t = 0; t < n; ++t) chunk += std::string(kTokens[pick(sizeof kTokens / sizeof *kTokens)]) + " ";
+        const stCompileCost cost = ScanCompileCost(chunk.data(), chunk.size());
+        if (cost.m_ReadToTheEnd) continue;
+        ++shortStops;
+        ASSERT_NE(LuaFailure(chunk, false), "") << chunk;
+    }
+    EXPECT_GT(shortStops, 10000);
+}
+
+// The scan's own work grows with the text alone, whatever the text holds: a few steps per byte
+// read on every shape an author writes, on every costly one, and on chunks that make the scan's
+// own bookkeeping work hardest (pending gotos checked against many labels, blocks inside blocks
+// of labels, upvalues through every level, numbers and strings by the million).
+TEST(CompileCost, TheScanWorksInProportionToTheText) {
+    std::vector<std::pair<std::string, std::function<std::string()>>> chunks;
+    for (const auto& shape : ScriptShapes())
+        chunks.emplace_back(shape.m_Name, [&shape] { return shape.m_Make(shape.m_QuarterSecond); });
+    for (const auto& shape : CostlyShapes())
+        chunks.emplace_back(shape.m_Name, [&shape] { return shape.m_Make(shape.m_Refused ? shape.m_Refused : shape.m_Taken); });
+    chunks.emplace_back("blocks each with a goto, past many labels", [] {
+        std::string s = "do ";
+        for (int i = 0; i < 30000; ++i) s += "::l" + std::to_string(i) + ":: x = 1 ";
+        return s + Repeat("do goto q end ", 400000) + "::q:: end";
+    });
+    chunks.emplace_back("many pending gotos out of blocks of labels", [] {
+        std::string s = "do ";
+        for (int d = 0; d < 150; ++d) s += "do ::m" + std::to_string(d) + ":: x = 1 ";
+        return s + Repeat("goto q ", 30000) + Repeat("end ", 150) + "::q:: end";
+    });
+    chunks.emplace_back("upvalues through every level", [] {
+        std::string s = "local u0", body;
+        for (int i = 1; i < 190; ++i) s += ",u" + std::to_string(i);
+        for (int i = 0; i < 190; ++i) body += "u" + std::to_string(i) + "=1 ";
+        return s + "\n" + Repeat(";" + Repeat("(function() ", 60) + body + Repeat("end)() ", 60) + "\n", 300);
+    });
+    chunks.emplace_back("distinct names", [] { return Numbered("v%llu = 1\n", 1000000, "", ""); });
+    chunks.emplace_back("distinct numbers", [] { return Numbered("%llu.25,", 1000000); });
+    chunks.emplace_back("distinct escaped strings", [] { return Numbered("'\\x41\\u{3042}%llu\\z   ',", 500000); });
+    for (const auto& [name, make] : chunks) {
+        SCOPED_TRACE(name);
+        const std::string chunk = make();
+        const stCompileCost cost = ScanCompileCost(chunk.data(), chunk.size());
+        EXPECT_LE(cost.m_Work, 16 * cost.m_BytesRead + 4096) << cost.m_BytesRead << " bytes read";
+    }
+}
+
+// The demo's scripts, and a script of thousands of lines such as a game's talk holds, with many
+// numbers, messages, functions and chains, are far from the limit: ten times over still passes.
 TEST(CompileCost, RealScriptsPassWithRoomToSpare) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(KALISO_DEMO_TALK_SCRIPTS)) {
         if (entry.path().extension() != ".lua") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        const std::string s = text.str();
-        EXPECT_EQ(CheckCompileCost(s.data(), s.size()), "") << entry.path();
+        EXPECT_EQ(Check(text.str()), "") << entry.path();
     }
-    std::string scene = "local adv = g_ADVObject\nlocal a, b, c, d, e = 1, 2, 3, 4, 5\n";
-    for (int scene_ = 0; scene_ < 30; ++scene_) {
-        scene += "function scene" + std::to_string(scene_) + "(who, flag)\n  local x, y = 0.5, 120\n";
-        for (int line = 0; line < 100; ++line) {
-            const std::string n = std::to_string(scene_ * 100 + line);
-            scene += "  adv:messageWithVoice(who, \"\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF line " + n +
-                     " of a long enough message\", " + n + ", " + n + ".25)\n";
-            if (line % 10 == 0)
-                scene += "  if flag == " + n + " and who ~= nil or x > 1 then adv:wait(60 * 2) elseif flag == 2 then "
-                         "adv:wait(30) else for i = 1, 3 do x = x + i * 0.5 end end\n";
-        }
-        scene += "end\n";
-    }
-    const std::string tenfold = Repeat(scene, 10);
-    EXPECT_EQ(CheckCompileCost(tenfold.data(), tenfold.size()), "");
+    const std::string scene = ScriptShapes().back().m_Make(1000);
+    EXPECT_EQ(Check(Repeat(scene, 10)), "");
 }

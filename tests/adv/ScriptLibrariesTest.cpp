@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "adv/ScriptCompileCost.h"
 #include "adv/ScriptLimits.h"
 #include "support/Deadline.h"
 
@@ -326,19 +327,26 @@ TEST(ScriptTableLibrary, WalksOverAChosenLengthStopOnTheBudget) {
 // reader (whose pieces are gathered and looked at before any is compiled); one within the limit
 // loads.
 TEST(ScriptLoad, RefusesAChunkTooCostlyToCompile) {
-    const std::string refusal = "the chunk holds 4097 goto and break statements (a chunk may hold at most 4096)";
+    // The chunk the refused cases build, whole or piece by piece: N gotos to one label, then it.
+    std::string over = "goto e";
+    for (int i = 1; i < 30000; ++i) over += " goto e";
+    over += " ::e:: return 7";
+    const std::string refusal = "the chunk " + CheckCompileCost(over.data(), over.size());
+    ASSERT_NE(refusal, "the chunk ");
     const struct {
         int m_Gotos;
         const char* m_Code;
     } cases[] = {
-        {4096, "local t = {} for i = 1, N do t[i] = 'goto e' end local f, why = load(table.concat(t, ' ') .. "
-               "' ::e:: return 7') return f and f() or why"},
-        {4097, "local t = {} for i = 1, N do t[i] = 'goto e' end local f, why = load(table.concat(t, ' ') .. "
-               "' ::e:: return 7') return f and f() or why"},
-        {4096, "local i = 0 local f, why = load(function() i = i + 1 if i <= N then return 'goto e ' end "
-               "if i == N + 1 then return '::e:: return 7' end end) return f and f() or why"},
-        {4097, "local i = 0 local f, why = load(function() i = i + 1 if i <= N then return 'goto e ' end "
-               "if i == N + 1 then return '::e:: return 7' end end) return f and f() or why"},
+        {11000, "local t = {} for i = 1, N do t[i] = 'goto e' end local f, why = load(table.concat(t, ' ') .. "
+                "' ::e:: return 7') return f and f() or why"},
+        {30000, "local t = {} for i = 1, N do t[i] = 'goto e' end local f, why = load(table.concat(t, ' ') .. "
+                "' ::e:: return 7') return f and f() or why"},
+        {11000, "local i = 0 local f, why = load(function() i = i + 1 if i == 1 then return 'goto e' end "
+                "if i <= N then return ' goto e' end if i == N + 1 then return ' ::e:: return 7' end end) "
+                "return f and f() or why"},
+        {30000, "local i = 0 local f, why = load(function() i = i + 1 if i == 1 then return 'goto e' end "
+                "if i <= N then return ' goto e' end if i == N + 1 then return ' ::e:: return 7' end end) "
+                "return f and f() or why"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Code);
@@ -347,7 +355,7 @@ TEST(ScriptLoad, RefusesAChunkTooCostlyToCompile) {
         limits.Arm(L);
         const std::string got = script_libraries::Run(L, "local N = " + std::to_string(c.m_Gotos) + " " + c.m_Code);
         limits.Disarm();
-        EXPECT_EQ(got, c.m_Gotos <= 4096 ? std::string("7") : refusal);
+        EXPECT_EQ(got, c.m_Gotos <= 11000 ? std::string("7") : refusal);
         lua_close(L);
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adv/ScriptChunk32.h"
+#include "adv/ScriptCompileCost.h"
 #include "adv/ScriptLoader.h"
 #include "platform/KitSystem.h"
 #include "support/Deadline.h"
@@ -234,11 +235,15 @@ TEST(TalkLoader, AScriptOver8MegabytesIsTooLarge) {
 // compiled, as a scene, through loadfile and as a set-up file alike, with the loader's other
 // refusals' words; one just within the limit compiles.
 TEST(TalkLoader, ASourceTooCostlyToCompileIsRefusedWhereverItIsLoaded) {
-    std::string gotos;
-    for (int i = 0; i < 4096; ++i) gotos += "goto e ";
-    const std::string within = "do " + gotos + "::e:: end return 'compiled'";
-    const std::string over = "do goto e " + gotos + "::e:: end return 'compiled'";
-    const std::string refusal = " holds 4097 goto and break statements (a chunk may hold at most 4096)";
+    const auto gotos = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "goto e ";
+        return "do " + s + "::e:: end return 'compiled'";
+    };
+    const std::string within = gotos(11000);
+    const std::string over = gotos(30000);
+    const std::string refusal = " " + CheckCompileCost(over.data(), over.size());
+    ASSERT_NE(refusal, " ");
     TalkData data;
     data.Archive("talk/script/within.lua", within).Archive("talk/script/over.lua", over).Loose("talk/script/loose.lua", over);
     data.Mount();

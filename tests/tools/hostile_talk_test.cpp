@@ -412,6 +412,60 @@ TEST(HostileTalkReport, PrintIsBounded) {
               1u);
 }
 
+// Scenes an author writes, which plain Lua compiles in a fraction of a second, each at its
+// largest: a timetable of folded minutes, a dialogue over 197 locals, 8 MB of dialogue lines, a
+// numeral of 8 MB folded 4,200 times, and a load of 16 MB that Lua refuses at once (too many
+// syntax levels). Each compiles and runs (the load answering nil and Lua's reason) with no
+// error, and the game plays on to the replay's last frame.
+TEST(HostileTalkCompile, ScenesThatLuaCompilesQuicklyLoadAndRun) {
+    std::string timetable = "local events = {\n";
+    for (int i = 0; i < 3000; ++i)
+        timetable += "{at = " + std::to_string(i % 24) + "*60 + " + std::to_string(i * 7 % 60) + ", text = \"event " +
+                     std::to_string(i) + "\"},\n";
+    timetable += "}\nprint('timetable', #events)";
+    std::string locals;
+    for (int k = 0; k < 197; ++k) locals += "local C" + std::to_string(k) + " = " + std::to_string(k) + "\n";
+    locals += "local function say(a, b, c) end\n";
+    for (int i = 0; i < 30000; ++i)
+        locals += "say(C" + std::to_string(i * 37 % 197) + ", C" + std::to_string(i * 11 % 197) + ", \"line " +
+                  std::to_string(i % 10) + "\")\n";
+    locals += "print('locals', 30000)";
+    std::string dialogue = "local function say(...) end\n";
+    for (int n = 1; dialogue.size() < (size_t{8} << 20) - 200; ++n)
+        dialogue += "say(Kaliso, \"Line " + std::to_string(n) + " of a very long but ordinary scene, with some words.\", " +
+                    std::to_string(n) + ")\n";
+    dialogue += "print('dialogue', 1)";
+    std::string numeral = "local x = " + std::string((size_t{8} << 20) - 10000, '1');
+    for (int i = 0; i < 4200; ++i) numeral += "+1";
+    numeral += "\nprint('numeral', x)";
+    const std::string load =
+        "local c = '~' for i = 1, 24 do c = c .. c end\n"
+        "local p = '' for i = 1, 4200 do p = p .. '+1' end\n"
+        "local f, why = load('x=' .. c .. '1' .. p)\n"
+        "print('load', f, why)";
+    const struct {
+        const std::string& m_Source;
+        const char* m_Printed;
+    } scenes[] = {
+        {timetable, "timetable\t3000\n"},
+        {locals, "locals\t30000\n"},
+        {dialogue, "dialogue\t1\n"},
+        {numeral, "numeral\tinf\n"},
+        {load, "load\tnil\t[string \"x=~~~"},
+        {load, "\"]:1: too many C levels (limit is 200) in main function near '~'\n"},
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.m_Printed);
+        testsupport::TempDir dir;
+        const hostile_talk::stRun run = hostile_talk::RunScript(dir, hostile_talk::kScene, scene.m_Source);
+        ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
+        ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
+        EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":0}") << run.m_Err.substr(0, 2000);
+        EXPECT_NE(run.m_Err.find(scene.m_Printed), std::string::npos) << run.m_Err.substr(0, 2000);
+    }
+    EXPECT_LE(numeral.size() + 3, size_t{8} << 20);
+}
+
 // The replay's --script-clock reaches the talk scripts' stretches: a loop of half the budget,
 // some milliseconds on any machine, meets a clock of one millisecond (the set-up's stretches
 // may meet it first), where the game's own clock lets it end.
