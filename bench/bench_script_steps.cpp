@@ -185,18 +185,19 @@ const struct {
     const char* m_Name;
     std::string (*m_Make)();
 } kScanWorst[] = {
-    {"distinct names", [] { return testsupport::Numbered("v%llu = 1\n", 1700000, "", ""); }},
-    {"distinct float constants", [] { return testsupport::Numbered("%llu.25,", 1500000); }},
-    {"distinct integer constants", [] { return testsupport::Numbered("%llu,", 1900000); }},
-    {"distinct strings with escapes", [] { return testsupport::Numbered("'\\x41\\u{3042}%llu\\z   ',", 700000); }},
+    {"distinct names", [] { return testsupport::Numbered("v%llu = 1\n", 1380000, "", ""); }},
+    {"distinct float constants", [] { return testsupport::Numbered("%llu.25,", 1630000); }},
+    {"distinct float constants the C library reads", [] { return testsupport::Numbered("1.%llu1e-300,", 1600000); }},
+    {"distinct integer constants", [] { return testsupport::Numbered("%llu,", 2250000); }},
+    {"distinct strings with escapes", [] { return testsupport::Numbered("'\\x41\\u{3042}%llu\\z   ',", 650000); }},
     {"local names among 198 locals", [] { return testsupport::Locals198() + testsupport::Repeat("a0 = a197 ", 1600000); }},
     {"deep nesting", [] { return testsupport::ScriptShapeNamed("deep nesting").m_Make(5600); }},
     {"pending gotos out of blocks of labels",
      [] {
          std::string s = "do ";
          for (int d = 0; d < 150; ++d) s += "do ::m" + std::to_string(d) + ":: x = 1 ";
-         return s + testsupport::Repeat("goto q ", 30000) + testsupport::Repeat("end ", 150) + "::q:: end" +
-                testsupport::Repeat(" x = 1", 2700000);
+         return s + testsupport::Repeat("goto q ", 10000) + testsupport::Repeat("end ", 150) + "::q:: end" +
+                testsupport::Repeat(" x = 1", 2780000);
      }},
     {"a comment", [] { return "--" + std::string(size_t{16} << 20, 'x'); }},
     {"a long string", [] { return "return [[" + std::string(size_t{16} << 20, 'x') + "]]"; }},
@@ -209,14 +210,17 @@ void BM_ScanTheWorstChunks(benchmark::State& state) {
     const std::string chunk = worst.m_Make();
     state.SetLabel(worst.m_Name);
     stCompileCost cost;
-    for (auto _ : state) cost = ScanCompileCost(chunk.data(), chunk.size());
+    double best = 1e300;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        cost = ScanCompileCost(chunk.data(), chunk.size());
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     const double mb = static_cast<double>(chunk.size()) / (1 << 20);
     state.counters["MB"] = mb;
     state.counters["read_MB"] = static_cast<double>(cost.m_BytesRead) / (1 << 20);
     state.counters["work_per_byte"] = static_cast<double>(cost.m_Work) / static_cast<double>(cost.m_BytesRead + 1);
-    // the time of one scan, in milliseconds, over its megabytes
-    state.counters["ms_per_MB"] =
-        benchmark::Counter(mb / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["scan_ms_per_MB"] = best / mb;  // of the best run
     state.counters["lua_ms"] = PlainCompileMilliseconds(chunk, 1);
 }
 BENCHMARK(BM_ScanTheWorstChunks)

@@ -324,6 +324,7 @@ enum eRawStep {
     RAW_JUMPS,
     RAW_LOCALS,
     RAW_UPVALUES,
+    RAW_TARGETS,
     RAW_GOTOS,
     RAW_GOTO_MOVES,
     RAW_KINDS
@@ -362,6 +363,7 @@ private:
         m[MEASURE_JUMPS] = m_Raw[RAW_JUMPS];
         m[MEASURE_LOCALS] = m_Raw[RAW_LOCALS];
         m[MEASURE_UPVALUES] = m_Raw[RAW_UPVALUES];
+        m[MEASURE_TARGETS] = m_Raw[RAW_TARGETS];
         m[MEASURE_GOTOS] = m_Raw[RAW_GOTOS];
         m[MEASURE_GOTO_MOVES] = m_Raw[RAW_GOTO_MOVES];
         m[MEASURE_NUMBERS] = c.m_Numbers;
@@ -413,7 +415,7 @@ private:
         } else {
             m_T = Lex();
         }
-        if ((++m_Tokens & 63) == 0) CheckLimit();
+        if ((++m_Tokens & 255) == 0) CheckLimit();
     }
     int Lookahead() {
         m_Ahead = Lex();
@@ -845,10 +847,12 @@ private:
         if (info.m_Local != kNone) localLevel = m_ActVar[info.m_Local].m_Level;
         if (info.m_Upvalue != kNone) upLevel = m_Upvalues[info.m_Upvalue].m_Level;
         const int found = std::max(localLevel, upLevel);
-        m_Work += 8;
-        // Every level inside the one where it is found is walked whole: its locals, its upvalues.
-        const int64_t inside = m_LevelSums.Prefix(current) - (found >= 0 ? m_LevelSums.Prefix(found) : 0);
-        Count(RAW_UPVALUES, static_cast<uint64_t>(inside));
+        if (found != current) {
+            // Every level inside the one where it is found is walked whole: its locals, its upvalues.
+            m_Work += 8;
+            const int64_t inside = m_LevelSums.Prefix(current) - (found >= 0 ? m_LevelSums.Prefix(found) : 0);
+            Count(RAW_UPVALUES, static_cast<uint64_t>(inside));
+        }
         if (found < 0) return VVOID;
         stFunc& at = m_Funcs[static_cast<size_t>(found)];
         if (localLevel == found) {
@@ -1350,7 +1354,8 @@ private:
         if (TestNext(',')) {
             stExp nv;
             SuffixedExp(nv);
-            // check_conflict walks the targets before it: at most the nesting limit of them
+            // check_conflict walks the targets before it (at most the nesting limit of them)
+            if (nv.m_K != VINDEXED) Count(RAW_TARGETS, static_cast<uint64_t>(nvars));
             if (nvars + m_Level > kMostLevels) throw stStop();
             Assignment(nv, nvars + 1);
         } else {

@@ -30,6 +30,7 @@ enum eCompileMeasure : int {
     MEASURE_JUMPS,           // jumps passed walking a jump list
     MEASURE_LOCALS,          // locals and blocks passed looking a name up
     MEASURE_UPVALUES,        // upvalues passed
+    MEASURE_TARGETS,         // targets of a multiple assignment checked against those before them
     MEASURE_GOTOS,           // pending gotos and labels compared
     MEASURE_GOTO_MOVES,      // pending gotos moved down their list when one before them is closed
     MEASURE_NUMBERS,         // number constants compared in a hash chain
@@ -56,11 +57,11 @@ struct stCompileLimits {
     static constexpr double kByteNanoseconds = 1;
     // What Lua takes for each counted step, in nanoseconds (bench_script_steps measures them),
     // and the kind of step each belongs to.
-    static constexpr double kNanoseconds[MEASURE_KINDS] = {2.8, 0.75, 0.55, 0.45, 0.3, 2.8, 1.5, 2.0, 0.012, 1.0};
+    static constexpr double kNanoseconds[MEASURE_KINDS] = {2.8, 0.75, 0.55, 1.6, 0.45, 0.3, 2.8, 1.5, 2.0, 0.012, 1.0};
     static constexpr eCompileStep kKind[MEASURE_KINDS] = {
-        COMPILE_STEP_JUMPS,     COMPILE_STEP_LOOKUPS,   COMPILE_STEP_LOOKUPS,   COMPILE_STEP_GOTOS,
-        COMPILE_STEP_GOTOS,     COMPILE_STEP_CONSTANTS, COMPILE_STEP_CONSTANTS, COMPILE_STEP_CONSTANTS,
-        COMPILE_STEP_CONSTANTS, COMPILE_STEP_CONSTANTS};
+        COMPILE_STEP_JUMPS,     COMPILE_STEP_LOOKUPS,   COMPILE_STEP_LOOKUPS,   COMPILE_STEP_LOOKUPS,
+        COMPILE_STEP_GOTOS,     COMPILE_STEP_GOTOS,     COMPILE_STEP_CONSTANTS, COMPILE_STEP_CONSTANTS,
+        COMPILE_STEP_CONSTANTS, COMPILE_STEP_CONSTANTS, COMPILE_STEP_CONSTANTS};
 };
 
 // What the scan found.

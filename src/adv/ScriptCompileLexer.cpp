@@ -26,13 +26,11 @@ int HexValue(int c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 // A text may be built to collide in a table of ours as in Lua's: our tables hash with a key
 // of the run.
-uint64_t RunKey() {
-    static const uint64_t key = [] {
-        std::random_device device;
-        return (static_cast<uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
-    }();
-    return key;
-}
+const uint64_t g_RunKey = [] {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
+}();
+uint64_t RunKey() { return g_RunKey; }
 
 uint64_t Mix(uint64_t h) {
     h ^= h >> 31;
@@ -175,6 +173,57 @@ uint32_t cStringPool::Intern(std::string_view bytes, bool copy, bool& isNew) {
     return id;
 }
 
+namespace {
+
+bool FastDecimal(std::string_view text, double& d) {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    size_t p = 0;
+    bool point = false, any = false;
+    for (; p < text.size(); ++p) {
+        const char c = text[p];
+        if (c == '.') {
+            if (point) return false;
+            point = true;
+            continue;
+        }
+        if (!IsDigit(c)) break;
+        any = true;
+        if (mantissa == 0 && c == '0') {
+            if (point) --scale;
+            continue;
+        }
+        if (++digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        if (point) --scale;
+    }
+    if (!any) return false;
+    if (p < text.size()) {
+        if (text[p] != 'e' && text[p] != 'E') return false;
+        ++p;
+        bool negative = false;
+        if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+        if (p == text.size()) return false;
+        int exponent = 0;
+        for (; p < text.size(); ++p) {
+            if (!IsDigit(text[p]) || exponent > 1000) return false;
+            exponent = exponent * 10 + (text[p] - '0');
+        }
+        scale += negative ? -exponent : exponent;
+    }
+    if (mantissa == 0) {
+        d = 0;
+        return true;
+    }
+    if (scale < -22 || scale > 22) return false;
+    d = scale < 0 ? static_cast<double>(mantissa) / kTens[-scale] : static_cast<double>(mantissa) * kTens[scale];
+    return true;
+}
+
+}  // namespace
+
 bool ReadNumeral(std::string_view text, std::string& buffer, bool& isInteger, int64_t& i, double& d) {
     // l_str2int
     uint64_t a = 0;
@@ -204,7 +253,13 @@ bool ReadNumeral(std::string_view text, std::string& buffer, bool& isInteger, in
         return true;
     }
     // l_str2d: a numeral the lexer read holds no 'n' or 'N', and in the locale of this
-    // process the C library reads it as Lua does.
+    // process the C library reads it as Lua does. A decimal numeral of at most 15 significant
+    // digits and a power of ten up to 22 is an exact integer times or over an exact power of
+    // ten, which one rounding makes the value the C library reads.
+    if (FastDecimal(text, d)) {
+        isInteger = false;
+        return true;
+    }
     buffer.assign(text);
     char* end = nullptr;
     d = std::strtod(buffer.c_str(), &end);

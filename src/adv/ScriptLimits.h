@@ -20,12 +20,12 @@
 //   over several runs): comparing a string of 32 MB of NUL bytes (the longest the cap lets a
 //   script build) with itself, which Lua does piece by piece between NULs, 0.18 to 0.23 s;
 //   load of 16 MB of statements 0.25 to 0.35 s; loadfile of the largest script file (8 MB of
-//   statements) 0.29 to 0.32 s; the costliest chunk the compile-cost scan takes
-//   (ScriptCompileCost.h: gotos, labels, and/or and elseif chains, name lookups, constants that
-//   hash alike, all at their limits in 8 MB) some 1.2 times the plain 8 MB, each kind alone 6
-//   to 75 ms; the largest growth of a table the cap allows 0.1 to 0.2 s; a full collection of
-//   the capped heap 10 ms. Each is under half a second there, and could be up to twice that on
-//   a core half as fast.
+//   statements) 0.29 to 0.32 s; the costliest compile the compile-cost scan takes
+//   (ScriptCompileCost.h: the largest chunk of each costly shape it takes, gotos, labels,
+//   and/or and elseif chains, name lookups, constants that hash alike) about a second, its
+//   limit; the largest growth of a table the cap allows 0.1 to 0.2 s; a full collection of the
+//   capped heap 10 ms. Each is about a second at most there, and could be up to twice that on a
+//   core half as fast.
 //   Some steps inside Lua's own C code pass the clock, as no hook, flag or clock reaches into
 //   them; the cost of each grows with the square of what a table or the string table holds:
 //   * Growing a table whose keys share one hash chain puts every key in anew in one

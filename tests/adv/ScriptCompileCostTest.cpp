@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "adv/ScriptCompileCost.h"
+#include "adv/ScriptCompileLexer.h"
 #include "support/ScriptShapes.h"
 
 namespace {
@@ -119,6 +121,40 @@ TEST(CompileCost, ConstantsAreFoldedAsLuaFoldsThem) {
             EXPECT_EQ(why, "");
         EXPECT_EQ(LuaFailure(Numbered(c.m_Format, 100), false), "");
     }
+}
+
+// A numeral's value is what Lua reads: an integer where it fits, else the C library's float,
+// however the scan comes to it.
+TEST(CompileCost, NumeralsAreReadAsLuaReadsThem) {
+    std::mt19937_64 random(7);
+    std::string buffer;
+    for (int i = 0; i < 200000; ++i) {
+        std::string numeral = std::to_string(random() % 100000000);
+        if (i % 7 == 0)
+            numeral = "0." + std::string(random() % 12, '0') + numeral;
+        else if (i % 3)
+            numeral += "." + std::to_string(random() % 1000000);
+        if (i % 5 == 0) numeral += "e" + std::string(i % 2 ? "-" : "") + std::to_string(random() % 40);
+        bool isInteger = false;
+        int64_t integer = 0;
+        double value = 0;
+        ASSERT_TRUE(compilescan::ReadNumeral(numeral, buffer, isInteger, integer, value)) << numeral;
+        if (isInteger) {
+            EXPECT_EQ(std::to_string(integer), numeral);
+        } else {
+            EXPECT_EQ(value, std::strtod(numeral.c_str(), nullptr)) << numeral;
+        }
+    }
+    bool isInteger = false;
+    int64_t integer = 0;
+    double value = 0;
+    for (const char* malformed : {"1e", "1e+", "1.2.3", "0x", "3f", "1..2"})
+        EXPECT_FALSE(compilescan::ReadNumeral(malformed, buffer, isInteger, integer, value)) << malformed;
+    ASSERT_TRUE(compilescan::ReadNumeral("9223372036854775808", buffer, isInteger, integer, value));
+    EXPECT_FALSE(isInteger);  // past the integers: a float
+    ASSERT_TRUE(compilescan::ReadNumeral("0xffffffffffffffff", buffer, isInteger, integer, value));
+    EXPECT_TRUE(isInteger);  // hexadecimal wraps around
+    EXPECT_EQ(integer, -1);
 }
 
 // What looks like a costly chunk inside strings, long strings and comments is text: the scan
