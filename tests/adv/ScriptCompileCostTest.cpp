@@ -10,13 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "adv/ScriptCompileCost.h"
 #include "adv/ScriptCompileLexer.h"
@@ -44,6 +41,12 @@ std::string LuaFailure(const std::string& chunk, bool run) {
 
 std::string Check(const std::string& chunk) { return CheckCompileCost(chunk.data(), chunk.size()); }
 
+// The scan's own work on the chunk is a few steps per byte it read, whatever the chunk holds.
+void ExpectWorkInProportion(const std::string& chunk) {
+    const stCompileCost cost = ScanCompileCost(chunk.data(), chunk.size());
+    EXPECT_LE(cost.m_Work, 16 * cost.m_BytesRead + 4096) << cost.m_BytesRead << " bytes read";
+}
+
 }  // namespace
 
 TEST(CompileCost, ScriptsOfEveryShapeLoadAndRun) {
@@ -52,6 +55,7 @@ TEST(CompileCost, ScriptsOfEveryShapeLoadAndRun) {
         const std::string chunk = shape.m_Make(shape.m_QuarterSecond);
         EXPECT_EQ(Check(chunk), "");
         EXPECT_EQ(LuaFailure(chunk, true), "");
+        ExpectWorkInProportion(chunk);
     }
 }
 
@@ -61,10 +65,15 @@ TEST(CompileCost, EachCostlyShapeIsTakenWhileCheapAndRefusedOnceItCostsSeconds) 
         const std::string taken = shape.m_Make(shape.m_Taken);
         EXPECT_EQ(Check(taken), "");
         EXPECT_EQ(LuaFailure(taken, false), "");
-        if (!shape.m_Refused) continue;
-        const std::string why = Check(shape.m_Make(shape.m_Refused));
+        if (!shape.m_Refused) {
+            ExpectWorkInProportion(taken);
+            continue;
+        }
+        const std::string refused = shape.m_Make(shape.m_Refused);
+        const std::string why = Check(refused);
         EXPECT_EQ(why.find("would keep Lua's compiler "), 0u) << why;
         EXPECT_NE(why.find(shape.m_Words), std::string::npos) << why;
+        ExpectWorkInProportion(refused);
     }
 }
 
@@ -264,41 +273,24 @@ TEST(CompileCost, TheScanStopsShortOnlyOnChunksLuaRefuses) {
     EXPECT_GT(shortStops, 10000);
 }
 
-// The scan's own work grows with the text alone, whatever the text holds: a few steps per byte
-// read on every shape an author writes, on every costly one, and on chunks that make the scan's
-// own bookkeeping work hardest (pending gotos checked against many labels, blocks inside blocks
-// of labels, upvalues through every level, numbers and strings by the million).
+// The scan's own work grows with the text alone, whatever the text holds (the shapes above are
+// checked where they are made): on chunks that make the scan's own bookkeeping work hardest,
+// pending gotos checked against many labels, blocks inside blocks of labels, upvalues through
+// every level, numbers and strings by the million.
 TEST(CompileCost, TheScanWorksInProportionToTheText) {
-    std::vector<std::pair<std::string, std::function<std::string()>>> chunks;
-    for (const auto& shape : ScriptShapes())
-        chunks.emplace_back(shape.m_Name, [&shape] { return shape.m_Make(shape.m_QuarterSecond); });
-    for (const auto& shape : CostlyShapes())
-        chunks.emplace_back(shape.m_Name, [&shape] { return shape.m_Make(shape.m_Refused ? shape.m_Refused : shape.m_Taken); });
-    chunks.emplace_back("blocks each with a goto, past many labels", [] {
-        std::string s = "do ";
-        for (int i = 0; i < 30000; ++i) s += "::l" + std::to_string(i) + ":: x = 1 ";
-        return s + Repeat("do goto q end ", 400000) + "::q:: end";
-    });
-    chunks.emplace_back("many pending gotos out of blocks of labels", [] {
-        std::string s = "do ";
-        for (int d = 0; d < 150; ++d) s += "do ::m" + std::to_string(d) + ":: x = 1 ";
-        return s + Repeat("goto q ", 30000) + Repeat("end ", 150) + "::q:: end";
-    });
-    chunks.emplace_back("upvalues through every level", [] {
-        std::string s = "local u0", body;
-        for (int i = 1; i < 190; ++i) s += ",u" + std::to_string(i);
-        for (int i = 0; i < 190; ++i) body += "u" + std::to_string(i) + "=1 ";
-        return s + "\n" + Repeat(";" + Repeat("(function() ", 60) + body + Repeat("end)() ", 60) + "\n", 300);
-    });
-    chunks.emplace_back("distinct names", [] { return Numbered("v%llu = 1\n", 1000000, "", ""); });
-    chunks.emplace_back("distinct numbers", [] { return Numbered("%llu.25,", 1000000); });
-    chunks.emplace_back("distinct escaped strings", [] { return Numbered("'\\x41\\u{3042}%llu\\z   ',", 500000); });
-    for (const auto& [name, make] : chunks) {
-        SCOPED_TRACE(name);
-        const std::string chunk = make();
-        const stCompileCost cost = ScanCompileCost(chunk.data(), chunk.size());
-        EXPECT_LE(cost.m_Work, 16 * cost.m_BytesRead + 4096) << cost.m_BytesRead << " bytes read";
-    }
+    std::string labels = "do ";
+    for (int i = 0; i < 30000; ++i) labels += "::l" + std::to_string(i) + ":: x = 1 ";
+    ExpectWorkInProportion(labels + Repeat("do goto q end ", 400000) + "::q:: end");
+    std::string blocks = "do ";
+    for (int d = 0; d < 150; ++d) blocks += "do ::m" + std::to_string(d) + ":: x = 1 ";
+    ExpectWorkInProportion(blocks + Repeat("goto q ", 30000) + Repeat("end ", 150) + "::q:: end");
+    std::string upvalues = "local u0", body;
+    for (int i = 1; i < 190; ++i) upvalues += ",u" + std::to_string(i);
+    for (int i = 0; i < 190; ++i) body += "u" + std::to_string(i) + "=1 ";
+    ExpectWorkInProportion(upvalues + "\n" + Repeat(";" + Repeat("(function() ", 60) + body + Repeat("end)() ", 60) + "\n", 300));
+    ExpectWorkInProportion(Numbered("v%llu = 1\n", 1000000, "", ""));
+    ExpectWorkInProportion(Numbered("%llu.25,", 1000000));
+    ExpectWorkInProportion(Numbered("'\\x41\\u{3042}%llu\\z   ',", 500000));
 }
 
 // The demo's scripts, and a script of thousands of lines such as a game's talk holds, with many
