@@ -129,7 +129,7 @@ void cConstantTable::NewKey(int which) {
 
 void cConstantTable::Number(eKeyKind kind, uint64_t bits) {
     ++m_Work;
-    if ((m_NumberKeys + 1) * 10 > m_NumberSlots.size() * 7) GrowSlots();
+    if ((m_NumberKeys + 1) * 4 > m_NumberSlots.size() * 3) GrowSlots();
     const size_t mask = m_NumberSlots.size() - 1;
     size_t i = cByteTable::Hash(bits ^ (uint64_t{kind} << 61)) & mask;
     for (;; i = (i + 1) & mask) {

@@ -460,9 +460,15 @@ private:
     void LeaveLevel() { --m_Level; }
 
     stFunc& Fs() { return m_Funcs.back(); }
+    // What the scan knows of a name, to change; Peek to read (most names, globals, never need
+    // a record of their own).
     stNameInfo& Name(uint32_t id) {
         if (id >= m_Names.size()) m_Names.resize(std::max<size_t>(id + 1, m_Names.size() * 2));
         return m_Names[id];
+    }
+    const stNameInfo& Peek(uint32_t id) const {
+        static const stNameInfo kUnknown;
+        return id < m_Names.size() ? m_Names[id] : kUnknown;
     }
 
     // ---- lcode.c
@@ -841,7 +847,7 @@ private:
     // singlevaraux from the innermost function: its kind (VLOCAL, VUPVAL or VVOID for a global).
     eExpKind SingleVarAux(uint32_t name) {
         stFunc& fs = Fs();
-        const stNameInfo& info = Name(name);
+        const stNameInfo& info = Peek(name);
         const int current = fs.m_Level;
         int localLevel = -1, upLevel = -1;
         if (info.m_Local != kNone) localLevel = m_ActVar[info.m_Local].m_Level;
@@ -930,7 +936,7 @@ private:
     }
     // The block's label of this name, and its place among them (0 first), or false.
     bool LabelInBlock(uint32_t name, size_t& place) {
-        const stNameInfo& info = Name(name);
+        const stNameInfo& info = Peek(name);
         if (info.m_Label == kNone) return false;
         const stLabel& label = m_Labels[info.m_Label];
         const stFunc& fs = Fs();

@@ -94,10 +94,9 @@ uint32_t cByteTable::Find(std::string_view bytes, uint64_t hash) {
 }
 
 uint32_t cByteTable::Add(std::string_view bytes, uint64_t hash) {
-    if ((m_Texts.size() + 1) * 2 > m_Slots.size()) Grow();
+    if ((m_Texts.size() + 1) * 4 > m_Slots.size() * 3) Grow();
     const uint32_t id = static_cast<uint32_t>(m_Texts.size());
     m_Texts.push_back(bytes);
-    m_Hashes.push_back(hash);
     const size_t mask = m_Slots.size() - 1;
     size_t i = hash & mask;
     while (m_Slots[i] != 0) {
@@ -108,14 +107,17 @@ uint32_t cByteTable::Add(std::string_view bytes, uint64_t hash) {
     return id;
 }
 
+// The strings are hashed anew (reading them in the order first met, mostly the text's), which
+// keeps their hashes out of memory.
 void cByteTable::Grow() {
     m_Slots.assign(m_Slots.empty() ? 256 : m_Slots.size() * 2, 0);
     const size_t mask = m_Slots.size() - 1;
-    for (uint32_t id = 0; id < m_Hashes.size(); ++id) {
-        size_t i = m_Hashes[id] & mask;
+    for (uint32_t id = 0; id < m_Texts.size(); ++id) {
+        const uint64_t hash = Hash(m_Texts[id]);
+        size_t i = hash & mask;
         while (m_Slots[i] != 0) i = (i + 1) & mask;
-        m_Slots[i] = Slot(m_Hashes[id], id);
-        ++m_Work;
+        m_Slots[i] = Slot(hash, id);
+        m_Work += 1 + m_Texts[id].size() / 8;
     }
 }
 

@@ -111,7 +111,6 @@ private:
 
     tLargeVector<uint64_t> m_Slots;
     tLargeVector<std::string_view> m_Texts;
-    tLargeVector<uint64_t> m_Hashes;  // of each id
     uint64_t m_Work = 0;
 };
 
