@@ -49,14 +49,15 @@ uint64_t ArraySize(const uint64_t bins[], uint64_t& keys) {
 }  // namespace
 
 size_t cConstantTable::MainPosition(const stNumberSlot& n) const {
-    const uint64_t size = m_Nodes;
+    // The table holds fewer than 2^32 nodes: the odd divisor fits in 32 bits.
+    const uint32_t odd = static_cast<uint32_t>((m_Nodes - 1) | 1);
     switch (n.m_Kind) {
-    case KEY_POINTER: return static_cast<uint32_t>(n.m_Bits) % ((size - 1) | 1);
-    case KEY_INTEGER: return n.m_Bits & (size - 1);
+    case KEY_POINTER: return static_cast<uint32_t>(n.m_Bits) % odd;
+    case KEY_INTEGER: return n.m_Bits & (m_Nodes - 1);
     default: {
         double d;
         std::memcpy(&d, &n.m_Bits, sizeof d);
-        return HashFloat(d) % ((size - 1) | 1);
+        return HashFloat(d) % odd;
     }
     }
 }
@@ -65,11 +66,13 @@ void cConstantTable::GrowSlots() {
     tLargeVector<stNumberSlot> slots(m_NumberSlots.empty() ? 1024 : m_NumberSlots.size() * 2);
     slots.swap(m_NumberSlots);
     const size_t mask = m_NumberSlots.size() - 1;
+    m_HitSlots.clear();
     for (const stNumberSlot& slot : slots) {
         if (slot.m_Kind == 0) continue;
         size_t i = cByteTable::Hash(slot.m_Bits ^ (uint64_t{slot.m_Kind} << 61)) & mask;
         while (m_NumberSlots[i].m_Kind != 0) i = (i + 1) & mask;
         m_NumberSlots[i] = slot;
+        if (slot.m_Hits) m_HitSlots.push_back(static_cast<uint32_t>(i));
         ++m_Work;
     }
 }
@@ -86,11 +89,13 @@ void cConstantTable::CountNumberChains() {
         if (chain == 0) ++begun;
         longest = std::max<uint64_t>(longest, ++chain);
     }
-    for (stNumberSlot& n : m_NumberSlots) {
-        if (n.m_Hits == 0) continue;
+    for (uint32_t i : m_HitSlots) {
+        stNumberSlot& n = m_NumberSlots[i];
         if (!n.m_InArray) m_Steps.m_Numbers += uint64_t{n.m_Hits} * m_Chains[MainPosition(n)];
         n.m_Hits = 0;
     }
+    m_Work += m_HitSlots.size();
+    m_HitSlots.clear();
     // A key whose main position holds a key of another chain walks that chain to move it. Only
     // the first key of a main position can meet one there, and a number may be aimed at the
     // nodes of the longest chain.
@@ -127,18 +132,33 @@ void cConstantTable::NewKey(int which) {
     if (which == -1) m_Steps.m_Links += m_GroupSquares / m_Nodes;
 }
 
+// A number is looked up some numbers later, in its turn: its slot is fetched from memory
+// meanwhile, where a chunk of millions of numbers otherwise waits on every one.
 void cConstantTable::Number(eKeyKind kind, uint64_t bits) {
+    const uint64_t hash = cByteTable::Hash(bits ^ (uint64_t{kind} << 61));
+    if (!m_NumberSlots.empty()) __builtin_prefetch(&m_NumberSlots[hash & (m_NumberSlots.size() - 1)]);
+    m_Queue[m_Queued++] = {bits, hash, kind};
+    if (m_Queued == kQueue) Drain();
+}
+
+void cConstantTable::Drain() {
+    for (size_t q = 0; q < m_Queued; ++q) Put(m_Queue[q].m_Kind, m_Queue[q].m_Bits, m_Queue[q].m_Hash);
+    m_Queued = 0;
+}
+
+void cConstantTable::Put(eKeyKind kind, uint64_t bits, uint64_t hash) {
     ++m_Work;
     if ((m_NumberKeys + 1) * 4 > m_NumberSlots.size() * 3) GrowSlots();
     const size_t mask = m_NumberSlots.size() - 1;
-    size_t i = cByteTable::Hash(bits ^ (uint64_t{kind} << 61)) & mask;
+    size_t i = hash & mask;
     for (;; i = (i + 1) & mask) {
         stNumberSlot& slot = m_NumberSlots[i];
         if (slot.m_Kind == 0) break;
         if (slot.m_Bits == bits && slot.m_Kind == kind) {
             // A key of the hash part is looked up along its chain (counted when the table
             // grows, with the chain as long as it is then).
-            if (!slot.m_InArray && slot.m_Hits < UINT32_MAX) ++slot.m_Hits;
+            if (!slot.m_InArray && slot.m_Hits < UINT32_MAX && slot.m_Hits++ == 0)
+                m_HitSlots.push_back(static_cast<uint32_t>(i));
             return;
         }
         ++m_Work;
@@ -188,6 +208,7 @@ void cConstantTable::LexedString(uint32_t id, bool isNew) {
     // Lua's string table, for a short string, and the table of constants.
     StringWalk(id, true);
     if (isNew) {
+        Drain();  // the numbers before it are keys before it
         const uint32_t group = m_Pool.Group(id);
         // A group's later strings find their main position held by the first one.
         NewKey(group != kNoGroup && m_Pool.GroupSize(group) > 1 ? -2 : -1);
@@ -216,6 +237,7 @@ void cConstantTable::OtherConstant(int which) {
     ++m_Work;
     if (which < 0 || which >= 3 || m_Others[which]) return;
     m_Others[which] = true;
+    Drain();
     NewKey(-1);
 }
 

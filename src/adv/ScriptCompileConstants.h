@@ -45,10 +45,13 @@ public:
     // true (0), false (1) and nil (2) constants: keys that collide with nothing built.
     void OtherConstant(int which);
     // Counts what the number keys cost since the table last grew (the scan's end calls it).
-    void Finish() { CountNumberChains(); }
+    void Finish() {
+        Drain();
+        CountNumberChains();
+    }
 
     // The steps counted; those of number keys since the table last grew are counted when it
-    // grows again or at Finish.
+    // grows again or at Finish (and of the last numbers met, when they are looked up).
     const stConstantSteps& Steps() const { return m_Steps; }
     // What following the table cost the scan itself.
     uint64_t Work() const { return m_Work; }
@@ -67,6 +70,8 @@ private:
         uint32_t m_Hits;
     };
     void Number(eKeyKind kind, uint64_t bits);
+    void Drain();
+    void Put(eKeyKind kind, uint64_t bits, uint64_t hash);
     size_t MainPosition(const stNumberSlot& n) const;
     void GrowSlots();
     // A new key for the hash part: a number, -1 for a key whose main position is as good as
@@ -93,6 +98,16 @@ private:
     uint64_t m_IntegerBins[33] = {};
 
     tLargeVector<stNumberSlot> m_NumberSlots;  // by a hash of ours
+    std::vector<uint32_t> m_HitSlots;          // those looked up since the table last grew
+    // Numbers met and not yet looked up, in order.
+    static constexpr size_t kQueue = 16;
+    struct stQueued {
+        uint64_t m_Bits;
+        uint64_t m_Hash;
+        eKeyKind m_Kind;
+    };
+    stQueued m_Queue[kQueue];
+    size_t m_Queued = 0;
     uint64_t m_NumberKeys = 0;
     tLargeVector<uint32_t> m_Chains;  // scratch: number keys at each main position
     // Sum over the string groups of their size squared, for the chance a key lands on one of
