@@ -187,7 +187,7 @@ const struct {
 } kScanWorst[] = {
     {"distinct names", [] { return testsupport::Numbered("v%llu = 1\n", 1380000, "", ""); }},
     {"distinct float constants", [] { return testsupport::Numbered("%llu.25,", 1630000); }},
-    {"distinct float constants the C library reads", [] { return testsupport::Numbered("1.%llu1e-300,", 1600000); }},
+    {"distinct float constants the C library reads", [] { return testsupport::Numbered("1.%llu1e-300,", 1100000); }},
     {"distinct integer constants", [] { return testsupport::Numbered("%llu,", 2250000); }},
     {"distinct strings with escapes", [] { return testsupport::Numbered("'\\x41\\u{3042}%llu\\z   ',", 650000); }},
     {"local names among 198 locals", [] { return testsupport::Locals198() + testsupport::Repeat("a0 = a197 ", 1600000); }},
