@@ -4,20 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <set>
 #include <utility>
 
 #include "platform/KitSystem.h"
+#include "platform/common/FileReadWatch.h"
 
 namespace kit {
 
 namespace {
 
 std::mutex g_RefusedMutex;
-// By device and inode: a script reaches one file through endless spellings, and each would
-// otherwise be a line of the log.
+// The files told of, by device and inode: a script reaches one file through endless spellings,
+// and each would otherwise be a line of the log.
 std::set<std::pair<dev_t, ino_t>> g_Refused;
 
 const char* KindOf(mode_t mode) {
@@ -28,18 +31,54 @@ const char* KindOf(mode_t mode) {
     return "not a file";
 }
 
-void TellRefused(const std::string& path, const struct stat& st) {
+// One read answers at most this much, so that a read's mark stands for one answer of the file:
+// a slow medium gives it in a small part of the last resort's limit.
+constexpr size_t kMostPerRead = size_t(1) << 20;
+
+std::atomic<RegularReadCall> g_ReadCall{::read};
+
+struct stStream {
+    int m_Fd;
+    std::string m_Path;
+};
+
+ssize_t StreamRead(void* cookie, char* buffer, size_t n) {
+    auto* stream = static_cast<stStream*>(cookie);
+    return ReadRegular(stream->m_Fd, buffer, n, stream->m_Path);
+}
+int StreamSeek(void* cookie, off64_t* offset, int whence) {
+    auto* stream = static_cast<stStream*>(cookie);
+    cFileReadMark mark(stream->m_Path);
+    const off64_t at = ::lseek64(stream->m_Fd, *offset, whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+}
+int StreamClose(void* cookie) {
+    auto* stream = static_cast<stStream*>(cookie);
+    const int result = ::close(stream->m_Fd);
+    delete stream;
+    return result;
+}
+
+// Once per file for the run.
+void TellOnce(const struct stat& st, const std::string& line) {
     {
         std::lock_guard<std::mutex> lock(g_RefusedMutex);
         if (!g_Refused.emplace(st.st_dev, st.st_ino).second) return;
     }
-    KitLog(path + " is not a regular file (" + KindOf(st.st_mode) + "); it is not read");
+    KitLog(line);
+}
+
+void TellRefused(const std::string& path, const struct stat& st) {
+    TellOnce(st, path + " is not a regular file (" + KindOf(st.st_mode) + "); it is not read");
 }
 
 }  // namespace
 
 int OpenRegularFile(const std::string& path, bool* notRegular) {
     if (notRegular) *notRegular = false;
+    cFileReadMark mark(path);
     // Not blocking, so that a FIFO opens at once rather than when a writer comes; what is not a
     // regular file is then closed unread. Checked on the descriptor, not the name: the name may
     // be given to a FIFO between a look at it and the open.
@@ -62,17 +101,36 @@ int OpenRegularFile(const std::string& path, bool* notRegular) {
         errno = EINVAL;
         return -1;
     }
-    // Regular files ignore the flag; it is dropped all the same, as the readers were written for
-    // descriptors that block.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Mended: the flag was dropped here, and a regular file whose read waits for data (a link to
+    // a /proc file that does) then held the game. Most regular files ignore it; those that honour
+    // it answer at once, and the readers take that answer as the end of what they can read.
     return fd;
+}
+
+ssize_t ReadRegular(int fd, void* buffer, size_t n, const std::string& path) {
+    ssize_t got;
+    {
+        cFileReadMark mark(path);
+        do {
+            got = g_ReadCall.load()(fd, buffer, std::min(n, kMostPerRead));
+        } while (got < 0 && errno == EINTR);
+    }
+    struct stat st;
+    if (got < 0 && errno == EAGAIN && ::fstat(fd, &st) == 0) {
+        TellOnce(st, path + " has no data to give yet and would wait for it; it is read as far as it has");
+        errno = EAGAIN;
+    }
+    return got;
 }
 
 std::FILE* OpenRegularStream(const std::string& path) {
     const int fd = OpenRegularFile(path);
     if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) ::close(fd);
+    // A stream of our own over the descriptor, so that every read and seek of it is marked as a
+    // read of the file, whoever makes it.
+    auto* stream = new stStream{fd, path};
+    std::FILE* f = ::fopencookie(stream, "rb", {StreamRead, nullptr, StreamSeek, StreamClose});
+    if (!f) StreamClose(stream);
     return f;
 }
 
@@ -83,8 +141,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
     char chunk[65536];
     while (bytes.size() < most) {
         const size_t want = most - bytes.size() < sizeof chunk ? most - bytes.size() : sizeof chunk;
-        const ssize_t n = ::read(fd, chunk, want);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = ReadRegular(fd, chunk, want, path);
         if (n < 0) bytes.clear();
         if (n <= 0) {
             ::close(fd);
@@ -99,6 +156,8 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
 int OpenForAppending(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
 }
+
+void SetRegularReadCallForTests(RegularReadCall call) { g_ReadCall = call ? call : ::read; }
 
 void ForgetRefusedFiles() {
     std::lock_guard<std::mutex> lock(g_RefusedMutex);

@@ -3,6 +3,8 @@
 // device may never end a read. Only regular files (or links to them) are read.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -10,12 +12,21 @@
 namespace kit {
 
 // A descriptor open for reading (close-on-exec) on the regular file at the native path, or on
-// the one a link there leads to; the open never waits. -1 when it cannot be opened (errno says
-// why) or names anything else: that refusal is logged, once per file for the run, unless
-// `notRegular` is given, which is then set and leaves the telling to the caller.
+// the one a link there leads to; the open never waits, and the descriptor stays non-blocking.
+// -1 when it cannot be opened (errno says why) or names anything else: that refusal is logged,
+// once per file for the run, unless `notRegular` is given, which is then set and leaves the
+// telling to the caller.
 int OpenRegularFile(const std::string& path, bool* notRegular = nullptr);
 
-// The same as a stdio stream for binary reading; null when refused.
+// Up to `n` bytes from a descriptor OpenRegularFile gave for `path` (at most 1 MB a call: fewer
+// is not the end), as read(2) answers, a read cut short by a signal made again. A file that
+// honours non-blocking reads answers -1 (EAGAIN) rather than waiting for data, which the log
+// says once per file. The open and the read are marked as reads of the file while they last
+// (FileReadWatch.h).
+ssize_t ReadRegular(int fd, void* buffer, size_t n, const std::string& path);
+
+// The same as a stdio stream for binary reading, whose reads and seeks go as ReadRegular's; null
+// when refused.
 std::FILE* OpenRegularStream(const std::string& path);
 
 // Up to `most` bytes of the regular file at the native path into `bytes`; false (no bytes) when
@@ -27,7 +38,13 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most);
 // cannot be opened.
 int OpenForAppending(const std::string& path);
 
-// Forgets which files were refused, so that each is told again (with the kit's settings reset).
+// For tests, which cannot make a regular file whose read waits (a mount that hangs): the call
+// every read of a regular file makes, read(2) unless set; null puts read(2) back.
+using RegularReadCall = ssize_t (*)(int fd, void* buffer, size_t n);
+void SetRegularReadCallForTests(RegularReadCall call);
+
+// Forgets which files were refused or found waiting, so that each is told again (with the kit's
+// settings reset).
 void ForgetRefusedFiles();
 
 }  // namespace kit
