@@ -137,7 +137,7 @@ bool cPlayer::ReadTable(const char16_t* path, float (&table)[PLAYER_TABLE_SIZE])
     std::vector<uint8_t> bytes;
     std::string refusal;
     if (!Dorvik::File::ReadWholeGameFile(path, eWholeFileKind::NumberTable, bytes, &refusal)) {
-        KitLogError("player table not read: " + kit::ToUtf8(path) + (refusal.empty() ? "" : " (" + refusal + ")"));
+        KitLogError("player table not read: " + kit::ToUtf8(path) + kit::RefusalNote(refusal));
         return false;
     }
     ParseTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), table);

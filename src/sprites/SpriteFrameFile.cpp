@@ -165,7 +165,7 @@ bool LoadSpriteFrameFile(const char16_t* path) {
     std::string refusal;
     if (!path || !ReadWholeKitFile(path, eWholeFileKind::SpriteFrames, bytes, &refusal)) {
         ResetSpriteFramePool();
-        KitLogError("sprite frame file " + name + " cannot be read" + (refusal.empty() ? "" : " (" + refusal + ")") +
+        KitLogError("sprite frame file " + name + " cannot be read" + kit::RefusalNote(refusal) +
                     "; sprite-sheet frames will draw nothing");
         return false;
     }

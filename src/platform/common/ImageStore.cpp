@@ -128,7 +128,7 @@ bool PartRect(const stSlot& slot, int x, int y, int width, int height, int& px, 
 }
 
 std::string LoadFailure(const std::u16string& path, const std::string& refusal) {
-    return "image load failed: " + ToUtf8(path) + (refusal.empty() ? "" : " (" + refusal + ")");
+    return "image load failed: " + ToUtf8(path) + RefusalNote(refusal);
 }
 
 std::shared_ptr<const stImagePixels> ReadAndDecode(const std::u16string& path) {

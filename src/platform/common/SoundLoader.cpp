@@ -74,8 +74,7 @@ stLoadResult LoadSoundNow(const stLoadRequest& request) {
     std::string refusal;
     stLoadResult r = LoadSoundFrom(request, refusal);
     // Reported like an image that fails, on whichever thread loaded it.
-    if (!r.source)
-        KitLogError("sound load failed: " + kit::ToUtf8(request.path) + (refusal.empty() ? "" : " (" + refusal + ")"));
+    if (!r.source) KitLogError("sound load failed: " + kit::ToUtf8(request.path) + kit::RefusalNote(refusal));
     return r;
 }
 

@@ -49,6 +49,8 @@ constexpr int64_t kMaxPresized = 64 * kMegabyte;
 
 int64_t WholeFileLimit(eWholeFileKind kind) { return KindOf(kind).m_Limit; }
 
+std::string RefusalNote(const std::string& refusal) { return refusal.empty() ? "" : " (" + refusal + ")"; }
+
 bool ReadWholeFile(const std::string& name, eWholeFileKind kind, int64_t statedSize, const WholeFileRead& read,
                    std::vector<uint8_t>& bytes, std::string* refusal) {
     const stKind k = KindOf(kind);

@@ -43,4 +43,7 @@ using WholeFileRead = std::function<size_t(void* buffer, size_t n)>;
 bool ReadWholeFile(const std::string& name, eWholeFileKind kind, int64_t statedSize, const WholeFileRead& read,
                    std::vector<uint8_t>& bytes, std::string* refusal = nullptr);
 
+// What a caller that took the refusal adds to its own line: " (why)", or nothing.
+std::string RefusalNote(const std::string& refusal);
+
 }  // namespace kit
