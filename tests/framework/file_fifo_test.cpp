@@ -68,9 +68,9 @@ const stEntry kEntries[] = {
      }},
     {"the kit's stream", "b.dat",
      [](const std::u16string&, const std::string& loose) {
-         std::FILE* f = kit::OpenRegularStream(loose);
-         if (f) std::fclose(f);
-         return !f;
+         kit::stRegularStream* stream = kit::OpenRegularStream(loose);
+         kit::CloseRegularStream(stream);
+         return !stream;
      }},
     {"the kit's whole read", "c.dat",
      [](const std::u16string&, const std::string& loose) {

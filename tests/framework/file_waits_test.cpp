@@ -5,7 +5,6 @@
 
 #include <lua.hpp>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,9 +42,10 @@ const stEntry kEntries[] = {
      }},
     {"the kit's stream", "b.dat",
      [](const std::u16string&, const std::string& loose) {
-         std::FILE* f = kit::OpenRegularStream(loose);
+         kit::stRegularStream* stream = kit::OpenRegularStream(loose);
          char buffer[16];
-         if (f && std::fread(buffer, 1, sizeof buffer, f) == 0) std::fclose(f);
+         kit::ReadRegularStream(buffer, 1, sizeof buffer, stream);
+         kit::CloseRegularStream(stream);
      }},
     {"a plain file", "c.dat",
      [](const std::u16string&, const std::string& loose) {

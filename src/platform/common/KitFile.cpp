@@ -2,7 +2,6 @@
 // through plain files until one is installed.
 #include "platform/KitFile.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/common/Paths.h"
@@ -18,17 +17,17 @@ stKitFileAccessTable g_Table;  // written once at set-up, before any load; read 
 intptr_t PlainOpen(const char16_t* path, int, int, int) {
     return reinterpret_cast<intptr_t>(kit::OpenRegularStream(kit::ResolvePath(path)));
 }
-int PlainClose(intptr_t h) { return h ? std::fclose(reinterpret_cast<FILE*>(h)) : 0; }
-int64_t PlainTell(intptr_t h) { return h ? ftello(reinterpret_cast<FILE*>(h)) : -1; }
-int PlainSeek(intptr_t h, int64_t offset, int origin) {
-    if (!h) return -1;
-    int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-    return fseeko(reinterpret_cast<FILE*>(h), offset, whence) == 0 ? 0 : -1;
+kit::stRegularStream* Stream(intptr_t h) { return reinterpret_cast<kit::stRegularStream*>(h); }
+int PlainClose(intptr_t h) {
+    kit::CloseRegularStream(Stream(h));
+    return 0;
 }
+int64_t PlainTell(intptr_t h) { return kit::TellRegularStream(Stream(h)); }
+int PlainSeek(intptr_t h, int64_t offset, int origin) { return kit::SeekRegularStream(Stream(h), offset, origin); }
 size_t PlainRead(void* buffer, size_t size, size_t count, intptr_t h) {
-    return h && size ? std::fread(buffer, size, count, reinterpret_cast<FILE*>(h)) : 0;
+    return kit::ReadRegularStream(buffer, size, count, Stream(h));
 }
-int PlainEof(intptr_t h) { return !h || std::feof(reinterpret_cast<FILE*>(h)) ? -1 : 0; }
+int PlainEof(intptr_t h) { return kit::RegularStreamEnded(Stream(h)) ? -1 : 0; }
 
 bool Installed() { return g_Table.Open && g_Table.Close && g_Table.Read; }
 

@@ -37,30 +37,6 @@ constexpr size_t kMostPerRead = size_t(1) << 20;
 
 std::atomic<RegularReadCall> g_ReadCall{::read};
 
-struct stStream {
-    int m_Fd;
-    std::string m_Path;
-};
-
-ssize_t StreamRead(void* cookie, char* buffer, size_t n) {
-    auto* stream = static_cast<stStream*>(cookie);
-    return ReadRegular(stream->m_Fd, buffer, n, stream->m_Path);
-}
-int StreamSeek(void* cookie, off64_t* offset, int whence) {
-    auto* stream = static_cast<stStream*>(cookie);
-    cFileReadMark mark(stream->m_Path);
-    const off64_t at = ::lseek64(stream->m_Fd, *offset, whence);
-    if (at < 0) return -1;
-    *offset = at;
-    return 0;
-}
-int StreamClose(void* cookie) {
-    auto* stream = static_cast<stStream*>(cookie);
-    const int result = ::close(stream->m_Fd);
-    delete stream;
-    return result;
-}
-
 // Once per file for the run.
 void TellOnce(const struct stat& st, const std::string& line) {
     {
@@ -123,16 +99,52 @@ ssize_t ReadRegular(int fd, void* buffer, size_t n, const std::string& path) {
     return got;
 }
 
-std::FILE* OpenRegularStream(const std::string& path) {
+struct stRegularStream {
+    int m_Fd;
+    std::string m_Path;
+    bool m_Ended = false;
+};
+
+stRegularStream* OpenRegularStream(const std::string& path) {
     const int fd = OpenRegularFile(path);
-    if (fd < 0) return nullptr;
-    // A stream of our own over the descriptor, so that every read and seek of it is marked as a
-    // read of the file, whoever makes it.
-    auto* stream = new stStream{fd, path};
-    std::FILE* f = ::fopencookie(stream, "rb", {StreamRead, nullptr, StreamSeek, StreamClose});
-    if (!f) StreamClose(stream);
-    return f;
+    return fd < 0 ? nullptr : new stRegularStream{fd, path};
 }
+
+void CloseRegularStream(stRegularStream* stream) {
+    if (!stream) return;
+    ::close(stream->m_Fd);
+    delete stream;
+}
+
+size_t ReadRegularStream(void* buffer, size_t elementSize, size_t count, stRegularStream* stream) {
+    if (!stream || elementSize == 0 || count > SIZE_MAX / elementSize) return 0;
+    const size_t total = elementSize * count;
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t got = ReadRegular(stream->m_Fd, out + done, total - done, stream->m_Path);
+        if (got <= 0) {
+            stream->m_Ended = true;
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return done / elementSize;
+}
+
+int SeekRegularStream(stRegularStream* stream, int64_t offset, int origin) {
+    if (!stream || origin < 0 || origin > 2) return -1;
+    cFileReadMark mark(stream->m_Path);
+    if (::lseek(stream->m_Fd, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END) < 0) return -1;
+    stream->m_Ended = false;
+    return 0;
+}
+
+int64_t TellRegularStream(stRegularStream* stream) {
+    return stream ? static_cast<int64_t>(::lseek(stream->m_Fd, 0, SEEK_CUR)) : -1;
+}
+
+bool RegularStreamEnded(const stRegularStream* stream) { return !stream || stream->m_Ended; }
 
 bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
     bytes.clear();

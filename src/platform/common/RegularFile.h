@@ -1,12 +1,13 @@
 // Opening the files the game reads (data, saves, settings) so that nothing named as one can hold
 // the game: opening a FIFO for reading waits for a writer, for good when none comes, and a
-// device may never end a read. Only regular files (or links to them) are read.
+// device may never end a read. Only regular files (or links to them) are read, and never with
+// a wait for data they have not got.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 namespace kit {
@@ -25,9 +26,19 @@ int OpenRegularFile(const std::string& path, bool* notRegular = nullptr);
 // (FileReadWatch.h).
 ssize_t ReadRegular(int fd, void* buffer, size_t n, const std::string& path);
 
-// The same as a stdio stream for binary reading, whose reads and seeks go as ReadRegular's; null
-// when refused.
-std::FILE* OpenRegularStream(const std::string& path);
+// A regular file open for reading as the readers above the kit take it: a position in it, and
+// reads that go as ReadRegular's. Nothing is buffered: the readers ask for what they need, most
+// of them a whole file at once. Null when refused (as OpenRegularFile).
+struct stRegularStream;
+stRegularStream* OpenRegularStream(const std::string& path);
+void CloseRegularStream(stRegularStream* stream);
+// fread's semantics: the number of whole elements read.
+size_t ReadRegularStream(void* buffer, size_t elementSize, size_t count, stRegularStream* stream);
+// 0 on success (origin 0 start, 1 current, 2 end), marked as a read of the file.
+int SeekRegularStream(stRegularStream* stream, int64_t offset, int origin);
+int64_t TellRegularStream(stRegularStream* stream);
+// Whether the last read ended short (at the file's end, or at a file's "not yet"); a seek clears it.
+bool RegularStreamEnded(const stRegularStream* stream);
 
 // Up to `most` bytes of the regular file at the native path into `bytes`; false (no bytes) when
 // it cannot be opened or is refused as above.
