@@ -19,6 +19,7 @@
 #include "core/SaveFile.h"
 #include "core/StepGuard.h"
 #include "platform/KitSystem.h"
+#include "platform/common/FileReadWatch.h"
 #include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
@@ -202,9 +203,11 @@ TEST_F(StepGuard, AFileReadThatNeverEndsEndsTheProgramNamingTheFile) {
          },
          "The game was stopped while reading the file " + path + ": the read ran past the limit of 0.3 s, where "
          "nothing can interrupt it. The game ended;"},
+        // A limit far past what a busy machine takes from the section's start to the read's, so
+        // that the step the guard ends is the read.
         {"in a talk script's step",
          [&] {
-             Watch(300ms);
+             Watch(5s);
              cStepGuardSection section(kScript);
              read();
          },
@@ -241,13 +244,14 @@ TEST_F(StepGuard, TheSpriteFrameFileReadAtStartUpIsBounded) {
     const std::filesystem::path frames = game.Folder() / "data/img/spriteframes.txt";
     EXPECT_EXIT(
         {
-            SetStepGuardLimit(300ms);
+            // Far past any other read of the start-up, on a busy machine too.
+            SetStepGuardLimit(3s);
             testsupport::cStalledFile stalled(frames, testsupport::eStall::ForAMinute);
             game.Run(5);
             std::_Exit(99);
         },
         ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
-        "The game was stopped while reading the file .*img/spriteframes.txt: the read ran past the limit of 0.3 s");
+        "The game was stopped while reading the file .*img/spriteframes.txt: the read ran past the limit of 3 s");
 }
 
 // An end signal while the game thread waits on a read: the report says which file held it.
@@ -260,7 +264,12 @@ TEST_F(StepGuard, AnEndSignalDuringAReadThatNeverEndsNamesTheFile) {
             Watch(600s);
             KeepSaveSnapshot();
             testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
-            std::raise(SIGTERM);
+            // The signal once the read has begun.
+            std::thread([] {
+                kit::stFileRead read;
+                while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
+                ::kill(::getpid(), SIGTERM);
+            }).detach();
             std::string bytes;
             kit::ReadRegularFile(path, bytes, 100);
             std::_Exit(99);
