@@ -9,9 +9,8 @@
 #include <cstring>
 #include <exception>
 #include <cstdlib>
-#include <limits>
 
-#include "framework/file/SyncReadFile.h"
+#include "framework/file/WholeReader.h"
 #include "framework/util/TextCode.h"
 #include "platform/KitSystem.h"
 
@@ -59,15 +58,12 @@ struct stAttributeReader {
     }
 };
 
-// Reads the whole file at a data path, zero-terminated; false when it does not open.
-bool ReadDataFile(const std::string& path, std::vector<char>& text) {
-    Dorvik::File::SyncReadFile file(ToWideString(path.c_str()));
-    if (!file.IsOpen()) return false;
-    const int64_t size = file.GetSize();
-    if (size < 0 || size >= std::numeric_limits<uint32_t>::max()) return false;
-    text.assign(static_cast<size_t>(size) + 1, '\0');
-    const uint32_t got = file.Read(text.data(), static_cast<uint32_t>(size));
-    text[got] = '\0';
+// Reads the whole file at a data path, zero-terminated; false when it does not open or holds
+// more than a setting file may (which the log says).
+bool ReadDataFile(const std::string& path, std::vector<uint8_t>& text) {
+    if (!Dorvik::File::ReadWholeGameFile(ToWideString(path.c_str()).c_str(), eWholeFileKind::CharaSettings, text))
+        return false;
+    text.push_back(0);
     return true;
 }
 
@@ -244,12 +240,12 @@ bool RegisterFromFolder(CharaRegistry& registry, const std::string& name, const 
     const std::pair<const char*, eCharaFormat> files[] = {{"setting.xml", CHARA_FORMAT_NEW},
                                                           {"old_setting.xml", CHARA_FORMAT_OLD}};
     for (const auto& [file, format] : files) {
-        std::vector<char> text;
+        std::vector<uint8_t> text;
         if (!ReadDataFile(reading.m_Folder + file, text)) continue;
         opened = true;
         // A file that is not well-formed stops the registration, and the files after it are
         // not read.
-        if (!ReadCharaSettingText(text.data(), format, reading, load)) {
+        if (!ReadCharaSettingText(reinterpret_cast<char*>(text.data()), format, reading, load)) {
             KitLog("talk character " + name + ": " + reading.m_Folder + file + " is not well-formed; not registered");
             return false;
         }

@@ -15,6 +15,7 @@
 #include "framework/file/ArchiveFileList.h"
 #include "framework/file/Mount.h"
 #include "framework/file/SyncReadFile.h"
+#include "framework/file/WholeReader.h"
 #include "framework/util/TextCode.h"
 #include "platform/KitSystem.h"
 
@@ -22,21 +23,13 @@ int g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
 
 namespace {
 
-// The largest script a file may hold. Compiling one is a single step of the script that
-// loads it, which no budget or clock can cut short: 8 MB of statements compile in some 0.3 s
-// (64 MB took a second, 16 MB 0.6 s). A scene's script is some kilobytes. What the size
-// cannot bound, the steps whose cost grows with the square of what a chunk holds, the
-// compile-cost scan bounds (ScriptCompileCost.h).
-constexpr size_t kMaxScriptMegabytes = 8;
-constexpr size_t kMaxScriptBytes = kMaxScriptMegabytes << 20;
-
-// False when the file is larger than a script may be.
-bool ReadAll(Dorvik::File::IReadFile& file, std::vector<uint8_t>& out) {
-    const int64_t size = file.GetSize();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxScriptBytes) return false;
-    out.resize(static_cast<size_t>(size));
-    out.resize(file.Read(out.data(), static_cast<uint32_t>(out.size())));
-    return true;
+// A script file whole, within a script's limit (platform/common/WholeFile.h); false when it is
+// larger, which the caller says as the script's error. What the size cannot bound, the steps
+// whose cost grows with the square of what a chunk holds, the compile-cost scan bounds
+// (ScriptCompileCost.h).
+bool ReadAll(Dorvik::File::IReadFile& file, const std::string& path, std::vector<uint8_t>& out) {
+    std::string refusal;
+    return Dorvik::File::ReadWholeFile(file, eWholeFileKind::Script, path, out, &refusal);
 }
 
 enum eTwin { TWIN_NONE, TWIN_READ, TWIN_TOO_LARGE };
@@ -50,7 +43,8 @@ eTwin ReadArchivedTwin(const std::string& path, std::vector<uint8_t>& out) {
     const std::u16string key = ToWideString((path.substr(0, dot) + ".bin").c_str());
     for (const stMount& mount : g_Mounts) {
         if (!mount.m_Archive) continue;
-        if (auto reader = mount.m_Archive->OpenEntry(key, 0, 1, 0)) return ReadAll(*reader, out) ? TWIN_READ : TWIN_TOO_LARGE;
+        if (auto reader = mount.m_Archive->OpenEntry(key, 0, 1, 0))
+            return ReadAll(*reader, path, out) ? TWIN_READ : TWIN_TOO_LARGE;
     }
     return TWIN_NONE;
 }
@@ -58,7 +52,7 @@ eTwin ReadArchivedTwin(const std::string& path, std::vector<uint8_t>& out) {
 // Mended: a script over the limit was refused as not being UTF-8.
 int PushTooLarge(lua_State* L, const char* path) {
     lua_pushfstring(L, "Error: %s is too large (a script may hold at most %d MB)", path,
-                    static_cast<int>(kMaxScriptMegabytes));
+                    static_cast<int>(kit::WholeFileLimit(eWholeFileKind::Script) >> 20));
     return LUA_ERRFILE;
 }
 
@@ -124,7 +118,7 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName, size_t& comp
         lua_pushfstring(L, "Error: cannot %s %s: %s", "fopen", path, std::strerror(ENOENT));
         return LUA_ERRFILE;
     }
-    if (!ReadAll(file, bytes)) return PushTooLarge(L, path);
+    if (!ReadAll(file, p, bytes)) return PushTooLarge(L, path);
     if (bytes.size() < 3 || bytes[0] != 0xEF || bytes[1] != 0xBB || bytes[2] != 0xBF) {
         lua_pushfstring(L, "Error: %s is not %s", path, "UTF-8(BOM)");
         return LUA_ERRFILE;

@@ -1,14 +1,12 @@
 #include "bosses/BossParams.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <string>
 #include <system_error>
 
-#include "framework/file/OpenFile.h"
+#include "framework/file/WholeReader.h"
 #include "platform/common/Utf.h"
 #include "stagecore/BossBase.h"
 
@@ -91,18 +89,9 @@ void ParseBossTable(std::string_view bytes, stBossTableSlots slots) {
 }
 
 bool ReadBossTable(const char16_t* path, stBossTableSlots slots) {
-    std::unique_ptr<Dorvik::File::IReadFile> file = OpenFile(path, 0, 1, 0);
-    const int64_t size = file ? file->GetSize() : -1;
-    if (!file || size < 0) return false;
-    // A short read leaves the rest zero, which ends the text there.
-    std::string bytes(static_cast<size_t>(size), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const uint32_t n = file->Read(bytes.data() + got, static_cast<uint32_t>(std::min<size_t>(bytes.size() - got, size_t{1} << 30)));
-        if (n == 0) break;
-        got += n;
-    }
-    ParseBossTable(bytes, slots);
+    std::vector<uint8_t> bytes;
+    if (!Dorvik::File::ReadWholeGameFile(path, eWholeFileKind::NumberTable, bytes)) return false;
+    ParseBossTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), slots);
     return true;
 }
 

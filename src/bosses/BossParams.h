@@ -17,7 +17,8 @@ struct stBossTableSlots {
 // slot as it is and still uses it up. Numbers are read the same in every locale.
 void ParseBossTable(std::string_view bytes, stBossTableSlots slots);
 // The same over a game path (a loose file in a mount folder beats the archive). False, and
-// every slot as it was, when the file cannot be opened.
+// every slot as it was, when the file cannot be opened or holds more than a number table may
+// (which the log says).
 bool ReadBossTable(const char16_t* path, stBossTableSlots slots);
 
 // One decimal or hexadecimal number at the start of the text after blanks, with an optional

@@ -185,7 +185,7 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string*
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t n = kit::ReadRegular(file.Get(), bytes.data() + done, bytes.size() - done, path);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             bytes.clear();

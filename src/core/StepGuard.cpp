@@ -14,6 +14,7 @@
 #include "core/SaveFile.h"
 #include "core/SaveFolderLock.h"
 #include "platform/KitSystem.h"
+#include "platform/common/FileReadWatch.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
 
@@ -39,6 +40,7 @@ struct stGuard {
     int m_Depth = 0;  // sections open on the game thread
     Clock::time_point m_Deadline{};
     std::string m_What;  // the script of the innermost open section
+    std::thread::id m_GameThread;
 };
 
 std::atomic<long long> g_LimitMs{0};
@@ -70,8 +72,16 @@ void BoundTheEnd(int code, std::chrono::milliseconds bound) {
     }
 }
 
-// The end, on the guard's thread, while the game thread is still inside its step.
-[[noreturn]] void EndProgram(bool stepTooLong, const std::string& what) {
+// What the game thread was doing, in words for the report.
+std::string StepOf(const std::string& what, const std::string& file) {
+    std::string step = what.empty() ? std::string() : "the talk script " + what;
+    if (!file.empty()) step += (step.empty() ? "" : ", ") + std::string("reading the file ") + file;
+    return step.empty() ? std::string("a long step") : step;
+}
+
+// The end, on the guard's thread, while the game thread is still inside its step; `file` names
+// the file the step was reading, if it was.
+[[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, const std::string& file) {
     const int code = stepTooLong ? EXIT_SCRIPT_STEP_TOO_LONG : 0;
     BoundTheEnd(code, stepTooLong ? kEndBoundAfterStep : kEndBoundAfterSignal);
     bool written = false;
@@ -80,13 +90,18 @@ void BoundTheEnd(int code, std::chrono::milliseconds bound) {
                               : closed ? "nothing was written: the saves had not been read yet"
                                        : "nothing was written: another save was still being written";
     std::string message;
-    if (stepTooLong) {
+    if (stepTooLong && !file.empty()) {
+        message = (what.empty() ? std::string("The game") : "The talk script " + what) +
+                  " was stopped while reading the file " + file + ": the read ran past the limit of " +
+                  Seconds(std::chrono::milliseconds(g_LimitMs.load())) +
+                  ", where nothing can interrupt it. The game ended; " + saves + ".";
+    } else if (stepTooLong) {
         message = "The talk script " + what + " was stopped: a single step of it ran past the limit of " +
                   Seconds(std::chrono::milliseconds(g_LimitMs.load())) +
                   ", where nothing can interrupt it. The game ended; " + saves + ".";
     } else {
         message = "The game thread did not end its frame within " + Seconds(kEndSignalGrace) +
-                  " of the end signal (" + (what.empty() ? std::string("a long step") : "the talk script " + what) +
+                  " of the end signal (" + StepOf(what, file) +
                   "), so the program ended without it; " + saves + ".";
     }
     std::fprintf(stderr, "kaliso2: %s\n", message.c_str());
@@ -109,29 +124,48 @@ void BoundTheEnd(int code, std::chrono::milliseconds bound) {
     ::_exit(code);
 }
 
+// The file the game thread is reading, or nothing; the guard's lock is held.
+std::string GameThreadRead(const stGuard& g) {
+    kit::stFileRead read;
+    return kit::FileReadOn(g.m_GameThread, read) ? read.m_Path : std::string();
+}
+
 void Run() {
     stGuard& g = Guard();
     std::unique_lock<std::mutex> lock(g.m_Mutex);
     Clock::time_point signalSeen{};
     for (;;) {
-        if (!g.m_Watching) {
-            signalSeen = {};
+        if (g_LimitMs.load() <= 0) {
             g.m_Wake.wait(lock);
             continue;
         }
         const Clock::time_point now = Clock::now();
+        // A file read, on any thread, is bounded from the program's first read to its last.
+        kit::stFileRead read;
+        if (kit::OldestFileRead(read) && now - read.m_Since >= std::chrono::milliseconds(g_LimitMs.load())) {
+            const std::string what = g.m_Watching && g.m_Depth > 0 ? g.m_What : std::string();
+            lock.unlock();
+            EndProgram(true, what, read.m_Path);
+        }
+        if (!g.m_Watching) {
+            signalSeen = {};
+            g.m_Wake.wait_for(lock, kSignalLook);
+            continue;
+        }
         if (g.m_Depth > 0 && now >= g.m_Deadline) {
             const std::string what = g.m_What;
+            const std::string file = GameThreadRead(g);
             lock.unlock();
-            EndProgram(true, what);
+            EndProgram(true, what, file);
         }
         if (os::EndSignalCaught()) {
             if (signalSeen == Clock::time_point{}) {
                 signalSeen = now;
             } else if (now - signalSeen >= kEndSignalGrace) {
                 const std::string what = g.m_Depth > 0 ? g.m_What : std::string();
+                const std::string file = GameThreadRead(g);
                 lock.unlock();
-                EndProgram(false, what);
+                EndProgram(false, what, file);
             }
         }
         Clock::time_point next = now + kSignalLook;
@@ -143,9 +177,28 @@ void Run() {
 // A fresh limit from now; the guard's lock is held.
 void Restart(stGuard& g) { g.m_Deadline = Clock::now() + std::chrono::milliseconds(g_LimitMs.load()); }
 
+// A thread for the guard, once; the guard's lock is held. False when none can be had.
+bool HaveThread(stGuard& g) {
+    if (g.m_ThreadStarted) return true;
+    try {
+        std::thread(Run).detach();
+        g.m_ThreadStarted = true;
+    } catch (const std::system_error& e) {
+        KitLogError(std::string("the guard against script steps that never end cannot start: ") + e.what());
+    }
+    return g.m_ThreadStarted;
+}
+
 }  // namespace
 
-void SetStepGuardLimit(std::chrono::milliseconds limit) { g_LimitMs = limit.count() > 0 ? limit.count() : 0; }
+void SetStepGuardLimit(std::chrono::milliseconds limit) {
+    g_LimitMs = limit.count() > 0 ? limit.count() : 0;
+    if (g_LimitMs.load() <= 0) return;
+    // File reads are watched from now on.
+    stGuard& g = Guard();
+    std::lock_guard<std::mutex> lock(g.m_Mutex);
+    if (HaveThread(g)) g.m_Wake.notify_one();
+}
 
 std::chrono::milliseconds StepGuardLimit() { return std::chrono::milliseconds(g_LimitMs.load()); }
 
@@ -155,15 +208,8 @@ void StartStepGuard() {
     if (g_LimitMs.load() <= 0) return;
     stGuard& g = Guard();
     std::lock_guard<std::mutex> lock(g.m_Mutex);
-    if (!g.m_ThreadStarted) {
-        try {
-            std::thread(Run).detach();
-            g.m_ThreadStarted = true;
-        } catch (const std::system_error& e) {
-            KitLogError(std::string("the guard against script steps that never end cannot start: ") + e.what());
-            return;
-        }
-    }
+    if (!HaveThread(g)) return;
+    g.m_GameThread = std::this_thread::get_id();
     g.m_Depth = 0;
     g.m_Watching = true;
     g_Watching = true;

@@ -11,6 +11,11 @@
 // box of its own process when there is a window, and ends the program with
 // EXIT_SCRIPT_STEP_TOO_LONG.
 //
+// A read of a file (platform/common/FileReadWatch.h) is such a step too, on any thread and at
+// any time of the run once the limit is set, start-up included: a mount that hangs holds a read
+// inside the system, where nothing reaches it. The report then names the file the step was
+// reading.
+//
 // It also ends the program when an end signal (SIGTERM, SIGINT, SIGHUP) has come and the game
 // thread has not ended its frame soon after (it is inside one long step, or blocked on a file):
 // with the same save, and with code 0, as the orderly end would have.
@@ -30,7 +35,8 @@ constexpr std::chrono::milliseconds kStepGuardLimit{10000};
 constexpr std::chrono::milliseconds kEndSignalGrace{600};
 
 // The limit of the program's runs from now on; zero (the default) leaves the guard off, as in
-// the tests that run the game in their own process. The game and the replay tool set it.
+// the tests that run the game in their own process. The game and the replay tool set it. File
+// reads are watched from the moment it is set.
 void SetStepGuardLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds StepGuardLimit();
 
@@ -38,9 +44,9 @@ std::chrono::milliseconds StepGuardLimit();
 // (the replay tool copies its saves out and removes its private folder).
 void SetStepGuardEndHook(void (*hook)(int code));
 
-// The game's run: the guard watches from StartStepGuard (once the game's data is found) to
-// StopStepGuard (the frame loop has ended and the orderly end takes over). Nothing while the
-// limit is zero.
+// The game's run: the guard watches the game thread (the one that calls StartStepGuard) from
+// StartStepGuard (once the game's data is found) to StopStepGuard (the frame loop has ended and
+// the orderly end takes over). Nothing while the limit is zero.
 void StartStepGuard();
 void StopStepGuard();
 

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/common/WholeFile.h"
 
 // The table of thirteen entries. A file handle is pointer-sized; 0 is no file. An empty
 // entry is left to the kit's own behaviour.
@@ -38,8 +39,11 @@ size_t ReadKitFile(void* buffer, size_t size, intptr_t handle);
 int EofKitFile(intptr_t handle);
 int64_t GetKitFileSize(intptr_t handle);
 
-// Reads a whole file through the table; false (no bytes) when it cannot be opened or holds
-// more than `limit` bytes, which is never read past by more than one byte, and not at all when
-// the file's size says so. Safe on any thread.
-bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes,
-                      int64_t limit = std::numeric_limits<int64_t>::max());
+// Reads a whole file of the kind through the table, within the kind's limit
+// (platform/common/WholeFile.h): false (no bytes) when it cannot be opened or holds more than
+// its kind may, which is logged unless `refusal` is given to take the reason. Safe on any thread.
+bool ReadWholeKitFile(const char16_t* path, eWholeFileKind kind, std::vector<uint8_t>& bytes,
+                      std::string* refusal = nullptr);
+// The same over a handle the table opened, which is left open; `name` names the file.
+bool ReadWholeKitHandle(intptr_t handle, eWholeFileKind kind, const std::string& name, std::vector<uint8_t>& bytes,
+                        std::string* refusal = nullptr);

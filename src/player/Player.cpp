@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/file/OpenFile.h"
+#include "framework/file/WholeReader.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 
@@ -132,23 +132,15 @@ void cPlayer::ResetState() {
 
 bool cPlayer::ReadTable(const char16_t* path, float (&table)[PLAYER_TABLE_SIZE]) {
     // The reader once sized its buffer from the reported size, -1 for a file that did not
-    // open; a missing or unreadable table now leaves the table as it is and says so once.
-    std::unique_ptr<Dorvik::File::IReadFile> file = OpenFile(path, 0, 1, 0);
-    const int64_t size = file ? file->GetSize() : -1;
-    if (!file || size < 0) {
-        KitLogError("player table not read: " + kit::ToUtf8(path));
+    // open; a missing, unreadable or oversized table now leaves the table as it is and says so
+    // once.
+    std::vector<uint8_t> bytes;
+    std::string refusal;
+    if (!Dorvik::File::ReadWholeGameFile(path, eWholeFileKind::NumberTable, bytes, &refusal)) {
+        KitLogError("player table not read: " + kit::ToUtf8(path) + kit::RefusalNote(refusal));
         return false;
     }
-    std::string text(static_cast<size_t>(size), '\0');
-    uint32_t got = 0;
-    while (got < text.size()) {
-        const uint32_t n = file->Read(text.data() + got, static_cast<uint32_t>(text.size() - got));
-        if (n == 0) break;
-        got += n;
-    }
-    text.resize(got);
-
-    ParseTable(text, table);
+    ParseTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), table);
     return true;
 }
 

@@ -162,9 +162,11 @@ stSpriteFrameFileResult ApplySpriteFrameText(std::string_view text) {
 bool LoadSpriteFrameFile(const char16_t* path) {
     const std::string name = kit::ToUtf8(path ? path : u"");
     std::vector<uint8_t> bytes;
-    if (!path || !ReadWholeKitFile(path, bytes)) {
+    std::string refusal;
+    if (!path || !ReadWholeKitFile(path, eWholeFileKind::SpriteFrames, bytes, &refusal)) {
         ResetSpriteFramePool();
-        KitLogError("sprite frame file " + name + " cannot be read; sprite-sheet frames will draw nothing");
+        KitLogError("sprite frame file " + name + " cannot be read" + kit::RefusalNote(refusal) +
+                    "; sprite-sheet frames will draw nothing");
         return false;
     }
     stSpriteFrameFileResult result =

@@ -6,6 +6,8 @@
 
 #include "core/SaveMsgpack.h"
 #include "framework/file/SyncReadFile.h"
+#include "framework/file/WholeReader.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
@@ -119,24 +121,25 @@ bool CStageInfo::Load(const std::u16string& path) {
 
 bool CStageInfo::LoadFromReader(Dorvik::File::IReadFile& file) {
     m_Model = CStageModel();
-    auto fail = [this](const char* why) {
-        m_Fault = why;
+    auto fail = [this](std::string why) {
+        m_Fault = std::move(why);
         return false;
     };
     if (!file.IsValid()) return fail("the file cannot be opened");
     const int64_t size = file.GetSize();
     if (size <= 0) return fail("the file is empty");
-    if (size > INT32_MAX) return fail("the file is too large");
-    std::string bytes(static_cast<size_t>(size), '\0');
+    std::vector<uint8_t> bytes;
+    std::string refusal;
+    if (!Dorvik::File::ReadWholeFile(file, eWholeFileKind::Stage, kit::ToUtf8(file.GetFileName()), bytes, &refusal))
+        return fail(refusal);
     // A short read used to go on with a zero-filled tail, which could build a wrong map.
-    if (file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size))
-        return fail("the file was read short");
-    return LoadFromMemory(bytes.data(), bytes.size());
+    if (bytes.size() < static_cast<size_t>(size)) return fail("the file was read short");
+    return LoadFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool CStageInfo::LoadFromMemory(const char* data, size_t size) {
     m_Model = CStageModel();
-    m_Fault = nullptr;
+    m_Fault.clear();
     size_t offset = 0;
     msgpack::object_handle root;
     if (!data || !UnpackBounded(data, size, offset, root, MAX_DEPTH)) {

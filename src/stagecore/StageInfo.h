@@ -86,8 +86,8 @@ public:
     const CMapModel* FindMainMap() const;
 
     CStageModel m_Model;
-    // Why the last load failed, in words for the log; null after a load that succeeded.
-    const char* m_Fault = nullptr;
+    // Why the last load failed, in words for the log; empty after a load that succeeded.
+    std::string m_Fault;
 };
 
 // The msgpack elements of each record, as the file holds them (not the declared order).

@@ -132,7 +132,7 @@ void LinkColourSwitches() {
 }
 
 namespace {
-const char* s_StageMapFault = nullptr;
+std::string s_StageMapFault;
 }  // namespace
 
 void LoadStageMap() {
@@ -145,4 +145,4 @@ void LoadStageMap() {
     LinkColourSwitches();
 }
 
-const char* StageMapFault() { return s_StageMapFault; }
+const char* StageMapFault() { return s_StageMapFault.empty() ? nullptr : s_StageMapFault.c_str(); }

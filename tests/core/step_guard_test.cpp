@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,9 +19,13 @@
 #include "core/SaveFile.h"
 #include "core/StepGuard.h"
 #include "platform/KitSystem.h"
+#include "platform/common/FileReadWatch.h"
+#include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
+#include "support/GameHarness.h"
 #include "support/SaveBuilder.h"
+#include "support/StalledFile.h"
 #include "support/TempDir.h"
 
 namespace step_guard_test {
@@ -173,6 +179,102 @@ TEST_F(StepGuard, TheEndsSavesAreTheLast) {
         ::testing::ExitedWithCode(0), "");
     // The save in progress finished first, with its snapshot; nothing after the end's was kept.
     EXPECT_EQ(ReadBack()->m_World[1], 7);
+}
+
+// A read of a file that never answers (a mount that hangs) is a step the guard bounds at any time
+// of the run: before it watches the game thread, inside a talk script's step, on a loader's
+// thread. The report names the file, and the script whose step it was.
+TEST_F(StepGuard, AFileReadThatNeverEndsEndsTheProgramNamingTheFile) {
+    m_Dir.WriteFile("data/stuck.dat", "data");
+    const std::string path = (m_Dir.Path() / "data/stuck.dat").string();
+    const auto read = [path] {
+        std::string bytes;
+        kit::ReadRegularFile(path, bytes, 100);
+    };
+    const struct {
+        const char* m_Name;
+        std::function<void()> m_Run;
+        std::string m_Said;
+    } cases[] = {
+        {"before the game thread is watched",
+         [&] {
+             SetStepGuardLimit(300ms);
+             read();
+         },
+         "The game was stopped while reading the file " + path + ": the read ran past the limit of 0.3 s, where "
+         "nothing can interrupt it. The game ended;"},
+        // A limit far past what a busy machine takes from the section's start to the read's, so
+        // that the step the guard ends is the read.
+        {"in a talk script's step",
+         [&] {
+             Watch(5s);
+             cStepGuardSection section(kScript);
+             read();
+         },
+         std::string("The talk script ") + kScript + " was stopped while reading the file " + path},
+        {"on a loader's thread",
+         [&] {
+             Watch(300ms);
+             std::thread(read).detach();
+             Hold();
+         },
+         "The game was stopped while reading the file " + path},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        EXPECT_EXIT(
+            {
+                EnableKitLogFile(1);
+                SetKitLogFolder(g_SaveFolder.c_str());
+                testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
+                c.m_Run();
+                std::_Exit(99);
+            },
+            ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG), c.m_Said);
+        EXPECT_NE(m_Dir.ReadFile("save/Log.txt").find("error: " + c.m_Said), std::string::npos)
+            << m_Dir.ReadFile("save/Log.txt");
+    }
+}
+
+// The game's start-up reads the sprite frame file before it watches the game thread: a read of it
+// that never answers ends the program all the same.
+TEST_F(StepGuard, TheSpriteFrameFileReadAtStartUpIsBounded) {
+    testsupport::GameHarness game;
+    game.Folder().WriteFile("data/img/spriteframes.txt", "data");
+    const std::filesystem::path frames = game.Folder() / "data/img/spriteframes.txt";
+    EXPECT_EXIT(
+        {
+            // Far past any other read of the start-up, on a busy machine too.
+            SetStepGuardLimit(3s);
+            testsupport::cStalledFile stalled(frames, testsupport::eStall::ForAMinute);
+            game.Run(5);
+            std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
+        "The game was stopped while reading the file .*img/spriteframes.txt: the read ran past the limit of 3 s");
+}
+
+// An end signal while the game thread waits on a read: the report says which file held it.
+TEST_F(StepGuard, AnEndSignalDuringAReadThatNeverEndsNamesTheFile) {
+    m_Dir.WriteFile("data/stuck.dat", "data");
+    const std::string path = (m_Dir.Path() / "data/stuck.dat").string();
+    EXPECT_EXIT(
+        {
+            os::CatchEndSignals();
+            Watch(600s);
+            KeepSaveSnapshot();
+            testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
+            // The signal once the read has begun.
+            std::thread([] {
+                kit::stFileRead read;
+                while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
+                ::kill(::getpid(), SIGTERM);
+            }).detach();
+            std::string bytes;
+            kit::ReadRegularFile(path, bytes, 100);
+            std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(0), "of the end signal \\(reading the file " + path + "\\)");
 }
 
 }  // namespace step_guard_test

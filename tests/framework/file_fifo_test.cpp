@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data_folder_fixture.h"
 #include "adv/ScriptLoader.h"
 #include "core/SaveFile.h"
-#include "framework/file/KitFileHooks.h"
 #include "framework/file/Mount.h"
 #include "framework/file/OpenFile.h"
 #include "framework/file/PlainFile.h"
-#include "platform/Kit.h"
 #include "platform/KitFile.h"
 #include "platform/KitImage.h"
 #include "platform/KitSound.h"
@@ -27,16 +26,11 @@
 #include "stagecore/StageInfo.h"
 #include "support/FifoRescue.h"
 #include "support/PackBuilder.h"
-#include "support/TempDir.h"
 
 namespace file_fifo_test {
 
 // The game's data folder, mounted first.
 const std::string kLoose = "data_ps4/";
-
-std::string LogOf(const testsupport::TempDir& logDir) {
-    return logDir.Exists("Log.txt") ? logDir.ReadFile("Log.txt") : std::string();
-}
 
 size_t CountOf(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -46,25 +40,12 @@ size_t CountOf(const std::string& text, const std::string& part) {
 
 std::string Refusal(const std::string& loose) { return loose + " is not a regular file (a FIFO); it is not read"; }
 
-class FileFifo : public ::testing::Test {
+class FileFifo : public datafolder::DataFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(StartupKit(), 0);
-        EnableAsyncLoading(0);
-        m_Root.MountDefaultSlots();
-        InstallKitFileHooks();
-        SetKitLogFolder(kit::FromUtf8(m_LogDir.Path().string()).c_str());
-        EnableKitLogFile(1);
+        DataFolderTest::SetUp();
+        Mount();
     }
-    void TearDown() override {
-        EnableKitLogFile(0);
-        SetFileAccessTable(nullptr);
-        ShutdownKit();
-    }
-
-    testsupport::TempDir m_Dir;
-    testsupport::TempDir m_LogDir;
-    testsupport::FileRoot m_Root{m_Dir.Path()};
 };
 
 // One entry point, asked for a file of the data folder: the game's path and the loose file's
@@ -87,9 +68,9 @@ const stEntry kEntries[] = {
      }},
     {"the kit's stream", "b.dat",
      [](const std::u16string&, const std::string& loose) {
-         std::FILE* f = kit::OpenRegularStream(loose);
-         if (f) std::fclose(f);
-         return !f;
+         kit::stRegularStream* stream = kit::OpenRegularStream(loose);
+         kit::CloseRegularStream(stream);
+         return !stream;
      }},
     {"the kit's whole read", "c.dat",
      [](const std::u16string&, const std::string& loose) {
@@ -107,7 +88,7 @@ const stEntry kEntries[] = {
     {"a kit file through the file layer", "e.dat",
      [](const std::u16string& game, const std::string&) {
          std::vector<uint8_t> bytes;
-         return !ReadWholeKitFile(game.c_str(), bytes);
+         return !ReadWholeKitFile(game.c_str(), eWholeFileKind::Image, bytes);
      }},
     {"a plain file", "f.dat",
      [](const std::u16string&, const std::string& loose) { return !Dorvik::File::OpenPlainFile(Wide(loose), 0, 1, 0); }},
@@ -157,10 +138,10 @@ TEST_F(FileFifo, EveryEntryPointRefusesAFifoAtOnceAndTheLogSaysSo) {
         const int rescues = fifos.Rescues();
         EXPECT_TRUE(entry.m_Read(Wide(entry.m_File), loose));
         EXPECT_EQ(fifos.Rescues(), rescues) << "waited on the FIFO";
-        EXPECT_EQ(CountOf(LogOf(m_LogDir), Refusal(loose)), entry.m_Logged ? 1u : 0u) << LogOf(m_LogDir);
+        EXPECT_EQ(CountOf(Log(), Refusal(loose)), entry.m_Logged ? 1u : 0u) << Log();
     }
     // The refusals are plain lines: a caller that fails for want of the file reports its error.
-    EXPECT_EQ(CountOf(LogOf(m_LogDir), "error: data_ps4/"), 0u) << LogOf(m_LogDir);
+    EXPECT_EQ(CountOf(Log(), "error: data_ps4/"), 0u) << Log();
 }
 
 // A FIFO in a data folder is passed over as a folder is: the next place that has the file
@@ -172,7 +153,7 @@ TEST_F(FileFifo, AFifoIsPassedOverForTheNextPlaceThatHasTheFile) {
     testsupport::cFifoRescue fifos;
     fifos.Make(m_Dir / "data_ps4/img/a.png");
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeKitFile(u"img/a.png", bytes));
+    ASSERT_TRUE(ReadWholeKitFile(u"img/a.png", eWholeFileKind::Image, bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from the archive");
     EXPECT_NE(FileIdentity(u"img/a.png").find(u"archive "), std::u16string::npos);
     EXPECT_EQ(fifos.Rescues(), 0);
@@ -193,10 +174,10 @@ TEST_F(FileFifo, AFifoIsToldOnceHoweverItIsReachedAndLinksLeadToWhatTheyName) {
         EXPECT_EQ(OpenFile(path, 0, 1, 0), nullptr);
     }
     EXPECT_EQ(fifos.Rescues(), 0);
-    EXPECT_EQ(CountOf(LogOf(m_LogDir), "is not a regular file"), 1u) << LogOf(m_LogDir);
+    EXPECT_EQ(CountOf(Log(), "is not a regular file"), 1u) << Log();
     EXPECT_EQ(FileIdentity(u"talk/bg/linked.png"), FileIdentity(u"talk/bg/real.png"));
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeKitFile(u"talk/bg/linked.png", bytes));
+    ASSERT_TRUE(ReadWholeKitFile(u"talk/bg/linked.png", eWholeFileKind::Image, bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "picture");
 }
 
@@ -204,8 +185,8 @@ TEST_F(FileFifo, AFifoIsToldOnceHoweverItIsReachedAndLinksLeadToWhatTheyName) {
 TEST_F(FileFifo, AFolderIsRefusedAndSaidToBeOne) {
     std::filesystem::create_directories(m_Dir / "data_ps4/img/folder.png");
     EXPECT_EQ(OpenFile(u"img/folder.png", 0, 1, 0), nullptr);
-    EXPECT_EQ(CountOf(LogOf(m_LogDir), "data_ps4/img/folder.png is not a regular file (a folder); it is not read"), 1u)
-        << LogOf(m_LogDir);
+    EXPECT_EQ(CountOf(Log(), "data_ps4/img/folder.png is not a regular file (a folder); it is not read"), 1u)
+        << Log();
 }
 
 }  // namespace file_fifo_test

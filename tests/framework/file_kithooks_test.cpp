@@ -32,12 +32,12 @@ TEST_F(KitFileHooksTest, ThePathsNothingProvidesFailToOpen) {
     EXPECT_EQ(T.Open(nullptr, 0, 1, 0), 0);
     EXPECT_EQ(OpenKitFile(u"img/none.png"), 0);
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(ReadWholeKitFile(u"img/none.png", bytes));
+    EXPECT_FALSE(ReadWholeKitFile(u"img/none.png", eWholeFileKind::Image, bytes));
 }
 
 TEST_F(KitFileHooksTest, TheKitsOwnReadsComeFromTheArchive) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeKitFile(u"img/a.png", bytes));
+    ASSERT_TRUE(ReadWholeKitFile(u"img/a.png", eWholeFileKind::Image, bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
     const intptr_t h = OpenKitFile(u"IMG\\A.PNG");
     ASSERT_NE(h, 0);

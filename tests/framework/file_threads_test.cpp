@@ -74,7 +74,8 @@ TEST(FileThreadsTest, ManyThreadsOpenAndReadAtOnce) {
                         got.resize(at);
                     } else {
                         std::vector<uint8_t> bytes;
-                        if (ReadWholeKitFile(path.c_str(), bytes)) got.assign(bytes.begin(), bytes.end());
+                        if (ReadWholeKitFile(path.c_str(), eWholeFileKind::Image, bytes))
+                            got.assign(bytes.begin(), bytes.end());
                     }
                     if (got != want) ++failures;
                 }

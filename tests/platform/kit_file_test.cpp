@@ -1,19 +1,21 @@
-// Reading whole files through the kit's file-access table within a limit, and what image loads
-// read: a picture file is weighed by its header alone, and one larger than any picture the
-// decoders take is refused from its size, unread.
+// Reading whole files through the kit's file-access table within their kind's limit, and what
+// image loads read: a picture file is weighed by its header alone, and one larger than any
+// picture the decoders take is refused from its size, unread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/KitFile.h"
 #include "platform/KitImage.h"
+#include "platform/KitSystem.h"
 #include "platform/common/ImageDecode.h"
+#include "platform/common/Utf.h"
 #include "support/ImageBuilder.h"
+#include "support/TempDir.h"
 
 namespace kit_file_test {
 
@@ -82,22 +84,24 @@ protected:
     stKitFileAccessTable m_Table;
 };
 
-// Within the limit a file is read whole; past it nothing is kept, and it is read no further
-// than one byte past the limit, or not at all when its length says so.
-TEST_F(KitFileLimit, AFileIsReadNoFurtherThanItsLimit) {
+// Within its kind's limit a file is read whole; past it nothing is kept, and it is read no
+// further than one byte past the limit, or not at all when its length says so.
+TEST_F(KitFileLimit, AFileIsReadNoFurtherThanItsKindsLimit) {
+    const int64_t limit = kit::WholeFileLimit(eWholeFileKind::NumberTable);
     const struct {
         const char* name;
         bool seekable;
-        int64_t length, told, limit;
+        int64_t length, told;
         bool read;
         int64_t mostRead;
     } cases[] = {
-        {"within", true, 1000, -1, 1000, true, 1000},
-        {"no limit", true, 300000, -1, std::numeric_limits<int64_t>::max(), true, 300000},
-        {"past, known", true, 1 << 30, -1, 1000, false, 0},
-        {"past, untold", false, 1 << 30, -1, 100000, false, 100001},
-        {"past, told less", true, 1 << 30, 500, 100000, false, 100001},
-        {"within, told less", true, 90000, 500, 100000, true, 90000},
+        {"within", true, limit, -1, true, limit},
+        {"past, known", true, int64_t(1) << 30, -1, false, 0},
+        {"a byte past, known", true, limit + 1, -1, false, 0},
+        {"past, untold", false, int64_t(1) << 30, -1, false, limit + 1},
+        {"within, untold", false, 300000, -1, true, 300000},
+        {"past, told less", true, int64_t(1) << 30, 500, false, limit + 1},
+        {"within, told less", true, 90000, 500, true, 90000},
     };
     for (bool seekable : {true, false}) {
         Install(seekable);
@@ -107,12 +111,54 @@ TEST_F(KitFileLimit, AFileIsReadNoFurtherThanItsLimit) {
             g_Files[u"f"] = {"lead", c.length, c.told};
             g_BytesRead = 0;
             std::vector<uint8_t> bytes(3, 1);
-            EXPECT_EQ(ReadWholeKitFile(u"f", bytes, c.limit), c.read);
+            EXPECT_EQ(ReadWholeKitFile(u"f", eWholeFileKind::NumberTable, bytes), c.read);
             EXPECT_EQ(static_cast<int64_t>(bytes.size()), c.read ? c.length : 0);
             if (c.read) EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "lead");
             EXPECT_LE(g_BytesRead, c.mostRead);
         }
     }
+}
+
+// Files of 1.5 GB and 4 GB, whatever their kind, are refused from their size: nothing is read
+// of them, and one error line names the file and its size, or the caller who asked for the
+// reason says it in a line of its own.
+TEST_F(KitFileLimit, LargeFilesOfEveryKindAreRefusedUnreadAndSaid) {
+    Install();
+    testsupport::TempDir logDir;
+    SetKitLogFolder(kit::FromUtf8(logDir.Path().string()).c_str());
+    EnableKitLogFile(1);
+    const eWholeFileKind kinds[] = {eWholeFileKind::SpriteFrames, eWholeFileKind::Stage,
+                                    eWholeFileKind::NumberTable,  eWholeFileKind::Sound,
+                                    eWholeFileKind::FontTable,    eWholeFileKind::Image,
+                                    eWholeFileKind::Script,       eWholeFileKind::CharaSettings,
+                                    eWholeFileKind::CompressionList};
+    for (const int64_t length : {int64_t(1536) << 20, int64_t(4) << 30}) {
+        g_Files[u"big.dat"] = {"lead", length};
+        for (const eWholeFileKind kind : kinds) {
+            SCOPED_TRACE(std::to_string(length) + " bytes, kind " + std::to_string(static_cast<int>(kind)));
+            g_BytesRead = 0;
+            std::vector<uint8_t> bytes;
+            const int errors = KitLogErrorCount();
+            EXPECT_FALSE(ReadWholeKitFile(u"big.dat", kind, bytes));
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ(g_BytesRead, 0);
+            EXPECT_EQ(KitLogErrorCount(), errors + 1);
+            std::string refusal;
+            EXPECT_FALSE(ReadWholeKitFile(u"big.dat", kind, bytes, &refusal));
+            EXPECT_EQ(KitLogErrorCount(), errors + 1) << "the caller says it";
+            EXPECT_EQ(refusal.rfind("it holds " + std::to_string(length) + " bytes, more than the ", 0), 0u) << refusal;
+            EXPECT_EQ(g_BytesRead, 0);
+        }
+    }
+    EnableKitLogFile(0);
+    const std::string log = logDir.ReadFile("Log.txt");
+    EXPECT_NE(log.find("error: big.dat is not read: it holds 4294967296 bytes, more than the 4 MB a sprite frame file "
+                       "may hold\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("error: big.dat is not read: it holds 1610612736 bytes, more than the 256 MB a sound may hold\n"),
+              std::string::npos)
+        << log;
 }
 
 // A picture is weighed from its header: a file of 1 GB whose header is a picture's answers its

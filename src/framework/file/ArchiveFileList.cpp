@@ -6,6 +6,7 @@
 #include "framework/file/PlainFile.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
+#include "platform/common/WholeFile.h"
 
 namespace {
 
@@ -48,9 +49,20 @@ bool CTeskArchiveFileList::Load() {
                       " bytes is longer than the file (" + std::to_string(fileSize) + " bytes)");
     }
 
-    std::vector<uint8_t> raw(static_cast<size_t>(count) * ARCHIVE_ENTRY_SIZE);
-    if (count != 0 && ReadPlainFile(raw.data(), ARCHIVE_ENTRY_SIZE, count, file.get()) != count)
-        return refuse("its directory cannot be read");
+    // Nor is one that fits a sparse file of gigabytes: the directory is weighed as a file of
+    // its own kind, and read no further than its end.
+    std::vector<uint8_t> raw;
+    std::string refusal;
+    int64_t left = static_cast<int64_t>(count) * ARCHIVE_ENTRY_SIZE;
+    const auto readDirectory = [&](void* buffer, size_t n) {
+        const size_t got = ReadPlainFile(buffer, 1, static_cast<size_t>(std::min<int64_t>(left, n)), file.get());
+        left -= static_cast<int64_t>(got);
+        return got;
+    };
+    if (!kit::ReadWholeFile(kit::ToUtf8(m_ArchivePath), eWholeFileKind::PackDirectory, left, readDirectory, raw,
+                            &refusal))
+        return refuse("its directory is refused (" + refusal + ")");
+    if (raw.size() != static_cast<size_t>(count) * ARCHIVE_ENTRY_SIZE) return refuse("its directory cannot be read");
     m_Entries.resize(count);
     m_Index.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {

@@ -9,7 +9,9 @@
 #include "framework/file/Mount.h"
 #include "framework/file/PlainFile.h"
 #include "framework/file/SyncDirectReadFile.h"
+#include "framework/file/WholeReader.h"
 #include "platform/KitText.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
@@ -19,26 +21,6 @@ struct stCompressionRecord {
     uint32_t m_Value2 = 0;  // read and not used
     MSGPACK_DEFINE(m_Name, m_Value1, m_Value2);
 };
-
-// A file of this list is a few kilobytes; the cap only keeps a corrupt entry size from
-// turning into one huge allocation (the bytes are read in chunks as they arrive).
-constexpr size_t MAX_LIST_BYTES = 64u << 20;
-
-std::vector<uint8_t> ReadAll(Dorvik::File::IReadFile& reader) {
-    std::vector<uint8_t> bytes;
-    const int64_t size = reader.GetSize();
-    if (size <= 0) return bytes;
-    const size_t want = static_cast<size_t>(std::min<int64_t>(size, MAX_LIST_BYTES));
-    while (bytes.size() < want) {
-        const size_t chunk = std::min<size_t>(want - bytes.size(), 1u << 16);
-        const size_t at = bytes.size();
-        bytes.resize(at + chunk);
-        const uint32_t got = reader.Read(bytes.data() + at, static_cast<uint32_t>(chunk));
-        bytes.resize(at + got);
-        if (got < chunk) break;
-    }
-    return bytes;
-}
 
 std::vector<stCompressionRecord> UnpackRecords(const uint8_t* data, size_t size) {
     std::vector<stCompressionRecord> records;
@@ -102,14 +84,18 @@ CompressedNameSet ParseCompressionList(const uint8_t* data, size_t size) {
 }
 
 CompressedNameSet ReadCompressionList(int slot, const CTeskArchiveFileList* directory) {
+    // A file of this list is a few kilobytes; its kind's limit keeps a corrupt entry size from
+    // turning into one huge allocation.
     std::vector<uint8_t> bytes;
     if (directory) {
-        if (auto reader = directory->OpenEntry(u"compression.dat", 0, 1, 0)) bytes = ReadAll(*reader);
+        if (auto reader = directory->OpenEntry(u"compression.dat", 0, 1, 0))
+            Dorvik::File::ReadWholeFile(*reader, eWholeFileKind::CompressionList,
+                                        "compression.dat in " + kit::ToUtf8(directory->GetArchivePath()), bytes);
     } else if (slot >= 0 && slot < MOUNT_SLOT_COUNT) {
         const std::u16string path = g_MountSlots[slot].m_Folder + u"compression.dat";
         if (auto file = Dorvik::File::OpenPlainFile(path, 0, 1, 0)) {
             Dorvik::File::SyncDirectReadFile reader(std::move(file), path);
-            bytes = ReadAll(reader);
+            Dorvik::File::ReadWholeFile(reader, eWholeFileKind::CompressionList, kit::ToUtf8(path), bytes);
         }
     }
     return ParseCompressionList(bytes.data(), bytes.size());

@@ -18,5 +18,6 @@ using CompressedNameSet = std::unordered_set<std::u16string>;
 CompressedNameSet ParseCompressionList(const uint8_t* data, size_t size);
 
 // The compressed names of one mount: "compression.dat" from the mount's archive directory
-// when it has one, else from the slot's folder. A missing file gives an empty set.
+// when it has one, else from the slot's folder. A missing file gives an empty set, as does one
+// larger than the list's limit (platform/common/WholeFile.h), which the log says.
 CompressedNameSet ReadCompressionList(int slot, const CTeskArchiveFileList* directory);

@@ -1,6 +1,7 @@
 #include "framework/file/OpenFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "framework/file/ArchiveFileList.h"
 #include "framework/file/Mount.h"
 #include "framework/file/SyncDirectReadFile.h"
+#include "platform/common/Paths.h"
+#include "platform/common/RegularFile.h"
 
 namespace {
 
@@ -103,9 +106,11 @@ std::u16string FileIdentity(const char16_t* path) {
         [](const std::u16string& loose) -> std::optional<std::u16string> {
             // The file as opened, so that a link, "." or a doubled separator names the file it
             // leads to.
-            PlainFilePtr file = OpenPlainFile(loose, 0, 1, 0);
+            const int fd = loose.empty() ? -1 : kit::OpenRegularFile(kit::ResolvePath(loose));
             struct stat st;
-            if (!file || ::fstat(::fileno(file->m_File), &st) != 0) return std::nullopt;
+            const bool known = fd >= 0 && ::fstat(fd, &st) == 0;
+            if (fd >= 0) ::close(fd);
+            if (!known) return std::nullopt;
             return u"file " + Widen(std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
         });
 }

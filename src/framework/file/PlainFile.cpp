@@ -1,41 +1,33 @@
 #include "framework/file/PlainFile.h"
 
 #include "platform/common/Paths.h"
-#include "platform/common/RegularFile.h"
 
 namespace Dorvik::File {
 
 void ClosePlainFile(stPlainFile* file) {
     if (!file) return;
-    if (file->m_File) std::fclose(file->m_File);
+    kit::CloseRegularStream(file->m_Stream);
     delete file;
 }
 
 PlainFilePtr OpenPlainFile(std::u16string_view path, int, int, int) {
     if (path.empty()) return nullptr;
     // Mended: fopen of a FIFO waited for a writer for good, before its kind could be looked at.
-    std::FILE* f = kit::OpenRegularStream(kit::ResolvePath(path));
-    if (!f) return nullptr;
+    kit::stRegularStream* stream = kit::OpenRegularStream(kit::ResolvePath(path));
+    if (!stream) return nullptr;
     PlainFilePtr file(new stPlainFile);
-    file->m_File = f;
+    file->m_Stream = stream;
     return file;
 }
 
 size_t ReadPlainFile(void* buffer, size_t elementSize, size_t count, stPlainFile* file) {
-    if (!file || !file->m_File || elementSize == 0 || count == 0) return 0;
-    return std::fread(buffer, elementSize, count, file->m_File);
+    return file ? kit::ReadRegularStream(buffer, elementSize, count, file->m_Stream) : 0;
 }
 
 int SeekPlainFile(stPlainFile* file, int64_t offset, int origin) {
-    if (!file || !file->m_File) return -1;
-    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-    if (whence < 0) return -1;
-    return ::fseeko(file->m_File, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+    return file ? kit::SeekRegularStream(file->m_Stream, offset, origin) : -1;
 }
 
-int64_t TellPlainFile(stPlainFile* file) {
-    if (!file || !file->m_File) return -1;
-    return static_cast<int64_t>(::ftello(file->m_File));
-}
+int64_t TellPlainFile(stPlainFile* file) { return file ? kit::TellRegularStream(file->m_Stream) : -1; }
 
 }  // namespace Dorvik::File

@@ -4,14 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string_view>
+
+#include "platform/common/RegularFile.h"
 
 namespace Dorvik::File {
 
 struct stPlainFile {
-    std::FILE* m_File = nullptr;
+    kit::stRegularStream* m_Stream = nullptr;
 };
 
 void ClosePlainFile(stPlainFile* file);

@@ -1,12 +1,11 @@
 #include "framework/font/FontSheet.h"
 
 #include <cstdio>
-#include <limits>
 #include <vector>
 
-#include "framework/file/CReadFile.h"
 #include "framework/resource/LoadList.h"
 #include "framework/util/TextCode.h"
+#include "platform/KitFile.h"
 #include "platform/KitImage.h"
 
 namespace Dorvik {
@@ -107,13 +106,8 @@ CBaseFontSheet::~CBaseFontSheet() {
 }
 
 bool CBaseFontSheet::CreateSheetTableFromFile(const char16_t* path, const char16_t* extension) {
-    if (!path) return false;
-    CReadFile file{std::u16string(path)};
-    if (!file.IsOpen()) return false;
-    const int64_t size = file.GetSize();
-    if (size < 0 || size > int64_t(std::numeric_limits<uint32_t>::max())) return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) return false;
+    std::vector<uint8_t> bytes;
+    if (!path || !ReadWholeKitFile(path, eWholeFileKind::FontTable, bytes)) return false;
     return CreateSheetTable(path, bytes.data(), bytes.size(), extension, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/resource/AsyncLoader.h"
 #include "framework/resource/LoadList.h"
 #include "platform/KitFile.h"
+#include "platform/common/Utf.h"
 
 namespace Dorvik {
 
@@ -34,20 +35,19 @@ bool CBaseFontSheet::AsyncCreateSheetTableFromFile(Dorvik::Resource::AsyncLoadRe
     auto listAlive = std::make_shared<bool>(true);
     std::weak_ptr<CBaseFontSheet> self = m_WeakSelf.Get();
 
+    // One step a frame, in the order the loader always took: to the end, back, read, build.
     loader->Then([](intptr_t h, stFontFileRead&) -> eAsyncLoadReturnCode {
         SeekKitFile(h, 0, 2);
         return ASYNC_LOAD_WAIT;
     });
-    loader->Then([](intptr_t h, stFontFileRead& read) -> eAsyncLoadReturnCode {
-        const int64_t size = TellKitFile(h);
-        read.bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    loader->Then([](intptr_t h, stFontFileRead&) -> eAsyncLoadReturnCode {
         SeekKitFile(h, 0, 0);
         return ASYNC_LOAD_WAIT;
     });
-    loader->Then([](intptr_t h, stFontFileRead& read) -> eAsyncLoadReturnCode {
-        // A short read keeps only what was read, rather than building from zero bytes.
-        const size_t got = read.bytes.empty() ? 0 : ReadKitFile(read.bytes.data(), read.bytes.size(), h);
-        read.bytes.resize(got);
+    loader->Then([pathCopy](intptr_t h, stFontFileRead& read) -> eAsyncLoadReturnCode {
+        // Mended: the buffer took whatever size the file told, before anything weighed it. A
+        // short read keeps only what was read, rather than building from zero bytes.
+        ReadWholeKitHandle(h, eWholeFileKind::FontTable, kit::ToUtf8(pathCopy), read.bytes);
         return ASYNC_LOAD_WAIT;
     });
     loader->Then([=](intptr_t h, stFontFileRead& read) -> eAsyncLoadReturnCode {

@@ -127,12 +127,17 @@ bool PartRect(const stSlot& slot, int x, int y, int width, int height, int& px, 
     return true;
 }
 
+std::string LoadFailure(const std::u16string& path, const std::string& refusal) {
+    return "image load failed: " + ToUtf8(path) + RefusalNote(refusal);
+}
+
 std::shared_ptr<const stImagePixels> ReadAndDecode(const std::u16string& path) {
     std::vector<uint8_t> bytes;
+    std::string refusal;
     auto pixels = std::make_shared<stImagePixels>();
-    if (!ReadWholeKitFile(path.c_str(), bytes, kMaxImageFileBytes) ||
+    if (!ReadWholeKitFile(path.c_str(), eWholeFileKind::Image, bytes, &refusal) ||
         !DecodeImage(bytes.data(), bytes.size(), *pixels)) {
-        KitLogError("image load failed: " + ToUtf8(path));
+        KitLogError(LoadFailure(path, refusal));
         return nullptr;
     }
     return pixels;
@@ -263,8 +268,9 @@ int LoadImageFile(const char16_t* path, int) {
     if (!IsAsyncLoadingEnabled()) {
         auto load = std::make_shared<kit::stLoad>();
         std::vector<uint8_t> bytes;
-        if (!ReadWholeKitFile(path, bytes, kit::kMaxImageFileBytes)) {
-            KitLogError("image load failed: " + kit::ToUtf8(file));
+        std::string refusal;
+        if (!ReadWholeKitFile(path, eWholeFileKind::Image, bytes, &refusal)) {
+            KitLogError(kit::LoadFailure(file, refusal));
             return -1;
         }
         load->state = 0;

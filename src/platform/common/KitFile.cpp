@@ -2,11 +2,11 @@
 // through plain files until one is installed.
 #include "platform/KitFile.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/common/Paths.h"
 #include "platform/common/RegularFile.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
@@ -17,17 +17,17 @@ stKitFileAccessTable g_Table;  // written once at set-up, before any load; read 
 intptr_t PlainOpen(const char16_t* path, int, int, int) {
     return reinterpret_cast<intptr_t>(kit::OpenRegularStream(kit::ResolvePath(path)));
 }
-int PlainClose(intptr_t h) { return h ? std::fclose(reinterpret_cast<FILE*>(h)) : 0; }
-int64_t PlainTell(intptr_t h) { return h ? ftello(reinterpret_cast<FILE*>(h)) : -1; }
-int PlainSeek(intptr_t h, int64_t offset, int origin) {
-    if (!h) return -1;
-    int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-    return fseeko(reinterpret_cast<FILE*>(h), offset, whence) == 0 ? 0 : -1;
+kit::stRegularStream* Stream(intptr_t h) { return reinterpret_cast<kit::stRegularStream*>(h); }
+int PlainClose(intptr_t h) {
+    kit::CloseRegularStream(Stream(h));
+    return 0;
 }
+int64_t PlainTell(intptr_t h) { return kit::TellRegularStream(Stream(h)); }
+int PlainSeek(intptr_t h, int64_t offset, int origin) { return kit::SeekRegularStream(Stream(h), offset, origin); }
 size_t PlainRead(void* buffer, size_t size, size_t count, intptr_t h) {
-    return h && size ? std::fread(buffer, size, count, reinterpret_cast<FILE*>(h)) : 0;
+    return kit::ReadRegularStream(buffer, size, count, Stream(h));
 }
-int PlainEof(intptr_t h) { return !h || std::feof(reinterpret_cast<FILE*>(h)) ? -1 : 0; }
+int PlainEof(intptr_t h) { return kit::RegularStreamEnded(Stream(h)) ? -1 : 0; }
 
 bool Installed() { return g_Table.Open && g_Table.Close && g_Table.Read; }
 
@@ -69,35 +69,18 @@ int64_t GetKitFileSize(intptr_t h) {
     return size;
 }
 
-bool ReadWholeKitFile(const char16_t* path, std::vector<uint8_t>& bytes, int64_t limit) {
-    intptr_t h = OpenKitFile(path);
-    if (!h) return false;
+bool ReadWholeKitHandle(intptr_t h, eWholeFileKind kind, const std::string& name, std::vector<uint8_t>& bytes,
+                        std::string* refusal) {
+    return kit::ReadWholeFile(
+        name, kind, GetKitFileSize(h), [h](void* buffer, size_t n) { return ReadKitFile(buffer, n, h); }, bytes,
+        refusal);
+}
+
+bool ReadWholeKitFile(const char16_t* path, eWholeFileKind kind, std::vector<uint8_t>& bytes, std::string* refusal) {
     bytes.clear();
-    // A file of known size is read in one go: grown chunk by chunk, the buffer of a large
-    // picture was copied several times over. Past the size (a size that was wrong) and for
-    // a size too large to trust, chunks again.
-    constexpr int64_t kMaxPresized = int64_t(64) << 20;
-    const int64_t size = GetKitFileSize(h);
-    // A file known to pass the limit is refused unread.
-    bool fits = size <= limit;
-    bool more = fits;
-    if (fits && size > 0 && size <= kMaxPresized) {
-        bytes.resize(static_cast<size_t>(size));
-        const size_t n = ReadKitFile(bytes.data(), bytes.size(), h);
-        bytes.resize(n);
-        more = n == static_cast<size_t>(size);
-    }
-    uint8_t chunk[65536];
-    while (more) {
-        // Never more than one byte past the limit, which tells a file that passes it.
-        const int64_t left = limit - static_cast<int64_t>(bytes.size());
-        const size_t want = left < static_cast<int64_t>(sizeof chunk) ? static_cast<size_t>(left) + 1 : sizeof chunk;
-        const size_t n = ReadKitFile(chunk, want, h);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        fits = static_cast<int64_t>(bytes.size()) <= limit;
-        more = fits && n == want;
-    }
+    const intptr_t h = OpenKitFile(path);
+    if (!h) return false;
+    const bool read = ReadWholeKitHandle(h, kind, kit::ToUtf8(path), bytes, refusal);
     CloseKitFile(h);
-    if (!fits) std::vector<uint8_t>().swap(bytes);
-    return fits;
+    return read;
 }

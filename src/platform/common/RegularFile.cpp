@@ -4,20 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <set>
 #include <utility>
 
 #include "platform/KitSystem.h"
+#include "platform/common/FileReadWatch.h"
 
 namespace kit {
 
 namespace {
 
 std::mutex g_RefusedMutex;
-// By device and inode: a script reaches one file through endless spellings, and each would
-// otherwise be a line of the log.
+// The files told of, by device and inode: a script reaches one file through endless spellings,
+// and each would otherwise be a line of the log.
 std::set<std::pair<dev_t, ino_t>> g_Refused;
 
 const char* KindOf(mode_t mode) {
@@ -28,18 +31,30 @@ const char* KindOf(mode_t mode) {
     return "not a file";
 }
 
-void TellRefused(const std::string& path, const struct stat& st) {
+// One read answers at most this much, so that a read's mark stands for one answer of the file:
+// a slow medium gives it in a small part of the last resort's limit.
+constexpr size_t kMostPerRead = size_t(1) << 20;
+
+std::atomic<RegularReadCall> g_ReadCall{::read};
+
+// Once per file for the run.
+void TellOnce(const struct stat& st, const std::string& line) {
     {
         std::lock_guard<std::mutex> lock(g_RefusedMutex);
         if (!g_Refused.emplace(st.st_dev, st.st_ino).second) return;
     }
-    KitLog(path + " is not a regular file (" + KindOf(st.st_mode) + "); it is not read");
+    KitLog(line);
+}
+
+void TellRefused(const std::string& path, const struct stat& st) {
+    TellOnce(st, path + " is not a regular file (" + KindOf(st.st_mode) + "); it is not read");
 }
 
 }  // namespace
 
 int OpenRegularFile(const std::string& path, bool* notRegular) {
     if (notRegular) *notRegular = false;
+    cFileReadMark mark(path);
     // Not blocking, so that a FIFO opens at once rather than when a writer comes; what is not a
     // regular file is then closed unread. Checked on the descriptor, not the name: the name may
     // be given to a FIFO between a look at it and the open.
@@ -62,19 +77,74 @@ int OpenRegularFile(const std::string& path, bool* notRegular) {
         errno = EINVAL;
         return -1;
     }
-    // Regular files ignore the flag; it is dropped all the same, as the readers were written for
-    // descriptors that block.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Mended: the flag was dropped here, and a regular file whose read waits for data (a link to
+    // a /proc file that does) then held the game. Most regular files ignore it; those that honour
+    // it answer at once, and the readers take that answer as the end of what they can read.
     return fd;
 }
 
-std::FILE* OpenRegularStream(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) ::close(fd);
-    return f;
+ssize_t ReadRegular(int fd, void* buffer, size_t n, const std::string& path) {
+    ssize_t got;
+    {
+        cFileReadMark mark(path);
+        do {
+            got = g_ReadCall.load()(fd, buffer, std::min(n, kMostPerRead));
+        } while (got < 0 && errno == EINTR);
+    }
+    struct stat st;
+    if (got < 0 && errno == EAGAIN && ::fstat(fd, &st) == 0) {
+        TellOnce(st, path + " has no data to give yet and would wait for it; it is read as far as it has");
+        errno = EAGAIN;
+    }
+    return got;
 }
+
+struct stRegularStream {
+    int m_Fd;
+    std::string m_Path;
+    bool m_Ended = false;
+};
+
+stRegularStream* OpenRegularStream(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    return fd < 0 ? nullptr : new stRegularStream{fd, path};
+}
+
+void CloseRegularStream(stRegularStream* stream) {
+    if (!stream) return;
+    ::close(stream->m_Fd);
+    delete stream;
+}
+
+size_t ReadRegularStream(void* buffer, size_t elementSize, size_t count, stRegularStream* stream) {
+    if (!stream || elementSize == 0 || count > SIZE_MAX / elementSize) return 0;
+    const size_t total = elementSize * count;
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t got = ReadRegular(stream->m_Fd, out + done, total - done, stream->m_Path);
+        if (got <= 0) {
+            stream->m_Ended = true;
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return done / elementSize;
+}
+
+int SeekRegularStream(stRegularStream* stream, int64_t offset, int origin) {
+    if (!stream || origin < 0 || origin > 2) return -1;
+    cFileReadMark mark(stream->m_Path);
+    if (::lseek(stream->m_Fd, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END) < 0) return -1;
+    stream->m_Ended = false;
+    return 0;
+}
+
+int64_t TellRegularStream(stRegularStream* stream) {
+    return stream ? static_cast<int64_t>(::lseek(stream->m_Fd, 0, SEEK_CUR)) : -1;
+}
+
+bool RegularStreamEnded(const stRegularStream* stream) { return !stream || stream->m_Ended; }
 
 bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
     bytes.clear();
@@ -83,8 +153,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
     char chunk[65536];
     while (bytes.size() < most) {
         const size_t want = most - bytes.size() < sizeof chunk ? most - bytes.size() : sizeof chunk;
-        const ssize_t n = ::read(fd, chunk, want);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = ReadRegular(fd, chunk, want, path);
         if (n < 0) bytes.clear();
         if (n <= 0) {
             ::close(fd);
@@ -99,6 +168,8 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
 int OpenForAppending(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
 }
+
+void SetRegularReadCallForTests(RegularReadCall call) { g_ReadCall = call ? call : ::read; }
 
 void ForgetRefusedFiles() {
     std::lock_guard<std::mutex> lock(g_RefusedMutex);

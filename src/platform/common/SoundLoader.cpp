@@ -45,7 +45,7 @@ stLoadResult LoadSoundBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, b
 
 namespace {
 
-stLoadResult LoadSoundFrom(const stLoadRequest& request) {
+stLoadResult LoadSoundFrom(const stLoadRequest& request, std::string& refusal) {
     if (request.keepMode == KIT_SOUNDKEEP_STREAM) {
         // Peek at the signature: a WAV file is decoded whole whatever the keep mode.
         intptr_t file = OpenKitFile(request.path.c_str());
@@ -64,16 +64,17 @@ stLoadResult LoadSoundFrom(const stLoadRequest& request) {
         CloseKitFile(file);
     }
     auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (!ReadWholeKitFile(request.path.c_str(), *bytes)) return {};
+    if (!ReadWholeKitFile(request.path.c_str(), eWholeFileKind::Sound, *bytes, &refusal)) return {};
     return LoadSoundBytes(std::move(bytes), false);
 }
 
 }  // namespace
 
 stLoadResult LoadSoundNow(const stLoadRequest& request) {
-    stLoadResult r = LoadSoundFrom(request);
+    std::string refusal;
+    stLoadResult r = LoadSoundFrom(request, refusal);
     // Reported like an image that fails, on whichever thread loaded it.
-    if (!r.source) KitLogError("sound load failed: " + kit::ToUtf8(request.path));
+    if (!r.source) KitLogError("sound load failed: " + kit::ToUtf8(request.path) + kit::RefusalNote(refusal));
     return r;
 }
 
