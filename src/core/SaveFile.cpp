@@ -175,7 +175,8 @@ void Note(const std::string& path, eReportState state, const std::string& why = 
     const std::string name = NameOf(path);
     auto entry = r.m_Entries.begin();
     while (entry != r.m_Entries.end() && entry->m_Name != name) ++entry;
-    if (entry == r.m_Entries.end()) entry = r.m_Entries.insert(entry, stReportEntry{name, eReportState::Due, std::string()});
+    if (entry == r.m_Entries.end())
+        entry = r.m_Entries.insert(entry, stReportEntry{name, eReportState::Due, std::string()});
     entry->m_State = state;
     entry->m_Why = why;
 }

@@ -93,7 +93,8 @@ std::string Seconds(std::chrono::milliseconds limit) {
 // The end at a bound: what the end wrote and did not, said, and the program ended.
 [[noreturn]] void EndAtTheBound(int code, const std::string& late) {
     const std::string saves = SaveReport("");
-    SayAndEnd("The end did not finish " + late + ", so the program ended there" + (saves.empty() ? "" : "; " + saves) + ".",
+    SayAndEnd("The end did not finish " + late + ", so the program ended there" + (saves.empty() ? "" : "; " + saves) +
+                  ".",
               code);
 }
 
@@ -113,7 +114,8 @@ void BoundTheEnd(int code, std::chrono::milliseconds bound, const std::string& l
 // `bound`: how long it may take.
 [[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, std::chrono::milliseconds bound) {
     const int code = stepTooLong ? EXIT_SCRIPT_STEP_TOO_LONG : 0;
-    BoundTheEnd(code, bound, stepTooLong ? "within " + Seconds(bound) : "within " + Seconds(kEndSignalBound) + " of the end signal");
+    BoundTheEnd(code, bound,
+                "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the end signal"));
     bool snapshot = false;
     const bool closed = WriteLastSaves(kSaveWait, [&snapshot] {
         StartSaveReport();
@@ -180,7 +182,8 @@ void Run() {
             g.m_End = eEnd::Guard;
             const std::string what = g.m_Watching && g.m_Depth > 0 ? g.m_What : std::string();
             lock.unlock();
-            EndProgram(false, what, std::chrono::duration_cast<std::chrono::milliseconds>(signalSeen + kEndSignalBound - now));
+            EndProgram(false, what,
+                       std::chrono::duration_cast<std::chrono::milliseconds>(signalSeen + kEndSignalBound - now));
         }
         Clock::time_point next = now + kSignalLook;
         if (g.m_Watching && g.m_Depth > 0 && g.m_Deadline < next) next = g.m_Deadline;

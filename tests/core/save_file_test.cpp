@@ -341,7 +341,8 @@ TEST_F(SaveFileWrite, AFolderLockHeldElsewhereIsWaitedForWithABound) {
     ASSERT_TRUE(ended) << "the save waited for the folder's lock without a bound";
     EXPECT_FALSE(written);
     EXPECT_EQ(m_Dir.ReadFile("save.dat"), "the slot as it was");
-    const std::string said = "save.dat could not be written (another process holds the save folder's lock); the old file is kept";
+    const std::string said =
+        "save.dat could not be written (another process holds the save folder's lock); the old file is kept";
     EXPECT_NE(err.find("kaliso2: " + said + " (" + path + ")"), std::string::npos) << err;
     EXPECT_NE(Log().find(said), std::string::npos) << Log();
     EXPECT_TRUE(OtherFiles({"save.dat", "Log.txt"}).empty());

@@ -241,7 +241,8 @@ TEST_F(StepGuard, TheGuardsEndBegunFirstFinishesAndTheOrderlyEndWaits) {
             BeginOrderlyEnd(0);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG), "The talk script talk/script/scenario/hang.lua was stopped");
+        ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
+        "The talk script talk/script/scenario/hang.lua was stopped");
     EXPECT_EQ(ReadBack()->m_World[1], 3);
 }
 

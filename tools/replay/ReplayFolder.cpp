@@ -190,7 +190,8 @@ bool CopyWhole(const fs::path& from, const fs::path& to, std::string& error) {
             kit::ReplaceWholeFile(target.string(), bytes, why);
         }
         if (step || !why.empty()) {
-            error = "cannot copy " + it->path().string() + " into " + to.string() + ": " + (step ? step.message() : why);
+            error = "cannot copy " + it->path().string() + " into " + to.string() + ": " +
+                    (step ? step.message() : why);
             return false;
         }
     }
