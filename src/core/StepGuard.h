@@ -32,9 +32,10 @@ constexpr std::chrono::milliseconds kStepGuardLimit{10000};
 // program itself.
 constexpr std::chrono::milliseconds kEndSignalGrace{600};
 // The program ends within this of an end signal, whatever its end (the orderly one or the
-// guard's) is doing by then. The guard looks for the signal every 50 ms: the program is gone
-// within two seconds of it.
-constexpr std::chrono::milliseconds kEndSignalBound{1800};
+// guard's) is doing by then. The guard looks for the signal every 50 ms, and the line said at
+// the bound may take 0.2 s more (standard error may block): the program is gone within two
+// seconds of the signal.
+constexpr std::chrono::milliseconds kEndSignalBound{1700};
 
 // The limit of the program's runs from now on; zero (the default) leaves the guard off, as in
 // the tests that run the game in their own process. The game and the replay tool set it.

@@ -264,7 +264,7 @@ TEST_F(StepGuard, TheOrderlyEndBegunFirstFinishesWithinTheBoundOfAnEndSignal) {
             Hold();
         },
         ::testing::ExitedWithCode(5),
-        "kaliso2: The end did not finish within 1.8 s of the end signal, so the program ended there; save.dat, "
+        "kaliso2: The end did not finish within 1.7 s of the end signal, so the program ended there; save.dat, "
         "globalsave.dat and resultsave2.dat were written\\.");
     EXPECT_EQ(ReadBack()->m_World[1], 6);
     EXPECT_EQ(m_Dir.ReadFile("save/Log.txt").find("did not end its frame"), std::string::npos);
