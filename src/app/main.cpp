@@ -4,13 +4,27 @@
 #include "platform/KitSystem.h"
 #include "platform/os/Os.h"
 
+namespace {
+
+// The end signals are caught before anything of the program runs: an entry of the executable's
+// .preinit_array runs as soon as the loader has mapped and linked the libraries, before any
+// library's initializers and the program's static constructors. A signal from then on only notes
+// the end, and the program ends through its own orderly path (nothing is read or written before
+// main, so one that came before main ends the start at once). A signal while the loader still
+// maps the libraries ends the program as the signal does: it has not run one instruction of its
+// own, and has read and written nothing. The message-box helper (the game started again to show
+// a box) keeps the signal state it was started with.
+void CatchEndSignalsFirst(int argc, char** argv, char**) {
+    if (!IsKitHelperStart(argc, argv)) os::CatchEndSignals();
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const g_CatchEndSignalsFirst)(int, char**, char**) =
+    CatchEndSignalsFirst;
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    // The message-box helper (the game started again to show a box) keeps its own clean
-    // signal state; it never returns from here.
+    // The helper never returns from here.
     RunKitHelperIfAsked(argc, argv);
-    // From the first moment: an end signal during start-up (the -pid wait, the kit's start, the
-    // loads) ends the program through its own orderly path, as it does once the window runs.
-    os::CatchEndSignals();
     os::SetArguments(argc, argv);
     SetStepGuardLimit(kStepGuardLimit);
     return RunApplication();

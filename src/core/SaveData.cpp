@@ -133,7 +133,9 @@ void StampSaveDate(cSaveData& data) {
 }
 
 void WriteSaveFiles(const cSaveData& data, stGlobalSave& global, const stResultSave& result) {
-    // A file that cannot be written is skipped; the others are still written.
+    // A file that cannot be written is skipped; the others are still written. An end's report
+    // names each, also one its time ran out before.
+    NoteSaveFilesDue({u"save.dat", u"globalsave.dat", u"resultsave2.dat"});
     ReplaceSaveFile(SaveFilePath(u"save.dat"), EncodeSaveData(data));
     WriteGlobalSave(global, data.m_Slot);
     WriteResultSave(result);

@@ -98,7 +98,8 @@ void KeepSaveSnapshot();
 // Forgets it: nothing is written until the next KeepSaveSnapshot (a new run of the game, whose
 // saves are not read yet).
 void ForgetSaveSnapshot();
-// Writes the files from the copy, from any thread; false when there is none.
+// Writes the files from the copy, from any thread; false when there is none. Whether each file
+// was written is for SaveReport (core/SaveFile.h) to say.
 bool WriteSaveSnapshot();
 
 // Per-stage tables of a slot are addressed as one run of 200 cells at world * 10 + stage, so a

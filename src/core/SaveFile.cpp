@@ -6,30 +6,39 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/App.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Paths.h"
 #include "platform/common/RegularFile.h"
+#include "platform/common/FileReplace.h"
 
 namespace {
 
 // Real save files are about 100 KB; anything this large is not one, and reading it whole
 // could exhaust memory.
 constexpr off_t MAX_SAVE_FILE = 64 * 1024 * 1024;
-constexpr size_t WRITE_CHUNK = 64 * 1024;
-
-long long s_WriteFailAfter = -1;
+// How long a save waits for the folder's lock while another process holds it (a backup or sync
+// tool may hold it for minutes): past this the file is not written, and that is said.
+constexpr std::chrono::milliseconds kFolderLockWait{1000};
+constexpr std::chrono::milliseconds kFolderLockLook{10};
 
 // Held by an open batch. Recursive: a batch's writes are batches of their own.
 std::recursive_timed_mutex g_SaveWrites;
 // Set by WriteLastSaves once the program's last writes are done: later writes are dropped.
 bool g_SaveWritesClosed = false;
+// Set once a wait for the folder's lock ran out: the folder is taken to be held still, and the
+// saves that follow take the lock only when it is free at once, until one gets it. An end with
+// three files to write then waits once, not three times.
+bool g_FolderHeldElsewhere = false;
 
 class FileDescriptor {
 public:
@@ -50,39 +59,6 @@ public:
 private:
     int m_Fd;
 };
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        size_t chunk = bytes.size() - done < WRITE_CHUNK ? bytes.size() - done : WRITE_CHUNK;
-        bool inject = false;
-        if (s_WriteFailAfter >= 0 && static_cast<long long>(done + chunk) > s_WriteFailAfter) {
-            chunk = static_cast<size_t>(s_WriteFailAfter) - done;
-            inject = true;
-        }
-        if (chunk > 0) {
-            const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            done += static_cast<size_t>(n);
-            continue;  // a short write goes round again
-        }
-        if (inject) {
-            errno = EIO;
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -126,8 +102,8 @@ std::string FreeBadName(const std::string& path) {
 }
 
 // Moves a refused file out of the way before anything is written over it; false (nothing may
-// be written) when it is still there.
-bool MoveAsideIfRejected(const std::string& path) {
+// be written), with `why`, when it is still there.
+bool MoveAsideIfRejected(const std::string& path, std::string& why) {
     const auto rejected = Rejected().find(path);
     if (rejected == Rejected().end()) return true;
     struct stat info;
@@ -137,7 +113,9 @@ bool MoveAsideIfRejected(const std::string& path) {
     }
     const std::string aside = FreeBadName(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
-        const std::string message = NameOf(path) + " cannot be moved aside (" + std::strerror(errno) + "), so it is not written over";
+        const std::string error = std::strerror(errno);
+        why = "the refused file cannot be moved aside: " + error;
+        const std::string message = NameOf(path) + " cannot be moved aside (" + error + "), so it is not written over";
         KitLog(message);
         SayWriteFailure(path, message);
         return false;
@@ -148,12 +126,69 @@ bool MoveAsideIfRejected(const std::string& path) {
 }
 
 // Holds the folder's lock against another instance of the game replacing a file in the same
-// folder: the two would otherwise share the target's one temporary name.
-void LockFolder(const FileDescriptor& folder) {
-    if (folder.Get() < 0) return;
-    while (::flock(folder.Get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return;  // no locks on this file system: written unguarded
+// folder: the two would otherwise share the target's one temporary name. Mended: the wait had no
+// bound, and a process that held the lock (as a backup tool may) held every save, and the game's
+// end, for as long as it did. False when another process held it past the wait.
+bool LockFolder(const FileDescriptor& folder) {
+    if (folder.Get() < 0) return true;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (g_FolderHeldElsewhere ? std::chrono::milliseconds(0) : kFolderLockWait);
+    for (;;) {
+        if (::flock(folder.Get(), LOCK_EX | LOCK_NB) == 0) {
+            g_FolderHeldElsewhere = false;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return true;  // no locks on this file system: written unguarded
+        if (std::chrono::steady_clock::now() >= deadline) {
+            g_FolderHeldElsewhere = true;
+            return false;
+        }
+        std::this_thread::sleep_for(kFolderLockLook);
     }
+}
+
+// What the files of the program's end came to, for the line that says so (SaveReport).
+enum class eReportState { Due, Writing, Written, NotWritten };
+struct stReportEntry {
+    std::string m_Name;
+    eReportState m_State = eReportState::Due;
+    std::string m_Why;
+};
+struct stSaveReport {
+    // Never held across a write: the end's bound reads the report while a write hangs.
+    std::mutex m_Mutex;
+    bool m_Open = false;
+    std::vector<stReportEntry> m_Entries;
+};
+
+stSaveReport& Report() {
+    // Never destroyed: the end's bound reads it while the program's static objects go.
+    static auto* report = new stSaveReport();
+    return *report;
+}
+
+void Note(const std::string& path, eReportState state, const std::string& why = std::string()) {
+    stSaveReport& r = Report();
+    std::lock_guard<std::mutex> lock(r.m_Mutex);
+    if (!r.m_Open) return;
+    const std::string name = NameOf(path);
+    auto entry = r.m_Entries.begin();
+    while (entry != r.m_Entries.end() && entry->m_Name != name) ++entry;
+    if (entry == r.m_Entries.end())
+        entry = r.m_Entries.insert(entry, stReportEntry{name, eReportState::Due, std::string()});
+    entry->m_State = state;
+    entry->m_Why = why;
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
 }
 
 }  // namespace
@@ -219,44 +254,65 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     cSaveWriteBatch batch;
     // The program is ending, and what it wrote last stands.
     if (g_SaveWritesClosed) return false;
-    if (!MoveAsideIfRejected(path)) return false;
-    auto failed = [&](const char* step) {
-        const std::string message =
-            NameOf(path) + " could not be written (" + step + ": " + std::strerror(errno) + "); the old file is kept";
+    Note(path, eReportState::Writing);
+    auto failed = [&](const std::string& why) {
+        const std::string message = NameOf(path) + " could not be written (" + why + "); the old file is kept";
         KitLog(message);
         SayWriteFailure(path, message);
+        Note(path, eReportState::NotWritten, why);
         return false;
     };
+    std::string why;
+    if (!MoveAsideIfRejected(path, why)) {
+        Note(path, eReportState::NotWritten, why);
+        return false;
+    }
+    FileDescriptor folder(::open(kit::FolderOfFile(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Released when `folder` closes.
+    if (!LockFolder(folder)) return failed("another process holds the save folder's lock");
     // Writing over the file directly (as the game once did) left a cut-off or empty save
     // behind whenever the write failed or the program was stopped half-way.
-    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    LockFolder(folder);  // released when `folder` closes
-    const std::string temporary = path + ".tmp";
-    // Mended: a FIFO at the temporary name held the save for good, waiting in the open for a
-    // reader. The name is this save's alone while the folder is locked: whatever is there goes.
-    ::unlink(temporary.c_str());
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.Get() < 0) return failed("creating the temporary file");
-    const char* step = nullptr;
-    if (!WriteAll(file.Get(), bytes)) {
-        step = "writing";
-    } else if (::fsync(file.Get()) != 0) {
-        step = "flushing to the disk";
-    } else if (!file.Close()) {
-        step = "closing";
-    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        step = "putting the new file in place";
-    }
-    if (step) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        return failed(step);
-    }
-    // Make the rename itself durable; the new file is in place whatever this answers.
-    if (folder.Get() >= 0) ::fsync(folder.Get());
+    if (!kit::ReplaceWholeFile(path, bytes, why)) return failed(why);
     LastFailureSaid().erase(path);
+    Note(path, eReportState::Written);
     return true;
 }
 
-void SetSaveWriteFailAfter(long long bytes) { s_WriteFailAfter = bytes; }
+void StartSaveReport() {
+    stSaveReport& r = Report();
+    std::lock_guard<std::mutex> lock(r.m_Mutex);
+    r.m_Open = true;
+    r.m_Entries.clear();
+}
+
+void NoteSaveFilesDue(std::initializer_list<const char16_t*> names) {
+    {
+        stSaveReport& r = Report();
+        std::lock_guard<std::mutex> lock(r.m_Mutex);
+        if (!r.m_Open) return;
+    }
+    for (const char16_t* name : names) Note(SaveFilePath(name), eReportState::Due);
+}
+
+std::string SaveReport(const std::string& how) {
+    stSaveReport& r = Report();
+    std::lock_guard<std::mutex> lock(r.m_Mutex);
+    std::vector<std::string> written;
+    std::string notWritten;
+    for (const stReportEntry& entry : r.m_Entries) {
+        if (entry.m_State == eReportState::Written) {
+            written.push_back(entry.m_Name);
+            continue;
+        }
+        const std::string why = entry.m_State == eReportState::Due       ? "not begun when the time ran out"
+                                : entry.m_State == eReportState::Writing ? "still being written when the time ran out"
+                                                                         : entry.m_Why;
+        notWritten += "; " + entry.m_Name + " was not written (" + why + ")";
+    }
+    std::string text;
+    if (!written.empty()) text = Listed(written) + (written.size() == 1 ? " was" : " were") + " written" + how;
+    if (text.empty() && !notWritten.empty()) notWritten.erase(0, 2);
+    return text + notWritten;
+}
+
+void SetSaveWriteFailAfter(long long bytes) { kit::SetWholeFileWriteFailAfter(bytes); }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 // The Linux path of a file in the save folder (g_SaveFolder followed by the name).
@@ -23,12 +24,24 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string*
 void RejectSaveFile(const std::string& path, const std::string& why);
 
 // Puts `bytes` in place of the file at `path` so that a failed or interrupted write never
-// loses the old file: the bytes go to a temporary file beside it ("<name>.tmp", one per
-// target, so an interrupted write leaves at most that one behind), every write is checked,
-// the data is flushed to the disk, and only then is the temporary renamed over the old file.
-// On any error the old file stays as it was, the temporary is removed and the kit log says
-// why. True when the new file is in place.
+// loses the old file (kit::ReplaceWholeFile: a temporary "<name>.tmp" beside it, flushed to the
+// disk, then renamed over it), holding the folder's lock meanwhile. The lock is waited for one
+// second at most while another process holds it, and not at all again until it is next free. On
+// any error the old file stays as it was, and the kit log and standard error say why. True when
+// the new file is in place.
 bool ReplaceSaveFile(const std::string& path, const std::string& bytes);
+
+// What the program's end wrote, for the line that says so. From StartSaveReport on, each file
+// ReplaceSaveFile takes up is noted as being written, then as written or not (with why);
+// NoteSaveFilesDue notes the files of the save folder an end means to write before it begins.
+void StartSaveReport();
+void NoteSaveFilesDue(std::initializer_list<const char16_t*> names);
+// "save.dat and globalsave.dat were written<how>; resultsave2.dat was not written (writing: No
+// space left on device)": the files written, then each one not written with why (one the end
+// was still writing, or had not begun, when its time ran out, says so). Empty when none was
+// noted. Safe from any thread, also while a write hangs and while the program's static objects
+// are destroyed.
+std::string SaveReport(const std::string& how);
 
 // Save writes that belong together (the files of one save, and what the program keeps of them
 // besides): while a batch is open on one thread, no other thread writes the save folder. Batches

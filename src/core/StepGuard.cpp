@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -27,10 +28,15 @@ constexpr std::chrono::milliseconds kSignalLook{50};
 // How long the end waits for a save that another thread is writing.
 constexpr std::chrono::milliseconds kSaveWait{500};
 // The end's own bound: should writing the saves or the log block (a disk that hangs), the
-// program ends regardless once this has passed. An end signal's end must come within two
-// seconds of the signal.
-constexpr std::chrono::milliseconds kEndBoundAfterSignal{1200};
+// program ends regardless once this has passed. After an end signal it is kEndSignalBound from
+// the signal.
 constexpr std::chrono::milliseconds kEndBoundAfterStep{5000};
+// How long the line said at a bound may hold the end (standard error may block: a terminal
+// stopped by Ctrl-S, a pipe nobody reads).
+constexpr std::chrono::milliseconds kLastLineWait{200};
+
+// Which end runs: the first to begin is the one that finishes.
+enum class eEnd { None, Orderly, Guard };
 
 struct stGuard {
     std::mutex m_Mutex;
@@ -40,6 +46,8 @@ struct stGuard {
     int m_Depth = 0;  // sections open on the game thread
     Clock::time_point m_Deadline{};
     std::string m_What;  // the script of the innermost open section
+    eEnd m_End = eEnd::None;
+    int m_EndCode = 0;  // the orderly end's
     std::thread::id m_GameThread;
 };
 
@@ -60,12 +68,44 @@ std::string Seconds(std::chrono::milliseconds limit) {
     return text;
 }
 
-// Ends the program after `bound` whatever the end is doing by then.
-void BoundTheEnd(int code, std::chrono::milliseconds bound) {
+// Says `line` on standard error and ends the program with `code`, waiting for the line a moment
+// at most. Written past stdio, whose lock a blocked writer may hold.
+[[noreturn]] void SayAndEnd(const std::string& line, int code) {
+    // Never freed: the process ends.
+    const auto* text = new std::string("kaliso2: " + line + "\n");
+    auto* said = new std::atomic<bool>(false);
     try {
-        std::thread([code, bound] {
+        std::thread([text, said] {
+            for (size_t done = 0; done < text->size();) {
+                const ssize_t n = ::write(STDERR_FILENO, text->data() + done, text->size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            *said = true;
+        }).detach();
+        const Clock::time_point until = Clock::now() + kLastLineWait;
+        while (!*said && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } catch (const std::system_error&) {
+        // No thread to spare: the line is not said.
+    }
+    ::_exit(code);
+}
+
+// The end at a bound: what the end wrote and did not, said, and the program ended.
+[[noreturn]] void EndAtTheBound(int code, const std::string& late) {
+    const std::string saves = SaveReport("");
+    SayAndEnd("The end did not finish " + late + ", so the program ended there" + (saves.empty() ? "" : "; " + saves) +
+                  ".",
+              code);
+}
+
+// Ends the program after `bound` whatever the end is doing by then.
+void BoundTheEnd(int code, std::chrono::milliseconds bound, const std::string& late) {
+    try {
+        std::thread([code, bound, late] {
             std::this_thread::sleep_for(bound);
-            ::_exit(code);
+            EndAtTheBound(code, late);
         }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the end goes on unbounded.
@@ -80,15 +120,22 @@ std::string StepOf(const std::string& what, const std::string& file) {
 }
 
 // The end, on the guard's thread, while the game thread is still inside its step; `file` names
-// the file the step was reading, if it was.
-[[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, const std::string& file) {
+// the file the step was reading, if it was. `bound`: how long the end may take.
+[[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, const std::string& file,
+                             std::chrono::milliseconds bound) {
     const int code = stepTooLong ? EXIT_SCRIPT_STEP_TOO_LONG : 0;
-    BoundTheEnd(code, stepTooLong ? kEndBoundAfterStep : kEndBoundAfterSignal);
-    bool written = false;
-    const bool closed = WriteLastSaves(kSaveWait, [&written] { written = WriteSaveSnapshot(); });
-    const std::string saves = written  ? "the saves were written as they stood before the frame that did not end"
-                              : closed ? "nothing was written: the saves had not been read yet"
-                                       : "nothing was written: another save was still being written";
+    BoundTheEnd(code, bound,
+                "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the end signal"));
+    bool snapshot = false;
+    const bool closed = WriteLastSaves(kSaveWait, [&snapshot] {
+        StartSaveReport();
+        snapshot = WriteSaveSnapshot();
+    });
+    // Mended: a snapshot written was said to be the saves written, whatever each file's write
+    // answered (a full disk, a read-only folder, a folder in a save's place).
+    const std::string saves = !closed     ? "nothing was written: another save was still being written"
+                              : !snapshot ? "nothing was written: the saves had not been read yet"
+                                          : SaveReport(" as they stood before the frame that did not end");
     std::string message;
     if (stepTooLong && !file.empty()) {
         message = (what.empty() ? std::string("The game") : "The talk script " + what) +
@@ -101,8 +148,7 @@ std::string StepOf(const std::string& what, const std::string& file) {
                   ", where nothing can interrupt it. The game ended; " + saves + ".";
     } else {
         message = "The game thread did not end its frame within " + Seconds(kEndSignalGrace) +
-                  " of the end signal (" + StepOf(what, file) +
-                  "), so the program ended without it; " + saves + ".";
+                  " of the end signal (" + StepOf(what, file) + "), so the program ended without it; " + saves + ".";
     }
     std::fprintf(stderr, "kaliso2: %s\n", message.c_str());
     std::fflush(stderr);
@@ -135,59 +181,62 @@ void Run() {
     std::unique_lock<std::mutex> lock(g.m_Mutex);
     Clock::time_point signalSeen{};
     for (;;) {
-        if (g_LimitMs.load() <= 0) {
-            g.m_Wake.wait(lock);
-            continue;
-        }
         const Clock::time_point now = Clock::now();
         // A file read, on any thread, is bounded from the program's first read to its last.
         kit::stFileRead read;
-        if (kit::OldestFileRead(read) && now - read.m_Since >= std::chrono::milliseconds(g_LimitMs.load())) {
+        if (g.m_End == eEnd::None && g_LimitMs.load() > 0 && kit::OldestFileRead(read) &&
+            now - read.m_Since >= std::chrono::milliseconds(g_LimitMs.load())) {
+            g.m_End = eEnd::Guard;
             const std::string what = g.m_Watching && g.m_Depth > 0 ? g.m_What : std::string();
             lock.unlock();
-            EndProgram(true, what, read.m_Path);
+            EndProgram(true, what, read.m_Path, kEndBoundAfterStep);
         }
-        if (!g.m_Watching) {
-            signalSeen = {};
-            g.m_Wake.wait_for(lock, kSignalLook);
-            continue;
-        }
-        if (g.m_Depth > 0 && now >= g.m_Deadline) {
+        if (g.m_End == eEnd::None && g.m_Watching && g.m_Depth > 0 && now >= g.m_Deadline) {
+            g.m_End = eEnd::Guard;
             const std::string what = g.m_What;
             const std::string file = GameThreadRead(g);
             lock.unlock();
-            EndProgram(true, what, file);
+            EndProgram(true, what, file, kEndBoundAfterStep);
         }
-        if (os::EndSignalCaught()) {
-            if (signalSeen == Clock::time_point{}) {
-                signalSeen = now;
-            } else if (now - signalSeen >= kEndSignalGrace) {
-                const std::string what = g.m_Depth > 0 ? g.m_What : std::string();
-                const std::string file = GameThreadRead(g);
-                lock.unlock();
-                EndProgram(false, what, file);
-            }
+        // A limit of zero leaves the guard off (a test program's own process, once a replay run
+        // in it has ended).
+        if (!os::EndSignalCaught() || g_LimitMs.load() <= 0) {
+            signalSeen = {};
+        } else if (signalSeen == Clock::time_point{}) {
+            signalSeen = now;
+        } else if (g.m_End == eEnd::Orderly && now - signalSeen >= kEndSignalBound) {
+            const int code = g.m_EndCode;
+            lock.unlock();
+            EndAtTheBound(code, "within " + Seconds(kEndSignalBound) + " of the end signal");
+        } else if (g.m_End == eEnd::None && now - signalSeen >= kEndSignalGrace) {
+            g.m_End = eEnd::Guard;
+            const std::string what = g.m_Watching && g.m_Depth > 0 ? g.m_What : std::string();
+            const std::string file = GameThreadRead(g);
+            lock.unlock();
+            EndProgram(false, what, file,
+                       std::chrono::duration_cast<std::chrono::milliseconds>(signalSeen + kEndSignalBound - now));
         }
         Clock::time_point next = now + kSignalLook;
-        if (g.m_Depth > 0 && g.m_Deadline < next) next = g.m_Deadline;
+        if (g.m_Watching && g.m_Depth > 0 && g.m_Deadline < next) next = g.m_Deadline;
         g.m_Wake.wait_until(lock, next);
+    }
+}
+
+// The guard's thread, from the first call on; the guard's lock is held.
+bool StartThread(stGuard& g) {
+    if (g.m_ThreadStarted) return true;
+    try {
+        std::thread(Run).detach();
+        g.m_ThreadStarted = true;
+        return true;
+    } catch (const std::system_error& e) {
+        KitLogError(std::string("the guard against script steps that never end cannot start: ") + e.what());
+        return false;
     }
 }
 
 // A fresh limit from now; the guard's lock is held.
 void Restart(stGuard& g) { g.m_Deadline = Clock::now() + std::chrono::milliseconds(g_LimitMs.load()); }
-
-// A thread for the guard, once; the guard's lock is held. False when none can be had.
-bool HaveThread(stGuard& g) {
-    if (g.m_ThreadStarted) return true;
-    try {
-        std::thread(Run).detach();
-        g.m_ThreadStarted = true;
-    } catch (const std::system_error& e) {
-        KitLogError(std::string("the guard against script steps that never end cannot start: ") + e.what());
-    }
-    return g.m_ThreadStarted;
-}
 
 }  // namespace
 
@@ -197,18 +246,45 @@ void SetStepGuardLimit(std::chrono::milliseconds limit) {
     // File reads are watched from now on.
     stGuard& g = Guard();
     std::lock_guard<std::mutex> lock(g.m_Mutex);
-    if (HaveThread(g)) g.m_Wake.notify_one();
+    if (StartThread(g)) g.m_Wake.notify_one();
 }
 
 std::chrono::milliseconds StepGuardLimit() { return std::chrono::milliseconds(g_LimitMs.load()); }
 
 void SetStepGuardEndHook(void (*hook)(int code)) { g_EndHook = hook; }
 
+void StartEndGuard() {
+    stGuard& g = Guard();
+    std::lock_guard<std::mutex> lock(g.m_Mutex);
+    g.m_End = eEnd::None;
+    g.m_EndCode = 0;
+    if (g_LimitMs.load() > 0) StartThread(g);
+}
+
+void BeginOrderlyEnd(int code) {
+    stGuard& g = Guard();
+    std::unique_lock<std::mutex> lock(g.m_Mutex);
+    if (g.m_End == eEnd::Guard) {
+        lock.unlock();
+        // Mended: both ends ran at once, the guard's writing through the save folder's name
+        // and releasing the folder while this one returned from main and destroyed them.
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    g.m_EndCode = code;
+    if (g.m_End == eEnd::Orderly) return;
+    g.m_End = eEnd::Orderly;
+    g.m_Watching = false;
+    g_Watching = false;
+    g.m_Depth = 0;
+    lock.unlock();
+    StartSaveReport();
+}
+
 void StartStepGuard() {
     if (g_LimitMs.load() <= 0) return;
     stGuard& g = Guard();
     std::lock_guard<std::mutex> lock(g.m_Mutex);
-    if (!HaveThread(g)) return;
+    if (!StartThread(g)) return;
     g.m_GameThread = std::this_thread::get_id();
     g.m_Depth = 0;
     g.m_Watching = true;

@@ -17,8 +17,11 @@
 // reading.
 //
 // It also ends the program when an end signal (SIGTERM, SIGINT, SIGHUP) has come and the game
-// thread has not ended its frame soon after (it is inside one long step, or blocked on a file):
-// with the same save, and with code 0, as the orderly end would have.
+// thread has not begun its orderly end soon after (it is inside one long step, blocked on a
+// file, or still setting the window up): with the same save, and with code 0, as the orderly end
+// would have. And it bounds the orderly end itself: from the program's first line to its last,
+// an end signal ends the program within two seconds, with the saves written or a line saying
+// which were not and why.
 #pragma once
 
 #include <chrono>
@@ -33,6 +36,11 @@ constexpr std::chrono::milliseconds kStepGuardLimit{10000};
 // How long an end signal waits for the game thread to end its frame before the guard ends the
 // program itself.
 constexpr std::chrono::milliseconds kEndSignalGrace{600};
+// The program ends within this of an end signal, whatever its end (the orderly one or the
+// guard's) is doing by then. The guard looks for the signal every 50 ms, and the line said at
+// the bound may take 0.2 s more (standard error may block): the program is gone within two
+// seconds of the signal.
+constexpr std::chrono::milliseconds kEndSignalBound{1700};
 
 // The limit of the program's runs from now on; zero (the default) leaves the guard off, as in
 // the tests that run the game in their own process. The game and the replay tool set it. File
@@ -44,9 +52,24 @@ std::chrono::milliseconds StepGuardLimit();
 // (the replay tool copies its saves out and removes its private folder).
 void SetStepGuardEndHook(void (*hook)(int code));
 
-// The game's run: the guard watches the game thread (the one that calls StartStepGuard) from
-// StartStepGuard (once the game's data is found) to StopStepGuard (the frame loop has ended and
-// the orderly end takes over). Nothing while the limit is zero.
+// The program's run, from RunApplication's first line (for the replay tool, each run): the
+// guard's thread starts (nothing while the limit is zero) and from then on looks for end signals
+// until the process ends. The end of an earlier run in the process is forgotten.
+void StartEndGuard();
+
+// The game thread's orderly end begins, to end the program with `code`: it writes the saves and
+// returns from main, whose static objects then go. The two ends exclude each other: from here on
+// the guard never begins its own end, and should the guard's end have begun already, this never
+// returns (that end ends the process). An end signal, before or after this, still ends the
+// program within kEndSignalBound: with `code`, and a line naming the files the end did not get
+// to write (core/SaveFile.h, SaveReport). Also ends the watch of script steps. Called again by
+// the same end, it only takes the new code.
+void BeginOrderlyEnd(int code);
+
+// The game's run: the guard watches the script steps of the game thread (the one that calls
+// StartStepGuard) from StartStepGuard (once the game's data is found) to StopStepGuard or
+// BeginOrderlyEnd (the frame loop has ended and the orderly end takes over). Nothing while the
+// limit is zero.
 void StartStepGuard();
 void StopStepGuard();
 

@@ -245,6 +245,7 @@ int GameMain(FrameLoopFn loop) {
         return EXIT_KIT_START_FAILED;
     }
     int code = 0;
+    bool started = false;
     if (!HasGameData()) {
         // Rather than a blank window: say why, and end.
         ReportMissingGameData();
@@ -259,18 +260,18 @@ int GameMain(FrameLoopFn loop) {
         StartStepGuard();
         // An end asked for during start-up leaves the saves as they are: they may not all have
         // been read yet, and nothing was played.
-        const bool started = GameInit();
+        started = GameInit();
         if (started) {
             // The saves are read: until a frame ends, the state start-up left is what stands.
             KeepSaveSnapshot();
             g_GameRunning = 1;
             (loop ? loop : RunFrameLoop)();
         }
-        StopStepGuard();
-        // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written once
-        // more just before, to the same bytes.
-        if (started) g_SaveData.Save();
     }
+    BeginOrderlyEnd(code);
+    // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written once more
+    // just before, to the same bytes.
+    if (started) g_SaveData.Save();
     g_TitleScreen.m_LoadList.Finish();
     // Its sound list owns the players it queued: they go with it, before ReleaseSounds, which
     // would otherwise delete them through their global pointers under the list's feet.
@@ -297,9 +298,13 @@ int GameMain(FrameLoopFn loop) {
 }
 
 int RunApplication(FrameLoopFn loop) {
+    // From here to the process's end, an end signal ends the program within two seconds.
+    StartEndGuard();
     g_SourceCharset = 2;
     g_DestCharset = 6;
     const int result = GameMain(loop);
+    // GameMain's own returns before the game ran (another copy, a signal, no window) end here.
+    BeginOrderlyEnd(result);
     if (g_KitUp) {
         // No worker may still read through the mounts or the root folder when they go.
         StopAsyncLoading();

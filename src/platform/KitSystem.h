@@ -29,6 +29,9 @@ int ShowErrorMessageApart(const char16_t* title, const char16_t* text);
 // main() calls this first. For such a start it does the helper's work and ends the process;
 // otherwise it returns at once.
 void RunKitHelperIfAsked(int argc, char** argv);
+// Whether this start is one of those helpers' (which keep the signal state they were started
+// with). Looks only at the arguments: safe before the program's static objects are made.
+bool IsKitHelperStart(int argc, char** argv);
 
 // Window settings. Before StartupKit they are only recorded; afterwards they apply at once.
 int SetWindowCaption(const char16_t* caption);

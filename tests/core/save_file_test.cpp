@@ -2,11 +2,15 @@
 // that cannot be written stops nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "core/App.h"
 #include "core/SaveCodec.h"
@@ -210,7 +214,8 @@ TEST_F(SaveFileWrite, ATemporaryLeftByAnInterruptedWriteIsTakenOverNotAddedTo) {
 
 TEST_F(SaveFileWrite, TwoProcessesWritingOneFileNeverMixTheirBytes) {
     // Two instances of the game share the one temporary name; each must put a whole file of
-    // its own in place.
+    // its own in place. A write may give up on the folder's lock, should the other's hold it
+    // past the wait on a busy machine: the old file then stays, whole.
     const std::string path = (m_Dir.Path() / "a.dat").string();
     const std::string contents[2] = {std::string(300000, 'a'), std::string(200000, 'b')};
     pid_t children[2];
@@ -218,9 +223,9 @@ TEST_F(SaveFileWrite, TwoProcessesWritingOneFileNeverMixTheirBytes) {
         children[c] = ::fork();
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
-            bool ok = true;
-            for (int round = 0; round < 30; ++round) ok = ReplaceSaveFile(path, contents[c]) && ok;
-            ::_exit(ok ? 0 : 1);
+            bool any = false;
+            for (int round = 0; round < 30; ++round) any = ReplaceSaveFile(path, contents[c]) || any;
+            ::_exit(any ? 0 : 1);
         }
     }
     for (pid_t child : children) {
@@ -313,6 +318,64 @@ TEST_F(SaveFileWrite, ARefusedFileThatCannotBeMovedAsideIsNotWrittenOver) {
               std::string::npos);
     EXPECT_FALSE(ReplaceSaveFile(path, "good"));  // and not on the next try either
     EXPECT_EQ(m_Dir.ReadFile(name), "damaged");
+}
+
+// Another process holding the save folder's lock (a backup or sync tool, as `flock -x save`
+// holds it) holds no save for long: the save gives up, keeps the old file and says why. Once the
+// lock is let go, the next save is written.
+TEST_F(SaveFileWrite, AFolderLockHeldElsewhereIsWaitedForWithABound) {
+    const std::string path = (m_Dir.Path() / "save.dat").string();
+    m_Dir.WriteFile("save.dat", "the slot as it was");
+    // A lock of its own open of the folder stands against this process's saves as another
+    // process's would.
+    int held = ::open(m_Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    testing::internal::CaptureStderr();
+    auto saving = std::async(std::launch::async, [&path] { return ReplaceSaveFile(path, "played on"); });
+    // Far more than the wait: a save that waits for good is let go, and the test fails.
+    const bool ended = saving.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    ::close(held);
+    const bool written = saving.get();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << "the save waited for the folder's lock without a bound";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(m_Dir.ReadFile("save.dat"), "the slot as it was");
+    const std::string said =
+        "save.dat could not be written (another process holds the save folder's lock); the old file is kept";
+    EXPECT_NE(err.find("kaliso2: " + said + " (" + path + ")"), std::string::npos) << err;
+    EXPECT_NE(Log().find(said), std::string::npos) << Log();
+    EXPECT_TRUE(OtherFiles({"save.dat", "Log.txt"}).empty());
+
+    ASSERT_TRUE(ReplaceSaveFile(path, "played on"));
+    EXPECT_EQ(m_Dir.ReadFile("save.dat"), "played on");
+}
+
+// What an end says it wrote: each file, written or not, and why not; one that the end's time
+// ran out on (still being written, or not begun) is named as not written.
+TEST_F(SaveFileWrite, TheEndsReportNamesEachFileWrittenOrNot) {
+    std::filesystem::create_directory(m_Dir.Path() / "save.dat");
+    StartSaveReport();
+    g_SaveData.Save();
+    EXPECT_EQ(SaveReport(" at the end"),
+              "globalsave.dat and resultsave2.dat were written at the end; save.dat was not written (putting the new "
+              "file in place: Is a directory)");
+
+    std::filesystem::remove(m_Dir.Path() / "save.dat");
+    StartSaveReport();
+    NoteSaveFilesDue({u"save.dat", u"globalsave.dat", u"resultsave2.dat"});
+    ASSERT_TRUE(ReplaceSaveFile(SaveFilePath(u"save.dat"), "played on"));
+    EXPECT_EQ(SaveReport(""),
+              "save.dat was written; globalsave.dat was not written (not begun when the time ran out); "
+              "resultsave2.dat was not written (not begun when the time ran out)");
+
+    StartSaveReport();
+    EXPECT_EQ(SaveReport(""), "");
+    SetSaveWriteFailAfter(0);
+    g_SaveData.Save();
+    EXPECT_EQ(SaveReport(""),
+              "save.dat was not written (writing: Input/output error); globalsave.dat was not written (writing: "
+              "Input/output error); resultsave2.dat was not written (writing: Input/output error)");
 }
 
 }  // namespace save_file_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -54,11 +55,13 @@ protected:
     TempDir m_Dir;
 };
 
-// In the child: the guard watching with `limit`, the log in the save folder.
+// In the child: the guard watching with `limit`, the log in the save folder. The run begins as
+// the program's does: whatever end a test before this one began in the parent is forgotten.
 void Watch(std::chrono::milliseconds limit) {
     EnableKitLogFile(1);
     SetKitLogFolder(g_SaveFolder.c_str());
     SetStepGuardLimit(limit);
+    StartEndGuard();
     StartStepGuard();
 }
 
@@ -95,6 +98,40 @@ TEST_F(StepGuard, AStepPastTheLimitEndsTheProgramWithTheSavesOfTheLastFinishedFr
     EXPECT_TRUE(m_Dir.Exists("save/globalsave.dat"));
     EXPECT_NE(m_Dir.ReadFile("save/Log.txt").find("error: The talk script talk/script/scenario/hang.lua was stopped"),
               std::string::npos);
+}
+
+// The end says truly what it wrote: each file that could not be written (a folder in its place,
+// a full disk) is named, with why, beside those that were.
+TEST_F(StepGuard, TheEndNamesTheFilesItWroteAndThoseItCouldNot) {
+    struct stCase {
+        const char* m_What;
+        bool m_FolderInPlace;   // save.dat is a folder
+        long long m_FailAfter;  // the disk is full after this many bytes of each file
+        const char* m_Said;
+    };
+    const stCase cases[] = {
+        {"save.dat is a folder", true, -1,
+         "The game ended; globalsave.dat and resultsave2.dat were written as they stood before the frame that did not "
+         "end; save.dat was not written \\(putting the new file in place: Is a directory\\)\\."},
+        {"a full disk", false, 100,
+         "The game ended; save.dat was not written \\(writing: Input/output error\\); globalsave.dat was not "
+         "written \\(writing: Input/output error\\); resultsave2.dat was not written \\(writing: Input/output "
+         "error\\)\\."},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        std::filesystem::remove_all(m_Dir.Path() / "save");
+        std::filesystem::create_directories(m_Dir.Path() / "save");
+        if (c.m_FolderInPlace) std::filesystem::create_directory(m_Dir.Path() / "save/save.dat");
+        EXPECT_EXIT(
+            {
+                Watch(300ms);
+                SetSaveWriteFailAfter(c.m_FailAfter);
+                FrameThatNeverEnds(true);
+            },
+            ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG), c.m_Said);
+        EXPECT_NE(m_Dir.ReadFile("save/Log.txt").find("save.dat was not written ("), std::string::npos);
+    }
 }
 
 TEST_F(StepGuard, NothingIsWrittenBeforeTheSavesWereRead) {
@@ -275,6 +312,64 @@ TEST_F(StepGuard, AnEndSignalDuringAReadThatNeverEndsNamesTheFile) {
             std::_Exit(99);
         },
         ::testing::ExitedWithCode(0), "of the end signal \\(reading the file " + path + "\\)");
+}
+
+// The two ends exclude each other: whichever begins first finishes, and the other waits for the
+// process to end. The orderly end, which returns from main (whose static objects then go), once
+// ran beside the guard's, which writes through the save folder's name and releases the folder.
+std::atomic<bool> g_GuardEndBegun{false};
+
+// The guard's end, held at its last step for far longer than the game thread needs to run on.
+void HoldTheGuardsEnd(int) {
+    g_GuardEndBegun = true;
+    std::this_thread::sleep_for(2s);
+}
+
+TEST_F(StepGuard, TheGuardsEndBegunFirstFinishesAndTheOrderlyEndWaits) {
+    EXPECT_EXIT(
+        {
+            Watch(300ms);
+            SetStepGuardEndHook(HoldTheGuardsEnd);
+            KeepSaveSnapshot();
+            {
+                cStepGuardSection section(kScript);
+                const auto giveUp = std::chrono::steady_clock::now() + 60s;
+                while (!g_GuardEndBegun && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(1ms);
+                if (!g_GuardEndBegun) std::_Exit(99);
+            }
+            // The step ends just as the guard's end runs: the frame loop ends, and the orderly
+            // end would return from main.
+            BeginOrderlyEnd(0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
+        "The talk script talk/script/scenario/hang.lua was stopped");
+    EXPECT_EQ(ReadBack()->m_World[1], 3);
+}
+
+// Begun first, the orderly end finishes, however long it takes after the grace an end signal
+// gives the game thread: the guard does not end the program itself. But an end signal ends the
+// program within its bound all the same, with the orderly end's code and a line saying what
+// that end wrote.
+TEST_F(StepGuard, TheOrderlyEndBegunFirstFinishesWithinTheBoundOfAnEndSignal) {
+    EXPECT_EXIT(
+        {
+            os::CatchEndSignals();
+            Watch(600s);
+            KeepSaveSnapshot();
+            BeginOrderlyEnd(5);
+            g_SaveData.m_World[1] = 6;
+            g_SaveData.Save();
+            std::raise(SIGTERM);
+            // The rest of the end hangs (a device, a driver).
+            Hold();
+        },
+        ::testing::ExitedWithCode(5),
+        "kaliso2: The end did not finish within 1.7 s of the end signal, so the program ended there; save.dat, "
+        "globalsave.dat and resultsave2.dat were written\\.");
+    EXPECT_EQ(ReadBack()->m_World[1], 6);
+    EXPECT_EQ(m_Dir.ReadFile("save/Log.txt").find("did not end its frame"), std::string::npos);
 }
 
 }  // namespace step_guard_test

@@ -577,6 +577,39 @@ TEST_F(ReplayRun, ARunEndedByASignalLeavesNothingInTheTemporaryFolder) {
     }
 }
 
+// --save-out puts each file in whole: a run ended at its first write into that folder (killed
+// outright, or by SIGTERM, whose handler removes the private folder and ends the run) leaves
+// every file there as it was. Each copy was once cut to nothing first, and such a run left it
+// empty. strace (one of the packages scripts/setup installs) ends the run at that write.
+TEST_F(ReplayRun, ARunEndedAtItsFirstWriteIntoTheSaveOutFolderLeavesEachFileWhole) {
+    namespace fs = std::filesystem;
+    TempDir out;
+    // A first run's files, as a folder kept from an earlier run holds them.
+    const fs::path kept = fs::canonical(out.Path()) / "kept";
+    const std::string args = "--stage 1-1 --frames 5 --save-out " + kept.string();
+    ASSERT_EQ(Run(args).rfind("{\"frame\":0,", 0), 0u);
+    std::map<std::string, std::string> before;
+    // Each file and its temporary: the first write into the folder is into one of them.
+    std::string paths;
+    for (const auto& entry : fs::directory_iterator(kept)) {
+        const std::string name = entry.path().filename().string();
+        before[name] = out.ReadFile("kept/" + name);
+        paths += " -P " + entry.path().string() + " -P " + entry.path().string() + ".tmp";
+    }
+    ASSERT_TRUE(before.count("save.dat") && before.count("globalsave.dat") && before.count("resultsave2.dat"));
+    const std::string writes = "write,writev,pwrite64,pwritev,pwritev2,sendfile,copy_file_range";
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        const testsupport::stExit end = testsupport::RunShell(
+            "exec strace -f -qq -o /dev/null" + paths + " -e trace=" + writes + " -e inject=" + writes +
+            ":signal=" + std::to_string(signal) + ":when=1 " + KALISO_REPLAY + " --folder " + m_Data.Path().string() +
+            " " + args + " > /dev/null 2>&1");
+        ASSERT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signal)
+            << "the run was not ended at a write into the folder: " << end.Describe();
+        for (const auto& [name, bytes] : before) EXPECT_TRUE(out.ReadFile("kept/" + name) == bytes) << name;
+    }
+}
+
 // A number of the heroine's record in a frame's line.
 double PlayerField(const std::string& line, const std::string& name) {
     const size_t player = line.find("\"player\":{");

@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <vector>
 
+#include "platform/common/RegularFile.h"
+#include "platform/common/FileReplace.h"
 #include "platform/os/Os.h"
 
 namespace replay {
@@ -164,6 +167,43 @@ bool cPrivateFolder::Make(const fs::path& source, std::string& error) {
     return true;
 }
 
+namespace {
+
+// What `from` holds, into the folder `to`, each file in whole.
+bool CopyWhole(const fs::path& from, const fs::path& to, std::string& error) {
+    std::error_code ec;
+    fs::directory_iterator it(from, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path target = to / it->path().filename();
+        std::error_code step;
+        // Links are followed, as the copy of the folder that the game ran in followed them.
+        const fs::file_status status = fs::status(it->path(), step);
+        std::string bytes, why;
+        if (fs::is_directory(status)) {
+            fs::create_directory(target, step);
+            if (!step && !CopyWhole(it->path(), target, error)) return false;
+        } else if (!fs::is_regular_file(status)) {
+            why = "not a file";
+        } else if (!kit::ReadRegularFile(it->path().string(), bytes, std::numeric_limits<size_t>::max())) {
+            why = std::string("reading it: ") + std::strerror(errno);
+        } else {
+            kit::ReplaceWholeFile(target.string(), bytes, why);
+        }
+        if (step || !why.empty()) {
+            error = "cannot copy " + it->path().string() + " into " + to.string() + ": " +
+                    (step ? step.message() : why);
+            return false;
+        }
+    }
+    if (ec) {
+        error = "cannot read the folder " + from.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CopySaves(const fs::path& saves, const fs::path& destination, std::string& error) {
     std::error_code ec;
     fs::create_directories(destination, ec);
@@ -172,12 +212,10 @@ bool CopySaves(const fs::path& saves, const fs::path& destination, std::string& 
         return false;
     }
     if (!fs::is_directory(saves, ec)) return true;
-    fs::copy(saves, destination, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        error = "cannot copy the saves into " + destination.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    // Mended: each file was cut to nothing and then copied into, so that a run ended meanwhile
+    // (killed, by an end signal, or by the last resort's bound on its end) left an empty save.
+    // Each goes in whole, as the game writes its saves.
+    return CopyWhole(saves, destination, error);
 }
 
 }  // namespace replay

@@ -31,7 +31,9 @@ private:
 };
 
 // Copies what the save folder `saves` holds into `destination` (made when missing), over files
-// of the same names. A missing save folder copies nothing. False with `error`.
+// of the same names, each as the game writes a save (kit::ReplaceWholeFile): however the run
+// ends meanwhile, each file there holds its old bytes or its new ones. A missing save folder
+// copies nothing. False with `error`.
 bool CopySaves(const std::filesystem::path& saves, const std::filesystem::path& destination, std::string& error);
 
 }  // namespace replay

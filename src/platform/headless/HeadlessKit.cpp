@@ -101,6 +101,8 @@ int ShowErrorMessageApart(const char16_t* title, const char16_t* text) { return 
 
 void RunKitHelperIfAsked(int, char**) {}
 
+bool IsKitHelperStart(int, char**) { return false; }
+
 int PumpMessages() {
     auto& s = S();
     if (s.closeRequested) return -1;

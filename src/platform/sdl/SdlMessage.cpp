@@ -94,6 +94,11 @@ int EndAndCollect(pid_t helper) {
 
 }  // namespace
 
+bool IsKitHelperStart(int argc, char** argv) {
+    return argc >= 2 && argv[1] &&
+           (std::strcmp(argv[1], kMessageBoxHelper) == 0 || std::strcmp(argv[1], kMessageBoxApartHelper) == 0);
+}
+
 void RunKitHelperIfAsked(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], kMessageBoxHelper) == 0) RunMessageBoxHelper(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], kMessageBoxApartHelper) == 0) {

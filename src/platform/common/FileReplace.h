@@ -1,0 +1,25 @@
+// Putting new bytes in place of a file so that it is never left cut short: the game's saves and
+// the files the replay tool copies out are written this way.
+#pragma once
+
+#include <string>
+
+namespace kit {
+
+// Puts `bytes` in place of the file at the native `path`: they go to a temporary file beside it
+// ("<name>.tmp", made afresh: whatever stands at that name goes), every write is checked, the data
+// is flushed to the disk, and only then is the temporary renamed over the file (and the folder
+// flushed). However the program ends meanwhile, killed outright included, the file holds its old
+// bytes or its new ones, never a part of them; an interrupted write leaves at most the temporary
+// behind. On failure the old file stays as it was, the temporary is removed, and `why` says which
+// step failed and why ("writing: No space left on device"). True when the new file is in place.
+bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string& why);
+
+// The folder the file at a native path lies in ("." for a bare name).
+std::string FolderOfFile(const std::string& path);
+
+// Test hook: the writes into each temporary file fail once this many bytes of it have been
+// written (negative: never). Stands in for a full disk or an I/O error.
+void SetWholeFileWriteFailAfter(long long bytes);
+
+}  // namespace kit
