@@ -235,7 +235,10 @@ TEST_F(StepGuard, AFileReadThatNeverEndsEndsTheProgramNamingTheFile) {
     } cases[] = {
         {"before the game thread is watched",
          [&] {
+             // The run begins as the program's does (an end a test before this one began in the
+             // parent is forgotten), and the read comes before the game thread is watched.
              SetStepGuardLimit(300ms);
+             StartEndGuard();
              read();
          },
          "The game was stopped while reading the file " + path + ": the read ran past the limit of 0.3 s, where "
