@@ -41,11 +41,13 @@ std::string LuaFailure(const std::string& chunk, bool run) {
 
 std::string Check(const std::string& chunk) { return CheckCompileCost(chunk.data(), chunk.size()); }
 
-// The scan's own work on the chunk is a few steps per byte it read, whatever the chunk holds.
-void ExpectWorkInProportion(const std::string& chunk) {
+// The scan of the chunk, whose own work is a few steps per byte it read, whatever the chunk holds.
+stCompileCost ScanInProportion(const std::string& chunk) {
     const stCompileCost cost = ScanCompileCost(chunk.data(), chunk.size());
     EXPECT_LE(cost.m_Work, 16 * cost.m_BytesRead + 4096) << cost.m_BytesRead << " bytes read";
+    return cost;
 }
+void ExpectWorkInProportion(const std::string& chunk) { ScanInProportion(chunk); }
 
 }  // namespace
 
@@ -53,9 +55,10 @@ TEST(CompileCost, ScriptsOfEveryShapeLoadAndRun) {
     for (const auto& shape : ScriptShapes()) {
         SCOPED_TRACE(shape.m_Name);
         const std::string chunk = shape.m_Make(shape.m_QuarterSecond);
-        EXPECT_EQ(Check(chunk), "");
+        const stCompileCost cost = ScanInProportion(chunk);
+        EXPECT_TRUE(cost.m_ReadToTheEnd);
+        EXPECT_FALSE(cost.m_TooCostly) << Check(chunk);
         EXPECT_EQ(LuaFailure(chunk, true), "");
-        ExpectWorkInProportion(chunk);
     }
 }
 
@@ -63,17 +66,14 @@ TEST(CompileCost, EachCostlyShapeIsTakenWhileCheapAndRefusedOnceItCostsSeconds) 
     for (const auto& shape : CostlyShapes()) {
         SCOPED_TRACE(shape.m_Name);
         const std::string taken = shape.m_Make(shape.m_Taken);
-        EXPECT_EQ(Check(taken), "");
+        EXPECT_FALSE(ScanInProportion(taken).m_TooCostly) << Check(taken);
         EXPECT_EQ(LuaFailure(taken, false), "");
-        if (!shape.m_Refused) {
-            ExpectWorkInProportion(taken);
-            continue;
-        }
+        if (!shape.m_Refused) continue;
         const std::string refused = shape.m_Make(shape.m_Refused);
+        EXPECT_TRUE(ScanInProportion(refused).m_TooCostly);
         const std::string why = Check(refused);
         EXPECT_EQ(why.find("would keep Lua's compiler "), 0u) << why;
         EXPECT_NE(why.find(shape.m_Words), std::string::npos) << why;
-        ExpectWorkInProportion(refused);
     }
 }
 

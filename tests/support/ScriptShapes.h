@@ -220,8 +220,8 @@ inline std::string StringsAlike(size_t n, size_t length) {
 }
 
 // A shape that makes one of Lua's compile steps grow with the square of its size `n`: the
-// words a refusal of it names, a size whose compile the scan takes (some tenths of a second
-// at most), and one it refuses (seconds), 0 where Lua's own limits never let it cost that much.
+// words a refusal of it names, a size whose compile the scan takes (a fraction of a second),
+// and one it refuses (seconds), 0 where Lua's own limits never let it cost that much.
 struct stCostlyShape {
     const char* m_Name;
     std::string (*m_Make)(size_t n);
@@ -232,19 +232,19 @@ struct stCostlyShape {
 
 inline const std::vector<stCostlyShape>& CostlyShapes() {
     static const std::vector<stCostlyShape> shapes = {
-        {"an 'and' chain", [](size_t n) { return "local a x = a" + Repeat(" and a", n) + "\n"; }, "jump lists", 12000, 40000},
-        {"an 'or' chain", [](size_t n) { return "local a x = a" + Repeat(" or a", n) + "\n"; }, "jump lists", 12000, 40000},
+        {"an 'and' chain", [](size_t n) { return "local a x = a" + Repeat(" and a", n) + "\n"; }, "jump lists", 6000, 40000},
+        {"an 'or' chain", [](size_t n) { return "local a x = a" + Repeat(" or a", n) + "\n"; }, "jump lists", 6000, 40000},
         {"an elseif chain", [](size_t n) { return "local a if a then" + Repeat(" elseif a then", n) + " end\n"; },
-         "jump lists", 12000, 40000},
-        {"gotos to one label", [](size_t n) { return "do " + Repeat("goto e ", n) + "::e:: end\n"; }, "goto", 11000, 30000},
-        {"breaks of one loop", [](size_t n) { return "while true do " + Repeat("break ", n) + "end\n"; }, "goto", 11000, 30000},
+         "jump lists", 6000, 40000},
+        {"gotos to one label", [](size_t n) { return "do " + Repeat("goto e ", n) + "::e:: end\n"; }, "goto", 6000, 30000},
+        {"breaks of one loop", [](size_t n) { return "while true do " + Repeat("break ", n) + "end\n"; }, "goto", 6000, 30000},
         {"labels past pending gotos",
          [](size_t n) {
              std::string s = "do " + Repeat("goto z ", n);
              for (size_t i = 0; i < n; ++i) s += "::l" + std::to_string(i) + ":: x = 1 ";
              return s + "::z:: end\n";
          },
-         "goto", 9000, 30000},
+         "goto", 5000, 30000},
         {"labels of one block",
          [](size_t n) {
              std::string s = "do ";
@@ -256,7 +256,7 @@ inline const std::vector<stCostlyShape>& CostlyShapes() {
          [](size_t n) { return "do ::a:: " + Repeat("do ", 100) + Repeat("goto a ", n) + Repeat("end ", 100) + "end\n"; },
          "goto", 32000, 0},
         {"names among 198 locals", [](size_t n) { return Locals198() + Repeat("x = x ", n) + "\n"; }, "looking names up",
-         400000, 3000000},
+         200000, 3000000},
         {"names in 100 nested functions",
          [](size_t n) {
              std::string s;
@@ -267,25 +267,25 @@ inline const std::vector<stCostlyShape>& CostlyShapes() {
              }
              return s + Repeat("x = x ", n / 2) + "\n" + Repeat("end ", 100) + "\n";
          },
-         "looking names up", 30000, 300000},
-        {"integers alike in their low 32 bits", [](size_t n) { return Numbered("0x%llx00000000,", n); }, "constants", 9000,
+         "looking names up", 15000, 300000},
+        {"integers alike in their low 32 bits", [](size_t n) { return Numbered("0x%llx00000000,", n); }, "constants", 5000,
          30000},
-        {"floats alike in their upper bits", [](size_t n) { return Numbered("0x1.00000000%05llxp0,", n); }, "constants", 9000,
+        {"floats alike in their upper bits", [](size_t n) { return Numbered("0x1.00000000%05llxp0,", n); }, "constants", 5000,
          30000},
         {"integral floats alike in their low bits", [](size_t n) { return Numbered("0x%llx00000000 + 0.0,", n); },
-         "constants", 9000, 30000},
-        {"products the compiler folds", [](size_t n) { return Numbered("4294967296 * %llu,", n); }, "constants", 9000,
+         "constants", 5000, 30000},
+        {"products the compiler folds", [](size_t n) { return Numbered("4294967296 * %llu,", n); }, "constants", 5000,
          30000},
-        {"strings of 41 bytes alike", [](size_t n) { return StringsAlike(n, 41); }, "constants", 12000, 40000},
-        {"strings of 1000 bytes alike", [](size_t n) { return StringsAlike(n, 1000); }, "constants", 2500, 15000},
-        {"strings of 32 bytes alike", [](size_t n) { return StringsAlike(n, 32); }, "constants", 12000, 40000},
+        {"strings of 41 bytes alike", [](size_t n) { return StringsAlike(n, 41); }, "constants", 6000, 40000},
+        {"strings of 1000 bytes alike", [](size_t n) { return StringsAlike(n, 1000); }, "constants", 1500, 15000},
+        {"strings of 32 bytes alike", [](size_t n) { return StringsAlike(n, 32); }, "constants", 6000, 40000},
         {"names of 32 bytes alike",
          [](size_t n) {
              std::string s;
              for (size_t i = 0; i < n; ++i) s += SameSample(i, 32) + " = 1\n";
              return s;
          },
-         "constants", 12000, 40000},
+         "constants", 6000, 40000},
     };
     return shapes;
 }

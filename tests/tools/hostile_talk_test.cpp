@@ -445,23 +445,23 @@ TEST(HostileTalkCompile, ScenesThatLuaCompilesQuicklyLoadAndRun) {
         "print('load', f, why)";
     const struct {
         const std::string& m_Source;
-        const char* m_Printed;
+        std::vector<std::string> m_Printed;
     } scenes[] = {
-        {timetable, "timetable\t3000\n"},
-        {locals, "locals\t30000\n"},
-        {dialogue, "dialogue\t1\n"},
-        {numeral, "numeral\tinf\n"},
-        {load, "load\tnil\t[string \"x=~~~"},
-        {load, "\"]:1: too many C levels (limit is 200) in main function near '~'\n"},
+        {timetable, {"timetable\t3000\n"}},
+        {locals, {"locals\t30000\n"}},
+        {dialogue, {"dialogue\t1\n"}},
+        {numeral, {"numeral\tinf\n"}},
+        {load, {"load\tnil\t[string \"x=~~~", "\"]:1: too many C levels (limit is 200) in main function near '~'\n"}},
     };
     for (const auto& scene : scenes) {
-        SCOPED_TRACE(scene.m_Printed);
+        SCOPED_TRACE(scene.m_Printed[0]);
         testsupport::TempDir dir;
         const hostile_talk::stRun run = hostile_talk::RunScript(dir, hostile_talk::kScene, scene.m_Source);
         ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
         ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
         EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":0}") << run.m_Err.substr(0, 2000);
-        EXPECT_NE(run.m_Err.find(scene.m_Printed), std::string::npos) << run.m_Err.substr(0, 2000);
+        for (const std::string& printed : scene.m_Printed)
+            EXPECT_NE(run.m_Err.find(printed), std::string::npos) << run.m_Err.substr(0, 2000);
     }
     EXPECT_LE(numeral.size() + 3, size_t{8} << 20);
 }
