@@ -79,12 +79,14 @@ start_game() {
 }
 
 # Every live process running the game's copy, wherever it hangs in the process tree (the helpers
-# that show its boxes are the program started again).
+# that show its boxes are the program started again). The test's own -ef compares the files
+# themselves: a readlink per process took seconds on a busy machine.
 game_processes() {
   local d
   for d in /proc/[0-9]*; do
-    [ "$(readlink "$d/exe" 2>/dev/null)" = "$work/kaliso2" ] && echo "${d#/proc/}"
+    [ "$d/exe" -ef "$work/kaliso2" ] && echo "${d#/proc/}"
   done
+  return 0
 }
 
 # wait_window PID: waits for the game's window (by process and caption, both: xdotool takes either by
@@ -119,7 +121,7 @@ wait_signals_caught() {
   local i mask want=$((0x${2:-4003}))
   for ((i = 0; i < limit * 100; ++i)); do
     kill -0 "$1" 2>/dev/null || fail "the game ($1) ended before it caught the end signals"
-    if [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$work/kaliso2" ]; then
+    if [ "/proc/$1/exe" -ef "$work/kaliso2" ]; then
       mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null)
       (((0x${mask:-0} & want) == want)) && return 0
     fi
