@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -27,8 +28,10 @@
 #include "demodata/DemoData.h"
 #include "framework/input/Input.h"
 #include "platform/headless/HeadlessKit.h"
+#include "platform/common/RegularFile.h"
 #include "replay/Replay.h"
 #include "replay/ReplayEffects.h"
+#include "replay/ReplayFolder.h"
 #include "replay/ReplayInput.h"
 #include "stagecore/BossBase.h"
 #include "stagecore/StageScene.h"
@@ -608,6 +611,42 @@ TEST_F(ReplayRun, ARunEndedAtItsFirstWriteIntoTheSaveOutFolderLeavesEachFileWhol
             << "the run was not ended at a write into the folder: " << end.Describe();
         for (const auto& [name, bytes] : before) EXPECT_TRUE(out.ReadFile("kept/" + name) == bytes) << name;
     }
+}
+
+namespace {
+
+// The target's temporary, and the most of it found written at any read of the copy's source.
+std::string g_CopyTemporary;
+long long g_CopyTemporaryAtARead = -1;
+
+ssize_t ReadNotingTheCopysTemporary(int fd, void* buffer, size_t n) {
+    struct stat st;
+    if (::stat(g_CopyTemporary.c_str(), &st) == 0)
+        g_CopyTemporaryAtARead = std::max<long long>(g_CopyTemporaryAtARead, st.st_size);
+    return ::read(fd, buffer, n);
+}
+
+}  // namespace
+
+// A save folder may hold a file of any size (one the game refused stays beside the saves): the
+// copy out puts it in place in pieces, so that by its last reads the first pieces are written,
+// rather than holding it whole (a file of gigabytes ended the run with bad_alloc).
+TEST(ReplaySaveOut, EachFileIsCopiedInPiecesNotHeldWhole) {
+    TempDir dir;
+    std::string big(5 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 13 % 251);
+    dir.WriteFile("save/save.dat.bad-20261216-120000", big);
+    dir.WriteFile("save/sub/save.dat", "a slot");
+    g_CopyTemporary = (dir / "out" / "save.dat.bad-20261216-120000.tmp").string();
+    g_CopyTemporaryAtARead = -1;
+    kit::SetRegularReadCallForTests(ReadNotingTheCopysTemporary);
+    std::string error;
+    const bool copied = replay::CopySaves(dir / "save", dir / "out", error);
+    kit::SetRegularReadCallForTests(nullptr);
+    ASSERT_TRUE(copied) << error;
+    EXPECT_TRUE(dir.ReadFile("out/save.dat.bad-20261216-120000") == big);
+    EXPECT_EQ(dir.ReadFile("out/sub/save.dat"), "a slot");
+    EXPECT_GE(g_CopyTemporaryAtARead, 1 << 20);
 }
 
 // A number of the heroine's record in a frame's line.

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include "platform/common/RegularFile.h"
@@ -169,6 +168,33 @@ bool cPrivateFolder::Make(const fs::path& source, std::string& error) {
 
 namespace {
 
+// The file at `from` put in place of `to` in pieces: a save folder may hold a file of any size
+// (one the game refused is kept beside the saves), and none is held whole.
+bool CopyFile(const std::string& from, const std::string& to, std::string& why) {
+    const int source = kit::OpenRegularFile(from);
+    if (source < 0) {
+        why = std::string("reading it: ") + std::strerror(errno);
+        return false;
+    }
+    const bool copied = kit::ReplaceWholeFileFrom(
+        to,
+        [&](const kit::FilePiecePut& put, std::string& readWhy) {
+            std::vector<char> piece(1 << 20);
+            for (;;) {
+                const ssize_t n = kit::ReadRegular(source, piece.data(), piece.size(), from);
+                if (n == 0) return true;
+                if (n < 0) {
+                    readWhy = std::string("reading it: ") + std::strerror(errno);
+                    return false;
+                }
+                if (!put(piece.data(), static_cast<size_t>(n))) return false;
+            }
+        },
+        why);
+    ::close(source);
+    return copied;
+}
+
 // What `from` holds, into the folder `to`, each file in whole.
 bool CopyWhole(const fs::path& from, const fs::path& to, std::string& error) {
     std::error_code ec;
@@ -178,16 +204,14 @@ bool CopyWhole(const fs::path& from, const fs::path& to, std::string& error) {
         std::error_code step;
         // Links are followed, as the copy of the folder that the game ran in followed them.
         const fs::file_status status = fs::status(it->path(), step);
-        std::string bytes, why;
+        std::string why;
         if (fs::is_directory(status)) {
             fs::create_directory(target, step);
             if (!step && !CopyWhole(it->path(), target, error)) return false;
         } else if (!fs::is_regular_file(status)) {
             why = "not a file";
-        } else if (!kit::ReadRegularFile(it->path().string(), bytes, std::numeric_limits<size_t>::max())) {
-            why = std::string("reading it: ") + std::strerror(errno);
         } else {
-            kit::ReplaceWholeFile(target.string(), bytes, why);
+            CopyFile(it->path().string(), target.string(), why);
         }
         if (step || !why.empty()) {
             error = "cannot copy " + it->path().string() + " into " + to.string() + ": " +

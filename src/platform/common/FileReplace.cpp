@@ -14,21 +14,23 @@ constexpr size_t WRITE_CHUNK = 64 * 1024;
 
 long long s_WriteFailAfter = -1;
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        size_t chunk = bytes.size() - done < WRITE_CHUNK ? bytes.size() - done : WRITE_CHUNK;
+// Writes `size` bytes, `done` bytes into the temporary (the test hook counts from the file's
+// start, however many pieces it comes in).
+bool WriteAll(int fd, const char* data, size_t size, size_t& done) {
+    for (size_t at = 0; at < size;) {
+        size_t chunk = size - at < WRITE_CHUNK ? size - at : WRITE_CHUNK;
         bool inject = false;
         if (s_WriteFailAfter >= 0 && static_cast<long long>(done + chunk) > s_WriteFailAfter) {
             chunk = static_cast<size_t>(s_WriteFailAfter) - done;
             inject = true;
         }
         if (chunk > 0) {
-            const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+            const ssize_t n = ::write(fd, data + at, chunk);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return false;
             }
+            at += static_cast<size_t>(n);
             done += static_cast<size_t>(n);
             continue;  // a short write goes round again
         }
@@ -50,6 +52,11 @@ std::string FolderOfFile(const std::string& path) {
 }
 
 bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
+    return ReplaceWholeFileFrom(
+        path, [&bytes](const FilePiecePut& put, std::string&) { return put(bytes.data(), bytes.size()); }, why);
+}
+
+bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source, std::string& why) {
     const std::string temporary = path + ".tmp";
     // Mended: a FIFO at the temporary name held the save for good, waiting in the open for a
     // reader. The name is this file's alone while its writer holds the folder: whatever is there
@@ -60,23 +67,26 @@ bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::st
         why = std::string("creating the temporary file: ") + std::strerror(errno);
         return false;
     }
-    const char* step = nullptr;
-    int error = 0;
-    const auto failed = [&step, &error](const char* what) {
-        step = what;
-        error = errno;
+    // The first step that failed, with why; errno is taken where it failed.
+    std::string failure;
+    const auto failed = [&failure](const char* step) {
+        if (failure.empty()) failure = std::string(step) + ": " + std::strerror(errno);
     };
-    if (!WriteAll(file, bytes)) {
-        failed("writing");
-    } else if (::fsync(file) != 0) {
-        failed("flushing to the disk");
-    }
+    size_t done = 0;
+    const FilePiecePut put = [&](const char* data, size_t size) {
+        if (!failure.empty()) return false;
+        if (!WriteAll(file, data, size, done)) failed("writing");
+        return failure.empty();
+    };
+    std::string sourceWhy;
+    if (!source(put, sourceWhy) && failure.empty()) failure = sourceWhy.empty() ? "reading what to write" : sourceWhy;
+    if (failure.empty() && ::fsync(file) != 0) failed("flushing to the disk");
     // A late write error shows up in the close.
-    if (::close(file) != 0 && !step) failed("closing");
-    if (!step && ::rename(temporary.c_str(), path.c_str()) != 0) failed("putting the new file in place");
-    if (step) {
+    if (::close(file) != 0) failed("closing");
+    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) failed("putting the new file in place");
+    if (!failure.empty()) {
         ::unlink(temporary.c_str());
-        why = std::string(step) + ": " + std::strerror(error);
+        why = failure;
         return false;
     }
     // Make the rename itself durable; the new file is in place whatever this answers.

@@ -2,6 +2,8 @@
 // the files the replay tool copies out are written this way.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace kit {
@@ -14,6 +16,14 @@ namespace kit {
 // behind. On failure the old file stays as it was, the temporary is removed, and `why` says which
 // step failed and why ("writing: No space left on device"). True when the new file is in place.
 bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string& why);
+
+// The same, with the bytes handed on piece by piece, so that a file of any size is put in place
+// without being held whole: `source` gives each piece to `put` (which answers false once the
+// writing failed, and the source then stops), and answers false, with `why` ("reading save.dat:
+// ..."), when it could not give them all; the old file then stays as it was.
+using FilePiecePut = std::function<bool(const char* data, size_t size)>;
+using FileBytesSource = std::function<bool(const FilePiecePut& put, std::string& why)>;
+bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source, std::string& why);
 
 // The folder the file at a native path lies in ("." for a bare name).
 std::string FolderOfFile(const std::string& path);
