@@ -78,6 +78,15 @@ start_game() {
   pids="$pids $game"
 }
 
+# slot_with_progress REPLAY DATA: the demo data beside the game and a save folder whose slot has
+# progress (stage 1-3 played for a moment, through the replay), without the replay's log.
+slot_with_progress() {
+  ln -s "$2" "$work/data.bin"
+  "$1" --folder "$work" --stage 1-3 --frames 30 --save-out "$work/save" >/dev/null 2>&1 ||
+    fail "the replay could not make the saves"
+  rm -f "$work/save/Log.txt"
+}
+
 # Every live process running the game's copy, wherever it hangs in the process tree (the helpers
 # that show its boxes are the program started again). The test's own -ef compares the files
 # themselves: a readlink per process took seconds on a busy machine.

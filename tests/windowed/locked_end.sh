@@ -15,11 +15,7 @@ limit=60
 need_display
 hold_display
 
-ln -s "$data" "$work/data.bin"
-# A slot with progress: stage 1-3 played for a moment.
-"$replay" --folder "$work" --stage 1-3 --frames 30 --save-out "$work/save" >/dev/null 2>&1 ||
-  fail "the replay could not make the saves"
-rm -f "$work/save/Log.txt"
+slot_with_progress "$replay" "$data"
 saves=("$work/save/save.dat" "$work/save/globalsave.dat" "$work/save/resultsave2.dat")
 before=$(md5sum "${saves[@]}") || fail "no saves to start from"
 

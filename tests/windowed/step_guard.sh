@@ -25,11 +25,7 @@ guard_cleanup() {
 }
 trap guard_cleanup EXIT
 
-ln -s "$data" "$work/data.bin"
-# A slot with progress: stage 1-3 played for a moment.
-"$replay" --folder "$work" --stage 1-3 --frames 30 --save-out "$work/save" >/dev/null 2>&1 ||
-  fail "the replay could not make the saves"
-rm -f "$work/save/Log.txt"
+slot_with_progress "$replay" "$data"
 [ -f "$work/save/save.dat" ] || fail "no save.dat to start from"
 before=$(md5sum "$work/save/save.dat" "$work/save/globalsave.dat")
 
