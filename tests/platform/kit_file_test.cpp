@@ -113,7 +113,9 @@ TEST_F(KitFileLimit, AFileIsReadNoFurtherThanItsKindsLimit) {
             std::vector<uint8_t> bytes(3, 1);
             EXPECT_EQ(ReadWholeKitFile(u"f", eWholeFileKind::NumberTable, bytes), c.read);
             EXPECT_EQ(static_cast<int64_t>(bytes.size()), c.read ? c.length : 0);
-            if (c.read) EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "lead");
+            if (c.read) {
+                EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "lead");
+            }
             EXPECT_LE(g_BytesRead, c.mostRead);
         }
     }
