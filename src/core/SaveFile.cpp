@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +40,10 @@ bool g_SaveWritesClosed = false;
 // saves that follow take the lock only when it is free at once, until one gets it. An end with
 // three files to write then waits once, not three times.
 bool g_FolderHeldElsewhere = false;
+// How many times a save has looked again for the folder's lock (for the tests).
+std::atomic<long> g_FolderLockLooks{0};
+// The batches open on this thread.
+thread_local int t_BatchDepth = 0;
 
 class FileDescriptor {
 public:
@@ -144,6 +149,7 @@ bool LockFolder(const FileDescriptor& folder) {
             g_FolderHeldElsewhere = true;
             return false;
         }
+        ++g_FolderLockLooks;
         std::this_thread::sleep_for(kFolderLockLook);
     }
 }
@@ -158,6 +164,8 @@ struct stReportEntry {
 struct stSaveReport {
     // Never held across a write: the end's bound reads the report while a write hangs.
     std::mutex m_Mutex;
+    // Open from StartSaveReport on: the end's own. Until then the entries are those of the
+    // latest save, which an end that meets it still in progress reports.
     bool m_Open = false;
     std::vector<stReportEntry> m_Entries;
 };
@@ -171,7 +179,6 @@ stSaveReport& Report() {
 void Note(const std::string& path, eReportState state, const std::string& why = std::string()) {
     stSaveReport& r = Report();
     std::lock_guard<std::mutex> lock(r.m_Mutex);
-    if (!r.m_Open) return;
     const std::string name = NameOf(path);
     auto entry = r.m_Entries.begin();
     while (entry != r.m_Entries.end() && entry->m_Name != name) ++entry;
@@ -238,9 +245,19 @@ void RejectSaveFile(const std::string& path, const std::string& why) {
     Rejected()[path] = why;
 }
 
-cSaveWriteBatch::cSaveWriteBatch() { g_SaveWrites.lock(); }
+cSaveWriteBatch::cSaveWriteBatch() {
+    g_SaveWrites.lock();
+    if (t_BatchDepth++ > 0) return;
+    // A save begins: the report follows it, unless it is the end's.
+    stSaveReport& r = Report();
+    std::lock_guard<std::mutex> lock(r.m_Mutex);
+    if (!r.m_Open) r.m_Entries.clear();
+}
 
-cSaveWriteBatch::~cSaveWriteBatch() { g_SaveWrites.unlock(); }
+cSaveWriteBatch::~cSaveWriteBatch() {
+    --t_BatchDepth;
+    g_SaveWrites.unlock();
+}
 
 bool WriteLastSaves(std::chrono::milliseconds wait, const std::function<void()>& write) {
     if (!g_SaveWrites.try_lock_for(wait)) return false;
@@ -271,8 +288,11 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     // Released when `folder` closes.
     if (!LockFolder(folder)) return failed("another process holds the save folder's lock");
     // Writing over the file directly (as the game once did) left a cut-off or empty save
-    // behind whenever the write failed or the program was stopped half-way.
-    if (!kit::ReplaceWholeFile(path, bytes, why)) return failed(why);
+    // behind whenever the write failed or the program was stopped half-way. Mended: a file in
+    // place whose folder was still being flushed when an end's time ran out was said not
+    // written.
+    if (!kit::ReplaceWholeFile(path, bytes, why, [&path] { Note(path, eReportState::Written); }))
+        return failed(why);
     LastFailureSaid().erase(path);
     Note(path, eReportState::Written);
     return true;
@@ -286,11 +306,6 @@ void StartSaveReport() {
 }
 
 void NoteSaveFilesDue(std::initializer_list<const char16_t*> names) {
-    {
-        stSaveReport& r = Report();
-        std::lock_guard<std::mutex> lock(r.m_Mutex);
-        if (!r.m_Open) return;
-    }
     for (const char16_t* name : names) Note(SaveFilePath(name), eReportState::Due);
 }
 
@@ -316,3 +331,5 @@ std::string SaveReport(const std::string& how) {
 }
 
 void SetSaveWriteFailAfter(long long bytes) { kit::SetWholeFileWriteFailAfter(bytes); }
+
+long SaveFolderLockLooks() { return g_FolderLockLooks.load(); }

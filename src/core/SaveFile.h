@@ -32,8 +32,10 @@ void RejectSaveFile(const std::string& path, const std::string& why);
 bool ReplaceSaveFile(const std::string& path, const std::string& bytes);
 
 // What the program's end wrote, for the line that says so. From StartSaveReport on, each file
-// ReplaceSaveFile takes up is noted as being written, then as written or not (with why);
-// NoteSaveFilesDue notes the files of the save folder an end means to write before it begins.
+// ReplaceSaveFile takes up is noted as being written, then as written (once it stands in place)
+// or not (with why); NoteSaveFilesDue notes the files of the save folder an end means to write
+// before it begins. Before StartSaveReport, the report is that of the latest save (from its
+// outermost batch on), for an end that meets that save still being written.
 void StartSaveReport();
 void NoteSaveFilesDue(std::initializer_list<const char16_t*> names);
 // "save.dat and globalsave.dat were written<how>; resultsave2.dat was not written (writing: No
@@ -63,3 +65,7 @@ bool WriteLastSaves(std::chrono::milliseconds wait, const std::function<void()>&
 // Test hook: the writes into each temporary file fail once this many bytes of it have been
 // written (negative: never). Stands in for a full disk or an I/O error.
 void SetSaveWriteFailAfter(long long bytes);
+
+// Test hook: how many times, so far, a save has waited a moment for the folder's lock to be let
+// go and looked again.
+long SaveFolderLockLooks();

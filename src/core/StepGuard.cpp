@@ -47,8 +47,9 @@ struct stGuard {
     Clock::time_point m_Deadline{};
     std::string m_What;  // the script of the innermost open section
     eEnd m_End = eEnd::None;
-    int m_EndCode = 0;  // the orderly end's
-    std::thread::id m_GameThread;
+    int m_EndCode = 0;                // the orderly end's
+    Clock::time_point m_EndBegun{};   // when the orderly end began
+    std::thread::id m_GameThread;     // the thread of the program's run
 };
 
 std::atomic<long long> g_LimitMs{0};
@@ -92,11 +93,18 @@ std::string Seconds(std::chrono::milliseconds limit) {
     ::_exit(code);
 }
 
-// The end at a bound: what the end wrote and did not, said, and the program ended.
+// The read that holds the program, on whichever thread, in words for a report: " (held by a
+// read of the file …)", or nothing.
+std::string HeldByRead() {
+    kit::stFileRead read;
+    return kit::OldestFileRead(read) ? " (held by a read of the file " + read.m_Path + ")" : std::string();
+}
+
+// The end at a bound: what held it, what the end wrote and did not, said, and the program ended.
 [[noreturn]] void EndAtTheBound(int code, const std::string& late) {
     const std::string saves = SaveReport("");
-    SayAndEnd("The end did not finish " + late + ", so the program ended there" + (saves.empty() ? "" : "; " + saves) +
-                  ".",
+    SayAndEnd("The end did not finish " + late + HeldByRead() + ", so the program ended there" +
+                  (saves.empty() ? "" : "; " + saves) + ".",
               code);
 }
 
@@ -112,17 +120,20 @@ void BoundTheEnd(int code, std::chrono::milliseconds bound, const std::string& l
     }
 }
 
-// What the game thread was doing, in words for the report.
-std::string StepOf(const std::string& what, const std::string& file) {
+// What the game thread was doing, in words for the report: `file` is the file it was reading,
+// `other` one another thread was reading meanwhile (the game thread may wait on that thread).
+std::string StepOf(const std::string& what, const std::string& file, const std::string& other) {
     std::string step = what.empty() ? std::string() : "the talk script " + what;
     if (!file.empty()) step += (step.empty() ? "" : ", ") + std::string("reading the file ") + file;
-    return step.empty() ? std::string("a long step") : step;
+    if (step.empty()) step = "a long step";
+    if (file.empty() && !other.empty()) step += ", while another thread was reading the file " + other;
+    return step;
 }
 
 // The end, on the guard's thread, while the game thread is still inside its step; `file` names
 // the file the step was reading, if it was. `bound`: how long the end may take.
 [[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, const std::string& file,
-                             std::chrono::milliseconds bound) {
+                             const std::string& other, std::chrono::milliseconds bound) {
     const int code = stepTooLong ? EXIT_SCRIPT_STEP_TOO_LONG : 0;
     BoundTheEnd(code, bound,
                 "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the end signal"));
@@ -132,10 +143,18 @@ std::string StepOf(const std::string& what, const std::string& file) {
         snapshot = WriteSaveSnapshot();
     });
     // Mended: a snapshot written was said to be the saves written, whatever each file's write
-    // answered (a full disk, a read-only folder, a folder in a save's place).
-    const std::string saves = !closed     ? "nothing was written: another save was still being written"
-                              : !snapshot ? "nothing was written: the saves had not been read yet"
-                                          : SaveReport(" as they stood before the frame that did not end");
+    // answered (a full disk, a read-only folder, a folder in a save's place); and a save still
+    // being written when the end came was said to have written nothing, where some of its files
+    // were already new.
+    std::string saves;
+    if (!closed) {
+        const std::string inProgress = SaveReport("");
+        saves = "the end wrote nothing of its own, as another save was still being written" +
+                (inProgress.empty() ? std::string(", none of whose files was in place yet") : ": " + inProgress);
+    } else {
+        saves = !snapshot ? "nothing was written: the saves had not been read yet"
+                          : SaveReport(" as they stood before the frame that did not end");
+    }
     std::string message;
     if (stepTooLong && !file.empty()) {
         message = (what.empty() ? std::string("The game") : "The talk script " + what) +
@@ -148,7 +167,8 @@ std::string StepOf(const std::string& what, const std::string& file) {
                   ", where nothing can interrupt it. The game ended; " + saves + ".";
     } else {
         message = "The game thread did not end its frame within " + Seconds(kEndSignalGrace) +
-                  " of the end signal (" + StepOf(what, file) + "), so the program ended without it; " + saves + ".";
+                  " of the end signal (" + StepOf(what, file, other) + "), so the program ended without it; " + saves +
+                  ".";
     }
     std::fprintf(stderr, "kaliso2: %s\n", message.c_str());
     std::fflush(stderr);
@@ -176,44 +196,63 @@ std::string GameThreadRead(const stGuard& g) {
     return kit::FileReadOn(g.m_GameThread, read) ? read.m_Path : std::string();
 }
 
+// The file some thread has been reading longest, or nothing.
+std::string AnyThreadRead() {
+    kit::stFileRead read;
+    return kit::OldestFileRead(read) ? read.m_Path : std::string();
+}
+
 void Run() {
     stGuard& g = Guard();
     std::unique_lock<std::mutex> lock(g.m_Mutex);
     Clock::time_point signalSeen{};
     for (;;) {
         const Clock::time_point now = Clock::now();
+        // A limit of zero leaves the guard off (a test program's own process, once a replay run
+        // in it has ended).
+        const bool on = g_LimitMs.load() > 0;
         // A file read, on any thread, is bounded from the program's first read to its last.
         kit::stFileRead read;
-        if (g.m_End == eEnd::None && g_LimitMs.load() > 0 && kit::OldestFileRead(read) &&
+        if (g.m_End == eEnd::None && on && kit::OldestFileRead(read) &&
             now - read.m_Since >= std::chrono::milliseconds(g_LimitMs.load())) {
             g.m_End = eEnd::Guard;
             const std::string what = g.m_Watching && g.m_Depth > 0 ? g.m_What : std::string();
             lock.unlock();
-            EndProgram(true, what, read.m_Path, kEndBoundAfterStep);
+            EndProgram(true, what, read.m_Path, std::string(), kEndBoundAfterStep);
         }
         if (g.m_End == eEnd::None && g.m_Watching && g.m_Depth > 0 && now >= g.m_Deadline) {
             g.m_End = eEnd::Guard;
             const std::string what = g.m_What;
             const std::string file = GameThreadRead(g);
             lock.unlock();
-            EndProgram(true, what, file, kEndBoundAfterStep);
+            EndProgram(true, what, file, std::string(), kEndBoundAfterStep);
         }
-        // A limit of zero leaves the guard off (a test program's own process, once a replay run
-        // in it has ended).
-        if (!os::EndSignalCaught() || g_LimitMs.load() <= 0) {
+        if (!os::EndSignalCaught() || !on) {
             signalSeen = {};
         } else if (signalSeen == Clock::time_point{}) {
-            signalSeen = now;
-        } else if (g.m_End == eEnd::Orderly && now - signalSeen >= kEndSignalBound) {
-            const int code = g.m_EndCode;
-            lock.unlock();
-            EndAtTheBound(code, "within " + Seconds(kEndSignalBound) + " of the end signal");
-        } else if (g.m_End == eEnd::None && now - signalSeen >= kEndSignalGrace) {
+            // Timed from its arrival, where the handler could tell it.
+            const long long at = os::EndSignalTime();
+            signalSeen = at > 0 ? Clock::time_point(std::chrono::nanoseconds(at)) : now;
+            if (signalSeen > now) signalSeen = now;
+        }
+        // The orderly end, however it began (an end signal, the window closed, the title's Quit),
+        // is bounded as the signal's is: once the saves are written it waits on what may never
+        // answer (a loader's read of a mount that hangs, a device).
+        if (g.m_End == eEnd::Orderly && on) {
+            const bool bySignal = signalSeen != Clock::time_point{} && signalSeen < g.m_EndBegun;
+            const Clock::time_point from = bySignal ? signalSeen : g.m_EndBegun;
+            if (now - from >= kEndSignalBound) {
+                const int code = g.m_EndCode;
+                lock.unlock();
+                EndAtTheBound(code, "within " + Seconds(kEndSignalBound) + (bySignal ? " of the end signal" : ""));
+            }
+        } else if (g.m_End == eEnd::None && signalSeen != Clock::time_point{} && now - signalSeen >= kEndSignalGrace) {
             g.m_End = eEnd::Guard;
             const std::string what = g.m_Watching && g.m_Depth > 0 ? g.m_What : std::string();
             const std::string file = GameThreadRead(g);
+            const std::string other = file.empty() ? AnyThreadRead() : std::string();
             lock.unlock();
-            EndProgram(false, what, file,
+            EndProgram(false, what, file, other,
                        std::chrono::duration_cast<std::chrono::milliseconds>(signalSeen + kEndSignalBound - now));
         }
         Clock::time_point next = now + kSignalLook;
@@ -258,6 +297,9 @@ void StartEndGuard() {
     std::lock_guard<std::mutex> lock(g.m_Mutex);
     g.m_End = eEnd::None;
     g.m_EndCode = 0;
+    // The run's thread: a read it makes is named as the step an end signal found it in, from
+    // the start-up on.
+    g.m_GameThread = std::this_thread::get_id();
     if (g_LimitMs.load() > 0) StartThread(g);
 }
 
@@ -273,6 +315,7 @@ void BeginOrderlyEnd(int code) {
     g.m_EndCode = code;
     if (g.m_End == eEnd::Orderly) return;
     g.m_End = eEnd::Orderly;
+    g.m_EndBegun = Clock::now();
     g.m_Watching = false;
     g_Watching = false;
     g.m_Depth = 0;

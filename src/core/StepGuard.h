@@ -19,9 +19,10 @@
 // It also ends the program when an end signal (SIGTERM, SIGINT, SIGHUP) has come and the game
 // thread has not begun its orderly end soon after (it is inside one long step, blocked on a
 // file, or still setting the window up): with the same save, and with code 0, as the orderly end
-// would have. And it bounds the orderly end itself: from the program's first line to its last,
-// an end signal ends the program within two seconds, with the saves written or a line saying
-// which were not and why.
+// would have. And it bounds the orderly end itself, however it began (an end signal, the window
+// closed, the title's Quit): the end writes the saves first, and the program is gone within two
+// seconds of the signal or of the end's beginning, whichever came first, with a line saying
+// which saves were not written and why, and which file's read held the end.
 #pragma once
 
 #include <chrono>
@@ -36,10 +37,10 @@ constexpr std::chrono::milliseconds kStepGuardLimit{10000};
 // How long an end signal waits for the game thread to end its frame before the guard ends the
 // program itself.
 constexpr std::chrono::milliseconds kEndSignalGrace{600};
-// The program ends within this of an end signal, whatever its end (the orderly one or the
-// guard's) is doing by then. The guard looks for the signal every 50 ms, and the line said at
-// the bound may take 0.2 s more (standard error may block): the program is gone within two
-// seconds of the signal.
+// The program ends within this of an end signal or of the orderly end's beginning, whichever
+// came first, whatever its end (the orderly one or the guard's) is doing by then. The guard looks
+// every 50 ms, and the line said at the bound may take 0.2 s more (standard error may block): the
+// program is gone within two seconds.
 constexpr std::chrono::milliseconds kEndSignalBound{1700};
 
 // The limit of the program's runs from now on; zero (the default) leaves the guard off, as in
@@ -52,18 +53,20 @@ std::chrono::milliseconds StepGuardLimit();
 // (the replay tool copies its saves out and removes its private folder).
 void SetStepGuardEndHook(void (*hook)(int code));
 
-// The program's run, from RunApplication's first line (for the replay tool, each run): the
-// guard's thread starts (nothing while the limit is zero) and from then on looks for end signals
-// until the process ends. The end of an earlier run in the process is forgotten.
+// The program's run, from RunApplication's first line (for the replay tool, each run), on the
+// thread of the run: the guard's thread starts (nothing while the limit is zero) and from then on
+// looks for end signals until the process ends. The end of an earlier run in the process is
+// forgotten.
 void StartEndGuard();
 
 // The game thread's orderly end begins, to end the program with `code`: it writes the saves and
 // returns from main, whose static objects then go. The two ends exclude each other: from here on
 // the guard never begins its own end, and should the guard's end have begun already, this never
-// returns (that end ends the process). An end signal, before or after this, still ends the
-// program within kEndSignalBound: with `code`, and a line naming the files the end did not get
-// to write (core/SaveFile.h, SaveReport). Also ends the watch of script steps. Called again by
-// the same end, it only takes the new code.
+// returns (that end ends the process). While the limit is set, the program ends within
+// kEndSignalBound of this call (or of an end signal before it) whatever the end is doing: with
+// `code`, and a line naming the files the end did not get to write (core/SaveFile.h, SaveReport)
+// and the read that held it. Also ends the watch of script steps. Called again by the same end,
+// it only takes the new code.
 void BeginOrderlyEnd(int code);
 
 // The game's run: the guard watches the script steps of the game thread (the one that calls

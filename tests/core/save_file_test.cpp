@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "core/App.h"
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
 #include "platform/KitSystem.h"
+#include "platform/common/FileReplace.h"
 #include "platform/common/Utf.h"
 #include "support/SaveBuilder.h"
 #include "support/TempDir.h"
@@ -321,25 +324,33 @@ TEST_F(SaveFileWrite, ARefusedFileThatCannotBeMovedAsideIsNotWrittenOver) {
 }
 
 // Another process holding the save folder's lock (a backup or sync tool, as `flock -x save`
-// holds it) holds no save for long: the save gives up, keeps the old file and says why. Once the
-// lock is let go, the next save is written.
+// holds it) holds no save for long: the save gives up, keeps the old file and says why. The saves
+// after it, while the lock is still held, do not wait again (an end with three files to write
+// waits once); once the lock is let go, the next save is written, and a later hold is waited for
+// again.
 TEST_F(SaveFileWrite, AFolderLockHeldElsewhereIsWaitedForWithABound) {
     const std::string path = (m_Dir.Path() / "save.dat").string();
     m_Dir.WriteFile("save.dat", "the slot as it was");
     // A lock of its own open of the folder stands against this process's saves as another
     // process's would.
-    int held = ::open(m_Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto hold = [this] {
+        const int held = ::open(m_Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(held, 0);
+        EXPECT_EQ(::flock(held, LOCK_EX), 0);
+        return held;
+    };
+    int held = hold();
     testing::internal::CaptureStderr();
+    const long looksBefore = SaveFolderLockLooks();
     auto saving = std::async(std::launch::async, [&path] { return ReplaceSaveFile(path, "played on"); });
     // Far more than the wait: a save that waits for good is let go, and the test fails.
     const bool ended = saving.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    ::close(held);
+    if (!ended) ::close(held);
     const bool written = saving.get();
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ended) << "the save waited for the folder's lock without a bound";
     EXPECT_FALSE(written);
+    EXPECT_GT(SaveFolderLockLooks(), looksBefore) << "the save did not wait for the lock at all";
     EXPECT_EQ(m_Dir.ReadFile("save.dat"), "the slot as it was");
     const std::string said =
         "save.dat could not be written (another process holds the save folder's lock); the old file is kept";
@@ -347,8 +358,72 @@ TEST_F(SaveFileWrite, AFolderLockHeldElsewhereIsWaitedForWithABound) {
     EXPECT_NE(Log().find(said), std::string::npos) << Log();
     EXPECT_TRUE(OtherFiles({"save.dat", "Log.txt"}).empty());
 
+    // Still held: the next saves look once and give up without waiting.
+    const long looksAfterTheWait = SaveFolderLockLooks();
+    EXPECT_FALSE(ReplaceSaveFile(path, "played on"));
+    EXPECT_FALSE(ReplaceSaveFile((m_Dir.Path() / "globalsave.dat").string(), "global"));
+    EXPECT_EQ(SaveFolderLockLooks(), looksAfterTheWait) << "a save waited again for a lock still held";
+    EXPECT_EQ(m_Dir.ReadFile("save.dat"), "the slot as it was");
+
+    ::close(held);
     ASSERT_TRUE(ReplaceSaveFile(path, "played on"));
     EXPECT_EQ(m_Dir.ReadFile("save.dat"), "played on");
+
+    // Taken again: the save waits for it once more.
+    held = hold();
+    const long looksBeforeTheSecondHold = SaveFolderLockLooks();
+    EXPECT_FALSE(ReplaceSaveFile(path, "played on further"));
+    EXPECT_GT(SaveFolderLockLooks(), looksBeforeTheSecondHold);
+    ::close(held);
+    EXPECT_TRUE(ReplaceSaveFile(path, "played on further"));
+}
+
+// A file is written once it stands in place: an end whose time runs out while the new file is
+// still being flushed says it is still being written, and once it is in place, while its folder
+// is still being flushed (a slow disk), says it was written.
+std::mutex g_FlushMutex;
+std::condition_variable g_FlushWake;
+int g_FlushesBegun = 0;    // flushes that came to the gate
+int g_FlushesAllowed = 0;  // flushes let through it
+
+int GatedFlush(int fd) {
+    std::unique_lock<std::mutex> lock(g_FlushMutex);
+    const int mine = ++g_FlushesBegun;
+    g_FlushWake.notify_all();
+    // Far more than a busy machine needs: a test that fails lets it through at its end.
+    g_FlushWake.wait_for(lock, std::chrono::seconds(60), [mine] { return g_FlushesAllowed >= mine; });
+    return ::fsync(fd);
+}
+
+TEST_F(SaveFileWrite, AFileIsReportedWrittenOnceItStandsInPlace) {
+    const std::string path = (m_Dir.Path() / "save.dat").string();
+    m_Dir.WriteFile("save.dat", "the slot as it was");
+    kit::SetFlushCallForTests(GatedFlush);
+    StartSaveReport();
+    NoteSaveFilesDue({u"save.dat"});
+    auto saving = std::async(std::launch::async, [&path] { return ReplaceSaveFile(path, "played on"); });
+    const auto flushAt = [](int n) {
+        std::unique_lock<std::mutex> lock(g_FlushMutex);
+        return g_FlushWake.wait_for(lock, std::chrono::seconds(60), [n] { return g_FlushesBegun >= n; });
+    };
+    const auto allow = [](int n) {
+        std::lock_guard<std::mutex> lock(g_FlushMutex);
+        g_FlushesAllowed = n;
+        g_FlushWake.notify_all();
+    };
+    // The file's own flush: not in place yet.
+    EXPECT_TRUE(flushAt(1));
+    EXPECT_EQ(SaveReport(""), "save.dat was not written (still being written when the time ran out)");
+    EXPECT_EQ(m_Dir.ReadFile("save.dat"), "the slot as it was");
+    // The folder's flush: in place.
+    allow(1);
+    EXPECT_TRUE(flushAt(2));
+    EXPECT_EQ(m_Dir.ReadFile("save.dat"), "played on");
+    EXPECT_EQ(SaveReport(""), "save.dat was written");
+    allow(2);
+    EXPECT_TRUE(saving.get());
+    kit::SetFlushCallForTests(nullptr);
+    EXPECT_EQ(SaveReport(""), "save.dat was written");
 }
 
 // What an end says it wrote: each file, written or not, and why not; one that the end's time

@@ -3,6 +3,7 @@
 // as they stood at the end of the last finished frame. Each case runs in a child process of its
 // own (a death test), as the guard's end is the process's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "core/StepGuard.h"
 #include "platform/KitSystem.h"
 #include "platform/common/FileReadWatch.h"
+#include "platform/common/FileReplace.h"
 #include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
@@ -294,27 +296,91 @@ TEST_F(StepGuard, TheSpriteFrameFileReadAtStartUpIsBounded) {
         "The game was stopped while reading the file .*img/spriteframes.txt: the read ran past the limit of 3 s");
 }
 
-// An end signal while the game thread waits on a read: the report says which file held it.
+// An end signal while the game thread waits on a read: the report says which file held it, from
+// the start-up on (before the game thread's script steps are watched), and when the game thread
+// waits on another thread that reads.
 TEST_F(StepGuard, AnEndSignalDuringAReadThatNeverEndsNamesTheFile) {
     m_Dir.WriteFile("data/stuck.dat", "data");
     const std::string path = (m_Dir.Path() / "data/stuck.dat").string();
+    const auto read = [path] {
+        std::string bytes;
+        kit::ReadRegularFile(path, bytes, 100);
+    };
+    const struct {
+        const char* m_Name;
+        std::function<void()> m_Run;
+        std::string m_Said;
+    } cases[] = {
+        {"while the game thread is watched",
+         [&] {
+             Watch(600s);
+             read();
+         },
+         "of the end signal \\(reading the file " + path + "\\)"},
+        {"in the start-up",
+         [&] {
+             SetStepGuardLimit(600s);
+             StartEndGuard();
+             read();
+         },
+         "of the end signal \\(reading the file " + path + "\\)"},
+        {"waiting on a loader that reads",
+         [&] {
+             Watch(600s);
+             std::thread(read).join();
+         },
+         "of the end signal \\(a long step, while another thread was reading the file " + path + "\\)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        EXPECT_EXIT(
+            {
+                os::CatchEndSignals();
+                KeepSaveSnapshot();
+                testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
+                // The signal once the read has begun.
+                std::thread([] {
+                    kit::stFileRead read;
+                    while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
+                    ::kill(::getpid(), SIGTERM);
+                }).detach();
+                c.m_Run();
+                std::_Exit(99);
+            },
+            ::testing::ExitedWithCode(0), c.m_Said);
+    }
+}
+
+// An end that meets a save still being written (its folder's flush hangs) says which of that
+// save's files are new: it writes nothing of its own, but save.dat is in place already.
+std::atomic<bool> g_FolderFlushBegun{false};
+int HangFolderFlush(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        g_FolderFlushBegun = true;
+        std::this_thread::sleep_for(60s);
+    }
+    return ::fsync(fd);
+}
+
+TEST_F(StepGuard, AnEndThatMeetsASaveInProgressSaysWhichOfItsFilesAreNew) {
     EXPECT_EXIT(
         {
             os::CatchEndSignals();
             Watch(600s);
             KeepSaveSnapshot();
-            testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
-            // The signal once the read has begun.
-            std::thread([] {
-                kit::stFileRead read;
-                while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
-                ::kill(::getpid(), SIGTERM);
-            }).detach();
-            std::string bytes;
-            kit::ReadRegularFile(path, bytes, 100);
+            kit::SetFlushCallForTests(HangFolderFlush);
+            std::raise(SIGTERM);
+            g_SaveData.m_World[1] = 6;
+            g_SaveData.Save();
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "of the end signal \\(reading the file " + path + "\\)");
+        ::testing::ExitedWithCode(0),
+        "the program ended without it; the end wrote nothing of its own, as another save was still "
+        "being written: save.dat was written; globalsave.dat was not written \\(not begun when the time ran out\\); "
+        "resultsave2.dat was not written \\(not begun when the time ran out\\)\\.");
+    EXPECT_EQ(ReadBack()->m_World[1], 6);
+    EXPECT_FALSE(m_Dir.Exists("save/globalsave.dat"));
 }
 
 // The two ends exclude each other: whichever begins first finishes, and the other waits for the
@@ -351,28 +417,61 @@ TEST_F(StepGuard, TheGuardsEndBegunFirstFinishesAndTheOrderlyEndWaits) {
     EXPECT_EQ(ReadBack()->m_World[1], 3);
 }
 
-// Begun first, the orderly end finishes, however long it takes after the grace an end signal
-// gives the game thread: the guard does not end the program itself. But an end signal ends the
-// program within its bound all the same, with the orderly end's code and a line saying what
-// that end wrote.
-TEST_F(StepGuard, TheOrderlyEndBegunFirstFinishesWithinTheBoundOfAnEndSignal) {
-    EXPECT_EXIT(
-        {
-            os::CatchEndSignals();
-            Watch(600s);
-            KeepSaveSnapshot();
-            BeginOrderlyEnd(5);
-            g_SaveData.m_World[1] = 6;
-            g_SaveData.Save();
-            std::raise(SIGTERM);
-            // The rest of the end hangs (a device, a driver).
-            Hold();
-        },
-        ::testing::ExitedWithCode(5),
-        "kaliso2: The end did not finish within 1.7 s of the end signal, so the program ended there; save.dat, "
-        "globalsave.dat and resultsave2.dat were written\\.");
-    EXPECT_EQ(ReadBack()->m_World[1], 6);
-    EXPECT_EQ(m_Dir.ReadFile("save/Log.txt").find("did not end its frame"), std::string::npos);
+// The orderly end, however it began, is gone within the bound: begun by itself (the window
+// closed, the title's Quit) while a loader's read never ends, the bound runs from its beginning
+// and the line names the file; begun first with an end signal after it, the same; begun after an
+// end signal, the bound runs from the signal. Each time with the orderly end's code, its saves
+// written first, and a line saying so.
+TEST_F(StepGuard, TheOrderlyEndIsBoundedHoweverItBegan) {
+    m_Dir.WriteFile("data/stuck.dat", "data");
+    const std::string path = (m_Dir.Path() / "data/stuck.dat").string();
+    const std::string written = "save.dat, globalsave.dat and resultsave2.dat were written\\.";
+    enum eSignal { NO_SIGNAL, SIGNAL_AFTER, SIGNAL_BEFORE };
+    const struct {
+        const char* m_Name;
+        eSignal m_Signal;
+        std::string m_Said;
+    } cases[] = {
+        {"begun by itself", NO_SIGNAL,
+         "kaliso2: The end did not finish within 1.7 s \\(held by a read of the file " + path +
+             "\\), so the program ended there; " + written},
+        {"an end signal after it", SIGNAL_AFTER,
+         "kaliso2: The end did not finish within 1.7 s \\(held by a read of the file " + path +
+             "\\), so the program ended there; " + written},
+        {"an end signal before it", SIGNAL_BEFORE,
+         "kaliso2: The end did not finish within 1.7 s of the end signal \\(held by a read of the file " + path +
+             "\\), so the program ended there; " + written},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::filesystem::remove(m_Dir.Path() / "save/save.dat");
+        EXPECT_EXIT(
+            {
+                os::CatchEndSignals();
+                Watch(600s);
+                KeepSaveSnapshot();
+                testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
+                // A loader's read that never ends, begun before the end.
+                std::thread loader([path] {
+                    std::string bytes;
+                    kit::ReadRegularFile(path, bytes, 100);
+                });
+                kit::stFileRead read;
+                while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
+                // The game thread takes the signal in its next frame.
+                if (c.m_Signal == SIGNAL_BEFORE) std::raise(SIGTERM);
+                BeginOrderlyEnd(5);
+                g_SaveData.m_World[1] = 6;
+                g_SaveData.Save();
+                if (c.m_Signal == SIGNAL_AFTER) std::raise(SIGTERM);
+                // The end waits for the loader.
+                loader.join();
+                std::_Exit(99);
+            },
+            ::testing::ExitedWithCode(5), c.m_Said);
+        EXPECT_EQ(ReadBack()->m_World[1], 6);
+        EXPECT_EQ(m_Dir.ReadFile("save/Log.txt").find("did not end its frame"), std::string::npos);
+    }
 }
 
 }  // namespace step_guard_test

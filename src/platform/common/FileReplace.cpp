@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr size_t WRITE_CHUNK = 64 * 1024;
 
 long long s_WriteFailAfter = -1;
+std::atomic<int (*)(int)> s_Flush{::fsync};
 
 // Writes `size` bytes, `done` bytes into the temporary (the test hook counts from the file's
 // start, however many pieces it comes in).
@@ -51,12 +53,15 @@ std::string FolderOfFile(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
+bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string& why,
+                      const FileInPlace& inPlace) {
     return ReplaceWholeFileFrom(
-        path, [&bytes](const FilePiecePut& put, std::string&) { return put(bytes.data(), bytes.size()); }, why);
+        path, [&bytes](const FilePiecePut& put, std::string&) { return put(bytes.data(), bytes.size()); }, why,
+        inPlace);
 }
 
-bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source, std::string& why) {
+bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source, std::string& why,
+                          const FileInPlace& inPlace) {
     const std::string temporary = path + ".tmp";
     // Mended: a FIFO at the temporary name held the save for good, waiting in the open for a
     // reader. The name is this file's alone while its writer holds the folder: whatever is there
@@ -80,7 +85,7 @@ bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source
     };
     std::string sourceWhy;
     if (!source(put, sourceWhy) && failure.empty()) failure = sourceWhy.empty() ? "reading what to write" : sourceWhy;
-    if (failure.empty() && ::fsync(file) != 0) failed("flushing to the disk");
+    if (failure.empty() && s_Flush.load()(file) != 0) failed("flushing to the disk");
     // A late write error shows up in the close.
     if (::close(file) != 0) failed("closing");
     if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) failed("putting the new file in place");
@@ -89,15 +94,18 @@ bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source
         why = failure;
         return false;
     }
+    if (inPlace) inPlace();
     // Make the rename itself durable; the new file is in place whatever this answers.
     const int folder = ::open(FolderOfFile(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        ::fsync(folder);
+        s_Flush.load()(folder);
         ::close(folder);
     }
     return true;
 }
 
 void SetWholeFileWriteFailAfter(long long bytes) { s_WriteFailAfter = bytes; }
+
+void SetFlushCallForTests(int (*call)(int fd)) { s_Flush = call ? call : ::fsync; }
 
 }  // namespace kit

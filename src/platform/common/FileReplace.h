@@ -15,7 +15,12 @@ namespace kit {
 // bytes or its new ones, never a part of them; an interrupted write leaves at most the temporary
 // behind. On failure the old file stays as it was, the temporary is removed, and `why` says which
 // step failed and why ("writing: No space left on device"). True when the new file is in place.
-bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string& why);
+// `inPlace`, when given, is called as soon as the new file stands at `path`, before the folder
+// is flushed (which may take long on a slow disk): from then on the new bytes are what a reader
+// finds.
+using FileInPlace = std::function<void()>;
+bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string& why,
+                      const FileInPlace& inPlace = nullptr);
 
 // The same, with the bytes handed on piece by piece, so that a file of any size is put in place
 // without being held whole: `source` gives each piece to `put` (which answers false once the
@@ -23,7 +28,8 @@ bool ReplaceWholeFile(const std::string& path, const std::string& bytes, std::st
 // ..."), when it could not give them all; the old file then stays as it was.
 using FilePiecePut = std::function<bool(const char* data, size_t size)>;
 using FileBytesSource = std::function<bool(const FilePiecePut& put, std::string& why)>;
-bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source, std::string& why);
+bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source, std::string& why,
+                          const FileInPlace& inPlace = nullptr);
 
 // The folder the file at a native path lies in ("." for a bare name).
 std::string FolderOfFile(const std::string& path);
@@ -31,5 +37,9 @@ std::string FolderOfFile(const std::string& path);
 // Test hook: the writes into each temporary file fail once this many bytes of it have been
 // written (negative: never). Stands in for a full disk or an I/O error.
 void SetWholeFileWriteFailAfter(long long bytes);
+
+// Test hook: the call that flushes the new file and then its folder to the disk, in place of
+// fsync(2) (nullptr: fsync again). Stands in for a disk slow to flush.
+void SetFlushCallForTests(int (*call)(int fd));
 
 }  // namespace kit

@@ -10,8 +10,10 @@
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -88,13 +90,26 @@ int g_EndSignalUsers = 0;
 struct sigaction g_OldEndHandlers[std::size(END_SIGNALS)];
 bool g_EndHandlerInstalled[std::size(END_SIGNALS)];
 
-extern "C" void OnEndSignal(int) { g_EndSignal = 1; }
+// The first signal's time, for the bound on the end that follows it (steady_clock is the
+// monotonic clock, which a handler may read).
+std::atomic<long long> g_EndSignalTime{0};
+static_assert(std::atomic<long long>::is_always_lock_free, "a signal handler sets it");
+
+extern "C" void OnEndSignal(int) {
+    if (g_EndSignalTime.load() == 0) {
+        struct timespec now;
+        if (::clock_gettime(CLOCK_MONOTONIC, &now) == 0)
+            g_EndSignalTime = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    }
+    g_EndSignal = 1;
+}
 
 }  // namespace
 
 void CatchEndSignals() {
     if (g_EndSignalUsers++ > 0) return;
     g_EndSignal = 0;
+    g_EndSignalTime = 0;
     struct sigaction sa {};
     sa.sa_handler = OnEndSignal;
     sigemptyset(&sa.sa_mask);
@@ -112,6 +127,8 @@ void ReleaseEndSignals() {
 }
 
 bool EndSignalCaught() { return g_EndSignal != 0; }
+
+long long EndSignalTime() { return g_EndSignal != 0 ? g_EndSignalTime.load() : 0; }
 
 bool WaitForProcess(uint32_t pid) {
     if (pid == 0 || pid > static_cast<uint32_t>(INT_MAX)) return false;

@@ -43,6 +43,9 @@ void CatchEndSignals();
 void ReleaseEndSignals();
 // Whether an end signal arrived since the handlers were installed.
 bool EndSignalCaught();
+// When the first of them arrived (std::chrono::steady_clock's time, in nanoseconds); 0 when none
+// has.
+long long EndSignalTime();
 
 // Starts the program with the argument text split at blanks; true when it started.
 // A test can catch the start instead.
