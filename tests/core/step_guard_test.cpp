@@ -279,7 +279,8 @@ TEST_F(StepGuard, AFileReadThatNeverEndsEndsTheProgramNamingTheFile) {
 }
 
 // The game's start-up reads the sprite frame file before it watches the game thread: a read of it
-// that never answers ends the program all the same.
+// that never answers ends the program all the same, and an end signal during it ends the program
+// naming the file.
 TEST_F(StepGuard, TheSpriteFrameFileReadAtStartUpIsBounded) {
     testsupport::GameHarness game;
     game.Folder().WriteFile("data/img/spriteframes.txt", "data");
@@ -294,6 +295,22 @@ TEST_F(StepGuard, TheSpriteFrameFileReadAtStartUpIsBounded) {
         },
         ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
         "The game was stopped while reading the file .*img/spriteframes.txt: the read ran past the limit of 3 s");
+    EXPECT_EXIT(
+        {
+            os::CatchEndSignals();
+            SetStepGuardLimit(600s);
+            testsupport::cStalledFile stalled(frames, testsupport::eStall::ForAMinute);
+            // The signal once the read has begun.
+            std::thread([] {
+                kit::stFileRead read;
+                while (!kit::OldestFileRead(read) || read.m_Path.find("spriteframes.txt") == std::string::npos)
+                    std::this_thread::sleep_for(1ms);
+                ::kill(::getpid(), SIGTERM);
+            }).detach();
+            game.Run(5);
+            std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(0), "of the end signal \\(reading the file .*img/spriteframes.txt\\)");
 }
 
 // An end signal while the game thread waits on a read: the report says which file held it, from
