@@ -74,6 +74,30 @@ void Watch(std::chrono::milliseconds limit) {
     std::_Exit(99);
 }
 
+// A read of the file at `path` (one a test stalls).
+void ReadOnce(const std::string& path) {
+    std::string bytes;
+    kit::ReadRegularFile(path, bytes, 100);
+}
+
+// An end signal once a read of a file whose path holds `part` has begun, from a thread of its own.
+void SignalOnceAReadBegins(const std::string& part = std::string()) {
+    std::thread([part] {
+        kit::stFileRead read;
+        while (!kit::OldestFileRead(read) || read.m_Path.find(part) == std::string::npos)
+            std::this_thread::sleep_for(1ms);
+        ::kill(::getpid(), SIGTERM);
+    }).detach();
+}
+
+// A case of a test that runs the same check on several ways in: what it does in the child, and
+// what the child must say.
+struct stWayIn {
+    const char* m_Name;
+    std::function<void()> m_Run;
+    std::string m_Said;
+};
+
 // A frame ends (its saves are what the end writes), then the next one changes them part way
 // and never ends.
 [[noreturn]] void FrameThatNeverEnds(bool inScript) {
@@ -226,15 +250,8 @@ TEST_F(StepGuard, TheEndsSavesAreTheLast) {
 TEST_F(StepGuard, AFileReadThatNeverEndsEndsTheProgramNamingTheFile) {
     m_Dir.WriteFile("data/stuck.dat", "data");
     const std::string path = (m_Dir.Path() / "data/stuck.dat").string();
-    const auto read = [path] {
-        std::string bytes;
-        kit::ReadRegularFile(path, bytes, 100);
-    };
-    const struct {
-        const char* m_Name;
-        std::function<void()> m_Run;
-        std::string m_Said;
-    } cases[] = {
+    const auto read = [path] { ReadOnce(path); };
+    const stWayIn cases[] = {
         {"before the game thread is watched",
          [&] {
              // The run begins as the program's does (an end a test before this one began in the
@@ -300,13 +317,7 @@ TEST_F(StepGuard, TheSpriteFrameFileReadAtStartUpIsBounded) {
             os::CatchEndSignals();
             SetStepGuardLimit(600s);
             testsupport::cStalledFile stalled(frames, testsupport::eStall::ForAMinute);
-            // The signal once the read has begun.
-            std::thread([] {
-                kit::stFileRead read;
-                while (!kit::OldestFileRead(read) || read.m_Path.find("spriteframes.txt") == std::string::npos)
-                    std::this_thread::sleep_for(1ms);
-                ::kill(::getpid(), SIGTERM);
-            }).detach();
+            SignalOnceAReadBegins("spriteframes.txt");
             game.Run(5);
             std::_Exit(99);
         },
@@ -319,15 +330,8 @@ TEST_F(StepGuard, TheSpriteFrameFileReadAtStartUpIsBounded) {
 TEST_F(StepGuard, AnEndSignalDuringAReadThatNeverEndsNamesTheFile) {
     m_Dir.WriteFile("data/stuck.dat", "data");
     const std::string path = (m_Dir.Path() / "data/stuck.dat").string();
-    const auto read = [path] {
-        std::string bytes;
-        kit::ReadRegularFile(path, bytes, 100);
-    };
-    const struct {
-        const char* m_Name;
-        std::function<void()> m_Run;
-        std::string m_Said;
-    } cases[] = {
+    const auto read = [path] { ReadOnce(path); };
+    const stWayIn cases[] = {
         {"while the game thread is watched",
          [&] {
              Watch(600s);
@@ -355,12 +359,7 @@ TEST_F(StepGuard, AnEndSignalDuringAReadThatNeverEndsNamesTheFile) {
                 os::CatchEndSignals();
                 KeepSaveSnapshot();
                 testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
-                // The signal once the read has begun.
-                std::thread([] {
-                    kit::stFileRead read;
-                    while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
-                    ::kill(::getpid(), SIGTERM);
-                }).detach();
+                SignalOnceAReadBegins();
                 c.m_Run();
                 std::_Exit(99);
             },
@@ -469,10 +468,7 @@ TEST_F(StepGuard, TheOrderlyEndIsBoundedHoweverItBegan) {
                 KeepSaveSnapshot();
                 testsupport::cStalledFile stalled(path, testsupport::eStall::ForAMinute);
                 // A loader's read that never ends, begun before the end.
-                std::thread loader([path] {
-                    std::string bytes;
-                    kit::ReadRegularFile(path, bytes, 100);
-                });
+                std::thread loader(ReadOnce, path);
                 kit::stFileRead read;
                 while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
                 // The game thread takes the signal in its next frame.
