@@ -19,7 +19,7 @@
 #include "framework/util/TextCode.h"
 #include "platform/KitSystem.h"
 
-int g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
+int g_ScriptReportSink = SCRIPT_REPORT_STDOUT_AND_LOG;
 
 namespace {
 
@@ -162,15 +162,12 @@ int LuaEngineLoadfile(lua_State* L) {
 }
 
 void WriteScriptReport(const std::string& text) {
-    if (g_ScriptReportSink == SCRIPT_REPORT_STDERR_AND_LOG) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::fflush(stderr);
-        const size_t end = text.find('\n');
-        KitLogError("talk script: " + text.substr(0, end));
-    } else {
-        std::fprintf(stdout, "%s\n", text.c_str());
-        std::fflush(stdout);
-    }
+    std::FILE* out = g_ScriptReportSink == SCRIPT_REPORT_STDERR_AND_LOG ? stderr : stdout;
+    std::fprintf(out, "%s\n", text.c_str());
+    std::fflush(out);
+    // Mended: the game told reports on standard output alone, which a player never sees, and
+    // Log.txt held nothing of a scene that failed.
+    KitLogError("talk script: " + text.substr(0, text.find('\n')));
 }
 
 namespace {

@@ -25,9 +25,10 @@ int LuaEngineLoadfile(lua_State* L);
 // outermost 10 levels with the count of those left out between them.
 void PrintLuaError(lua_State* L);
 
-// Where reports go: the standard output stream (the game), or the standard error stream
-// plus one error line of the kit log (the replay tool, whose standard output is its record).
-enum eScriptReportSink { SCRIPT_REPORT_STDOUT = 0, SCRIPT_REPORT_STDERR_AND_LOG = 1 };
+// Where reports go: the standard output stream (the game) or the standard error stream (the
+// replay tool, whose standard output is its record), and either way one error line of the kit
+// log, the report's first line.
+enum eScriptReportSink { SCRIPT_REPORT_STDOUT_AND_LOG = 0, SCRIPT_REPORT_STDERR_AND_LOG = 1 };
 extern int g_ScriptReportSink;
 // Writes one report or loader message (a line end is added).
 void WriteScriptReport(const std::string& text);

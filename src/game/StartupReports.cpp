@@ -69,9 +69,16 @@ void ReportMissingGameData() {
         if (!slot.m_Archive.empty()) archives += (archives.empty() ? "" : ", ") + kit::ToUtf8(slot.m_Archive);
         if (!slot.m_Folder.empty()) folders += (folders.empty() ? "" : ", ") + WithoutTrailingSlash(slot.m_Folder);
     }
-    const std::string message = "No game data was found in " + kit::NativePath(g_RootFolder) + " (looked for " + archives +
-                                " and the folders " + folders +
-                                "). Put the game's data there, or make the demo data set: run scripts/run from the "
+    // Mended: an archive that was there but could not be used (no rights to read it) was told as
+    // no data at all; each such one is named, with why.
+    std::string refused;
+    for (const stRefusedArchive& archive : g_RefusedArchives)
+        refused += (refused.empty() ? ": " : "; ") + kit::NativePath(archive.m_Archive) + " is not used: " +
+                   archive.m_Why;
+    const std::string message = (refused.empty() ? "No game data was found in " : "No game data could be read in ") +
+                                kit::NativePath(g_RootFolder) + " (looked for " + archives + " and the folders " +
+                                folders + ")" + refused +
+                                ". Put the game's data there, or make the demo data set: run scripts/run from the "
                                 "source folder, which builds the game and writes data.bin beside it.";
     ToStandardError(message);
     KitLogError(message);

@@ -13,8 +13,9 @@ void ReportUnusableSaveFolder();
 
 // Whether the mounts hold any data: an archive that loaded or a loose data folder that exists.
 bool HasGameData();
-// Says that no data was found, where it was looked for and how to make the demo data: on
-// standard error, in the kit log and in a message box.
+// Says that no data was found, where it was looked for, which archive was there but could not be
+// used and why, and how to make the demo data: on standard error, in the kit log and in a
+// message box.
 void ReportMissingGameData();
 
 // Says on standard error why the kit could not start (the kit's log has it already).

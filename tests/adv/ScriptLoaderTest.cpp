@@ -12,6 +12,7 @@
 #include "adv/ScriptCompileCost.h"
 #include "adv/ScriptLoader.h"
 #include "platform/KitSystem.h"
+#include "platform/common/Utf.h"
 #include "support/Deadline.h"
 #include "support/TalkFixture.h"
 
@@ -301,18 +302,52 @@ TEST(TalkHost, FailingRegistrationDataNamesItsChunkAndLine) {
     EXPECT_NE(out2.find("ERROR: talk/script/regData.lua:2:"), std::string::npos) << out2;
 }
 
-TEST(TalkHost, ReportUnderReplayGoesToStderrAndTheLog) {
-    g_ScriptReportSink = SCRIPT_REPORT_STDERR_AND_LOG;
-    const int before = KitLogErrorCount();
+// A report goes whole to its sink's stream, the game's standard output or the replay's standard
+// error (the replay's standard output is its record), and its first line to the log as one error
+// line either way.
+TEST(TalkHost, AReportGoesToItsStreamAndItsFirstLineToTheLog) {
+    testsupport::TempDir logDir;
+    SetKitLogFolder(kit::FromUtf8(logDir.Path().string()).c_str());
+    EnableKitLogFile(1);
+    for (const int sink : {SCRIPT_REPORT_STDOUT_AND_LOG, SCRIPT_REPORT_STDERR_AND_LOG}) {
+        SCOPED_TRACE(sink);
+        g_ScriptReportSink = sink;
+        const int before = KitLogErrorCount();
+        const size_t logged = logDir.Exists("Log.txt") ? logDir.ReadFile("Log.txt").size() : 0;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        WriteScriptReport("ERROR: x\n\nBacktrace:\n");
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool game = sink == SCRIPT_REPORT_STDOUT_AND_LOG;
+        EXPECT_EQ(game ? out : err, "ERROR: x\n\nBacktrace:\n\n");
+        EXPECT_EQ(game ? err : out, "");
+        EXPECT_EQ(KitLogErrorCount(), before + 1);
+        const std::string said = logDir.ReadFile("Log.txt").substr(logged);
+        EXPECT_NE(said.find("error: talk script: ERROR: x\n"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    g_ScriptReportSink = SCRIPT_REPORT_STDOUT_AND_LOG;
+}
+
+// The game's own run: a regData.lua of 20 MB is refused, and the player's log says so in one
+// error line, besides the report on standard output.
+TEST(TalkHost, ARefusedSetUpFileIsSaidInTheGamesLog) {
+    TalkData data;
+    data.Loose("talk/script/regData.lua", "x = 1");
+    data.Mount();
+    std::filesystem::resize_file(data.m_Dir / "data_ps4/talk/script/regData.lua", std::uintmax_t{20} << 20);
+    testsupport::TempDir logDir;
+    SetKitLogFolder(kit::FromUtf8(logDir.Path().string()).c_str());
+    EnableKitLogFile(1);
     testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    WriteScriptReport("ERROR: x\n\nBacktrace:\n");
+    auto layer = data.MakeLayer();
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
-    EXPECT_EQ(out, "");
-    EXPECT_NE(err.find("ERROR: x\n\nBacktrace:\n"), std::string::npos);
-    EXPECT_EQ(KitLogErrorCount(), before + 1);
+    const std::string refusal = "ERROR: Error: talk/script/regData.lua is too large (a script may hold at most 8 MB)";
+    EXPECT_EQ(layer->m_Lua, nullptr);
+    EXPECT_EQ(out.rfind(refusal + "\n", 0), 0u) << out;
+    const std::string log = logDir.ReadFile("Log.txt");
+    EXPECT_NE(log.find("error: talk script: " + refusal + "\n"), std::string::npos) << log;
 }
 
 TEST(TalkChunk32, RoundTripThroughThe32BitLayout) {

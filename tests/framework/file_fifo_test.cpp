@@ -1,11 +1,14 @@
 // Nothing the game reads from its data or save folders waits on a FIFO named as a file: every
-// entry point that opens one refuses it at once, and the log names it once.
+// entry point that opens one refuses it at once, and the log names it once. A file there that
+// cannot be opened (no rights to read it, a loop of links) is passed over as a missing one is,
+// and the log says which and why, once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <lua.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "stagecore/StageInfo.h"
 #include "support/FifoRescue.h"
 #include "support/PackBuilder.h"
+#include "support/Unopenable.h"
 
 namespace file_fifo_test {
 
@@ -142,6 +146,72 @@ TEST_F(FileFifo, EveryEntryPointRefusesAFifoAtOnceAndTheLogSaysSo) {
     }
     // The refusals are plain lines: a caller that fails for want of the file reports its error.
     EXPECT_EQ(CountOf(Log(), "error: data_ps4/"), 0u) << Log();
+}
+
+// A file each entry point cannot open is passed over as a missing one is, and one error line says
+// which and why, however often it is asked for; a missing file says nothing. The save's reader
+// is the one caller told of a FIFO: of these it is not told, and it has the line alike.
+TEST_F(FileFifo, EveryEntryPointPassesOverAFileItCannotOpenAndTheLogSaysWhyOnce) {
+    using testsupport::eUnopenable;
+    const struct {
+        const char* m_Name;
+        std::optional<eUnopenable> m_How;  // none: missing
+        const char* m_Why;
+    } kStandIns[] = {
+        {"no rights", eUnopenable::NoRights, "Permission denied"},
+        {"a loop of links", eUnopenable::LinkLoop, "Too many levels of symbolic links"},
+        {"missing", std::nullopt, nullptr},
+    };
+    testsupport::cRightsBind rights;
+    for (const auto& standIn : kStandIns) {
+        for (const stEntry& entry : kEntries) {
+            SCOPED_TRACE(std::string(standIn.m_Name) + ", " + entry.m_Name);
+            const std::string loose = kLoose + entry.m_File;
+            if (standIn.m_How) {
+                testsupport::MakeUnopenable(m_Dir / loose, *standIn.m_How);
+                ASSERT_EQ(testsupport::WhyNotOpened(m_Dir / loose), standIn.m_Why);
+            }
+            const size_t logged = Log().size();
+            for (int ask = 0; ask < 2; ++ask) {
+                const bool refused = entry.m_Read(Wide(entry.m_File), loose);
+                if (entry.m_Logged) {
+                    EXPECT_TRUE(refused);
+                }
+            }
+            const std::string said = Log().substr(logged);
+            EXPECT_EQ(CountOf(said, "error: " + loose + " is not read: it cannot be opened (" +
+                                        (standIn.m_Why ? standIn.m_Why : "") + ")\n"),
+                      standIn.m_How ? 1u : 0u)
+                << said;
+            if (!standIn.m_How) {
+                EXPECT_EQ(CountOf(said, "cannot be opened"), 0u) << said;
+            }
+            std::filesystem::remove(m_Dir / loose);
+        }
+    }
+}
+
+// A folder the game may not look into answers for any name a script makes up in it: some
+// names are told, then one line says that more are not, however many more are asked for.
+TEST_F(FileFifo, AFolderWithoutRightsIsToldOfForAFewNamesOnly) {
+    std::filesystem::create_directories(m_Dir / "data_ps4/talk/locked");
+    std::filesystem::permissions(m_Dir / "data_ps4/talk/locked", std::filesystem::perms::none);
+    testsupport::cRightsBind rights;
+    ASSERT_EQ(testsupport::WhyNotOpened(m_Dir / "data_ps4/talk/locked/a.png"), "Permission denied");
+    for (int ask = 0; ask < 2; ++ask) {
+        for (int i = 0; i < 1000; ++i) {
+            const std::u16string path = u"talk/locked/" + Wide(std::to_string(i)) + u".png";
+            EXPECT_EQ(OpenFile(path.c_str(), 0, 1, 0), nullptr);
+        }
+    }
+    const std::string log = Log();
+    EXPECT_EQ(
+        CountOf(log, "error: data_ps4/talk/locked/0.png is not read: it cannot be opened (Permission denied)\n"), 1u)
+        << log;
+    EXPECT_EQ(CountOf(log, " is not read: it cannot be opened (Permission denied)\n"), 64u) << log;
+    EXPECT_EQ(CountOf(log, "error: further files that cannot be opened are not told (64 were)\n"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "error: "), 65u) << log;
+    std::filesystem::permissions(m_Dir / "data_ps4/talk/locked", std::filesystem::perms::owner_all);
 }
 
 // A FIFO in a data folder is passed over as a folder is: the next place that has the file

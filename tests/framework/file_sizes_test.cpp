@@ -6,6 +6,10 @@
 
 #include <lua.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +27,7 @@
 #include "platform/KitImage.h"
 #include "platform/KitSound.h"
 #include "platform/KitSystem.h"
+#include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 #include "player/Player.h"
 #include "sprites/SpriteFrameFile.h"
@@ -46,6 +51,19 @@ int64_t BytesReadSoFar() {
 // A reading of one whole file stands for its reader's test; nothing else reads meanwhile but
 // the probe, whose lines take some hundred bytes.
 constexpr int64_t kMostRead = 1 << 20;
+
+// The data files' reads (kit::ReadRegular's) give no more than kMostRead bytes from the count's
+// clearing, and then answer as at the files' end: a reader whose limit is undone ends at once,
+// and its test fails on the bytes it read, rather than read gigabytes.
+std::atomic<int64_t> g_Served{0};
+
+ssize_t BoundedRead(int fd, void* buffer, size_t n) {
+    const int64_t left = kMostRead - g_Served.load();
+    if (left <= 0) return 0;
+    const ssize_t got = ::read(fd, buffer, std::min<size_t>(n, static_cast<size_t>(left)));
+    if (got > 0) g_Served += got;
+    return got;
+}
 
 // One reader of a whole file, asked for its file by the game's path: true when it went on as it
 // does without the file.
@@ -109,6 +127,19 @@ const stReader kReaders[] = {
 
 class FileSizes : public datafolder::DataFolderTest {
 protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        kit::SetRegularReadCallForTests(BoundedRead);
+    }
+    void TearDown() override {
+        kit::SetRegularReadCallForTests(nullptr);
+        DataFolderTest::TearDown();
+    }
+    // Reads from here on are counted from none.
+    static int64_t Before() {
+        g_Served = 0;
+        return BytesReadSoFar();
+    }
     // A sparse file: its size costs no disk and no time to make.
     void MakeSparse(const std::string& path, int64_t size) {
         std::filesystem::create_directories((m_Dir / path).parent_path());
@@ -121,7 +152,7 @@ protected:
         const size_t logged = Log().size();
         // The font loader leaves background loading on.
         EnableAsyncLoading(0);
-        const int64_t before = BytesReadSoFar();
+        const int64_t before = Before();
         EXPECT_TRUE(reader.m_Read(kit::FromUtf8(reader.m_File)));
         EXPECT_LT(BytesReadSoFar() - before, kMostRead) << "the file was read";
         const std::string said = Log().substr(logged);
@@ -180,7 +211,7 @@ TEST_F(FileSizes, AnArchiveWhoseDirectoryTakesGigabytesIsNotMounted) {
         out << archive;
     }
     std::filesystem::resize_file(m_Dir / "data.bin", int64_t(4) << 30);
-    const int64_t before = BytesReadSoFar();
+    const int64_t before = Before();
     Mount();
     EXPECT_LT(BytesReadSoFar() - before, kMostRead);
     for (const stMount& mount : g_Mounts) EXPECT_FALSE(mount.m_Archive);
@@ -194,7 +225,7 @@ TEST_F(FileSizes, ALargeCompressionListIsRefusedUnread) {
     for (const int64_t size : kSizes) {
         SCOPED_TRACE(size);
         MakeSparse("data_ps4/compression.dat", size);
-        const int64_t before = BytesReadSoFar();
+        const int64_t before = Before();
         const int errors = KitLogErrorCount();
         Mount();
         EXPECT_LT(BytesReadSoFar() - before, kMostRead);

@@ -1,6 +1,7 @@
 // Nothing the game reads waits for data a regular file does not have yet (a link to a /proc file
 // that waits for it): every entry point reads with the descriptor non-blocking, takes the
-// file's "not yet" as the end of what it can read, and the log says so once.
+// file's "not yet" as the end of what it can read, and the log says so once. A read that fails
+// (a disk's I/O error) is said once too, as an error.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -89,28 +90,49 @@ const stEntry kEntries[] = {
      }},
 };
 
-class FileWaits : public datafolder::DataFolderTest {};
-
 size_t CountOf(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
 
-TEST_F(FileWaits, NoEntryPointWaitsForDataAFileHasNotGot) {
+// What a file's reads answer, and the line the log then holds once after the file's name: an
+// error line, or a plain one.
+struct stReadCase {
+    const char* name;
+    testsupport::eStall how;
+    const char* said;
+    bool fault;
+};
+
+void PrintTo(const stReadCase& c, std::ostream* os) { *os << c.name; }
+
+class FileWaits : public datafolder::DataFolderTest, public ::testing::WithParamInterface<stReadCase> {};
+
+TEST_P(FileWaits, NoEntryPointWaitsAndTheLogSaysOnceWhatTheReadAnswered) {
+    const stReadCase& c = GetParam();
     Mount();
     for (const stEntry& entry : kEntries) {
         SCOPED_TRACE(entry.m_Name);
         const std::string loose = kLoose + entry.m_File;
         // It says it holds something, so that readers that weigh it first go on to read it.
         m_Dir.WriteFile(loose, "data");
-        testsupport::cStalledFile stalled(m_Dir / loose, testsupport::eStall::UntilData);
+        testsupport::cStalledFile stalled(m_Dir / loose, c.how);
+        entry.m_Read(Wide(entry.m_File), loose);
         entry.m_Read(Wide(entry.m_File), loose);
         EXPECT_EQ(stalled.Waits(), 0) << "a read waited for data";
-        EXPECT_EQ(CountOf(Log(), loose + " has no data to give yet and would wait for it; it is read as far as it has\n"),
-                  1u)
-            << Log();
+        EXPECT_EQ(CountOf(Log(), ": " + loose + c.said + "\n"), 1u) << Log();
+        EXPECT_EQ(CountOf(Log(), "error: " + loose), c.fault ? 1u : 0u) << Log();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileWaits,
+    ::testing::Values(
+        stReadCase{"NoDataYet", testsupport::eStall::UntilData,
+                   " has no data to give yet and would wait for it; it is read as far as it has", false},
+        stReadCase{"AnIOError", testsupport::eStall::WithAnError,
+                   " cannot be read to its end (Input/output error); what came before is all that is read", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace file_waits_test

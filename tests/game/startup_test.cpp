@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "support/GameHarness.h"
 #include "support/PackBuilder.h"
 #include "support/Subprocess.h"
+#include "support/Unopenable.h"
 
 using testsupport::GameHarness;
 
@@ -69,6 +71,63 @@ TEST(MissingData, EndsAtOnceNamingTheFolderAndHowToMakeTheDemoData) {
     }
     for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"}) EXPECT_FALSE(h.Folder().Exists(std::string("save/") + name));
 }
+
+// A data.bin that is there but cannot be used, with nothing else, is named with why: it could not
+// be opened (no rights to read it, a loop of links), it is a folder, or it is no archive. The
+// opening's line is in the log besides.
+struct stUnusableArchive {
+    const char* name;
+    void (*make)(const std::filesystem::path& archive);
+    const char* why;
+    const char* opening;  // the line that opening it left, or null
+};
+
+void PrintTo(const stUnusableArchive& c, std::ostream* os) { *os << c.name; }
+
+class UnusableArchive : public ::testing::TestWithParam<stUnusableArchive> {};
+
+TEST_P(UnusableArchive, IsNamedWithWhyAndNothingElseStarts) {
+    const stUnusableArchive& c = GetParam();
+    testsupport::cRightsBind rights;
+    GameHarness h;
+    std::filesystem::remove(h.Folder() / "data");
+    c.make(h.Folder() / "data.bin");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(5), EXIT_NO_GAME_DATA);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string log = h.Folder().ReadFile("save/Log.txt");
+    ASSERT_EQ(headless::ShownMessages().size(), 1u);
+    const std::string archive = (h.Folder() / "data.bin").string();
+    const std::string said = "No game data could be read in " + h.Folder().Path().string() +
+                             " (looked for data_ps4.bin, data2.bin, data.bin and the folders data_ps4, data2, data): " +
+                             archive + " is not used: " + c.why + ". Put the game's data there";
+    for (const std::string& told : {kit::ToUtf8(headless::ShownMessages()[0].text), err, log})
+        EXPECT_EQ(Count(told, said), 1u) << told;
+    if (c.opening) {
+        EXPECT_EQ(Count(log, archive + " " + c.opening + "\n"), 1u) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableArchive,
+    ::testing::Values(
+        stUnusableArchive{"NoRights",
+                          [](const std::filesystem::path& p) {
+                              testsupport::MakeUnopenable(p, testsupport::eUnopenable::NoRights);
+                          },
+                          "it cannot be opened (Permission denied)",
+                          "is not read: it cannot be opened (Permission denied)"},
+        stUnusableArchive{"LinkLoop",
+                          [](const std::filesystem::path& p) {
+                              testsupport::MakeUnopenable(p, testsupport::eUnopenable::LinkLoop);
+                          },
+                          "it cannot be opened (Too many levels of symbolic links)",
+                          "is not read: it cannot be opened (Too many levels of symbolic links)"},
+        stUnusableArchive{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+                          "it is not a regular file (a folder)", "is not a regular file (a folder); it is not read"},
+        stUnusableArchive{"NoArchive", [](const std::filesystem::path& p) { std::ofstream(p) << "JUNKJUNKJUNK"; },
+                          "bad magic (not PACK)", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What counts as data: a loose data folder (its name matched without regard to case), or an
 // archive that loads; an archive that does not load is no data.

@@ -21,7 +21,9 @@ namespace kit_file_test {
 
 // Files served from memory: their leading bytes, then zeros up to their length, which costs no
 // memory however long; the bytes handed out are counted. A file may tell its length (through
-// seeking) truly, wrongly, or not at all.
+// seeking) truly, wrongly, or not at all. Past kMostServed bytes since the count was cleared,
+// files answer as at their end: far more than any case reads while the limits hold, and a
+// reader whose limit is undone ends at once (and its test fails) rather than reading gigabytes.
 struct stVirtualFile {
     std::string m_Lead;
     int64_t m_Length = 0;
@@ -29,6 +31,7 @@ struct stVirtualFile {
 };
 std::map<std::u16string, stVirtualFile> g_Files;
 int64_t g_BytesRead = 0;
+constexpr int64_t kMostServed = int64_t(4) << 20;
 
 struct stOpenFile {
     const stVirtualFile* m_File;
@@ -48,7 +51,9 @@ stKitFileAccessTable Table(bool seekable) {
     };
     t.Read = [](void* buffer, size_t size, size_t count, intptr_t h) -> size_t {
         stOpenFile& f = Open(h);
-        const int64_t n = std::max<int64_t>(0, std::min<int64_t>(size * count, f.m_File->m_Length - f.m_Pos));
+        const int64_t n = std::max<int64_t>(
+            0, std::min<int64_t>({static_cast<int64_t>(size * count), f.m_File->m_Length - f.m_Pos,
+                                  kMostServed - g_BytesRead}));
         auto* out = static_cast<uint8_t*>(buffer);
         for (int64_t i = 0; i < n; ++i) {
             const int64_t at = f.m_Pos + i;

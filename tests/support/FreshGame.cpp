@@ -199,7 +199,7 @@ void ReleaseGameResources() {
 }
 
 void ResetTalk() {
-    g_ScriptReportSink = SCRIPT_REPORT_STDOUT;
+    g_ScriptReportSink = SCRIPT_REPORT_STDOUT_AND_LOG;
 }
 
 void ResetScreens() {

@@ -27,6 +27,10 @@ ssize_t Read(int fd, void* buffer, size_t n) {
         std::this_thread::sleep_for(std::chrono::minutes(1));
         return 0;
     }
+    if (g_How.load() == eStall::WithAnError) {
+        errno = EIO;
+        return -1;
+    }
     if (::fcntl(fd, F_GETFL) & O_NONBLOCK) {
         errno = EAGAIN;
         return -1;

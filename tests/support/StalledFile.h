@@ -1,7 +1,7 @@
-// A regular file whose reads wait, which a test cannot otherwise make: a /proc file that waits
-// for data, a mount that hangs. While a cStalledFile lives, every read of the file (found by
-// device and inode, however it was opened) goes to it in place of read(2); other files read as
-// ever. One at a time.
+// A regular file whose reads wait (or fail), which a test cannot otherwise make: a /proc file that
+// waits for data, a mount that hangs, a disk that fails. While a cStalledFile lives, every read of
+// the file (found by device and inode, however it was opened) goes to it in place of read(2);
+// other files read as ever. One at a time.
 #pragma once
 
 #include <atomic>
@@ -17,6 +17,8 @@ enum class eStall {
     // As a mount that hangs: the read answers after a minute, far past any limit a test sets; in
     // a child process, which the code under test must end before then.
     ForAMinute,
+    // As a disk that fails: the read answers at once with an I/O error (EIO).
+    WithAnError,
 };
 
 class cStalledFile {

@@ -25,10 +25,13 @@ bool CTeskArchiveFileList::Load() {
     m_Loaded = 0;
     m_Entries.clear();
     m_Index.clear();
-    PlainFilePtr file = OpenPlainFile(m_ArchivePath, 0, 0, 0);
-    if (!file) return false;  // an archive that is not there is no fault: most slots have none
+    // An archive that is not there is no fault (most slots have none); one that is there but
+    // cannot be opened the opening tells.
+    PlainFilePtr file = OpenPlainFile(m_ArchivePath, 0, 0, 0, &m_Refusal);
+    if (!file) return false;
     // The archive was there but is not used: the log says which and why (once nothing did).
     auto refuse = [&](const std::string& why) {
+        m_Refusal = why;
         KitLog("archive " + kit::ToUtf8(m_ArchivePath) + " is not mounted: " + why);
         return false;
     };

@@ -32,10 +32,12 @@ public:
     CTeskArchiveFileList(std::u16string archivePath, std::u16string folder);
 
     // Reads the directory from the archive file; false (and nothing kept) when the file is
-    // missing, shorter than its header, lacks the magic or is shorter than its directory.
-    // A refused archive that exists is logged by name with the reason.
+    // missing, cannot be opened, shorter than its header, lacks the magic or is shorter than its
+    // directory. A refused archive that exists is logged by name with the reason, which Refusal
+    // then gives (empty for a missing one).
     bool Load();
     bool IsLoaded() const { return m_Loaded != 0; }
+    const std::string& Refusal() const { return m_Refusal; }
 
     int GetCount() const { return static_cast<int>(m_Entries.size()); }
     // The archive path for an index below the count, else an empty string.
@@ -67,6 +69,7 @@ private:
     // that has it; built at load, only read afterwards.
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_Index;
     int64_t m_FileSize = 0;  // of the archive when the directory was read
+    std::string m_Refusal;
     std::u16string m_ArchivePath;
     std::u16string m_Folder;
 };

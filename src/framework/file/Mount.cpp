@@ -7,6 +7,7 @@
 
 stMountSlot g_MountSlots[MOUNT_SLOT_COUNT];
 std::vector<stMount> g_Mounts;
+std::vector<stRefusedArchive> g_RefusedArchives;
 
 void SetMountSlot(int slot, const std::u16string& folder, const std::u16string& archive) {
     if (g_KitUp) return;
@@ -29,8 +30,13 @@ void MountArchive(int slot) {
             g_Mounts.push_back(stMount{std::move(directory), s.m_Folder, std::move(names)});
             return;
         }
+        if (!directory->Refusal().empty())
+            g_RefusedArchives.push_back(stRefusedArchive{directory->GetArchivePath(), directory->Refusal()});
     }
     if (!s.m_Folder.empty()) g_Mounts.push_back(stMount{nullptr, s.m_Folder, ReadCompressionList(slot, nullptr)});
 }
 
-void ClearMounts() { g_Mounts.clear(); }
+void ClearMounts() {
+    g_Mounts.clear();
+    g_RefusedArchives.clear();
+}

@@ -10,10 +10,11 @@ void ClosePlainFile(stPlainFile* file) {
     delete file;
 }
 
-PlainFilePtr OpenPlainFile(std::u16string_view path, int, int, int) {
+PlainFilePtr OpenPlainFile(std::u16string_view path, int, int, int, std::string* why) {
+    if (why) why->clear();
     if (path.empty()) return nullptr;
     // Mended: fopen of a FIFO waited for a writer for good, before its kind could be looked at.
-    kit::stRegularStream* stream = kit::OpenRegularStream(kit::ResolvePath(path));
+    kit::stRegularStream* stream = kit::OpenRegularStream(kit::ResolvePath(path), why);
     if (!stream) return nullptr;
     PlainFilePtr file(new stPlainFile);
     file->m_Stream = stream;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/common/RegularFile.h"
@@ -23,10 +24,12 @@ struct PlainFileCloser {
 using PlainFilePtr = std::unique_ptr<stPlainFile, PlainFileCloser>;
 
 // Opens a regular file (or a link to one) for reading, never waiting on it; null when it is
-// missing or is anything else (a folder, a FIFO, a device), which the log says once. The flags
+// missing, cannot be opened or is anything else (a folder, a FIFO, a device), which the log says
+// once, and `why` too when given (empty for a missing file: kit::OpenRegularFile). The flags
 // (cache, block, asynchronous) are accepted for the callers' shape and not used: every read is
 // synchronous.
-PlainFilePtr OpenPlainFile(std::u16string_view path, int useCache, int blockRead, int useAsync);
+PlainFilePtr OpenPlainFile(std::u16string_view path, int useCache, int blockRead, int useAsync,
+                           std::string* why = nullptr);
 // fread semantics: the number of whole elements read.
 size_t ReadPlainFile(void* buffer, size_t elementSize, size_t count, stPlainFile* file);
 // 0 on success (origin 0 start, 1 current, 2 end).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -22,6 +23,11 @@ std::mutex g_RefusedMutex;
 // The files told of, by device and inode: a script reaches one file through endless spellings,
 // and each would otherwise be a line of the log.
 std::set<std::pair<dev_t, ino_t>> g_Refused;
+// The files that could not be opened, told of by name and why (there is no file to know them
+// by). A folder the game may not look into answers so for any name in it, and a script may make
+// up names without end: past this many, one line says that more are not told.
+constexpr size_t kMostUnopenedTold = 64;
+std::set<std::pair<std::string, std::string>> g_Unopened;
 
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -38,12 +44,32 @@ constexpr size_t kMostPerRead = size_t(1) << 20;
 std::atomic<RegularReadCall> g_ReadCall{::read};
 
 // Once per file for the run.
-void TellOnce(const struct stat& st, const std::string& line) {
+void TellOnce(const struct stat& st, const std::string& line, bool fault = false) {
     {
         std::lock_guard<std::mutex> lock(g_RefusedMutex);
         if (!g_Refused.emplace(st.st_dev, st.st_ino).second) return;
     }
-    KitLog(line);
+    if (fault) {
+        KitLogError(line);
+    } else {
+        KitLog(line);
+    }
+}
+
+// What the open's error leaves unsaid: nothing of the name is there (or a folder on its way is
+// not one, or the name could be no file's), which is what an optional file's absence looks like.
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
+void TellUnopened(const std::string& path, const std::string& why) {
+    std::string line = path + " is not read: " + why;
+    {
+        std::lock_guard<std::mutex> lock(g_RefusedMutex);
+        if (g_Unopened.size() > kMostUnopenedTold || !g_Unopened.emplace(path, why).second) return;
+        if (g_Unopened.size() > kMostUnopenedTold)
+            line = "further files that cannot be opened are not told (" + std::to_string(kMostUnopenedTold) +
+                   " were)";
+    }
+    KitLogError(line);
 }
 
 void TellRefused(const std::string& path, const struct stat& st) {
@@ -52,20 +78,31 @@ void TellRefused(const std::string& path, const struct stat& st) {
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path, bool* notRegular) {
+int OpenRegularFile(const std::string& path, bool* notRegular, std::string* why) {
     if (notRegular) *notRegular = false;
+    if (why) why->clear();
     cFileReadMark mark(path);
+    // Mended: a file there that could not be opened (no rights) was passed over as a missing one
+    // is, and nothing said which or why; an unreadable data.bin was "no game data".
+    auto unopened = [&](int error) {
+        if (!Missing(error)) {
+            const std::string reason = std::string("it cannot be opened (") + std::strerror(error) + ")";
+            TellUnopened(path, reason);
+            if (why) *why = reason;
+        }
+        errno = error;
+        return -1;
+    };
     // Not blocking, so that a FIFO opens at once rather than when a writer comes; what is not a
     // regular file is then closed unread. Checked on the descriptor, not the name: the name may
     // be given to a FIFO between a look at it and the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) return unopened(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        errno = error;
-        return -1;
+        return unopened(error);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -74,6 +111,7 @@ int OpenRegularFile(const std::string& path, bool* notRegular) {
         } else {
             TellRefused(path, st);
         }
+        if (why) *why = std::string("it is not a regular file (") + KindOf(st.st_mode) + ")";
         errno = EINVAL;
         return -1;
     }
@@ -92,9 +130,19 @@ ssize_t ReadRegular(int fd, void* buffer, size_t n, const std::string& path) {
         } while (got < 0 && errno == EINTR);
     }
     struct stat st;
-    if (got < 0 && errno == EAGAIN && ::fstat(fd, &st) == 0) {
-        TellOnce(st, path + " has no data to give yet and would wait for it; it is read as far as it has");
-        errno = EAGAIN;
+    if (got < 0) {
+        const int error = errno;
+        if (::fstat(fd, &st) == 0) {
+            if (error == EAGAIN) {
+                TellOnce(st, path + " has no data to give yet and would wait for it; it is read as far as it has");
+            } else {
+                TellOnce(st,
+                         path + " cannot be read to its end (" + std::strerror(error) +
+                             "); what came before is all that is read",
+                         true);
+            }
+        }
+        errno = error;
     }
     return got;
 }
@@ -105,8 +153,8 @@ struct stRegularStream {
     bool m_Ended = false;
 };
 
-stRegularStream* OpenRegularStream(const std::string& path) {
-    const int fd = OpenRegularFile(path);
+stRegularStream* OpenRegularStream(const std::string& path, std::string* why) {
+    const int fd = OpenRegularFile(path, nullptr, why);
     return fd < 0 ? nullptr : new stRegularStream{fd, path};
 }
 
@@ -174,6 +222,7 @@ void SetRegularReadCallForTests(RegularReadCall call) { g_ReadCall = call ? call
 void ForgetRefusedFiles() {
     std::lock_guard<std::mutex> lock(g_RefusedMutex);
     g_Refused.clear();
+    g_Unopened.clear();
 }
 
 }  // namespace kit

@@ -16,21 +16,25 @@ namespace kit {
 // the one a link there leads to; the open never waits, and the descriptor stays non-blocking.
 // -1 when it cannot be opened (errno says why) or names anything else: that refusal is logged,
 // once per file for the run, unless `notRegular` is given, which is then set and leaves the
-// telling to the caller.
-int OpenRegularFile(const std::string& path, bool* notRegular = nullptr);
+// telling to the caller. A file there that cannot be opened (no rights, a loop of links, an I/O
+// error) is told in an error line of the log, once per file, whatever the caller; a missing
+// file (nothing of that name, or a folder on its way that is none) is no fault and is not told.
+// `why`, when given, is set to what was told, or left empty for a missing file.
+int OpenRegularFile(const std::string& path, bool* notRegular = nullptr, std::string* why = nullptr);
 
 // Up to `n` bytes from a descriptor OpenRegularFile gave for `path` (at most 1 MB a call: fewer
 // is not the end), as read(2) answers, a read cut short by a signal made again. A file that
 // honours non-blocking reads answers -1 (EAGAIN) rather than waiting for data, which the log
-// says once per file. The open and the read are marked as reads of the file while they last
+// says once per file; a read that fails (an I/O error) is an error line of the log, once per
+// file. The open and the read are marked as reads of the file while they last
 // (FileReadWatch.h).
 ssize_t ReadRegular(int fd, void* buffer, size_t n, const std::string& path);
 
 // A regular file open for reading as the readers above the kit take it: a position in it, and
 // reads that go as ReadRegular's. Nothing is buffered: the readers ask for what they need, most
-// of them a whole file at once. Null when refused (as OpenRegularFile).
+// of them a whole file at once. Null when refused (as OpenRegularFile, `why` as its).
 struct stRegularStream;
-stRegularStream* OpenRegularStream(const std::string& path);
+stRegularStream* OpenRegularStream(const std::string& path, std::string* why = nullptr);
 void CloseRegularStream(stRegularStream* stream);
 // fread's semantics: the number of whole elements read.
 size_t ReadRegularStream(void* buffer, size_t elementSize, size_t count, stRegularStream* stream);
