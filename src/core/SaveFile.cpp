@@ -217,9 +217,12 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string*
     // Mended: a FIFO as a save waited in the open for a writer for good, before its kind could be
     // looked at.
     bool notRegular = false;
-    FileDescriptor file(kit::OpenRegularFile(path, &notRegular));
+    std::string unopened;
+    FileDescriptor file(kit::OpenRegularFile(path, &notRegular, &unopened));
     if (notRegular) return failed("not a regular file");
-    if (file.Get() < 0) return eSaveRead::CannotOpen;
+    // Mended: a save there that could not be opened (no rights) was taken for a missing one, its
+    // slots started afresh and the next save wrote over it.
+    if (file.Get() < 0) return unopened.empty() ? eSaveRead::CannotOpen : failed(unopened);
     struct stat info;
     if (::fstat(file.Get(), &info) != 0) return failed(std::strerror(errno));
     if (info.st_size > MAX_SAVE_FILE)

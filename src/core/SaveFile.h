@@ -12,8 +12,9 @@ std::string SaveFilePath(const char16_t* name);
 
 enum class eSaveRead {
     Ok,
-    CannotOpen,  // missing, or no access
-    ReadError,   // opened, but the bytes could not all be read (or the file is absurdly large)
+    CannotOpen,  // missing: nothing of that name (a first start)
+    ReadError,   // there, but it could not be opened (no rights, a loop of links) or read whole (or
+                 // the file is absurdly large)
 };
 // `why` (when given) says what went wrong for ReadError.
 eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string* why = nullptr);

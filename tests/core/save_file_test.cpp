@@ -23,6 +23,7 @@
 #include "platform/common/Utf.h"
 #include "support/SaveBuilder.h"
 #include "support/TempDir.h"
+#include "support/Unopenable.h"
 
 namespace save_file_test {
 
@@ -292,6 +293,57 @@ TEST_F(SaveFileWrite, ARefusedSaveIsMovedAsideBeforeItIsWrittenOver) {
                   eSaveDecode::Ok);
         g_SaveData.Save();
         EXPECT_EQ(KeptAsideIn(dir, c.file).size(), 1u);  // nothing more is kept aside
+    }
+}
+
+// A save there that cannot be opened is no missing one: its slots are not started afresh, and a
+// file of the player's is kept aside, whole, before the next save takes its name (a loop of links
+// holds nothing to keep).
+TEST_F(SaveFileWrite, ASaveThatCannotBeOpenedIsKeptNotTakenForAMissingOne) {
+    cSaveData played;
+    played.m_World[0] = 4;
+    const std::string bytes = EncodeSaveData(played);
+    const struct {
+        const char* m_What;
+        testsupport::eUnopenable m_How;
+        const char* m_Why;
+    } cases[] = {
+        {"no rights", testsupport::eUnopenable::NoRights, "Permission denied"},
+        {"a loop of links", testsupport::eUnopenable::LinkLoop, "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        TempDir dir;
+        g_SaveFolder = kit::FromUtf8(dir.Path().string()) + u"/";
+        SetKitLogFolder(g_SaveFolder.c_str());
+        const std::filesystem::path path = dir.Path() / "save.dat";
+        if (c.m_How == testsupport::eUnopenable::NoRights) {
+            dir.WriteFile("save.dat", bytes);
+            std::filesystem::permissions(path, std::filesystem::perms::none);
+        } else {
+            testsupport::MakeUnopenable(path, c.m_How);
+        }
+        {
+            testsupport::cRightsBind rights;
+            ASSERT_EQ(testsupport::WhyNotOpened(path), c.m_Why);
+            g_SaveData = cSaveData();
+            g_SaveData.m_World[0] = 2;
+            g_SaveData.Load();
+            EXPECT_EQ(g_SaveData.m_World[0], 2) << "the save was taken for a missing one";
+            g_SaveData.Save();
+        }
+        const std::string log = dir.ReadFile("Log.txt");
+        EXPECT_NE(log.find(std::string("save.dat is not used (it cannot be opened (") + c.m_Why + "))"),
+                  std::string::npos)
+            << log;
+        const std::vector<std::string> aside = KeptAsideIn(dir, "save.dat");
+        if (c.m_How == testsupport::eUnopenable::NoRights) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_TRUE(dir.ReadFile(aside[0]) == bytes);
+        }
+        auto back = std::make_unique<cSaveData>();
+        const std::string written = dir.ReadFile("save.dat");
+        EXPECT_EQ(DecodeSaveData(written.data(), written.size(), *back), eSaveDecode::Ok);
     }
 }
 
