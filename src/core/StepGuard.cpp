@@ -280,11 +280,20 @@ void Restart(stGuard& g) { g.m_Deadline = Clock::now() + std::chrono::millisecon
 }  // namespace
 
 void SetStepGuardLimit(std::chrono::milliseconds limit) {
-    g_LimitMs = limit.count() > 0 ? limit.count() : 0;
-    if (g_LimitMs.load() <= 0) return;
-    // File reads are watched from now on.
+    const long long ms = limit.count() > 0 ? limit.count() : 0;
+    if (ms <= 0) {
+        g_LimitMs = 0;
+        return;
+    }
     stGuard& g = Guard();
     std::lock_guard<std::mutex> lock(g.m_Mutex);
+    // Turned on, the guard starts afresh: an end of an earlier run in the process (a replay's,
+    // a test's with the guard off) is no end of this one, and its bound long past.
+    if (g_LimitMs.exchange(ms) <= 0) {
+        g.m_End = eEnd::None;
+        g.m_EndCode = 0;
+    }
+    // File reads are watched from now on.
     if (StartThread(g)) g.m_Wake.notify_one();
 }
 

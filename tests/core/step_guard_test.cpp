@@ -487,4 +487,26 @@ TEST_F(StepGuard, TheOrderlyEndIsBoundedHoweverItBegan) {
     }
 }
 
+// A process may hold several runs (the tests', the replay tool's): the orderly end of one that ran
+// with the guard off, its bound long past, neither ends nor names a later run with the guard on.
+TEST_F(StepGuard, AnEndOfAnEarlierRunEndsNothingOfALaterOne) {
+    EXPECT_EXIT(
+        {
+            // The earlier run, with the guard off, ended; its bound has long passed.
+            StartEndGuard();
+            BeginOrderlyEnd(2);
+            std::this_thread::sleep_for(kEndSignalBound + 300ms);
+            // The later run: the guard, turned on, looks before the run begins.
+            EnableKitLogFile(1);
+            SetKitLogFolder(g_SaveFolder.c_str());
+            SetStepGuardLimit(300ms);
+            std::this_thread::sleep_for(1s);
+            StartEndGuard();
+            StartStepGuard();
+            FrameThatNeverEnds(true);
+        },
+        ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
+        "The talk script talk/script/scenario/hang.lua was stopped: a single step of it ran past the limit");
+}
+
 }  // namespace step_guard_test
