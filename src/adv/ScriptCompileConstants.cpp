@@ -108,9 +108,9 @@ void cConstantTable::Lookup(uint32_t ref) {
     const uint32_t place = PlaceOf(ref);
     if (place == 0) return;
     const uint32_t head = MainPosition(ref);
-    const uint32_t first = m_Nodes[head];
-    if (first == ref) return;
-    Walk(head, PlaceOf(first) - place + 1);
+    const stNode& first = m_Nodes[head];
+    if (first.m_Key == ref) return;
+    Walk(head, first.m_Place - place + 1);
 }
 
 // luaH_set of a key not in the table: the walk of its main position's chain, then
@@ -124,25 +124,25 @@ void cConstantTable::NewKey(uint32_t ref) {
         return;
     }
     const uint32_t mp = MainPosition(ref);
-    const uint32_t other = m_Nodes[mp];
-    if (other == kEmptyNode) {
-        m_Nodes[mp] = ref;
+    const stNode other = m_Nodes[mp];
+    if (other.m_Key == kEmptyNode) {
+        m_Nodes[mp] = {ref, 1};
         Place(ref) = 1;
         ++m_HashKeys;
         return;
     }
-    const uint32_t othersMp = MainPosition(other);
+    const uint32_t othersMp = MainPosition(other.m_Key);
     if (othersMp == mp) {
         // Its own chain, whole; the new key goes to a free node, right after the head.
-        const uint32_t length = PlaceOf(other);
+        const uint32_t length = other.m_Place;
         Walk(mp, length - 1);
         const uint32_t free = FreePosition();
         if (free == kNoNode) {
             Rehash(ref);
             return;
         }
-        m_Nodes[free] = ref;
-        Place(other) = length + 1;
+        m_Nodes[free] = {ref, length + 1};
+        m_Nodes[mp].m_Place = length + 1;
         Place(ref) = length + 1;
         ++m_HashKeys;
         Joined(mp, length + 1, free);
@@ -150,8 +150,8 @@ void cConstantTable::NewKey(uint32_t ref) {
     }
     // A key of another chain holds its main position: the lookup walks that chain from it to
     // its end, and moving it walks the chain from its head to the key before it.
-    const uint32_t length = PlaceOf(m_Nodes[othersMp]);
-    const uint32_t place = PlaceOf(other);
+    const uint32_t length = m_Nodes[othersMp].m_Place;
+    const uint32_t place = other.m_Place;
     Walk(othersMp, place - 2);
     const uint32_t free = FreePosition();
     if (free == kNoNode) {
@@ -160,7 +160,7 @@ void cConstantTable::NewKey(uint32_t ref) {
     }
     Walk(othersMp, length - place + 1);
     m_Nodes[free] = other;
-    m_Nodes[mp] = ref;
+    m_Nodes[mp] = {ref, 1};
     Place(ref) = 1;
     ++m_HashKeys;
     Moved(othersMp, length, place, free);
@@ -170,7 +170,7 @@ void cConstantTable::NewKey(uint32_t ref) {
 uint32_t cConstantTable::FreePosition() {
     while (m_LastFree > 0) {
         --m_LastFree;
-        if (m_Nodes[m_LastFree] == kEmptyNode) return m_LastFree;
+        if (m_Nodes[m_LastFree].m_Key == kEmptyNode) return m_LastFree;
     }
     return kNoNode;
 }
@@ -184,25 +184,27 @@ void cConstantTable::Rehash(uint32_t ref) {
     m_ArraySize = std::max(m_ArraySize, ArraySize(m_IntegerBins, integerKeys));
     m_ArrayKeys = integerKeys;
     const uint64_t hashKeys = total - integerKeys;
-    tLargeVector<uint32_t> old;
+    tLargeVector<stNode> old;
     old.swap(m_Nodes);
-    m_Nodes.assign(hashKeys == 0 ? 0 : size_t{1} << CeilLog2(hashKeys), kEmptyNode);
+    m_Nodes.assign(hashKeys == 0 ? 0 : size_t{1} << CeilLog2(hashKeys), stNode{kEmptyNode, 0});
     m_LastFree = static_cast<uint32_t>(m_Nodes.size());
     m_HashKeys = 0;
-    m_Chains.assign(m_Chains.size(), stChain{kNoNode, 0, 0, 0, 0});
+    m_Chains.assign(m_Chains.size(), stChain{kNoNode, 0, 0, 0, 0, 0, 0});
     m_ChainCount = 0;
     m_FarLinks = 0;
     m_Work += 40 + old.size() / 4 + m_Nodes.size() / 16;
     constexpr size_t kAhead = 8;
     for (size_t j = old.size(); j-- > 0;) {
         // The node a key some way down will go to is fetched meanwhile.
-        if (j >= kAhead && old[j - kAhead] != kEmptyNode && !m_Nodes.empty())
-            __builtin_prefetch(&m_Nodes[MainPosition(old[j - kAhead])]);
-        const uint32_t key = old[j];
+        if (j >= kAhead && old[j - kAhead].m_Key != kEmptyNode && !m_Nodes.empty())
+            __builtin_prefetch(&m_Nodes[MainPosition(old[j - kAhead].m_Key)]);
+        const uint32_t key = old[j].m_Key;
         if (key == kEmptyNode) continue;
-        Place(key) = 0;
         const uint32_t a = ArrayIndex(key);
-        if (a == 0 || a > m_ArraySize) NewKey(key);
+        if (a == 0 || a > m_ArraySize)
+            NewKey(key);
+        else
+            Place(key) = 0;
     }
     const uint32_t a = ArrayIndex(ref);
     if (a == 0 || a > m_ArraySize) NewKey(ref);
@@ -238,7 +240,7 @@ cConstantTable::stChain* cConstantTable::Chain(uint32_t head) {
 
 cConstantTable::stChain& cConstantTable::NewChain(uint32_t head) {
     if ((m_ChainCount + 1) * 2 > m_Chains.size()) {
-        tLargeVector<stChain> old(std::max<size_t>(64, m_Chains.size() * 2), stChain{kNoNode, 0, 0, 0, 0});
+        tLargeVector<stChain> old(std::max<size_t>(64, m_Chains.size() * 2), stChain{kNoNode, 0, 0, 0, 0, 0, 0});
         old.swap(m_Chains);
         m_Work += old.size();
         const size_t mask = m_Chains.size() - 1;
@@ -253,7 +255,7 @@ cConstantTable::stChain& cConstantTable::NewChain(uint32_t head) {
     size_t i = cByteTable::Hash(uint64_t{head}) & mask;
     while (m_Chains[i].m_Head != kNoNode) i = (i + 1) & mask;
     ++m_ChainCount;
-    m_Chains[i] = {head, 0, 0, 0, m_FarClock};
+    m_Chains[i] = {head, 0, 0, 0, 0, 0, m_FarClock};
     return m_Chains[i];
 }
 
@@ -281,14 +283,19 @@ void cConstantTable::Joined(uint32_t head, uint32_t length, uint32_t node) {
 }
 
 // The chain's key at `place` moved to a free node: its links to the keys before and after it
-// are apart now.
+// are apart now, but for the link to the key before it in the walk when that one moved last,
+// to the node just after (keys moved one after another in their chain's order, as keys aimed
+// at a chain's nodes in turn move them, stay together).
 void cConstantTable::Moved(uint32_t head, uint32_t length, uint32_t place, uint32_t to) {
     if (length < kTrackedChain) return;
     stChain* chain = Chain(head);
     if (!chain) return;
-    const uint32_t added = std::min<uint32_t>(2, length - 1 - chain->m_Far);
+    const bool together = place == chain->m_MovedPlace + 1 && to < chain->m_MovedTo && chain->m_MovedTo - to <= kNearNodes;
+    const uint32_t added = std::min<uint32_t>(together ? 0 : 2, length - 1 - chain->m_Far);
     chain->m_Far += added;
     m_FarLinks += added;
+    chain->m_MovedPlace = place;
+    chain->m_MovedTo = to;
     if (place == length) chain->m_Newest = to;
 }
 
@@ -297,7 +304,7 @@ void cConstantTable::Moved(uint32_t head, uint32_t length, uint32_t place, uint3
 void cConstantTable::Walk(uint32_t head, uint64_t steps) {
     if (steps == 0) return;
     ++m_Work;
-    const uint32_t length = PlaceOf(m_Nodes[head]);
+    const uint32_t length = m_Nodes[head].m_Place;
     stChain* chain = length >= kTrackedChain ? Chain(head) : nullptr;
     if (!chain) {
         // A short chain: its nodes are anywhere in the table.

@@ -110,19 +110,22 @@ private:
     static constexpr uint32_t kNoNode = UINT32_MAX;
     struct stNumber {
         uint64_t m_Bits;
-        // In the hash part: at its main position, its chain's length; else its place in the
-        // order its chain was joined (2 the first after the head). 0: in the array part.
+        // In the hash part: 1 at its main position (its node holds its chain's length), else
+        // its place in the order its chain was joined (2 the first after the head). 0: in the
+        // array part.
         uint32_t m_Place;
         eKeyKind m_Kind;
     };
     // A chain of kTrackedChain keys or more: its links between nodes apart, the node of its
-    // newest key and how far that lies from the one before, and when it was last walked (in
-    // far steps of all walks).
+    // newest key and how far that lies from the one before, the place and new node of the key
+    // it moved last, and when it was last walked (in far steps of all walks).
     struct stChain {
         uint32_t m_Head;  // node; kNoNode for a free record
         uint32_t m_Far;
         uint32_t m_Newest;
         uint32_t m_Gap;
+        uint32_t m_MovedPlace;
+        uint32_t m_MovedTo;
         uint64_t m_LastWalk;
     };
     static constexpr uint32_t kTrackedChain = 8;
@@ -168,8 +171,13 @@ private:
     stConstantSteps m_Steps;
     uint64_t m_Work = 0;
 
-    // The table: its node array (each node's key, or kEmptyNode), Lua's lastfree, the array part.
-    tLargeVector<uint32_t> m_Nodes;
+    // The table: its node array (each node's key, or kEmptyNode, and the key's place, its
+    // chain's length for a head), Lua's lastfree, the array part.
+    struct stNode {
+        uint32_t m_Key;
+        uint32_t m_Place;
+    };
+    tLargeVector<stNode> m_Nodes;
     uint32_t m_LastFree = 0;
     uint64_t m_HashKeys = 0;
     uint64_t m_ArraySize = 0;

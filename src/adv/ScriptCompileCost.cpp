@@ -374,8 +374,8 @@ enum eRawStep {
 
 class cScan {
 public:
-    cScan(const char* text, size_t size)
-        : m_Memory(stCompileLimits::kMostScanBytes), m_Text(text), m_Size(size), m_Pool(text, size),
+    cScan(const char* text, size_t size, size_t mostBytes)
+        : m_Memory(mostBytes), m_Text(text), m_Size(size), m_Pool(text, size),
           m_Lexer(text, size, m_Pool), m_Constants(m_Pool, size) {
         m_Funcs.reserve(kMostFunctions + 1);
         bool isNew;
@@ -426,6 +426,7 @@ private:
             cost.m_TotalNanoseconds += ns;
         }
         cost.m_Work = m_Work + m_Pool.Work() + m_Constants.Work();
+        cost.m_PeakBytes = m_Memory.Peak();
         cost.m_TextNanoseconds = static_cast<double>(m_Tokens) * L::kTokenNanoseconds +
                                  static_cast<double>(m_Pool.Size()) * L::kNewStringNanoseconds +
                                  static_cast<double>(m_Constants.NumberKeys()) * L::kNewNumberNanoseconds +
@@ -1703,7 +1704,16 @@ private:
 
 }  // namespace compilescan
 
-stCompileCost ScanCompileCost(const char* text, size_t size) { return compilescan::cScan(text, size).Run(); }
+stCompileCost ScanCompileCost(const char* text, size_t size, size_t mostBytes) {
+    try {
+        return compilescan::cScan(text, size, mostBytes).Run();
+    } catch (const compilescan::cScanMemoryExceeded&) {
+        // A budget too small for the scan to begin.
+        stCompileCost cost;
+        cost.m_TooCostly = cost.m_OverMemory = true;
+        return cost;
+    }
+}
 
 namespace {
 
@@ -1733,12 +1743,12 @@ std::string SecondsPast(double nanoseconds) {
 
 }  // namespace
 
-std::string CheckCompileCost(const char* text, size_t size) {
-    const stCompileCost cost = ScanCompileCost(text, size);
+std::string CheckCompileCost(const char* text, size_t size, size_t mostBytes) {
+    const stCompileCost cost = ScanCompileCost(text, size, mostBytes);
     if (!cost.m_TooCostly) return {};
     const std::string where = "by byte " + std::to_string(cost.m_BytesRead) + " of " + std::to_string(size);
     if (cost.m_OverMemory)
-        return "would take the compile-cost check more than " + std::to_string(stCompileLimits::kMostScanBytes >> 20) +
+        return "would take the compile-cost check more than " + std::to_string(mostBytes >> 20) +
                " MB to follow (its names, strings and numbers), " + where;
     int most = 0;
     for (int k = 1; k < COMPILE_STEP_KINDS; ++k)

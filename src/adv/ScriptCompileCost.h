@@ -118,13 +118,15 @@ struct stCompileCost {
     // the text), and once the chunk is refused.
     bool m_ReadToTheEnd = false;
     size_t m_BytesRead = 0;
-    // The scan's own work, in steps of about a hash lookup each.
+    // The scan's own work, in steps of about a hash lookup each, and the most memory its tables
+    // held.
     uint64_t m_Work = 0;
+    size_t m_PeakBytes = 0;
 };
 
-// Scans the chunk; stops at the limit.
-stCompileCost ScanCompileCost(const char* text, size_t size);
+// Scans the chunk; stops at the limit, or where its tables would hold more than `mostBytes`.
+stCompileCost ScanCompileCost(const char* text, size_t size, size_t mostBytes = stCompileLimits::kMostScanBytes);
 
 // Empty when the text may be compiled; else why not, as words that follow the chunk's name
 // ("would keep Lua's compiler ...").
-std::string CheckCompileCost(const char* text, size_t size);
+std::string CheckCompileCost(const char* text, size_t size, size_t mostBytes = stCompileLimits::kMostScanBytes);

@@ -119,8 +119,9 @@ uint32_t cByteTable::Find(std::string_view bytes, uint64_t hash) {
     if (m_Slots.empty()) return UINT32_MAX;
     const size_t mask = m_Slots.size() - 1;
     const uint32_t tag = static_cast<uint32_t>(hash >> 56);
+    ++m_Work;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        ++m_Work;
+        if ((i & 15) == 0) ++m_Work;  // a probe is one more line of 16 slots
         const uint32_t slot = m_Slots[i];
         if (slot == 0) return UINT32_MAX;
         if (slot >> 24 == tag) {
@@ -143,8 +144,8 @@ uint32_t cByteTable::Add(std::string_view bytes, uint64_t hash, bool copied, siz
     const size_t mask = m_Slots.size() - 1;
     size_t i = hash & mask;
     while (m_Slots[i] != 0) {
-        ++m_Work;
         i = (i + 1) & mask;
+        if ((i & 15) == 0) ++m_Work;
     }
     m_Slots[i] = Slot(hash, id);
     return id;

@@ -146,7 +146,7 @@ public:
 private:
     void Grow(size_t size) {
         if (size > m_Most) throw cScanMemoryExceeded();
-        constexpr size_t kStep = size_t{1} << 20;
+        constexpr size_t kStep = size_t{1} << 16;
         const size_t bytes = size * sizeof(T);
         if (bytes > m_Charged) {
             const size_t charge = (bytes - m_Charged + kStep - 1) / kStep * kStep;
