@@ -110,16 +110,16 @@ TEST(CompileCost, ARefusalSaysWhatItFound) {
     EXPECT_NE(names.find(" s of it looking names up among the locals and upvalues"), std::string::npos) << names;
     EXPECT_NE(names.find(" locals and upvalues passed"), std::string::npos) << names;
 
-    // The constants counted are those compared: a chain of 20,000 keys walked at each of their
-    // insertions and each growth, among 300,000 others of chains of their own.
+    // The constants counted are those compared: a chain of 30,000 keys after 300,000 of chains
+    // of their own, walked at each of its keys' insertions and the table's growth.
     std::string sizes = "t = {";
-    for (int n = 1; n <= 20000; ++n) sizes += std::to_string(n) + ".5 * 1024 * 1024,";
     for (int i = 0; i < 300000; ++i) sizes += std::to_string(100000 + i) + ",";
+    for (int n = 1; n <= 30000; ++n) sizes += std::to_string(n) + ".5 * 1024 * 1024,";
     const std::string constants = Check(sizes + "}");
     const size_t count = constants.find(" constants compared");
     ASSERT_NE(count, std::string::npos) << constants;
     const size_t from = constants.rfind(": ", count) + 2;
-    EXPECT_LE(std::stoull(constants.substr(from, count - from)), 3ull * 20000 * 20000) << constants;
+    EXPECT_LE(std::stoull(constants.substr(from, count - from)), 3ull * 30000 * 30000) << constants;
 }
 
 // Lua folds arithmetic on constants into the constant it comes to, so the scan works the value
@@ -344,6 +344,15 @@ TEST(CompileCost, AChainCostsWhatItsOwnKeysWalk) {
     list += "}\n";
     EXPECT_EQ(Check(list), "");
     EXPECT_EQ(LuaFailure(list, true), "");
+}
+
+// A key whose main position holds a key of another chain moves that key, walking its chain:
+// 15,000 integers aimed at the nodes a chain of 15,000 takes cost half as much again as the
+// chain (plain Lua: 1.1 s), and are refused, where the same aimed at free nodes are taken.
+TEST(CompileCost, KeysAimedAtAChainsNodesWalkIt) {
+    EXPECT_EQ(Check(testsupport::AimedAtAChain(15000, false)), "");
+    const std::string why = Check(testsupport::AimedAtAChain(15000));
+    EXPECT_NE(why.find("comparing constants that Lua hashes alike"), std::string::npos) << why;
 }
 
 // A step of a walk waits on memory when its node lies apart from the one before and the walks

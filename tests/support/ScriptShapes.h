@@ -254,12 +254,13 @@ inline std::string Spread(const std::vector<std::string>& items, size_t between)
 }
 
 // `n` integers of one chain, then `n` integers aimed at the nodes that chain takes in the table
-// they all fill (the free nodes at its top): each moves a key of the chain, walking it.
-inline std::string AimedAtAChain(size_t n) {
+// they all fill (the free nodes at its top): each moves a key of the chain, walking it. Or, not
+// `aimed`, at nodes the chain leaves free.
+inline std::string AimedAtAChain(size_t n, bool aimed = true) {
     size_t size = 1;
     while (size < 2 * n + 8) size *= 2;
     std::vector<std::string> items = IntegersAlike(n);
-    for (size_t j = 0; j < n; ++j) items.push_back(std::to_string(size - 2 - j));
+    for (size_t j = 0; j < n; ++j) items.push_back(std::to_string(aimed ? size - 2 - j : j + 1));
     return Spread(items, 0);
 }
 
