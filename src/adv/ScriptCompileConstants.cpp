@@ -391,6 +391,7 @@ void cConstantTable::LongCompared(uint32_t id, uint64_t compared) {
 
 void cConstantTable::StringConstant(uint32_t id) {
     ++m_Work;
+    if (id >= m_StringPlace.size()) return;  // every constant string was met by the lexer first
     Drain();
     const uint64_t before = m_Steps.Steps();
     Lookup(StringRef(id));

@@ -435,7 +435,7 @@ private:
             cost.m_NewKeys[b] = c.m_NewKeys[b];
             cost.m_ShortSteps[b] = c.m_ShortSteps[b];
             cost.m_TextNanoseconds += static_cast<double>(c.m_NewKeys[b]) * L::kNewKeyNanoseconds[b] +
-                                      static_cast<double>(c.m_ShortSteps[b]) * L::kShortStepNanoseconds[b];
+                                      static_cast<double>(c.m_ShortSteps[b]) * L::kFarKeyNanoseconds[b];
         }
         // Both only grow as the scan reads on: once past, the chunk is refused.
         cost.m_TooCostly = cost.m_OverMemory || (cost.m_TotalNanoseconds > L::kLeastRefusedNanoseconds &&

@@ -7,9 +7,12 @@
 // than the text: the walks of jump lists, of locals and upvalues, of pending gotos and labels,
 // and of hash chains in the table of constants (ScriptCompileCost.cpp says how each arises).
 // Each kind of step is weighed by what it costs Lua here (bench_script_steps measures both),
-// and a chunk is refused when its steps would keep the compiler past kMostCompileNanoseconds.
-// What grows with the text alone (8 MB compile in some 0.3 s) the loaders' size limits bound.
-// The scan's own work grows with the text alone, whatever the text holds.
+// a step of a hash chain by where its node lies against the one before and what the walks go
+// over (ScriptCompileConstants.h), and a chunk is refused when its steps would keep the
+// compiler past kMostCompileNanoseconds. What grows with the text alone (8 MB compile in some
+// 0.3 s) the loaders' size limits bound. The scan's own work grows with the text alone,
+// whatever the text holds, and what it holds with the names, strings and numbers it keeps, up to
+// kMostScanBytes.
 #pragma once
 
 #include <cstddef>
@@ -60,25 +63,26 @@ struct stCompileLimits {
     static constexpr size_t kMostScanBytes = size_t{128} << 20;
     // What the text costs Lua besides: each token, each name or string met first (a new key
     // of the table of constants and of Lua's string table), each number constant met first,
-    // each byte.
+    // each byte; each key made besides by the size of the table it is made in (in a large
+    // table it waits on memory for its node, its string and its slot of Lua's string table),
+    // and each step of a walk of a short chain (any key's lookup may make a few), weighed as
+    // far steps in a walk that goes over the whole table.
     static constexpr double kTokenNanoseconds = 35;
     static constexpr double kNewStringNanoseconds = 400;
     static constexpr double kNewNumberNanoseconds = 100;
-    // and each new key besides, by the size of the table it is made in (a key made in a large
-    // table waits on memory for its node, string and slot of Lua's string table).
-    static constexpr double kNewKeyNanoseconds[kCompileDistanceBins] = {0, 0, 0, 0, 0, 100, 440};
-    // Each step of a walk of a short chain, by the same.
-    static constexpr double kShortStepNanoseconds[kCompileDistanceBins] = {2.5, 5, 7, 12, 19, 25, 60};
     static constexpr double kByteNanoseconds = 1;
+    static constexpr double kNewKeyNanoseconds[kCompileDistanceBins] = {0, 0, 0, 0, 0, 100, 440};
     // What Lua takes for each counted step, in nanoseconds (bench_script_steps measures them),
-    // and the kind of step each belongs to. A key of a hash chain apart from the one before
-    // waits for it in the processor's caches, or in memory once the walks go over more than the
-    // caches hold; a long string compared is read where it lies as such a key is, and its
-    // bytes stream in.
+    // and the kind of step each belongs to. A key of a hash chain next to the one before costs
+    // little (the processor fetches ahead); apart from it, it waits in the processor's caches or
+    // in memory, by the reuse distance of its walk (kCompileDistanceBounds), and more when the
+    // walks go over more pages than the processor keeps translated. A long string compared is
+    // read where it lies as such a key is, and its bytes stream in.
     static constexpr double kNearKeyNanoseconds = 2.25;
     static constexpr double kFarKeyNanoseconds[kCompileDistanceBins] = {2.5, 5, 7, 12, 19, 25, 60};
     static constexpr double kFarPageNanoseconds = 6.5;
-    static constexpr double kByteComparedNanoseconds[kCompileDistanceBins] = {0.0175, 0.0175, 0.0175, 0.033, 0.033, 0.033, 0.033};
+    static constexpr double kByteComparedNanoseconds[kCompileDistanceBins] = {0.0175, 0.0175, 0.0175, 0.033,
+                                                                              0.033,  0.033,  0.033};
     static constexpr double kStepNanoseconds[MEASURE_NEAR_KEYS] = {2.8, 0.75, 0.55, 1.6, 0.45, 0.3};
     static constexpr eCompileStep kStepKind[MEASURE_NEAR_KEYS] = {COMPILE_STEP_JUMPS,   COMPILE_STEP_LOOKUPS,
                                                                   COMPILE_STEP_LOOKUPS, COMPILE_STEP_LOOKUPS,
