@@ -20,12 +20,24 @@ int CeilLog2(uint64_t x) {
     return l;
 }
 
-// l_hashfloat
+// l_hashfloat. frexp's mantissa times 2^31 is, for a normal number, the top 31 bits of its
+// significand with their sign, read from its bits; frexp is left the rest.
 unsigned HashFloat(double n) {
+    uint64_t bits;
+    std::memcpy(&bits, &n, sizeof bits);
+    const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FF;
     int e;
-    n = std::frexp(n, &e) * -static_cast<double>(INT_MIN);
-    if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
-    const unsigned u = static_cast<unsigned>(e) + static_cast<unsigned>(static_cast<int64_t>(n));
+    int64_t ni;
+    if (exponent != 0 && exponent != 0x7FF) {
+        e = static_cast<int>(exponent) - 1022;
+        const int64_t top = static_cast<int64_t>(((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52)) >> 22);
+        ni = bits >> 63 ? -top : top;
+    } else {
+        n = std::frexp(n, &e) * -static_cast<double>(INT_MIN);
+        if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
+        ni = static_cast<int64_t>(n);
+    }
+    const unsigned u = static_cast<unsigned>(e) + static_cast<unsigned>(ni);
     return u <= static_cast<unsigned>(INT_MAX) ? u : ~u;
 }
 
@@ -401,16 +413,22 @@ void cConstantTable::StringConstant(uint32_t id) {
 
 // ---- numbers
 
+// The numbers are put in anew in the order they were made, reading their records in turn.
 void cConstantTable::GrowSlots() {
-    tLargeVector<uint32_t> slots(m_NumberSlots.empty() ? 1024 : m_NumberSlots.size() * 2, 0);
-    slots.swap(m_NumberSlots);
-    const size_t mask = m_NumberSlots.size() - 1;
-    for (uint32_t slot : slots) {
-        if (slot == 0) continue;
-        const stNumber& n = m_Numbers[slot - 1];
-        size_t i = cByteTable::Hash(n.m_Bits ^ (uint64_t{n.m_Kind} << 61)) & mask;
+    const size_t size = m_NumberSlots.empty() ? 1024 : m_NumberSlots.size() * 2;
+    {
+        tLargeVector<uint32_t> none;
+        m_NumberSlots.swap(none);
+    }
+    m_NumberSlots.assign(size, 0);
+    const size_t mask = size - 1;
+    for (uint32_t index = 0; index < m_Numbers.size(); ++index) {
+        const stNumber& n = m_Numbers[index];
+        if (n.m_Kind == KEY_OTHER) continue;
+        const uint64_t hash = cByteTable::Hash(n.m_Bits ^ (uint64_t{n.m_Kind} << 61));
+        size_t i = hash & mask;
         while (m_NumberSlots[i] != 0) i = (i + 1) & mask;
-        m_NumberSlots[i] = slot;
+        m_NumberSlots[i] = NumberSlot(hash, index);
         ++m_Work;
     }
 }
@@ -433,20 +451,25 @@ void cConstantTable::Put(eKeyKind kind, uint64_t bits, uint64_t hash) {
     ++m_Work;
     if ((m_Numbers.size() + 1) * 4 > m_NumberSlots.size() * 3) GrowSlots();
     const size_t mask = m_NumberSlots.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(hash >> 56);
     size_t i = hash & mask;
     for (;; i = (i + 1) & mask) {
         const uint32_t slot = m_NumberSlots[i];
         if (slot == 0) break;
-        const stNumber& n = m_Numbers[slot - 1];
-        if (n.m_Bits == bits && n.m_Kind == kind) {
-            Lookup((slot - 1) | kNumberRef);
-            return;
+        if (slot >> 24 == tag) {
+            const uint32_t index = (slot & 0xFFFFFF) - 1;
+            const stNumber& n = m_Numbers[index];
+            if (n.m_Bits == bits && n.m_Kind == kind) {
+                Lookup(index | kNumberRef);
+                return;
+            }
         }
-        ++m_Work;
+        if ((i & 15) == 15) ++m_Work;  // a probe is one more line of 16 slots
     }
+    if (m_Numbers.size() >= kMostNumbers) throw cScanMemoryExceeded();
     const uint32_t ref = static_cast<uint32_t>(m_Numbers.size()) | kNumberRef;
     m_Numbers.push_back({bits, 0, kind});
-    m_NumberSlots[i] = (ref & kIndex) + 1;
+    m_NumberSlots[i] = NumberSlot(hash, ref & kIndex);
     // A new key; an integer one may go to the array part, now or when the table grows.
     const uint32_t a = ArrayIndex(ref);
     if (a) ++m_IntegerBins[CeilLog2(a)];

@@ -187,7 +187,10 @@ private:
     // Each string's place (m_Place), by id: 0 for a string not yet a key.
     tReservedArray<uint32_t> m_StringPlace;
     tReservedArray<stNumber> m_Numbers;
-    tLargeVector<uint32_t> m_NumberSlots;  // by a hash of ours: index + 1, 0 empty
+    // By a hash of ours: 8 bits of it and the number's index + 1 (0: empty).
+    tLargeVector<uint32_t> m_NumberSlots;
+    static constexpr uint32_t kMostNumbers = (1u << 24) - 2;
+    static uint32_t NumberSlot(uint64_t hash, uint32_t index) { return static_cast<uint32_t>(hash >> 56) << 24 | (index + 1); }
     static constexpr size_t kQueue = 16;
     struct stQueued {
         uint64_t m_Bits;
