@@ -50,16 +50,23 @@ thread_local cScanMemory* g_ScanMemory = nullptr;
 cScanMemory::cScanMemory(size_t budget) : m_Budget(budget), m_Outer(g_ScanMemory) { g_ScanMemory = this; }
 cScanMemory::~cScanMemory() { g_ScanMemory = m_Outer; }
 
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// A large table is mapped and unmapped whole: when it is given back its memory leaves the
+// process, where the C library would keep it for later allocations.
 void* AllocateLarge(size_t bytes) {
     ChargeLarge(bytes);
-    constexpr size_t kHugePage = size_t{2} << 20;
     if (bytes < kHugePage) {
         if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+        ChargeLarge(0 - bytes);
         throw std::bad_alloc();
     }
     const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (!p) throw std::bad_alloc();
+    void* p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        ChargeLarge(0 - bytes);
+        throw std::bad_alloc();
+    }
     ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages the memory is as good
     return p;
 }
@@ -87,7 +94,10 @@ void ReleaseLarge(void* p, size_t bytes) {
 
 void FreeLarge(void* p, size_t bytes) {
     ChargeLarge(0 - bytes);
-    std::free(p);
+    if (bytes < kHugePage)
+        std::free(p);
+    else
+        ::munmap(p, (bytes + kHugePage - 1) & ~(kHugePage - 1));
 }
 
 uint64_t cByteTable::Hash(std::string_view bytes) {
@@ -186,7 +196,6 @@ cStringPool::cStringPool(const char* chunk, size_t size)
     : m_Chunk(chunk),
       m_Copies(size * 3 + 4096),
       m_Strings(chunk, m_Copies, MostStrings(size)),
-      m_GroupOf(MostStrings(size)),
       m_Samples(chunk, m_Copies, size / kSampledLength + 1) {
     bool isNew;
     for (std::string_view word : kReserved) Intern(word, true, isNew);
@@ -228,9 +237,33 @@ uint32_t cStringPool::Intern(std::string_view bytes, bool copy, bool& isNew) {
         const uint32_t group = GroupOf(bytes);
         id = copy ? m_Strings.Add(bytes, hash, true, Keep(bytes))
                   : m_Strings.Add(bytes, hash, false, static_cast<size_t>(bytes.data() - m_Chunk));
-        m_GroupOf.push_back(group);
+        if (group != kNoGroup) {
+            if ((m_Grouped + 1) * 2 > m_GroupOf.size()) {
+                tLargeVector<uint64_t> old(std::max<size_t>(64, m_GroupOf.size() * 2), 0);
+                old.swap(m_GroupOf);
+                for (uint64_t slot : old)
+                    if (slot) PutGroup(slot);
+                m_Work += old.size();
+            }
+            PutGroup((uint64_t{id} + 1) << 32 | group);
+            ++m_Grouped;
+        }
     }
     return id;
+}
+
+void cStringPool::PutGroup(uint64_t slot) {
+    const size_t mask = m_GroupOf.size() - 1;
+    size_t i = cByteTable::Hash(slot >> 32) & mask;
+    while (m_GroupOf[i]) i = (i + 1) & mask;
+    m_GroupOf[i] = slot;
+}
+
+uint32_t cStringPool::Group(uint32_t id) const {
+    if (m_Strings.Text(id).size() < kSampledLength) return kNoGroup;
+    const size_t mask = m_GroupOf.size() - 1;
+    for (size_t i = cByteTable::Hash(uint64_t{id} + 1) & mask;; i = (i + 1) & mask)
+        if (m_GroupOf[i] >> 32 == uint64_t{id} + 1) return static_cast<uint32_t>(m_GroupOf[i]);
 }
 
 namespace {

@@ -217,7 +217,7 @@ public:
     std::string_view Text(uint32_t id) const { return m_Strings.Text(id); }
     // The strings that share Lua's hash with this one for every seed (a string of 32 bytes
     // or more alike in length and sample): its group's id, or kNoGroup for a shorter string.
-    uint32_t Group(uint32_t id) const { return m_GroupOf[id]; }
+    uint32_t Group(uint32_t id) const;
     // How many strings each group holds so far.
     uint32_t GroupSize(uint32_t group) const { return m_GroupSizes[group]; }
     // What the pool did: bytes hashed and copied, and probes.
@@ -226,11 +226,15 @@ public:
 private:
     size_t Keep(std::string_view bytes);
     uint32_t GroupOf(std::string_view bytes);
+    void PutGroup(uint64_t slot);
 
     const char* m_Chunk;
     tReservedArray<char> m_Copies;  // of decoded strings and samples
     cByteTable m_Strings;
-    tReservedArray<uint32_t> m_GroupOf;
+    // The groups of the strings that have one (32 bytes or more), by id: id + 1 in the upper
+    // half of a slot, the group in the lower.
+    tLargeVector<uint64_t> m_GroupOf;
+    size_t m_Grouped = 0;
     cByteTable m_Samples;  // of each group
     tLargeVector<uint32_t> m_GroupSizes;
     std::string m_Sample;
