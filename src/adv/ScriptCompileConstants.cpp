@@ -201,8 +201,7 @@ void cConstantTable::Rehash(uint32_t ref) {
     m_Nodes.assign(hashKeys == 0 ? 0 : size_t{1} << CeilLog2(hashKeys), stNode{kEmptyNode, 0});
     m_LastFree = static_cast<uint32_t>(m_Nodes.size());
     m_HashKeys = 0;
-    m_Chains.assign(m_Chains.size(), stChain{kNoNode, 0, 0, 0, 0, 0, 0});
-    m_ChainCount = 0;
+    m_Chains.Clear();
     m_FarLinks = 0;
     m_Work += 40 + old.size() / 4 + m_Nodes.size() / 16;
     constexpr size_t kAhead = 8;
@@ -240,47 +239,17 @@ uint64_t cConstantTable::Distance(uint64_t far, uint64_t lastWalk) const {
     return std::min(lines, taken);
 }
 
-cConstantTable::stChain* cConstantTable::Chain(uint32_t head) {
-    if (m_Chains.empty()) return nullptr;
-    const size_t mask = m_Chains.size() - 1;
-    for (size_t i = cByteTable::Hash(uint64_t{head}) & mask;; i = (i + 1) & mask) {
-        ++m_Work;
-        if (m_Chains[i].m_Head == head) return &m_Chains[i];
-        if (m_Chains[i].m_Head == kNoNode) return nullptr;
-    }
-}
-
-cConstantTable::stChain& cConstantTable::NewChain(uint32_t head) {
-    if ((m_ChainCount + 1) * 2 > m_Chains.size()) {
-        tLargeVector<stChain> old(std::max<size_t>(64, m_Chains.size() * 2), stChain{kNoNode, 0, 0, 0, 0, 0, 0});
-        old.swap(m_Chains);
-        m_Work += old.size();
-        const size_t mask = m_Chains.size() - 1;
-        for (const stChain& c : old) {
-            if (c.m_Head == kNoNode) continue;
-            size_t i = cByteTable::Hash(uint64_t{c.m_Head}) & mask;
-            while (m_Chains[i].m_Head != kNoNode) i = (i + 1) & mask;
-            m_Chains[i] = c;
-        }
-    }
-    const size_t mask = m_Chains.size() - 1;
-    size_t i = cByteTable::Hash(uint64_t{head}) & mask;
-    while (m_Chains[i].m_Head != kNoNode) i = (i + 1) & mask;
-    ++m_ChainCount;
-    m_Chains[i] = {head, 0, 0, 0, 0, 0, m_FarClock};
-    return m_Chains[i];
-}
-
 // A key joined the chain at `node`, after its head: its link to the key that joined before is
 // near when that one lies just after it (as keys that take free nodes one after another do),
 // or as far after it as the one before that lay after that one (a stride the processor
 // follows, as chains that take free nodes in turn make).
 void cConstantTable::Joined(uint32_t head, uint32_t length, uint32_t node) {
     if (length < kTrackedChain) return;
-    stChain* chain = length == kTrackedChain ? nullptr : Chain(head);
+    stChain* chain = length == kTrackedChain ? nullptr : m_Chains.Find(head);
     if (!chain) {
         // Followed from here on: its links so far counted apart.
-        chain = &NewChain(head);
+        chain = &m_Chains.Get(head);
+        chain->m_LastWalk = m_FarClock;
         chain->m_Far = length - 1;
         m_FarLinks += length - 1;
     } else {
@@ -300,7 +269,7 @@ void cConstantTable::Joined(uint32_t head, uint32_t length, uint32_t node) {
 // at a chain's nodes in turn move them, stay together).
 void cConstantTable::Moved(uint32_t head, uint32_t length, uint32_t place, uint32_t to) {
     if (length < kTrackedChain) return;
-    stChain* chain = Chain(head);
+    stChain* chain = m_Chains.Find(head);
     if (!chain) return;
     const bool together = place == chain->m_MovedPlace + 1 && to < chain->m_MovedTo && chain->m_MovedTo - to <= kNearNodes;
     const uint32_t added = std::min<uint32_t>(together ? 0 : 2, length - 1 - chain->m_Far);
@@ -317,7 +286,7 @@ void cConstantTable::Walk(uint32_t head, uint64_t steps) {
     if (steps == 0) return;
     ++m_Work;
     const uint32_t length = m_Nodes[head].m_Place;
-    stChain* chain = length >= kTrackedChain ? Chain(head) : nullptr;
+    stChain* chain = length >= kTrackedChain ? m_Chains.Find(head) : nullptr;
     if (!chain) {
         // A short chain: its nodes are anywhere in the table.
         m_Steps.m_ShortSteps[DistanceBin(m_Nodes.size() / 2)] += steps;

@@ -93,7 +93,7 @@ public:
 
     const stConstantSteps& Steps() const { return m_Steps; }
     // What following the table cost the scan itself.
-    uint64_t Work() const { return m_Work; }
+    uint64_t Work() const { return m_Work + m_Chains.Work(); }
     // Number keys made.
     uint64_t NumberKeys() const { return m_Numbers.size(); }
 
@@ -120,7 +120,6 @@ private:
     // newest key and how far that lies from the one before, the place and new node of the key
     // it moved last, and when it was last walked (in far steps of all walks).
     struct stChain {
-        uint32_t m_Head;  // node; kNoNode for a free record
         uint32_t m_Far;
         uint32_t m_Newest;
         uint32_t m_Gap;
@@ -154,8 +153,6 @@ private:
     void Rehash(uint32_t ref);
     // The steps of a walk of the chain headed at `head`.
     void Walk(uint32_t head, uint64_t steps);
-    stChain* Chain(uint32_t head);
-    stChain& NewChain(uint32_t head);
     void Joined(uint32_t head, uint32_t length, uint32_t node);
     void Moved(uint32_t head, uint32_t length, uint32_t place, uint32_t to);
     // Lua's string table's walk for a string of a group (luaS_newlstr).
@@ -202,8 +199,7 @@ private:
     uint32_t m_Others[3] = {0, 0, 0};  // true, false and nil: their refs + 1
 
     // Chains being followed, by head node (open addressing), and their links apart in all.
-    tLargeVector<stChain> m_Chains;
-    size_t m_ChainCount = 0;
+    tKeyedRecords<stChain> m_Chains;
     uint64_t m_FarLinks = 0;
     // Far steps of all walks so far, and lines that keys made and looked up touch: the clock
     // that reuse distances are told by.

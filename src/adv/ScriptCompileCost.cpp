@@ -320,48 +320,6 @@ private:
     int64_t m_Tree[kSize + 1] = {};
 };
 
-// The records of the names that have them, by the name's id.
-class cNameInfos {
-public:
-    stNameInfo& Get(uint32_t id) {
-        if ((m_Count + 1) * 2 > m_Slots.size()) Grow();
-        const size_t mask = m_Slots.size() - 1;
-        size_t i = cByteTable::Hash(uint64_t{id}) & mask;
-        for (; m_Slots[i].m_Id != kNone; i = (i + 1) & mask)
-            if (m_Slots[i].m_Id == id) return m_Slots[i].m_Info;
-        ++m_Count;
-        m_Slots[i].m_Id = id;
-        return m_Slots[i].m_Info;
-    }
-    const stNameInfo& Peek(uint32_t id) const {
-        static const stNameInfo kUnknown;
-        if (m_Slots.empty()) return kUnknown;
-        const size_t mask = m_Slots.size() - 1;
-        for (size_t i = cByteTable::Hash(uint64_t{id}) & mask; m_Slots[i].m_Id != kNone; i = (i + 1) & mask)
-            if (m_Slots[i].m_Id == id) return m_Slots[i].m_Info;
-        return kUnknown;
-    }
-
-private:
-    struct stSlot {
-        uint32_t m_Id = kNone;
-        stNameInfo m_Info;
-    };
-    void Grow() {
-        tLargeVector<stSlot> old(std::max<size_t>(64, m_Slots.size() * 2));
-        old.swap(m_Slots);
-        const size_t mask = m_Slots.size() - 1;
-        for (const stSlot& slot : old) {
-            if (slot.m_Id == kNone) continue;
-            size_t i = cByteTable::Hash(uint64_t{slot.m_Id}) & mask;
-            while (m_Slots[i].m_Id != kNone) i = (i + 1) & mask;
-            m_Slots[i] = slot;
-        }
-    }
-    tLargeVector<stSlot> m_Slots;
-    size_t m_Count = 0;
-};
-
 enum eRawStep {
     RAW_JUMPS,
     RAW_LOCALS,
@@ -425,7 +383,7 @@ private:
             if (L::IsStep(k)) cost.m_Steps[L::Kind(k)] += m[k];
             cost.m_TotalNanoseconds += ns;
         }
-        cost.m_Work = m_Work + m_Pool.Work() + m_Constants.Work();
+        cost.m_Work = m_Work + m_Pool.Work() + m_Constants.Work() + m_Names.Work();
         cost.m_PeakBytes = m_Memory.Peak();
         cost.m_TextNanoseconds = static_cast<double>(m_Tokens) * L::kTokenNanoseconds +
                                  static_cast<double>(m_Pool.Size()) * L::kNewStringNanoseconds +
@@ -520,7 +478,11 @@ private:
     // What the scan knows of a name, to change; Peek to read (most names, globals, never need
     // a record of their own).
     stNameInfo& Name(uint32_t id) { return m_Names.Get(id); }
-    const stNameInfo& Peek(uint32_t id) const { return m_Names.Peek(id); }
+    const stNameInfo& Peek(uint32_t id) const {
+        static const stNameInfo kUnknown;
+        const stNameInfo* info = m_Names.Find(id);
+        return info ? *info : kUnknown;
+    }
 
     // ---- lcode.c
     void Concat(uint64_t& l1, uint64_t l2) {
@@ -1687,7 +1649,7 @@ private:
     tLargeVector<stFunc> m_Funcs;
     tLargeVector<stLocal> m_ActVar;
     tLargeVector<stUpvalue> m_Upvalues;
-    cNameInfos m_Names;
+    tKeyedRecords<stNameInfo> m_Names;  // by the name's id
     cLevelSums m_LevelSums;
     tLargeVector<stLabel> m_Labels;
     tLargeVector<stGoto> m_Gotos;

@@ -116,6 +116,8 @@ uint64_t cByteTable::Hash(std::string_view bytes) {
 
 uint64_t cByteTable::Hash(uint64_t word) { return Mix(word ^ RunKey()); }
 
+uint64_t cByteTableHash(uint64_t word) { return cByteTable::Hash(word); }
+
 std::string_view cByteTable::Text(uint32_t id) const {
     const uint64_t span = m_Spans[id];
     size_t length = span & 0xFFFFFF;
@@ -237,33 +239,14 @@ uint32_t cStringPool::Intern(std::string_view bytes, bool copy, bool& isNew) {
         const uint32_t group = GroupOf(bytes);
         id = copy ? m_Strings.Add(bytes, hash, true, Keep(bytes))
                   : m_Strings.Add(bytes, hash, false, static_cast<size_t>(bytes.data() - m_Chunk));
-        if (group != kNoGroup) {
-            if ((m_Grouped + 1) * 2 > m_GroupOf.size()) {
-                tLargeVector<uint64_t> old(std::max<size_t>(64, m_GroupOf.size() * 2), 0);
-                old.swap(m_GroupOf);
-                for (uint64_t slot : old)
-                    if (slot) PutGroup(slot);
-                m_Work += old.size();
-            }
-            PutGroup((uint64_t{id} + 1) << 32 | group);
-            ++m_Grouped;
-        }
+        if (group != kNoGroup) m_GroupOf.Get(id) = group;
     }
     return id;
 }
 
-void cStringPool::PutGroup(uint64_t slot) {
-    const size_t mask = m_GroupOf.size() - 1;
-    size_t i = cByteTable::Hash(slot >> 32) & mask;
-    while (m_GroupOf[i]) i = (i + 1) & mask;
-    m_GroupOf[i] = slot;
-}
-
 uint32_t cStringPool::Group(uint32_t id) const {
     if (m_Strings.Text(id).size() < kSampledLength) return kNoGroup;
-    const size_t mask = m_GroupOf.size() - 1;
-    for (size_t i = cByteTable::Hash(uint64_t{id} + 1) & mask;; i = (i + 1) & mask)
-        if (m_GroupOf[i] >> 32 == uint64_t{id} + 1) return static_cast<uint32_t>(m_GroupOf[i]);
+    return *m_GroupOf.Find(id);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // a key of its table of constants) and every numeral read to the value Lua reads.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,9 @@ private:
     cScanMemory* m_Outer;
 };
 
+// cByteTable::Hash of a word, for the templates below.
+uint64_t cByteTableHash(uint64_t word);
+
 template <class T>
 struct cLargeAllocator {
     using value_type = T;
@@ -160,6 +164,63 @@ private:
     size_t m_Charged = 0;
 };
 
+// Records by a key of 32 bits (any but UINT32_MAX), in a table of open addressing that
+// grows: the scan's records of the few names, chains and strings that need one.
+template <class T>
+class tKeyedRecords {
+public:
+    const T* Find(uint32_t key) const {
+        if (m_Slots.empty()) return nullptr;
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = Start(key) & mask; m_Slots[i].m_Key != kNoKey; i = (i + 1) & mask)
+            if (m_Slots[i].m_Key == key) return &m_Slots[i].m_Value;
+        return nullptr;
+    }
+    T* Find(uint32_t key) { return const_cast<T*>(static_cast<const tKeyedRecords*>(this)->Find(key)); }
+    // The key's record, made (as T()) when it has none.
+    T& Get(uint32_t key) {
+        if ((m_Count + 1) * 2 > m_Slots.size()) Grow();
+        const size_t mask = m_Slots.size() - 1;
+        size_t i = Start(key) & mask;
+        for (; m_Slots[i].m_Key != kNoKey; i = (i + 1) & mask)
+            if (m_Slots[i].m_Key == key) return m_Slots[i].m_Value;
+        ++m_Count;
+        m_Slots[i].m_Key = key;
+        return m_Slots[i].m_Value;
+    }
+    // Every record gone, the room kept.
+    void Clear() {
+        m_Work += m_Slots.size() / 16;
+        std::fill(m_Slots.begin(), m_Slots.end(), stSlot());
+        m_Count = 0;
+    }
+    // What growing and clearing cost (a lookup is one step of its caller's).
+    uint64_t Work() const { return m_Work; }
+
+private:
+    static constexpr uint32_t kNoKey = UINT32_MAX;
+    struct stSlot {
+        uint32_t m_Key = kNoKey;
+        T m_Value{};
+    };
+    static uint64_t Start(uint32_t key) { return cByteTableHash(key); }
+    void Grow() {
+        tLargeVector<stSlot> old(std::max<size_t>(64, m_Slots.size() * 2));
+        old.swap(m_Slots);
+        m_Work += old.size();
+        const size_t mask = m_Slots.size() - 1;
+        for (const stSlot& slot : old) {
+            if (slot.m_Key == kNoKey) continue;
+            size_t i = Start(slot.m_Key) & mask;
+            while (m_Slots[i].m_Key != kNoKey) i = (i + 1) & mask;
+            m_Slots[i] = slot;
+        }
+    }
+    tLargeVector<stSlot> m_Slots;
+    size_t m_Count = 0;
+    uint64_t m_Work = 0;
+};
+
 // Byte strings to ids, given in the order the strings are added. A string is kept as where it
 // lies: in the chunk, or in the pool's copies.
 class cByteTable {
@@ -221,20 +282,17 @@ public:
     // How many strings each group holds so far.
     uint32_t GroupSize(uint32_t group) const { return m_GroupSizes[group]; }
     // What the pool did: bytes hashed and copied, and probes.
-    uint64_t Work() const { return m_Work + m_Strings.Work() + m_Samples.Work(); }
+    uint64_t Work() const { return m_Work + m_Strings.Work() + m_Samples.Work() + m_GroupOf.Work(); }
 
 private:
     size_t Keep(std::string_view bytes);
     uint32_t GroupOf(std::string_view bytes);
-    void PutGroup(uint64_t slot);
 
     const char* m_Chunk;
     tReservedArray<char> m_Copies;  // of decoded strings and samples
     cByteTable m_Strings;
-    // The groups of the strings that have one (32 bytes or more), by id: id + 1 in the upper
-    // half of a slot, the group in the lower.
-    tLargeVector<uint64_t> m_GroupOf;
-    size_t m_Grouped = 0;
+    // The groups of the strings that have one (32 bytes or more), by id.
+    tKeyedRecords<uint32_t> m_GroupOf;
     cByteTable m_Samples;  // of each group
     tLargeVector<uint32_t> m_GroupSizes;
     std::string m_Sample;
