@@ -207,8 +207,7 @@ cStringPool::cStringPool(const char* chunk, size_t size)
 size_t cStringPool::Keep(std::string_view bytes) {
     m_Work += bytes.size() / 8;
     const size_t at = m_Copies.size();
-    m_Copies.resize(at + bytes.size());
-    std::memcpy(m_Copies.data() + at, bytes.data(), bytes.size());
+    m_Copies.append(bytes.data(), bytes.size());
     return at;
 }
 

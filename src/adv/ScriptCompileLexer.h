@@ -141,6 +141,12 @@ public:
         Grow(m_Size + 1);
         m_Data[m_Size++] = value;
     }
+    // Appends `n` elements.
+    void append(const T* values, size_t n) {
+        Grow(m_Size + n);
+        std::copy(values, values + n, m_Data + m_Size);
+        m_Size += n;
+    }
     // Grows to `size`, the new elements `value`.
     void resize(size_t size, const T& value = T()) {
         Grow(size);
