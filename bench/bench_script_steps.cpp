@@ -186,6 +186,17 @@ const struct {
     std::string (*m_Make)();
 } kScanWorst[] = {
     {"distinct names", [] { return testsupport::Numbered("v%llu = 1\n", 1380000, "", ""); }},
+    {"distinct names of four bytes in a list",
+     [] {
+         const std::string first = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+         const std::string rest = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+         std::string s = "t={";
+         for (size_t n = 0; s.size() < (size_t{16} << 20) - 300000; ++n) {
+             s += first[n / 250047 % 27];
+             s += {rest[n / 3969 % 63], rest[n / 63 % 63], rest[n % 63], ','};
+         }
+         return s + "}\n";
+     }},
     {"distinct float constants", [] { return testsupport::Numbered("%llu.25,", 1630000); }},
     {"distinct float constants the C library reads", [] { return testsupport::Numbered("1.%llu1e-300,", 1100000); }},
     {"distinct integer constants", [] { return testsupport::Numbered("%llu,", 2250000); }},
@@ -221,6 +232,7 @@ void BM_ScanTheWorstChunks(benchmark::State& state) {
     state.counters["read_MB"] = static_cast<double>(cost.m_BytesRead) / (1 << 20);
     state.counters["work_per_byte"] = static_cast<double>(cost.m_Work) / static_cast<double>(cost.m_BytesRead + 1);
     state.counters["scan_ms_per_MB"] = best / mb;  // of the best run
+    state.counters["scan_peak_MB"] = static_cast<double>(cost.m_PeakBytes) / (1 << 20);
     state.counters["lua_ms"] = PlainCompileMilliseconds(chunk, 1);
 }
 BENCHMARK(BM_ScanTheWorstChunks)

@@ -3,103 +3,191 @@
 // string the lexer meets and every constant the code generator makes, and looks one up at
 // each of them. Keys that Lua hashes alike share one chain, which every lookup walks and
 // every growth of the table builds anew, so a chunk of such keys costs the square of their
-// number. Numbers hash without a seed (an integer by its low 32 bits, a float by its exponent
-// and upper bits, each modulo a size of the table, an integral float as the integer it equals,
-// unless it is small enough for the table's array part); strings of 32 bytes or more hash from
-// a sample of their bytes, so those alike in the sample share a chain whatever the seed. The
-// table is followed through every size Lua gives it, from the same rules (ltable.c's rehash),
-// and each walk of a chain of such keys is counted.
+// number.
+//
+// The table is followed node by node as ltable.c places its keys: the array part sized by
+// computesizes, the node array filled from its main positions and, where one is taken, from
+// the free node below `lastfree`; a key whose main position holds a key of another chain moves
+// that key to the free node (walking that chain to relink it); a growth puts every key in
+// anew, from the last node down. Numbers hash without a seed, so their main positions are
+// Lua's own (an integer constant is a light userdata hashed by its low 32 bits, an integral
+// float the integer it equals, any other float by l_hashfloat); strings hash with a seed of
+// the state, so a random hash of the run stands in for each, one for all the strings of 32
+// bytes or more that agree in the bytes Lua samples (those share a hash whatever the seed).
+// Where each key sits in its chain follows from the order keys joined it (a new key goes
+// right after its chain's head), so no walk is followed step by step and the scan stays
+// linear.
+//
+// A step of a walk costs little when its node lies next to the one before (the processor
+// fetches ahead), and a wait on memory when it lies apart: the wait grows with what the walk
+// and the walks between two of its own keep going over (its reuse distance), from the
+// processor's caches out to memory. Each walk's steps are told apart so, and weighed by the
+// reuse distance of its chain; Lua's string table, whose chains the strings of 32 to 40 bytes
+// alike in their samples share, is followed the same way.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "adv/ScriptCompileCost.h"
 #include "adv/ScriptCompileLexer.h"
 
 namespace compilescan {
 
-// Steps of chain walks, by what each compares.
+// Steps of walks of hash chains past a lookup's first node: to a node next to the one before
+// (near) or apart from it (far), the far ones by the reuse distance of their walk
+// (kCompileDistanceBounds).
+constexpr int kDistanceBins = kCompileDistanceBins;
+
 struct stConstantSteps {
-    uint64_t m_Numbers = 0;       // number keys compared
-    uint64_t m_ShortStrings = 0;  // strings of up to 40 bytes compared (in the table and Lua's string table)
-    uint64_t m_LongStrings = 0;   // longer strings compared
-    uint64_t m_LongBytes = 0;     // bytes those comparisons may read
-    uint64_t m_Links = 0;         // links followed to move a key of another chain
+    uint64_t m_Near = 0;
+    uint64_t m_Far[kDistanceBins] = {};
+    uint64_t m_FarPages = 0;  // of them, those whose walks go over more pages than the processor translates at once
+    // Strings longer than 40 bytes compared (each one's header read where it lies), and the
+    // bytes those comparisons and those of Lua's string table may read, by the reuse distance of
+    // the strings read.
+    uint64_t m_StringsRead[kDistanceBins] = {};
+    uint64_t m_Bytes[kDistanceBins] = {};
+    // Keys made, by the size of the node array they were made in (in lines, as distances are):
+    // a new key's node, string and slot of Lua's string table lie anywhere in memory. And the
+    // steps of walks of chains shorter than kTrackedChain, by the same: as many as the text's
+    // lookups at most, they are what any key's lookup may cost.
+    uint64_t m_NewKeys[kDistanceBins] = {};
+    uint64_t m_ShortSteps[kDistanceBins] = {};
+    uint64_t Steps() const {
+        uint64_t s = m_Near;
+        for (uint64_t f : m_Far) s += f;
+        return s;
+    }
 };
 
 class cConstantTable {
 public:
-    explicit cConstantTable(const cStringPool& pool) : m_Pool(pool) {}
+    // Of a chunk of `size` bytes: each number takes a byte or more of its text and one apart
+    // from the next, and each group's first string 32.
+    cConstantTable(const cStringPool& pool, size_t size)
+        : m_Pool(pool),
+          m_StringPlace(cStringPool::MostStrings(size)),
+          m_Numbers(size / 2 + 16),
+          m_GroupWalks(size / kSampledLength + 1) {}
     cConstantTable(const cConstantTable&) = delete;
     cConstantTable& operator=(const cConstantTable&) = delete;
 
-    // A name, reserved word or string the lexer read (luaX_newstring): a key when new, and
-    // looked up each time.
+    // A name, reserved word or string the lexer read (luaX_newstring): Lua's string table's
+    // lookup of it (`isNew`: the first time it is met), then the table's.
     void LexedString(uint32_t id, bool isNew);
+    // Fetches, ahead of the lexer's lookup of a string, the node a new one would take.
+    void Prefetch(uint32_t nextId) const {
+        if (!m_Nodes.empty()) __builtin_prefetch(&m_Nodes[MainPosition(nextId)]);
+    }
     // A string made a constant (luaK_stringK).
     void StringConstant(uint32_t id);
     // Number constants: an integer (luaK_intK), a float (luaK_numberK).
     void IntegerConstant(int64_t i);
     void FloatConstant(double d);
-    // true (0), false (1) and nil (2) constants: keys that collide with nothing built.
+    // true (0), false (1) and nil (2) constants.
     void OtherConstant(int which);
-    // Counts what the number keys cost since the table last grew (the scan's end calls it).
-    void Finish() {
-        Drain();
-        CountNumberChains();
-    }
+    // Looks up the numbers met and not yet looked up (the scan's end calls it).
+    void Finish() { Drain(); }
 
-    // The steps counted; those of number keys since the table last grew are counted when it
-    // grows again or at Finish (and of the last numbers met, when they are looked up).
     const stConstantSteps& Steps() const { return m_Steps; }
     // What following the table cost the scan itself.
-    uint64_t Work() const { return m_Work; }
+    uint64_t Work() const { return m_Work + m_Chains.Work(); }
     // Number keys made.
-    uint64_t NumberKeys() const { return m_NumberKeys; }
+    uint64_t NumberKeys() const { return m_Numbers.size(); }
 
 private:
-    // A number as a key: a light userdata for an integer, an integer for an integral float,
-    // else the float.
-    enum eKeyKind : uint8_t { KEY_POINTER = 1, KEY_INTEGER, KEY_FLOAT };
-    // Each number key once, with the lookups of it since the table last grew.
-    struct stNumberSlot {
+    // What Lua hashes a number key by: a light userdata for an integer constant, an integer for
+    // an integral float, else the float; true, false and nil (the table itself).
+    enum eKeyKind : uint8_t { KEY_POINTER = 1, KEY_INTEGER, KEY_FLOAT, KEY_OTHER };
+    // A key is named by its string's id (with kGroupRef for a string of a group), or
+    // kNumberRef with its number's index.
+    static constexpr uint32_t kNumberRef = 0x80000000u;
+    static constexpr uint32_t kGroupRef = 0x40000000u;
+    static constexpr uint32_t kIndex = 0x3FFFFFFFu;
+    static constexpr uint32_t kEmptyNode = UINT32_MAX;
+    static constexpr uint32_t kNoNode = UINT32_MAX;
+    struct stNumber {
         uint64_t m_Bits;
-        uint8_t m_Kind;  // 0: an empty slot
-        bool m_InArray;
-        uint32_t m_Hits;
+        // In the hash part: 1 at its main position (its node holds its chain's length), else
+        // its place in the order its chain was joined (2 the first after the head). 0: in the
+        // array part.
+        uint32_t m_Place;
+        eKeyKind m_Kind;
     };
+    // A chain of kTrackedChain keys or more: its links between nodes apart, the node of its
+    // newest key and how far that lies from the one before, the place and new node of the key
+    // it moved last, and when it was last walked (in far steps of all walks).
+    struct stChain {
+        uint32_t m_Far;
+        uint32_t m_Newest;
+        uint32_t m_Gap;
+        uint32_t m_MovedPlace;
+        uint32_t m_MovedTo;
+        uint64_t m_LastWalk;
+    };
+    static constexpr uint32_t kTrackedChain = 8;
+
+    // Numbers are looked up some numbers after they are met, their slots fetched meanwhile.
     void Number(eKeyKind kind, uint64_t bits);
     void Drain();
     void Put(eKeyKind kind, uint64_t bits, uint64_t hash);
-    size_t MainPosition(const stNumberSlot& n) const;
     void GrowSlots();
-    // A new key for the hash part: a number, -1 for a key whose main position is as good as
-    // random, -2 for a string whose group's first string holds its main position. The table
-    // grows first when it is full.
-    void NewKey(int which);
-    void Rehash();
-    // The chains of number keys at the table's present size: every key put in since it grew
-    // (and when it grew) walked the keys before it in its chain, every lookup at most all of it.
-    void CountNumberChains();
-    // A string's walk of its group's chain (and, `interned`, of Lua's string table's).
-    void StringWalk(uint32_t id, bool interned);
+
+    uint32_t& Place(uint32_t ref) { return ref & kNumberRef ? m_Numbers[ref & kIndex].m_Place : m_StringPlace[ref & kIndex]; }
+    uint32_t PlaceOf(uint32_t ref) const {
+        return ref & kNumberRef ? m_Numbers[ref & kIndex].m_Place : m_StringPlace[ref & kIndex];
+    }
+    uint32_t StringRef(uint32_t id) const {
+        return m_Pool.Text(id).size() >= kSampledLength ? id | kGroupRef : id;
+    }
+    uint32_t MainPosition(uint32_t ref) const;
+    // The array part's index of an integer key that may go there, else 0.
+    uint32_t ArrayIndex(uint32_t ref) const;
+    // luaH_set of a key: its lookup, and a new key's place in the table.
+    void Set(uint32_t ref);
+    void Lookup(uint32_t ref);
+    void NewKey(uint32_t ref);
+    uint32_t FreePosition();
+    void Rehash(uint32_t ref);
+    // The steps of a walk of the chain headed at `head`.
+    void Walk(uint32_t head, uint64_t steps);
+    void Joined(uint32_t head, uint32_t length, uint32_t node);
+    void Moved(uint32_t head, uint32_t length, uint32_t place, uint32_t to);
+    // Lua's string table's walk for a string of a group (luaS_newlstr).
+    void InternWalk(uint32_t id, bool isNew);
+    void LongCompared(uint32_t id, uint64_t compared);
+    void FarSteps(uint64_t steps, uint64_t distance, uint64_t pages);
+    // The reuse distance of a walk of a chain with `far` links apart, last walked at `lastWalk`.
+    uint64_t Distance(uint64_t far, uint64_t lastWalk) const;
+    // Pages of the node array that keys' chains took their free nodes from.
+    uint64_t TakenPages() const { return (m_Nodes.size() - m_LastFree) / 128 + 1; }
 
     const cStringPool& m_Pool;
     stConstantSteps m_Steps;
     uint64_t m_Work = 0;
 
-    // The table: nodes in its hash part (0 before the first key), keys there, array part.
-    uint64_t m_Nodes = 0;
+    // The table: its node array (each node's key, or kEmptyNode, and the key's place, its
+    // chain's length for a head), Lua's lastfree, the array part.
+    struct stNode {
+        uint32_t m_Key;
+        uint32_t m_Place;
+    };
+    tLargeVector<stNode> m_Nodes;
+    uint32_t m_LastFree = 0;
     uint64_t m_HashKeys = 0;
     uint64_t m_ArraySize = 0;
     uint64_t m_ArrayKeys = 0;
-    // Integer keys (integral floats) by ceil(log2(key)), for the array part's size.
+    // Integer keys that may go to the array part, by ceil(log2(key)).
     uint64_t m_IntegerBins[33] = {};
-
-    tLargeVector<stNumberSlot> m_NumberSlots;  // by a hash of ours
-    std::vector<uint32_t> m_HitSlots;          // those looked up since the table last grew
-    // Numbers met and not yet looked up, in order.
+    // Each string's place (m_Place), by id: 0 for a string not yet a key.
+    tReservedArray<uint32_t> m_StringPlace;
+    tReservedArray<stNumber> m_Numbers;
+    // By a hash of ours: 8 bits of it and the number's index + 1 (0: empty).
+    tLargeVector<uint32_t> m_NumberSlots;
+    static constexpr uint32_t kMostNumbers = (1u << 24) - 2;
+    static uint32_t NumberSlot(uint64_t hash, uint32_t index) { return static_cast<uint32_t>(hash >> 56) << 24 | (index + 1); }
     static constexpr size_t kQueue = 16;
     struct stQueued {
         uint64_t m_Bits;
@@ -108,17 +196,24 @@ private:
     };
     stQueued m_Queue[kQueue];
     size_t m_Queued = 0;
-    uint64_t m_NumberKeys = 0;
-    tLargeVector<uint32_t> m_Chains;  // scratch: number keys at each main position
-    // Sum over the string groups of their size squared, for the chance a key lands on one of
-    // their nodes.
-    uint64_t m_GroupSquares = 0;
-    // What building the string groups' chains anew costs at each growth: pairs of members,
-    // and the bytes long ones compare.
-    uint64_t m_ShortGroupPairs = 0;
-    uint64_t m_LongGroupPairs = 0;
-    uint64_t m_LongGroupPairBytes = 0;
-    bool m_Others[3] = {};
+    uint32_t m_Others[3] = {0, 0, 0};  // true, false and nil: their refs + 1
+
+    // Chains being followed, by head node (open addressing), and their links apart in all.
+    tKeyedRecords<stChain> m_Chains;
+    uint64_t m_FarLinks = 0;
+    // Far steps of all walks so far, and lines that keys made and looked up touch: the clock
+    // that reuse distances are told by.
+    uint64_t m_FarClock = 0;
+
+    // Lua's string table: for each group of strings alike, the far links between its strings
+    // (each made where the strings made between them left it) and when it was last walked.
+    struct stGroupWalk {
+        uint32_t m_Far = 0;
+        uint64_t m_LastWalk = 0;
+    };
+    tReservedArray<stGroupWalk> m_GroupWalks;
+    uint32_t m_LastNewGroup = kNoGroup;  // the group of the string made last
+    uint64_t m_GroupFarLinks = 0;
 };
 
 }  // namespace compilescan

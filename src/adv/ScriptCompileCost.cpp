@@ -262,8 +262,8 @@ struct stFunc {
     uint64_t m_LocalsDeclared = 0;
     uint64_t m_FunctionsIn = 0;
     bool m_IsVararg = false;
-    std::vector<stBlock> m_Blocks;
-    std::vector<uint32_t> m_Upvalues;  // entries in the scan's upvalue list
+    tLargeVector<stBlock> m_Blocks;
+    tLargeVector<uint32_t> m_Upvalues;  // entries in the scan's upvalue list
 };
 
 struct stLocal {
@@ -332,11 +332,12 @@ enum eRawStep {
 
 class cScan {
 public:
-    cScan(const char* text, size_t size)
-        : m_Text(text), m_Size(size), m_Lexer(text, size, m_Pool), m_Constants(m_Pool) {
+    cScan(const char* text, size_t size, size_t mostBytes)
+        : m_Memory(mostBytes), m_Text(text), m_Size(size), m_Pool(text, size),
+          m_Lexer(text, size, m_Pool), m_Constants(m_Pool, size) {
         m_Funcs.reserve(kMostFunctions + 1);
         bool isNew;
-        m_Env = m_Pool.Intern("_ENV", false, isNew);
+        m_Env = m_Pool.Intern("_ENV", true, isNew);
         m_Break = static_cast<uint32_t>(TK_BREAK - TK_AND);
     }
 
@@ -347,6 +348,8 @@ public:
             cost.m_ReadToTheEnd = true;
         } catch (const stStop&) {
         } catch (const stOverLimit&) {
+        } catch (const cScanMemoryExceeded&) {
+            cost.m_OverMemory = true;
         }
         m_Constants.Finish();
         cost.m_BytesRead = m_Lexer.Read(m_Text);
@@ -366,26 +369,35 @@ private:
         m[MEASURE_TARGETS] = m_Raw[RAW_TARGETS];
         m[MEASURE_GOTOS] = m_Raw[RAW_GOTOS];
         m[MEASURE_GOTO_MOVES] = m_Raw[RAW_GOTO_MOVES];
-        m[MEASURE_NUMBERS] = c.m_Numbers;
-        m[MEASURE_SHORT_STRINGS] = c.m_ShortStrings;
-        m[MEASURE_LONG_STRINGS] = c.m_LongStrings;
-        m[MEASURE_LONG_BYTES] = c.m_LongBytes;
-        m[MEASURE_CHAIN_LINKS] = c.m_Links;
+        m[MEASURE_NEAR_KEYS] = c.m_Near;
+        for (int b = 0; b < kCompileDistanceBins; ++b) {
+            m[MEASURE_FAR_KEYS + b] = c.m_Far[b];
+            m[MEASURE_FAR_PAGES] = c.m_FarPages;
+            m[MEASURE_STRINGS_READ + b] = c.m_StringsRead[b];
+            m[MEASURE_BYTES_COMPARED + b] = c.m_Bytes[b];
+        }
         cost.m_TotalNanoseconds = 0;
         for (int k = 0; k < MEASURE_KINDS; ++k) {
-            const double ns = static_cast<double>(m[k]) * L::kNanoseconds[k];
-            cost.m_Nanoseconds[L::kKind[k]] += ns;
-            if (k != MEASURE_LONG_BYTES) cost.m_Steps[L::kKind[k]] += m[k];
+            const double ns = static_cast<double>(m[k]) * L::Nanoseconds(k);
+            cost.m_Nanoseconds[L::Kind(k)] += ns;
+            if (L::IsStep(k)) cost.m_Steps[L::Kind(k)] += m[k];
             cost.m_TotalNanoseconds += ns;
         }
-        cost.m_Work = m_Work + m_Pool.Work() + m_Constants.Work();
+        cost.m_Work = m_Work + m_Pool.Work() + m_Constants.Work() + m_Names.Work();
+        cost.m_PeakBytes = m_Memory.Peak();
         cost.m_TextNanoseconds = static_cast<double>(m_Tokens) * L::kTokenNanoseconds +
                                  static_cast<double>(m_Pool.Size()) * L::kNewStringNanoseconds +
                                  static_cast<double>(m_Constants.NumberKeys()) * L::kNewNumberNanoseconds +
                                  static_cast<double>(m_Lexer.Read(m_Text)) * L::kByteNanoseconds;
+        for (int b = 0; b < kCompileDistanceBins; ++b) {
+            cost.m_NewKeys[b] = c.m_NewKeys[b];
+            cost.m_ShortSteps[b] = c.m_ShortSteps[b];
+            cost.m_TextNanoseconds += static_cast<double>(c.m_NewKeys[b]) * L::kNewKeyNanoseconds[b] +
+                                      static_cast<double>(c.m_ShortSteps[b]) * L::kFarKeyNanoseconds[b];
+        }
         // Both only grow as the scan reads on: once past, the chunk is refused.
-        cost.m_TooCostly = cost.m_TotalNanoseconds > L::kLeastRefusedNanoseconds &&
-                           cost.m_TotalNanoseconds + cost.m_TextNanoseconds > L::kMostCompileNanoseconds;
+        cost.m_TooCostly = cost.m_OverMemory || (cost.m_TotalNanoseconds > L::kLeastRefusedNanoseconds &&
+                                                 cost.m_TotalNanoseconds + cost.m_TextNanoseconds > L::kMostCompileNanoseconds);
     }
 
     void CheckLimit() {
@@ -399,6 +411,9 @@ private:
     // ---- tokens (luaX_next, luaX_lookahead)
     stToken Lex() {
         ++m_Work;
+        // Most strings of a chunk that makes millions of keys are new: each one's node is
+        // fetched while the lexer looks it up.
+        m_Constants.Prefetch(static_cast<uint32_t>(m_Pool.Size()));
         stToken t = m_Lexer.Next();
         if (t.m_Kind == TK_ERROR) throw stStop();
         if (t.m_Kind == TK_NAME || t.m_Kind == TK_STRING || (t.m_Kind >= TK_AND && t.m_Kind <= TK_WHILE)) {
@@ -443,7 +458,7 @@ private:
     // A name the parser makes (luaX_newstring): "self", the hidden locals of loops.
     uint32_t MadeName(std::string_view text) {
         bool isNew;
-        const uint32_t id = m_Pool.Intern(text, false, isNew);
+        const uint32_t id = m_Pool.Intern(text, true, isNew);
         m_Constants.LexedString(id, isNew);
         return id;
     }
@@ -462,13 +477,11 @@ private:
     stFunc& Fs() { return m_Funcs.back(); }
     // What the scan knows of a name, to change; Peek to read (most names, globals, never need
     // a record of their own).
-    stNameInfo& Name(uint32_t id) {
-        if (id >= m_Names.size()) m_Names.resize(std::max<size_t>(id + 1, m_Names.size() * 2));
-        return m_Names[id];
-    }
+    stNameInfo& Name(uint32_t id) { return m_Names.Get(id); }
     const stNameInfo& Peek(uint32_t id) const {
         static const stNameInfo kUnknown;
-        return id < m_Names.size() ? m_Names[id] : kUnknown;
+        const stNameInfo* info = m_Names.Find(id);
+        return info ? *info : kUnknown;
     }
 
     // ---- lcode.c
@@ -909,7 +922,7 @@ private:
     }
     // Pending gotos named `name` made since the goto `firstSeq`, in the order of the list: the
     // last of the name's pending ones.
-    void PendingOfName(uint32_t name, uint32_t firstSeq, std::vector<uint32_t>& out) {
+    void PendingOfName(uint32_t name, uint32_t firstSeq, tLargeVector<uint32_t>& out) {
         out.clear();
         stNameInfo& info = Name(name);
         while (info.m_Goto != kNone && info.m_Goto >= firstSeq) {
@@ -921,7 +934,7 @@ private:
     }
     // The place in the list of pending gotos of each of `closing` (in list order) is at most
     // the count of those before the block's: each moves at most those after it.
-    void CloseAll(const std::vector<uint32_t>& closing, uint64_t firstGoto, bool toHere) {
+    void CloseAll(const tLargeVector<uint32_t>& closing, uint64_t firstGoto, bool toHere) {
         for (size_t k = 0; k < closing.size(); ++k) {
             const uint64_t inBlock = m_Pending - firstGoto;
             CloseGoto(closing[k], toHere, inBlock - 1);
@@ -1014,7 +1027,7 @@ private:
             for (uint32_t g : m_Closing) Name(m_Gotos[g].m_Name).m_Goto = m_Gotos[g].m_PreviousOfName;
             std::reverse(m_Closing.begin(), m_Closing.end());
         } else {
-            std::vector<uint32_t> ofName;
+            tLargeVector<uint32_t> ofName;
             for (size_t i = outer.m_FirstLabel; i < m_Labels.size(); ++i) {
                 ++m_Work;
                 PendingOfName(m_Labels[i].m_Name, bl.m_FirstSeq, ofName);
@@ -1618,6 +1631,7 @@ private:
         LeaveLevel();
     }
 
+    cScanMemory m_Memory;
     const char* m_Text;
     size_t m_Size;
     cStringPool m_Pool;
@@ -1632,17 +1646,17 @@ private:
     bool m_EnvLexed = false;
     uint32_t m_Break = 0;
 
-    std::vector<stFunc> m_Funcs;
-    std::vector<stLocal> m_ActVar;
-    std::vector<stUpvalue> m_Upvalues;
-    tLargeVector<stNameInfo> m_Names;
+    tLargeVector<stFunc> m_Funcs;
+    tLargeVector<stLocal> m_ActVar;
+    tLargeVector<stUpvalue> m_Upvalues;
+    tKeyedRecords<stNameInfo> m_Names;  // by the name's id
     cLevelSums m_LevelSums;
-    std::vector<stLabel> m_Labels;
-    std::vector<stGoto> m_Gotos;
+    tLargeVector<stLabel> m_Labels;
+    tLargeVector<stGoto> m_Gotos;
     uint32_t m_LastPending = kNone;
     uint64_t m_Pending = 0;
     uint64_t m_PendingJumps = 0;
-    std::vector<uint32_t> m_Closing;
+    tLargeVector<uint32_t> m_Closing;
 
     uint64_t m_Raw[RAW_KINDS] = {};
     uint64_t m_Work = 0;
@@ -1652,7 +1666,16 @@ private:
 
 }  // namespace compilescan
 
-stCompileCost ScanCompileCost(const char* text, size_t size) { return compilescan::cScan(text, size).Run(); }
+stCompileCost ScanCompileCost(const char* text, size_t size, size_t mostBytes) {
+    try {
+        return compilescan::cScan(text, size, mostBytes).Run();
+    } catch (const compilescan::cScanMemoryExceeded&) {
+        // A budget too small for the scan to begin.
+        stCompileCost cost;
+        cost.m_TooCostly = cost.m_OverMemory = true;
+        return cost;
+    }
+}
 
 namespace {
 
@@ -1665,17 +1688,30 @@ constexpr const char* kStepWords[COMPILE_STEP_KINDS] = {
 constexpr const char* kStepUnits[COMPILE_STEP_KINDS] = {"jumps passed", "locals and upvalues passed",
                                                         "gotos and labels compared or moved", "constants compared"};
 
+// Tenths of a second, as a share of a compile is told.
 std::string Seconds(double nanoseconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", nanoseconds / 1e9);
     return text;
 }
 
+// A refused compile's time, in hundredths rounded up: a figure past the limit never reads as
+// the limit itself.
+std::string SecondsPast(double nanoseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", std::ceil(nanoseconds / 1e7) / 100);
+    return text;
+}
+
 }  // namespace
 
-std::string CheckCompileCost(const char* text, size_t size) {
-    const stCompileCost cost = ScanCompileCost(text, size);
+std::string CheckCompileCost(const char* text, size_t size, size_t mostBytes) {
+    const stCompileCost cost = ScanCompileCost(text, size, mostBytes);
     if (!cost.m_TooCostly) return {};
+    const std::string where = "by byte " + std::to_string(cost.m_BytesRead) + " of " + std::to_string(size);
+    if (cost.m_OverMemory)
+        return "would take the compile-cost check more than " + std::to_string(mostBytes >> 20) +
+               " MB to follow (its names, strings and numbers), " + where;
     int most = 0;
     for (int k = 1; k < COMPILE_STEP_KINDS; ++k)
         if (cost.m_Nanoseconds[k] > cost.m_Nanoseconds[most]) most = k;
@@ -1683,10 +1719,12 @@ std::string CheckCompileCost(const char* text, size_t size) {
     // The scan stops once the chunk is refused: what it found by then.
     const std::string found = cost.m_ReadToTheEnd
                                   ? "would keep Lua's compiler some " +
-                                        Seconds(cost.m_TotalNanoseconds + cost.m_TextNanoseconds) +
+                                        SecondsPast(cost.m_TotalNanoseconds + cost.m_TextNanoseconds) +
                                         " (a chunk may take at most " + limit + ")"
-                                  : "would keep Lua's compiler past the " + limit + " a chunk may take, by byte " +
-                                        std::to_string(cost.m_BytesRead) + " of " + std::to_string(size);
+                                  : "would keep Lua's compiler past the " + limit + " a chunk may take, " + where;
+    // The rest is its other steps and its text.
+    const double rest = cost.m_TotalNanoseconds + cost.m_TextNanoseconds - cost.m_Nanoseconds[most];
     return found + ", " + Seconds(cost.m_Nanoseconds[most]) + " of it " + kStepWords[most] + ": " +
-           std::to_string(cost.m_Steps[most]) + " " + kStepUnits[most];
+           std::to_string(cost.m_Steps[most]) + " " + kStepUnits[most] + ", and " + Seconds(rest) +
+           (cost.m_ReadToTheEnd ? " reading the rest of it" : " reading the rest of it so far");
 }

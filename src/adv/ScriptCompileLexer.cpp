@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -40,24 +41,64 @@ uint64_t Mix(uint64_t h) {
     return h ^ (h >> 32);
 }
 
-constexpr size_t kBlockBytes = size_t{1} << 16;
-
 }  // namespace
 
+namespace {
+thread_local cScanMemory* g_ScanMemory = nullptr;
+}  // namespace
+
+cScanMemory::cScanMemory(size_t budget) : m_Budget(budget), m_Outer(g_ScanMemory) { g_ScanMemory = this; }
+cScanMemory::~cScanMemory() { g_ScanMemory = m_Outer; }
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// A large table is mapped and unmapped whole: when it is given back its memory leaves the
+// process, where the C library would keep it for later allocations.
 void* AllocateLarge(size_t bytes) {
-    constexpr size_t kHugePage = size_t{2} << 20;
+    ChargeLarge(bytes);
     if (bytes < kHugePage) {
         if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+        ChargeLarge(0 - bytes);
         throw std::bad_alloc();
     }
     const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (!p) throw std::bad_alloc();
+    void* p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        ChargeLarge(0 - bytes);
+        throw std::bad_alloc();
+    }
     ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages the memory is as good
     return p;
 }
 
-void FreeLarge(void* p) { std::free(p); }
+void ChargeLarge(size_t bytes) {
+    cScanMemory* memory = g_ScanMemory;
+    if (!memory) return;
+    if (bytes < (size_t{1} << 63) && bytes > memory->m_Budget - std::min(memory->m_Budget, memory->m_Held))
+        throw cScanMemoryExceeded();
+    memory->m_Held = bytes < (size_t{1} << 63) ? memory->m_Held + bytes : memory->m_Held - std::min(memory->m_Held, 0 - bytes);
+    memory->m_Peak = std::max(memory->m_Peak, memory->m_Held);
+}
+
+void* ReserveLarge(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
+void ReleaseLarge(void* p, size_t bytes) {
+    if (p) ::munmap(p, bytes);
+}
+
+void FreeLarge(void* p, size_t bytes) {
+    ChargeLarge(0 - bytes);
+    if (bytes < kHugePage)
+        std::free(p);
+    else
+        ::munmap(p, (bytes + kHugePage - 1) & ~(kHugePage - 1));
+}
 
 uint64_t cByteTable::Hash(std::string_view bytes) {
     uint64_t h = RunKey() ^ (bytes.size() * 0x9E3779B97F4A7C15ull);
@@ -75,17 +116,29 @@ uint64_t cByteTable::Hash(std::string_view bytes) {
 
 uint64_t cByteTable::Hash(uint64_t word) { return Mix(word ^ RunKey()); }
 
+uint64_t cByteTableHash(uint64_t word) { return cByteTable::Hash(word); }
+
+std::string_view cByteTable::Text(uint32_t id) const {
+    const uint64_t span = m_Spans[id];
+    size_t length = span & 0xFFFFFF;
+    if (length == 0xFFFFFF)
+        length = std::lower_bound(m_Longer.begin(), m_Longer.end(), std::make_pair(id, size_t{0}))->second;
+    const size_t at = (span >> 24) & ((uint64_t{1} << 39) - 1);
+    return {(span >> 63 ? m_Copies.data() : m_Chunk) + at, length};
+}
+
 uint32_t cByteTable::Find(std::string_view bytes, uint64_t hash) {
     if (m_Slots.empty()) return UINT32_MAX;
     const size_t mask = m_Slots.size() - 1;
-    const uint64_t tag = hash & 0xFFFFFFFF00000000ull;
+    const uint32_t tag = static_cast<uint32_t>(hash >> 56);
+    ++m_Work;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        ++m_Work;
-        const uint64_t slot = m_Slots[i];
+        if ((i & 15) == 0) ++m_Work;  // a probe is one more line of 16 slots
+        const uint32_t slot = m_Slots[i];
         if (slot == 0) return UINT32_MAX;
-        if ((slot & 0xFFFFFFFF00000000ull) == tag) {
-            const uint32_t id = static_cast<uint32_t>(slot) - 1;
-            if (m_Texts[id] == bytes) {
+        if (slot >> 24 == tag) {
+            const uint32_t id = (slot & 0xFFFFFF) - 1;
+            if (Text(id) == bytes) {
                 m_Work += bytes.size() / 8;
                 return id;
             }
@@ -93,15 +146,18 @@ uint32_t cByteTable::Find(std::string_view bytes, uint64_t hash) {
     }
 }
 
-uint32_t cByteTable::Add(std::string_view bytes, uint64_t hash) {
-    if ((m_Texts.size() + 1) * 4 > m_Slots.size() * 3) Grow();
-    const uint32_t id = static_cast<uint32_t>(m_Texts.size());
-    m_Texts.push_back(bytes);
+uint32_t cByteTable::Add(std::string_view bytes, uint64_t hash, bool copied, size_t at) {
+    if (m_Spans.size() >= kMostStrings) throw cScanMemoryExceeded();
+    if ((m_Spans.size() + 1) * 8 > m_Slots.size() * 7) Grow();
+    const uint32_t id = static_cast<uint32_t>(m_Spans.size());
+    const uint64_t length = std::min<uint64_t>(bytes.size(), 0xFFFFFF);
+    if (length == 0xFFFFFF) m_Longer.emplace_back(id, bytes.size());
+    m_Spans.push_back(uint64_t{copied} << 63 | uint64_t{at} << 24 | length);
     const size_t mask = m_Slots.size() - 1;
     size_t i = hash & mask;
     while (m_Slots[i] != 0) {
-        ++m_Work;
         i = (i + 1) & mask;
+        if ((i & 15) == 0) ++m_Work;
     }
     m_Slots[i] = Slot(hash, id);
     return id;
@@ -110,39 +166,49 @@ uint32_t cByteTable::Add(std::string_view bytes, uint64_t hash) {
 // The strings are hashed anew (reading them in the order first met, mostly the text's), which
 // keeps their hashes out of memory.
 void cByteTable::Grow() {
-    m_Slots.assign(m_Slots.empty() ? 256 : m_Slots.size() * 2, 0);
+    const size_t size = m_Slots.empty() ? 256 : m_Slots.size() * 2;
+    {
+        tLargeVector<uint32_t> none;  // the old slots go first: nothing is read from them
+        m_Slots.swap(none);
+    }
+    m_Slots.assign(size, 0);
     const size_t mask = m_Slots.size() - 1;
-    for (uint32_t id = 0; id < m_Texts.size(); ++id) {
-        const uint64_t hash = Hash(m_Texts[id]);
+    // Each string's slot is fetched some strings before it is written.
+    constexpr uint32_t kAhead = 16;
+    uint64_t ahead[kAhead];
+    const uint32_t count = static_cast<uint32_t>(m_Spans.size());
+    for (uint32_t id = 0; id < std::min(count, kAhead); ++id) ahead[id] = Hash(Text(id));
+    for (uint32_t id = 0; id < count; ++id) {
+        const std::string_view text = Text(id);
+        const uint64_t hash = ahead[id % kAhead];
+        if (id + kAhead < count) {
+            ahead[id % kAhead] = Hash(Text(id + kAhead));
+            __builtin_prefetch(&m_Slots[ahead[id % kAhead] & mask]);
+        }
         size_t i = hash & mask;
         while (m_Slots[i] != 0) i = (i + 1) & mask;
         m_Slots[i] = Slot(hash, id);
-        m_Work += 1 + m_Texts[id].size() / 8;
+        m_Work += 1 + text.size() / 8;
     }
 }
 
-cStringPool::cStringPool() {
+// Decoded strings are no longer than their text; a group's sample takes at most 41 bytes for
+// the 32 or more of its first string's.
+cStringPool::cStringPool(const char* chunk, size_t size)
+    : m_Chunk(chunk),
+      m_Copies(size * 3 + 4096),
+      m_Strings(chunk, m_Copies, MostStrings(size)),
+      m_Samples(chunk, m_Copies, size / kSampledLength + 1) {
     bool isNew;
-    for (std::string_view word : kReserved) Intern(word, false, isNew);
+    for (std::string_view word : kReserved) Intern(word, true, isNew);
 }
 
-std::string_view cStringPool::Keep(std::string_view bytes) {
+
+size_t cStringPool::Keep(std::string_view bytes) {
     m_Work += bytes.size() / 8;
-    if (bytes.size() > kBlockBytes / 4) {
-        m_Blocks.push_back(std::make_unique<char[]>(bytes.size()));
-        std::memcpy(m_Blocks.back().get(), bytes.data(), bytes.size());
-        return {m_Blocks.back().get(), bytes.size()};
-    }
-    if (bytes.size() > m_BlockLeft) {
-        m_Blocks.push_back(std::make_unique<char[]>(kBlockBytes));
-        m_BlockAt = m_Blocks.back().get();
-        m_BlockLeft = kBlockBytes;
-    }
-    std::memcpy(m_BlockAt, bytes.data(), bytes.size());
-    const std::string_view kept(m_BlockAt, bytes.size());
-    m_BlockAt += bytes.size();
-    m_BlockLeft -= bytes.size();
-    return kept;
+    const size_t at = m_Copies.size();
+    m_Copies.append(bytes.data(), bytes.size());
+    return at;
 }
 
 // The length and the bytes luaS_hash reads, which alone make the hash.
@@ -156,7 +222,7 @@ uint32_t cStringPool::GroupOf(std::string_view bytes) {
     const uint64_t hash = cByteTable::Hash(m_Sample);
     uint32_t group = m_Samples.Find(m_Sample, hash);
     if (group == UINT32_MAX) {
-        group = m_Samples.Add(Keep(m_Sample), hash);
+        group = m_Samples.Add(m_Sample, hash, true, Keep(m_Sample));
         m_GroupSizes.push_back(0);
     }
     ++m_GroupSizes[group];
@@ -169,10 +235,17 @@ uint32_t cStringPool::Intern(std::string_view bytes, bool copy, bool& isNew) {
     uint32_t id = m_Strings.Find(bytes, hash);
     isNew = id == UINT32_MAX;
     if (isNew) {
-        id = m_Strings.Add(copy ? Keep(bytes) : bytes, hash);
-        m_GroupOf.push_back(GroupOf(bytes));
+        const uint32_t group = GroupOf(bytes);
+        id = copy ? m_Strings.Add(bytes, hash, true, Keep(bytes))
+                  : m_Strings.Add(bytes, hash, false, static_cast<size_t>(bytes.data() - m_Chunk));
+        if (group != kNoGroup) m_GroupOf.Get(id) = group;
     }
     return id;
+}
+
+uint32_t cStringPool::Group(uint32_t id) const {
+    if (m_Strings.Text(id).size() < kSampledLength) return kNoGroup;
+    return *m_GroupOf.Find(id);
 }
 
 namespace {

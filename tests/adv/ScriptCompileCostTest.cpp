@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -77,24 +78,48 @@ TEST(CompileCost, EachCostlyShapeIsTakenWhileCheapAndRefusedOnceItCostsSeconds) 
     }
 }
 
-// The reason names the kind of step that costs most, how many of them the chunk makes, and
-// the time that comes to against the limit: all of it when the scan read the whole chunk, what
-// it found by where it stopped once past the limit.
+// The reason names the kind of step that costs most, how many of them the chunk makes, the
+// time that comes to against the limit, and the rest: all of it when the scan read the whole
+// chunk (a figure past the limit never reading as the limit), what it found by where it
+// stopped once past the limit.
 TEST(CompileCost, ARefusalSaysWhatItFound) {
     const std::string whole = Check("do " + Repeat("goto e ", 30000) + "::e:: end");
     EXPECT_EQ(whole.find("would keep Lua's compiler some "), 0u) << whole;
     EXPECT_NE(whole.find(" s (a chunk may take at most 1.0 s), 1.3 s of it walking jump lists"), std::string::npos) << whole;
-    EXPECT_NE(whole.find(": 450045000 jumps passed"), std::string::npos) << whole;
+    EXPECT_NE(whole.find(": 450045000 jumps passed, and 0.1 s reading the rest of it"), std::string::npos) << whole;
+
+    // The smallest refused of a shape read to its end comes to just past the limit.
+    const auto gotos = [](size_t n) { return "do " + Repeat("goto e ", n) + "::e:: end"; };
+    size_t taken = 6000, refused = 30000;
+    while (refused - taken > 1) {
+        const size_t mid = (taken + refused) / 2;
+        (Check(gotos(mid)).empty() ? taken : refused) = mid;
+    }
+    const std::string past = Check(gotos(refused));
+    ASSERT_EQ(past.find("would keep Lua's compiler some "), 0u) << past;
+    EXPECT_GT(std::strtod(past.c_str() + std::strlen("would keep Lua's compiler some "), nullptr), 1.0) << past;
 
     const std::string chain = "local a x = a" + Repeat(" and a", 40000);
     const std::string stopped = Check(chain);
     EXPECT_EQ(stopped.find("would keep Lua's compiler past the 1.0 s a chunk may take, by byte "), 0u) << stopped;
     EXPECT_NE(stopped.find(" of " + std::to_string(chain.size()) + ", "), std::string::npos) << stopped;
     EXPECT_NE(stopped.find(" s of it walking jump lists"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find(" s reading the rest of it so far"), std::string::npos) << stopped;
 
     const std::string names = Check(testsupport::Locals198() + Repeat("x = x ", 3000000));
     EXPECT_NE(names.find(" s of it looking names up among the locals and upvalues"), std::string::npos) << names;
     EXPECT_NE(names.find(" locals and upvalues passed"), std::string::npos) << names;
+
+    // The constants counted are those compared: a chain of 30,000 keys after 300,000 of chains
+    // of their own, walked at each of its keys' insertions and the table's growth.
+    std::string sizes = "t = {";
+    for (int i = 0; i < 300000; ++i) sizes += std::to_string(100000 + i) + ",";
+    for (int n = 1; n <= 30000; ++n) sizes += std::to_string(n) + ".5 * 1024 * 1024,";
+    const std::string constants = Check(sizes + "}");
+    const size_t count = constants.find(" constants compared");
+    ASSERT_NE(count, std::string::npos) << constants;
+    const size_t from = constants.rfind(": ", count) + 2;
+    EXPECT_LE(std::stoull(constants.substr(from, count - from)), 3ull * 30000 * 30000) << constants;
 }
 
 // Lua folds arithmetic on constants into the constant it comes to, so the scan works the value
@@ -305,4 +330,67 @@ TEST(CompileCost, RealScriptsPassWithRoomToSpare) {
     }
     const std::string scene = ScriptShapes().back().m_Make(1000);
     EXPECT_EQ(Check(Repeat(scene, 10)), "");
+}
+
+// The table of constants is followed as Lua places its keys: a chain costs what its own keys'
+// walks cost. A list of 300,000 different IDs after 1,654 sizes written as products that
+// fold to multiples of 2^19 (the sizes share one chain; the IDs spread over the table) compiles
+// in a fraction of a second, and is taken. (Charging every chain begun the longest chain's
+// length, as a bound on keys that move another chain's key, refused it at 1.4 s.)
+TEST(CompileCost, AChainCostsWhatItsOwnKeysWalk) {
+    std::string list = "t = {";
+    for (int n = 1; n <= 1654; ++n) list += std::to_string(n) + ".5 * 1024 * 1024,\n";
+    for (int i = 0; i < 300000 - 1654; ++i) list += std::to_string(100000 + i) + ",\n";
+    list += "}\n";
+    EXPECT_EQ(Check(list), "");
+    EXPECT_EQ(LuaFailure(list, true), "");
+}
+
+// A key whose main position holds a key of another chain moves that key, walking its chain:
+// 15,000 integers aimed at the nodes a chain of 15,000 takes cost half as much again as the
+// chain (plain Lua: 1.1 s), and are refused, where the same aimed at free nodes are taken.
+TEST(CompileCost, KeysAimedAtAChainsNodesWalkIt) {
+    EXPECT_EQ(Check(testsupport::AimedAtAChain(15000, false)), "");
+    const std::string why = Check(testsupport::AimedAtAChain(15000));
+    EXPECT_NE(why.find("comparing constants that Lua hashes alike"), std::string::npos) << why;
+}
+
+// A step of a walk waits on memory when its node lies apart from the one before and the walks
+// go over more than the caches hold: the same chain costs several times as much spread among
+// many other keys as bunched. Each chain here is taken bunched (plain Lua: 0.3 to 0.6 s) and
+// refused spread among 25 times as many strings (plain Lua: 1.5 to 3 s); weighed as if
+// bunched, the spread ones were taken.
+TEST(CompileCost, AChainSpreadThroughALargeTableCostsMoreThanOneBunched) {
+    using testsupport::Spread;
+    const struct {
+        const char* m_Name;
+        std::vector<std::string> m_Items;
+    } cases[] = {
+        {"integers alike in their low 32 bits", testsupport::IntegersAlike(16000)},
+        {"integral floats alike", testsupport::IntegralFloatsAlike(16000)},
+        {"strings of 41 bytes alike", testsupport::QuotedAlike(12000, 41)},
+        {"strings of 32 bytes alike", testsupport::QuotedAlike(12000, 32)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        const std::string bunched = Spread(c.m_Items, 0);
+        EXPECT_EQ(Check(bunched), "");
+        const std::string why = Check(Spread(c.m_Items, 25));
+        EXPECT_NE(why.find("comparing constants that Lua hashes alike"), std::string::npos) << why;
+    }
+}
+
+// What the scan holds grows with the names, strings and numbers a chunk keeps, not with the
+// ids of names it only reads; past its budget the chunk is refused, saying so.
+TEST(CompileCost, TheScansMemoryIsBounded) {
+    // A million names read, then two locals: the locals' records are all the names need.
+    const std::string names = Numbered("v%llu,", 1000000, "t = {", "} local a local b\n");
+    const stCompileCost cost = ScanCompileCost(names.data(), names.size());
+    EXPECT_TRUE(cost.m_ReadToTheEnd);
+    EXPECT_LE(cost.m_PeakBytes, 5 * names.size());
+    // The same with room for a tenth of what it holds.
+    const std::string why = CheckCompileCost(names.data(), names.size(), cost.m_PeakBytes / 10);
+    EXPECT_EQ(why.find("would take the compile-cost check more than "), 0u) << why;
+    EXPECT_NE(why.find(" MB to follow (its names, strings and numbers), by byte "), std::string::npos) << why;
+    EXPECT_EQ(Check(names), "");
 }

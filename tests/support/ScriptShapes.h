@@ -219,6 +219,51 @@ inline std::string StringsAlike(size_t n, size_t length) {
     return s + "}\n";
 }
 
+// Keys of one hash chain, each as Lua reads it: `n` integers alike in their low 32 bits, integral
+// floats alike in their low bits, strings of `length` bytes alike in their sample.
+inline std::vector<std::string> IntegersAlike(size_t n) {
+    std::vector<std::string> items;
+    char item[40];
+    for (size_t i = 1; i <= n; ++i) {
+        std::snprintf(item, sizeof item, "0x%llx00000000", static_cast<unsigned long long>(i));
+        items.push_back(item);
+    }
+    return items;
+}
+inline std::vector<std::string> IntegralFloatsAlike(size_t n) {
+    std::vector<std::string> items = IntegersAlike(n);
+    for (std::string& item : items) item += " + 0.0";
+    return items;
+}
+inline std::vector<std::string> QuotedAlike(size_t n, size_t length) {
+    std::vector<std::string> items;
+    for (size_t i = 0; i < n; ++i) items.push_back("'" + SameSample(i, length) + "'");
+    return items;
+}
+
+// A list of the items with `between` different short strings after each: with many between,
+// the keys of a chain lie apart in a table many times their number.
+inline std::string Spread(const std::vector<std::string>& items, size_t between) {
+    std::string s = "t = {";
+    size_t filler = 0;
+    for (const std::string& item : items) {
+        s += item + ",";
+        for (size_t k = 0; k < between; ++k) s += "'f" + std::to_string(++filler) + "',";
+    }
+    return s + "}\n";
+}
+
+// `n` integers of one chain, then `n` integers aimed at the nodes that chain takes in the table
+// they all fill (the free nodes at its top): each moves a key of the chain, walking it. Or, not
+// `aimed`, at nodes the chain leaves free.
+inline std::string AimedAtAChain(size_t n, bool aimed = true) {
+    size_t size = 1;
+    while (size < 2 * n + 8) size *= 2;
+    std::vector<std::string> items = IntegersAlike(n);
+    for (size_t j = 0; j < n; ++j) items.push_back(std::to_string(aimed ? size - 2 - j : j + 1));
+    return Spread(items, 0);
+}
+
 // A shape that makes one of Lua's compile steps grow with the square of its size `n`: the
 // words a refusal of it names, a size whose compile the scan takes (a fraction of a second),
 // and one it refuses (seconds), 0 where Lua's own limits never let it cost that much.
@@ -286,6 +331,15 @@ inline const std::vector<stCostlyShape>& CostlyShapes() {
              return s;
          },
          "constants", 6000, 40000},
+        {"integers aimed at a chain's nodes", [](size_t n) { return AimedAtAChain(n); }, "constants", 5000, 30000},
+        {"integers alike among 25 times as many strings", [](size_t n) { return Spread(IntegersAlike(n), 25); },
+         "constants", 3000, 20000},
+        {"integral floats alike among 25 times as many strings",
+         [](size_t n) { return Spread(IntegralFloatsAlike(n), 25); }, "constants", 3000, 20000},
+        {"strings of 41 bytes alike among 25 times as many strings",
+         [](size_t n) { return Spread(QuotedAlike(n, 41), 25); }, "constants", 3000, 20000},
+        {"strings of 32 bytes alike among 25 times as many strings",
+         [](size_t n) { return Spread(QuotedAlike(n, 32), 25); }, "constants", 3000, 20000},
     };
     return shapes;
 }

@@ -466,6 +466,45 @@ TEST(HostileTalkCompile, ScenesThatLuaCompilesQuicklyLoadAndRun) {
     EXPECT_LE(numeral.size() + 3, size_t{8} << 20);
 }
 
+// A scene hands load 16 MB of different names, ending in a costly 'and' chain: the compile-cost
+// scan follows millions of names within its budget, and load answers nil and why (the game's
+// memory is a benchmark's to measure; the clock is held off, as the sanitizers slow the scan
+// several times over). The names come from files of long strings, read over a few frames.
+TEST(HostileTalkCompile, ALoadOfMillionsOfNamesAnswersNilAndWhy) {
+    testsupport::TempDir dir;
+    const std::string first = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+    const std::string rest = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    size_t i = 0;
+    for (int part = 1; part <= 8; ++part) {
+        std::string names = part == 1 ? "t={" : "";
+        while (names.size() < (size_t{2} << 20) - 40000) {
+            size_t n = i++;
+            const char a = rest[n % 63], b = rest[n / 63 % 63], c = rest[n / 3969 % 63];
+            names += first[n / 250047 % 27];
+            names += {c, b, a, ','};
+        }
+        if (part == 8) names += "}";
+        dir.WriteFile("data_ps4/talk/script/part" + std::to_string(part) + ".lua",
+                      "\xEF\xBB\xBFreturn [=[" + names + "]=]\n");
+    }
+    const hostile_talk::stRun run = hostile_talk::RunScript(
+        dir, hostile_talk::kScene,
+        "local parts = {}\n"
+        "for i = 1, 8 do parts[i] = loadfile('talk/script/part' .. i .. '.lua')() g_ADVObject:wait(1) end\n"
+        "local t = {} for k = 1, 40000 do t[k] = 'a' end\n"
+        "parts[9] = '\\nlocal a local b x = ' .. table.concat(t, ' and ') .. '\\n'\n"
+        "g_ADVObject:wait(1)\n"
+        "local k = 0\n"
+        "local f, why = load(function() k = k + 1 local p = parts[k] parts[k] = nil return p end)\n"
+        "print('load', f, why)",
+        hostile_talk::kBudgetClock);
+    ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
+    ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":0}") << run.m_Err.substr(0, 2000);
+    EXPECT_NE(run.m_Err.find("load\tnil\tthe chunk would "), std::string::npos) << run.m_Err.substr(0, 2000);
+    EXPECT_GT(i, size_t{3000000});
+}
+
 // The replay's --script-clock reaches the talk scripts' stretches: a loop of half the budget,
 // some milliseconds on any machine, meets a clock of one millisecond (the set-up's stretches
 // may meet it first), where the game's own clock lets it end.
