@@ -297,7 +297,6 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     if (!kit::ReplaceWholeFile(path, bytes, why, [&path] { Note(path, eReportState::Written); }))
         return failed(why);
     LastFailureSaid().erase(path);
-    Note(path, eReportState::Written);
     return true;
 }
 

@@ -93,11 +93,17 @@ std::string Seconds(std::chrono::milliseconds limit) {
     ::_exit(code);
 }
 
+// The file some thread has been reading longest, or nothing.
+std::string AnyThreadRead() {
+    kit::stFileRead read;
+    return kit::OldestFileRead(read) ? read.m_Path : std::string();
+}
+
 // The read that holds the program, on whichever thread, in words for a report: " (held by a
 // read of the file …)", or nothing.
 std::string HeldByRead() {
-    kit::stFileRead read;
-    return kit::OldestFileRead(read) ? " (held by a read of the file " + read.m_Path + ")" : std::string();
+    const std::string file = AnyThreadRead();
+    return file.empty() ? std::string() : " (held by a read of the file " + file + ")";
 }
 
 // The end at a bound: what held it, what the end wrote and did not, said, and the program ended.
@@ -194,12 +200,6 @@ std::string StepOf(const std::string& what, const std::string& file, const std::
 std::string GameThreadRead(const stGuard& g) {
     kit::stFileRead read;
     return kit::FileReadOn(g.m_GameThread, read) ? read.m_Path : std::string();
-}
-
-// The file some thread has been reading longest, or nothing.
-std::string AnyThreadRead() {
-    kit::stFileRead read;
-    return kit::OldestFileRead(read) ? read.m_Path : std::string();
 }
 
 void Run() {
@@ -337,7 +337,6 @@ void StartStepGuard() {
     stGuard& g = Guard();
     std::lock_guard<std::mutex> lock(g.m_Mutex);
     if (!StartThread(g)) return;
-    g.m_GameThread = std::this_thread::get_id();
     g.m_Depth = 0;
     g.m_Watching = true;
     g_Watching = true;

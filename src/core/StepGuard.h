@@ -69,8 +69,8 @@ void StartEndGuard();
 // it only takes the new code.
 void BeginOrderlyEnd(int code);
 
-// The game's run: the guard watches the script steps of the game thread (the one that calls
-// StartStepGuard) from StartStepGuard (once the game's data is found) to StopStepGuard or
+// The game's run: the guard watches the script steps of the game thread (the run's, which called
+// StartEndGuard) from StartStepGuard (once the game's data is found) to StopStepGuard or
 // BeginOrderlyEnd (the frame loop has ended and the orderly end takes over). Nothing while the
 // limit is zero.
 void StartStepGuard();
