@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/SaveFolderLock.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Paths.h"
 #include "platform/common/RegularFile.h"
@@ -73,8 +74,10 @@ std::string NameOf(const std::string& path) {
 // The last failure said on standard error for each path, so that a lasting one (a full disk, a
 // folder without rights) is said once rather than at every save; a write that works forgets it.
 std::map<std::string, std::string>& LastFailureSaid() {
-    static std::map<std::string, std::string> said;
-    return said;
+    // Never destroyed, as the rest of what a save touches: an end from elsewhere (a library's
+    // exit()) writes the saves while the objects made after main began are being destroyed.
+    static auto* said = new std::map<std::string, std::string>();
+    return *said;
 }
 
 // A save that cannot be written loses the player's progress: besides the log, which may be on
@@ -88,8 +91,8 @@ void SayWriteFailure(const std::string& path, const std::string& message) {
 
 // Files refused this run, by path, with the reason.
 std::map<std::string, std::string>& Rejected() {
-    static std::map<std::string, std::string> files;
-    return files;
+    static auto* files = new std::map<std::string, std::string>();  // never destroyed, as above
+    return *files;
 }
 
 // "<path>.bad-<local date-time>", made unique should the same second have one already.
@@ -152,6 +155,21 @@ bool LockFolder(const FileDescriptor& folder) {
         ++g_FolderLockLooks;
         std::this_thread::sleep_for(kFolderLockLook);
     }
+}
+
+// A save folder that went away while the game ran (a cleanup or sync tool, a player who wipes the
+// saves to start afresh, the folder moved away) is made again, as the start-up makes a missing one:
+// every later save failed, the end's included, and the session's progress was lost. The lock that
+// keeps a second copy out is taken again in it. A name that stands but is no folder (a file of
+// that name) is left as it is, and the save refused as before.
+void MakeFolderAgainIfGone(const std::string& folder) {
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) == 0 || errno != ENOENT) return;
+    if (::mkdir(folder.c_str(), 0777) != 0) return;  // the save then says why it cannot be written
+    KitLog("the save folder " + folder + " was gone and is made again");
+    if (SaveFolderClaim().m_State == eSaveFolderClaim::Claimed &&
+        ClaimSaveFolder(folder).m_State != eSaveFolderClaim::Claimed)
+        KitLog("the save folder made again is not guarded against a second copy");
 }
 
 // What the files of the program's end came to, for the line that says so (SaveReport).
@@ -275,8 +293,14 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     // The program is ending, and what it wrote last stands.
     if (g_SaveWritesClosed) return false;
     Note(path, eReportState::Writing);
+    MakeFolderAgainIfGone(kit::FolderOfFile(path));
     auto failed = [&](const std::string& why) {
-        const std::string message = NameOf(path) + " could not be written (" + why + "); the old file is kept";
+        // Mended: "the old file is kept" was said of a file that was never there (a first save, a
+        // folder removed).
+        struct stat info;
+        const bool old = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        const std::string message = NameOf(path) + " could not be written (" + why + ")" +
+                                    (old ? "; the old file is kept" : "; no old file was there");
         KitLog(message);
         SayWriteFailure(path, message);
         Note(path, eReportState::NotWritten, why);
@@ -309,6 +333,12 @@ void StartSaveReport() {
 
 void NoteSaveFilesDue(std::initializer_list<const char16_t*> names) {
     for (const char16_t* name : names) Note(SaveFilePath(name), eReportState::Due);
+}
+
+bool SaveReportBegun() {
+    stSaveReport& r = Report();
+    std::lock_guard<std::mutex> lock(r.m_Mutex);
+    return r.m_Open && !r.m_Entries.empty();
 }
 
 std::string SaveReport(const std::string& how) {

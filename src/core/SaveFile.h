@@ -39,6 +39,8 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes);
 // outermost batch on), for an end that meets that save still being written.
 void StartSaveReport();
 void NoteSaveFilesDue(std::initializer_list<const char16_t*> names);
+// Whether the end's report has noted any file since StartSaveReport: its saves have begun.
+bool SaveReportBegun();
 // "save.dat and globalsave.dat were written<how>; resultsave2.dat was not written (writing: No
 // space left on device)": the files written, then each one not written with why (one the end
 // was still writing, or had not begun, when its time ran out, says so). Empty when none was

@@ -77,7 +77,9 @@ const stSaveFolderClaim& SaveFolderClaim() { return g_Claim; }
 
 void ReleaseSaveFolder() {
     if (g_LockFd >= 0) {
-        ::unlink(g_LockPath.c_str());
+        // Mended: the file at the path was removed whatever it was; once the folder had been
+        // removed and made again, that could be the lock file of another copy started meanwhile.
+        if (SameFile(g_LockFd, g_LockPath)) ::unlink(g_LockPath.c_str());
         ::close(g_LockFd);  // the lock goes with the descriptor
     }
     g_LockFd = -1;

@@ -138,7 +138,8 @@ TEST_F(SaveFileWrite, AFailedSaveIsSaidOnStandardErrorOncePerFileWhileItLasts) {
     EXPECT_EQ(said(err, "save.dat"), 1u) << err;
     EXPECT_EQ(said(err, "globalsave.dat"), 1u) << err;
     EXPECT_EQ(said(err, "resultsave2.dat"), 1u) << err;
-    EXPECT_NE(err.find("the old file is kept (" + path + ")\n"), std::string::npos) << err;
+    // What it says of the old file is what stands on the disk: none yet.
+    EXPECT_NE(err.find("; no old file was there (" + path + ")\n"), std::string::npos) << err;
 
     // Once a write works again, the next failure is news.
     SetSaveWriteFailAfter(-1);
@@ -150,6 +151,7 @@ TEST_F(SaveFileWrite, AFailedSaveIsSaidOnStandardErrorOncePerFileWhileItLasts) {
     g_SaveData.Save();
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said(err, "save.dat"), 1u) << err;
+    EXPECT_NE(err.find("; the old file is kept (" + path + ")\n"), std::string::npos) << err;
 }
 
 TEST_F(SaveFileWrite, AFileThatCannotBeReplacedIsSkippedAndTheOthersAreWritten) {

@@ -11,12 +11,14 @@
 #include <set>
 #include <string>
 
+#include "core/SaveData.h"
 #include "core/SaveFolderLock.h"
 #include "game/StartupReports.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 #include "platform/headless/HeadlessKit.h"
 #include "support/GameHarness.h"
+#include "support/TempDir.h"
 
 namespace save_folder_lock_test {
 
@@ -145,6 +147,73 @@ TEST(OneCopyPerSaveFolder, AFolderThatCannotBeLockedStillRuns) {
     EXPECT_EQ(h.Run(2), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(headless::PumpedFrames(), 2);
+}
+
+// A save folder removed while the game runs (a cleanup tool, a player wiping the saves) is made
+// again by the next save, the end's included: the session's progress is kept, what is said is
+// what stands on the disk, the lock against a second copy is taken again in it, and the end
+// removes the lock file as ever.
+TEST(OneCopyPerSaveFolder, ASaveFolderRemovedWhileTheGameRunsIsMadeAgainWithItsLock) {
+    GameHarness h;
+    const std::filesystem::path save = h.Folder() / "save";
+    const std::string lock = (save / SAVE_FOLDER_LOCK_FILE).string();
+    long holder = -10;
+    h.SetInput([&](int frame, headless::stInputFrame&) {
+        if (frame == 2) std::filesystem::remove_all(save);
+        if (frame == 3) {
+            // A save of the play (the slot screen's copy, the pause menu's, a goal's) makes it again.
+            g_SaveData.Save();
+            holder = HolderSeenFromOutside(lock);
+        }
+        if (frame == 4) std::filesystem::remove_all(save);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(6), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("could not be written"), std::string::npos) << err;
+    EXPECT_EQ(holder, static_cast<long>(::getpid()));
+    // Removed once more, the end's own save makes it again.
+    for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"}) {
+        ASSERT_TRUE(h.Folder().Exists(std::string("save/") + name)) << name;
+        EXPECT_GT(std::filesystem::file_size(save / name), 0u) << name;
+    }
+    EXPECT_NE(h.Folder().ReadFile("save/Log.txt").find("the save folder " + save.string() + " was gone and is made again"),
+              std::string::npos);
+    EXPECT_FALSE(h.Folder().Exists("save/kaliso2.lock"));
+}
+
+// The end removes its own lock file only: once its folder was removed and made anew, the file at
+// that name may be another copy's (one started meanwhile), which keeps its claim.
+TEST(OneCopyPerSaveFolder, TheEndRemovesNoOtherCopysLockFile) {
+    testsupport::TempDir dir;
+    const std::filesystem::path save = dir / "save";
+    std::filesystem::create_directory(save);
+    ASSERT_EQ(ClaimSaveFolder(save.string()).m_State, eSaveFolderClaim::Claimed);
+    std::filesystem::remove_all(save);
+    std::filesystem::create_directory(save);
+    OtherCopy other(save.string());
+    ASSERT_TRUE(other.Claimed());
+    ReleaseSaveFolder();
+    EXPECT_EQ(HolderSeenFromOutside((save / SAVE_FOLDER_LOCK_FILE).string()), static_cast<long>(other.Pid()));
+}
+
+// A name that stands but is no folder is not made into one: the saves are refused, and said to be.
+TEST(OneCopyPerSaveFolder, ASaveFolderNameThatIsAFileStaysAFile) {
+    GameHarness h;
+    h.SetInput([&](int frame, headless::stInputFrame&) {
+        if (frame == 2) {
+            std::filesystem::remove_all(h.Folder() / "save");
+            h.Folder().WriteFile("save", "a file where the folder was");
+        }
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(4), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(h.Folder().ReadFile("save"), "a file where the folder was");
+    EXPECT_NE(err.find("kaliso2: save.dat could not be written (creating the temporary file: Not a directory); no old "
+                       "file was there"),
+              std::string::npos)
+        << err;
 }
 
 }  // namespace save_folder_lock_test
