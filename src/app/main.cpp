@@ -13,9 +13,12 @@ namespace {
 // main, so one that came before main ends the start at once). A signal while the loader still
 // maps the libraries ends the program as the signal does: it has not run one instruction of its
 // own, and has read and written nothing. The message-box helper (the game started again to show
-// a box) keeps the signal state it was started with.
+// a box) keeps the signal state it was started with. SIGPIPE is taken from then on as well: the
+// X server's socket closed under a write would otherwise end the program on the spot, unsaved.
 void CatchEndSignalsFirst(int argc, char** argv, char**) {
-    if (!IsKitHelperStart(argc, argv)) os::CatchEndSignals();
+    if (IsKitHelperStart(argc, argv)) return;
+    os::CatchEndSignals();
+    os::SurviveClosedPipes();
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*const g_CatchEndSignalsFirst)(int, char**, char**) =
     CatchEndSignalsFirst;
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
     // The helper never returns from here.
     RunKitHelperIfAsked(argc, argv);
     os::SetArguments(argc, argv);
+    // After the program's global objects are made: the catch runs before they are destroyed.
+    CatchForeignExits();
     SetStepGuardLimit(kStepGuardLimit);
-    return RunApplication();
+    const int code = RunApplication();
+    os::MarkOwnExit();
+    return code;
 }

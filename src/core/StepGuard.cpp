@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -136,15 +138,15 @@ std::string StepOf(const std::string& what, const std::string& file, const std::
     return step;
 }
 
-// The end, on the guard's thread, while the game thread is still inside its step; `file` names
-// the file the step was reading, if it was. `bound`: how long the end may take.
-[[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, const std::string& file,
-                             const std::string& other, std::chrono::milliseconds bound) {
-    const int code = stepTooLong ? EXIT_SCRIPT_STEP_TOO_LONG : 0;
-    BoundTheEnd(code, bound,
-                "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the end signal"));
+// Writes the saves as they stood at the end of the last finished frame, as the program's last
+// writes, and says what came of it for the end's line: `how` follows the files written. During
+// the orderly end, whose saves are the same state, only when that end has not begun its own.
+std::string WriteTheLastFramesSaves(const std::string& how, bool duringTheEnd = false) {
+    bool own = false;
     bool snapshot = false;
-    const bool closed = WriteLastSaves(kSaveWait, [&snapshot] {
+    const bool closed = WriteLastSaves(kSaveWait, [&] {
+        if (duringTheEnd && SaveReportBegun()) return;
+        own = true;
         StartSaveReport();
         snapshot = WriteSaveSnapshot();
     });
@@ -152,15 +154,47 @@ std::string StepOf(const std::string& what, const std::string& file, const std::
     // answered (a full disk, a read-only folder, a folder in a save's place); and a save still
     // being written when the end came was said to have written nothing, where some of its files
     // were already new.
-    std::string saves;
     if (!closed) {
         const std::string inProgress = SaveReport("");
-        saves = "the end wrote nothing of its own, as another save was still being written" +
-                (inProgress.empty() ? std::string(", none of whose files was in place yet") : ": " + inProgress);
-    } else {
-        saves = !snapshot ? "nothing was written: the saves had not been read yet"
-                          : SaveReport(" as they stood before the frame that did not end");
+        return "the end wrote nothing of its own, as another save was still being written" +
+               (inProgress.empty() ? std::string(", none of whose files was in place yet") : ": " + inProgress);
     }
+    if (!own) {
+        const std::string theEnds = SaveReport("");
+        return theEnds.empty() ? "nothing was written" : theEnds;
+    }
+    return !snapshot ? "nothing was written: the saves had not been read yet" : SaveReport(how);
+}
+
+// The end's last steps, once its line is known: the line on standard error and in the log (an
+// error line when the end is a fault's), the box when one is asked for and there is a window (a
+// process of its own: the program ends while the player reads it), the save folder given up (as
+// at an orderly end: what the hook copies of it is the end's), the hook, and the process ended
+// without its static destructors.
+[[noreturn]] void FinishTheEnd(const std::string& message, bool fault, bool box, int code) {
+    std::fprintf(stderr, "kaliso2: %s\n", message.c_str());
+    std::fflush(stderr);
+    if (fault) KitLogError(message);
+    else KitLog(message);
+    if (box && GetKitSettings().started) {
+        std::string text = message;
+        const size_t end = text.find(". The game ended; ");
+        if (end != std::string::npos) text[end + 1] = '\n';
+        ShowErrorMessageApart(g_WindowCaption.c_str(), kit::FromUtf8(text).c_str());
+    }
+    ReleaseSaveFolder();
+    if (g_EndHook) g_EndHook(code);
+    ::_exit(code);
+}
+
+// The end, on the guard's thread, while the game thread is still inside its step; `file` names
+// the file the step was reading, if it was. `bound`: how long the end may take.
+[[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, const std::string& file,
+                             const std::string& other, std::chrono::milliseconds bound) {
+    const int code = stepTooLong ? EXIT_SCRIPT_STEP_TOO_LONG : 0;
+    BoundTheEnd(code, bound,
+                "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the end signal"));
+    const std::string saves = WriteTheLastFramesSaves(" as they stood before the frame that did not end");
     std::string message;
     if (stepTooLong && !file.empty()) {
         message = (what.empty() ? std::string("The game") : "The talk script " + what) +
@@ -176,24 +210,7 @@ std::string StepOf(const std::string& what, const std::string& file, const std::
                   " of the end signal (" + StepOf(what, file, other) + "), so the program ended without it; " + saves +
                   ".";
     }
-    std::fprintf(stderr, "kaliso2: %s\n", message.c_str());
-    std::fflush(stderr);
-    if (stepTooLong) {
-        KitLogError(message);
-        // The box is a process of its own: the program ends while the player reads it.
-        if (GetKitSettings().started) {
-            std::string box = message;
-            const size_t end = box.find(". The game ended; ");
-            if (end != std::string::npos) box[end + 1] = '\n';
-            ShowErrorMessageApart(g_WindowCaption.c_str(), kit::FromUtf8(box).c_str());
-        }
-    } else {
-        KitLog(message);
-    }
-    // The folder is given up first, as at an orderly end: what the hook copies of it is the end's.
-    ReleaseSaveFolder();
-    if (g_EndHook) g_EndHook(code);
-    ::_exit(code);
+    FinishTheEnd(message, stepTooLong, stepTooLong, code);
 }
 
 // The file the game thread is reading, or nothing; the guard's lock is held.
@@ -376,4 +393,67 @@ void RestartStepGuard() {
     stGuard& g = Guard();
     std::lock_guard<std::mutex> lock(g.m_Mutex);
     Restart(g);
+}
+
+namespace {
+
+// Set by the first end for lost surroundings: another (the display's loss found on a second
+// thread, say) waits for that one to end the process.
+std::atomic<bool> g_SurroundingsEnding{false};
+
+[[noreturn]] void WaitForTheOtherEnd() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+std::string Capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+void EndOnForeignExit(int status, void*) {
+    if (os::IsOwnExit()) return;
+    EndForLostSurroundings("a library the game uses called exit(" + std::to_string(status) +
+                               ") in the middle of the run",
+                           status);
+}
+
+}  // namespace
+
+void EndForLostSurroundings(const std::string& what, int code) {
+    if (g_SurroundingsEnding.exchange(true)) WaitForTheOtherEnd();
+    stGuard& g = Guard();
+    std::unique_lock<std::mutex> lock(g.m_Mutex);
+    // The guard's own end is under way: it ends the process (this thread may be the game thread
+    // it is waiting on no more).
+    if (g.m_End == eEnd::Guard) {
+        lock.unlock();
+        WaitForTheOtherEnd();
+    }
+    const bool duringTheEnd = g.m_End == eEnd::Orderly;
+    if (duringTheEnd && std::this_thread::get_id() != g.m_GameThread) {
+        // Met on another thread (a watch of the display): the orderly end goes on, and writes
+        // what it has still to write; it meets the loss itself, or its bound ends it.
+        g_SurroundingsEnding = false;
+        lock.unlock();
+        WaitForTheOtherEnd();
+    }
+    const int endCode = duringTheEnd ? g.m_EndCode : code;
+    if (!duringTheEnd) {
+        // From here on the orderly end never begins (a BeginOrderlyEnd waits for this one), and
+        // the guard ends nothing of its own.
+        g.m_End = eEnd::Guard;
+        g.m_Watching = false;
+        g_Watching = false;
+        g.m_Depth = 0;
+    }
+    lock.unlock();
+    BoundTheEnd(endCode, kEndBoundAfterStep, "within " + Seconds(kEndBoundAfterStep) + " of its beginning");
+    const std::string saves = WriteTheLastFramesSaves(" as they stood before the frame", duringTheEnd);
+    if (duringTheEnd) FinishTheEnd(Capitalised(what) + " during the program's end; " + saves + ".", false, false, endCode);
+    FinishTheEnd(Capitalised(what) + ", so the game ended there; " + saves + ".", true, false, endCode);
+}
+
+void CatchForeignExits() {
+    static std::atomic<bool> caught{false};
+    if (!caught.exchange(true)) ::on_exit(EndOnForeignExit, nullptr);
 }

@@ -69,6 +69,22 @@ void StartEndGuard();
 // it only takes the new code.
 void BeginOrderlyEnd(int code);
 
+// The program's surroundings end it in the middle of its run: its display went away
+// (EXIT_DISPLAY_LOST), or a library it uses called exit(). Ends it as the guard's own end does,
+// from whichever thread found it, never returning: writes the saves as they stood at the end of
+// the last finished frame (nothing when they were not read yet), says `what` happened and what
+// was written on standard error and in the log, gives the save folder up (its lock file goes)
+// and ends the process with `code`, running none of the static destructors. Should the orderly end
+// be under way, its saves stand and it ends with the orderly end's code; should the guard's own
+// end be, that one ends the program.
+[[noreturn]] void EndForLostSurroundings(const std::string& what, int code);
+
+// From here to the process's end, an exit() that is not the program's own (os::MarkOwnExit: main
+// returning, os::ExitProcess), called by a library in the middle of the run, ends the program
+// through EndForLostSurroundings with the code it asked for, before the program's global objects
+// are destroyed under a frame half done. Once per process, from main: the game's executable.
+void CatchForeignExits();
+
 // The game's run: the guard watches the script steps of the game thread (the run's, which called
 // StartEndGuard) from StartStepGuard (once the game's data is found) to StopStepGuard or
 // BeginOrderlyEnd (the frame loop has ended and the orderly end takes over). Nothing while the

@@ -300,6 +300,8 @@ int GameMain(FrameLoopFn loop) {
 int RunApplication(FrameLoopFn loop) {
     // From here to the process's end, an end signal ends the program within two seconds.
     StartEndGuard();
+    // The display's loss ends the game as the last resort ends it, its saves written.
+    SetKitDisplayLostHandler([](const std::string& what) { EndForLostSurroundings(what, EXIT_DISPLAY_LOST); });
     g_SourceCharset = 2;
     g_DestCharset = 6;
     const int result = GameMain(loop);

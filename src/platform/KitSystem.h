@@ -25,6 +25,15 @@ int ShowErrorMessage(const char16_t* title, const char16_t* text);
 // process has started, and the box stays until the player closes it (for a program that ends at
 // once, from any thread). -1 when it could not be started.
 int ShowErrorMessageApart(const char16_t* title, const char16_t* text);
+// The program's exit code when the display its window is on went away in the middle of the run.
+constexpr int EXIT_DISPLAY_LOST = 5;
+// Called when the display the window is on goes away (its X server ended, or the link to it
+// dropped), with what happened in words; it must end the program and never return. The kit never
+// returns into a library that has lost its connection: should no handler be set, or one return,
+// the kit ends the process itself with EXIT_DISPLAY_LOST, running none of the program's static
+// destructors.
+using KitDisplayLostHandler = void (*)(const std::string& what);
+void SetKitDisplayLostHandler(KitDisplayLostHandler handler);
 // The kit's helper processes are the program started again with a private first argument:
 // main() calls this first. For such a start it does the helper's work and ends the process;
 // otherwise it returns at once.

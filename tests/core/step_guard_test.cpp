@@ -19,6 +19,7 @@
 #include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
+#include "core/SaveFolderLock.h"
 #include "core/StepGuard.h"
 #include "platform/KitSystem.h"
 #include "platform/common/FileReadWatch.h"
@@ -507,6 +508,122 @@ TEST_F(StepGuard, AnEndOfAnEarlierRunEndsNothingOfALaterOne) {
         },
         ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
         "The talk script talk/script/scenario/hang.lua was stopped: a single step of it ran past the limit");
+}
+
+}  // namespace step_guard_test
+
+namespace step_guard_test {
+
+// The surroundings that go away in the middle of the run (the display, a library that calls
+// exit()) end the program as the guard's end does: the saves of the last finished frame written,
+// a line on standard error and in the log saying what happened and what was written, the lock
+// file gone, and the code the end was given, whichever thread meets it.
+TEST_F(StepGuard, LostSurroundingsEndTheProgramWithTheSavesOfTheLastFinishedFrame) {
+    const std::string written =
+        "save.dat, globalsave.dat and resultsave2.dat were written as they stood before the frame\\.";
+    const stWayIn ways[] = {
+        {"the display, met by the game thread",
+         [] { EndForLostSurroundings("the display :9 went away (its X connection was lost)", EXIT_DISPLAY_LOST); },
+         "kaliso2: The display :9 went away \\(its X connection was lost\\), so the game ended there; " + written},
+        {"the display, met by another thread while the frame runs on",
+         [] {
+             std::thread([] {
+                 EndForLostSurroundings("the display :9 went away (its X server closed the connection)",
+                                        EXIT_DISPLAY_LOST);
+             }).detach();
+         },
+         "kaliso2: The display :9 went away \\(its X server closed the connection\\), so the game ended there; " +
+             written},
+        // The library's exit() runs the program's static destructors no more: it ends as the
+        // display's loss does, with the code the library asked for.
+        {"a library's exit()",
+         [] {
+             CatchForeignExits();
+             std::exit(EXIT_DISPLAY_LOST);
+         },
+         "kaliso2: A library the game uses called exit\\(5\\) in the middle of the run, so the game ended there; " +
+             written},
+        {"a library's exit() on another thread",
+         [] {
+             CatchForeignExits();
+             std::thread([] { std::exit(EXIT_DISPLAY_LOST); }).detach();
+         },
+         "kaliso2: A library the game uses called exit\\(5\\) in the middle of the run, so the game ended there; " +
+             written},
+    };
+    for (const stWayIn& way : ways) {
+        SCOPED_TRACE(way.m_Name);
+        std::filesystem::remove(m_Dir.Path() / "save/save.dat");
+        std::filesystem::remove(m_Dir.Path() / "save/Log.txt");
+        EXPECT_EXIT(
+            {
+                Watch(600s);
+                ClaimSaveFolder((m_Dir.Path() / "save").string());
+                KeepSaveSnapshot();
+                // The frame changes the saves part way when the surroundings go.
+                g_SaveData.m_World[1] = 5;
+                way.m_Run();
+                Hold();
+            },
+            ::testing::ExitedWithCode(EXIT_DISPLAY_LOST), way.m_Said);
+        const auto d = ReadBack();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->m_World[1], 3);
+        EXPECT_EQ(d->m_Money[1], 100);
+        EXPECT_FALSE(m_Dir.Exists("save/kaliso2.lock"));
+        const std::string log = m_Dir.ReadFile("save/Log.txt");
+        EXPECT_NE(log.find(" so the game ended there; save.dat, globalsave.dat and resultsave2.dat were written"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+// The program's own exit (main returning, os::ExitProcess) is no library's: its static objects go
+// as usual and nothing more is written.
+TEST_F(StepGuard, TheProgramsOwnExitIsNoLostSurroundings) {
+    EXPECT_EXIT(
+        {
+            Watch(600s);
+            CatchForeignExits();
+            KeepSaveSnapshot();
+            os::MarkOwnExit();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(m_Dir.Exists("save/save.dat"));
+}
+
+// Met during the orderly end, the loss lets that end's saves stand and ends with its code; met
+// before that end wrote anything, the last finished frame's saves are written in their place.
+TEST_F(StepGuard, LostSurroundingsDuringTheOrderlyEndKeepItsSavesAndCode) {
+    const struct {
+        const char* m_Name;
+        bool m_EndWrote;
+        int m_World;
+        std::string m_Said;
+    } cases[] = {
+        {"after the end's saves", true, 6,
+         "kaliso2: The display :9 went away \\(its X connection was lost\\) during the program's end; save.dat, "
+         "globalsave.dat and resultsave2.dat were written\\."},
+        {"before them", false, 3,
+         "kaliso2: The display :9 went away \\(its X connection was lost\\) during the program's end; save.dat, "
+         "globalsave.dat and resultsave2.dat were written as they stood before the frame\\."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::filesystem::remove(m_Dir.Path() / "save/save.dat");
+        EXPECT_EXIT(
+            {
+                Watch(600s);
+                KeepSaveSnapshot();
+                BeginOrderlyEnd(0);
+                g_SaveData.m_World[1] = 6;
+                if (c.m_EndWrote) g_SaveData.Save();
+                EndForLostSurroundings("the display :9 went away (its X connection was lost)", EXIT_DISPLAY_LOST);
+            },
+            ::testing::ExitedWithCode(0), c.m_Said);
+        EXPECT_EQ(ReadBack()->m_World[1], c.m_World);
+    }
 }
 
 }  // namespace step_guard_test

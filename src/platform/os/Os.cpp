@@ -209,9 +209,28 @@ int StartProcessGroup(const char* path, const char* const* argv, int output, int
 
 void SetExitHook(std::function<void(int)> hook) { g_ExitHook = std::move(hook); }
 
+namespace {
+std::atomic<bool> g_OwnExit{false};
+void IgnorePipeSignal(int) {}
+}  // namespace
+
+void MarkOwnExit() { g_OwnExit = true; }
+bool IsOwnExit() { return g_OwnExit.load(); }
+
 void ExitProcess(int code) {
     if (g_ExitHook) g_ExitHook(code);
+    MarkOwnExit();
     std::exit(code);
+}
+
+void SurviveClosedPipes() {
+    struct sigaction old {};
+    if (::sigaction(SIGPIPE, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = IgnorePipeSignal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGPIPE, &sa, nullptr);
 }
 
 void* LoadLibrary(const std::u16string& absolutePath) {

@@ -64,6 +64,17 @@ int StartProcessGroup(const char* path, const char* const* argv, int output, int
 [[noreturn]] void ExitProcess(int code);
 void SetExitHook(std::function<void(int code)> hook);
 
+// The program's own exits (main returning, ExitProcess) are told apart from an exit() called by a
+// library it uses, which the program ends as an end of its own (core/StepGuard.h).
+void MarkOwnExit();
+bool IsOwnExit();
+
+// A write into a pipe or socket whose reader went away (the X server's socket once the server has
+// ended, standard error into a closed pipe) fails with EPIPE rather than killing the program on
+// the spot with its progress unsaved: SIGPIPE is caught by a handler that does nothing. One the
+// program was started with ignored stays ignored; a program it starts gets it as usual.
+void SurviveClosedPipes();
+
 // Run-time libraries, only by absolute path.
 void* LoadLibrary(const std::u16string& absolutePath);
 void* GetProcAddress(void* library, const char* name);

@@ -17,6 +17,14 @@ SDL_Window* Window();
 void HoldLoadsUntilPresented();
 void ReleaseHeldLoads();
 
+// From here on the loss of the X display ends the program through the kit's handler
+// (SetKitDisplayLostHandler) rather than through Xlib's exit() (SdlDisplayLoss.cpp).
+void TakeDisplayLossAsAnEnd();
+// While the kit is up on an X display, a thread watches for the server's end on a connection of
+// its own, and a library's fault on the lost connection is taken as the loss, not as a crash.
+void WatchTheDisplay();
+void StopWatchingTheDisplay();
+
 // Appends "what: SDL's reason" to the kit's log.
 void LogSdlError(const std::string& what);
 

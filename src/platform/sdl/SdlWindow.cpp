@@ -40,6 +40,7 @@ void Teardown() {
     SDL_QuitSubSystem(g_Subsystems);
     g_Subsystems = 0;
     if (SDL_WasInit(0) == 0) SDL_Quit();
+    sdl_kit::StopWatchingTheDisplay();
 }
 
 Uint32 FullScreenFlag(const stKitSettings& k) { return k.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP; }
@@ -102,6 +103,7 @@ bool Startup(std::string& why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, k.runWhileInactive ? "1" : "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, k.runWhileInactive ? "0" : "1");
+    sdl_kit::TakeDisplayLossAsAnEnd();
     if (SDL_InitSubSystem(WINDOW_SUBSYSTEMS) != 0) {
         why = sdlError("the video driver could not start") + " (" + DisplayInWords() + ")";
         return false;
@@ -112,6 +114,7 @@ bool Startup(std::string& why) {
     if (IsWindowless(driver) && !IsNamedVideoDriver(driver)) {
         return fail("no display to open the window on (" + DisplayInWords() + ")");
     }
+    if (SDL_strcasecmp(driver, "x11") == 0) sdl_kit::WatchTheDisplay();
     if (SDL_InitSubSystem(PAD_SUBSYSTEMS) == 0) {
         g_Subsystems |= PAD_SUBSYSTEMS;
     } else {

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The game's surroundings that go away under it:
+# surroundings.sh <kaliso2> <replay> <demo data.bin> <save_probe> display-title|display-hub|saves-hub
+# Starts the real game beside the demo data and a slot with progress, on an X server of the test's
+# own, at the title once its frames run, or in the hub, reached from the title by Decide on Start
+# and on the slot. Then:
+# - display-*: the server is ended under the game (as a desktop session that ends with the game
+#   open, or a display server that restarts). The game ends by itself with exit code 5, without a
+#   signal; save.dat is written anew and whole with the slot's progress (in the hub with the
+#   session's play time and the hub as its place), the loss is said on standard error and in the
+#   log, and the lock file is gone.
+# - saves-hub: the save folder is removed (a cleanup or sync tool, a player wiping the saves), and
+#   SIGTERM ends the game: with exit code 0, the folder made again with save.dat whole in it, the
+#   session's play time and the hub as its place, and no lock file left.
+binary=$1
+replay=$2
+data=$3
+probe=$4
+mode=$5
+where=${mode#*-}
+here=$(cd "$(dirname "$0")" && pwd)
+limit=60
+. "$here/game.sh"
+
+slot_with_progress "$replay" "$data"
+# A stored binding: no first start's notice before the title's menu.
+touch "$work/save/KeyMap.ini"
+before=$("$probe" "$work/save/save.dat") || fail "the slot with progress cannot be read"
+inode_before=$(stat -c %i "$work/save/save.dat")
+
+# The game's own X server, which the test ends.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1080x24 >"$work/xvfb.txt" 2>&1 &
+server=$!
+exec 3>&-
+pids="$pids $server"
+for ((i = 0; i < limit * 10; ++i)); do
+  [ -s "$work/display" ] && break
+  kill -0 "$server" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number within ${limit}s"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+shown_on_failure="$work/err.txt"
+start_game "$work/err.txt"
+wait_window "$game"
+# The frames run: the caption shows their rate.
+for ((i = 0; i < limit * 10; ++i)); do
+  [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[[0-9]+\]$ ]] && break
+  kill -0 "$game" 2>/dev/null || fail "the game ended while running"
+  sleep 0.1
+done
+[[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[[0-9]+\]$ ]] || fail "no frame rate in the caption within ${limit}s"
+
+# Whether the window shows the hub: the demo hub's red sky at three points along its top, where
+# the title has its blue sky and the slot screen its dark panel.
+in_hub() {
+  local x pixel red=0
+  for x in 380 640 900; do
+    pixel=$(import -window "$wid" -crop "1x1+$x+30" -depth 8 txt:- 2>/dev/null | tail -n 1)
+    [[ "$pixel" =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || continue
+    ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 120 && BASH_REMATCH[3] < 120)) && red=$((red + 1))
+  done
+  [ "$red" -eq 3 ]
+}
+
+if [ "$where" = hub ]; then
+  # Decide on Start, then on slot 0 (the cursor's first place on each); a press the game misses on
+  # a busy machine is pressed again, and one more in the hub casts nothing that matters.
+  xdotool windowfocus "$wid"
+  for ((i = 0; i < limit * 2; ++i)); do
+    in_hub && break
+    kill -0 "$game" 2>/dev/null || fail "the game ended on its way to the hub"
+    xdotool windowfocus "$wid" keydown z sleep 0.15 keyup z
+    sleep 0.35
+  done
+  in_hub || fail "the hub was not reached within ${limit}s"
+  # Play time to keep: the slot's clock counts whole seconds.
+  sleep 2.5
+fi
+
+sent=$(date +%s%N)
+if [ "$mode" = saves-hub ]; then
+  rm -rf "$work/save"
+  [ -e "$work/save" ] && fail "the save folder could not be removed"
+  kill -TERM "$game"
+  wait_end "$game"
+  took=$((($(date +%s%N) - sent) / 1000000))
+  [ "$code" -eq 0 ] || fail "exit code $code after SIGTERM, not 0"
+  grep -q "could not be written" "$work/err.txt" && fail "a save could not be written"
+  grep -qF "the save folder $work/save was gone and is made again" "$work/save/Log.txt" ||
+    fail "the log does not say that the save folder was made again"
+else
+  { kill -KILL "$server"; wait "$server"; } 2>/dev/null
+  wait_end "$game"
+  took=$((($(date +%s%N) - sent) / 1000000))
+  [ "$code" -eq 5 ] || fail "exit code $code when the display went away, not 5"
+  grep -qE "^kaliso2: The display :[0-9]+ went away \(.*\), so the game ended there; save\.dat, globalsave\.dat and resultsave2\.dat were written as they stood before the frame\.$" \
+    "$work/err.txt" || fail "standard error does not say that the display went away and what was written"
+  grep -qE "error: The display :[0-9]+ went away .*save\.dat, globalsave\.dat and resultsave2\.dat were written" \
+    "$work/save/Log.txt" || fail "the log does not say that the display went away"
+  [ "$(stat -c %i "$work/save/save.dat")" != "$inode_before" ] || fail "save.dat was not written anew"
+fi
+grep -qE "AddressSanitizer|UndefinedBehaviorSanitizer|runtime error" "$work/err.txt" && fail "a sanitizer report"
+[ -e "$work/save/kaliso2.lock" ] && fail "the lock file was left behind"
+after=$("$probe" "$work/save/save.dat") || fail "save.dat is not whole"
+slot0_before=$(grep '^slot 0:' <<<"$before")
+slot0_after=$(grep '^slot 0:' <<<"$after")
+if [ "$where" = hub ]; then
+  [[ "$slot0_after" =~ ^slot\ 0:\ world\ 1\ stage\ 0\ .*seconds\ ([0-9]+) ]] ||
+    fail "slot 0 does not stand in the hub: $slot0_after (before: $slot0_before)"
+  ((BASH_REMATCH[1] >= 1)) || fail "slot 0 kept none of the session's play time: $slot0_after (before: $slot0_before)"
+  # The progress (the furthest stage entered) is the slot's still.
+  progress_of() { sed -n 's/^slot 0:.* progress \([0-9]*\) .*/\1/p' <<<"$1"; }
+  [ "$(progress_of "$after")" = "$(progress_of "$before")" ] ||
+    fail "slot 0's progress changed: $slot0_after (before: $slot0_before)"
+else
+  [ "$after" = "$before" ] || fail "the slots are not as they were: $after (before: $before)"
+fi
+echo "ok: $mode: exit code $code in $took ms, save.dat whole ($slot0_after)"
