@@ -186,7 +186,10 @@ void* ScriptLimits::Alloc(void* ud, void* ptr, size_t old, size_t size) {
         if (self->m_Exempt > 0) {
             self->m_Unsettled += grow;
         } else {
-            if (self->m_Used > self->m_Cap || grow > self->m_Cap - self->m_Used) return nullptr;
+            if (self->m_Used > self->m_Cap || grow > self->m_Cap - self->m_Used) {
+                ++self->m_Refusals;
+                return nullptr;
+            }
             // Mended: a spent budget refused the allocation, and an allocating loop was
             // reported as Lua's "not enough memory", with no line. Charged, the allocation
             // goes through (the cap still holds), and the script stops at its next

@@ -45,8 +45,9 @@
 //   past ten seconds ends the game, with its saves as they stood before the frame that did not
 //   end.
 // - The cap refuses allocations beyond kMemoryCap: Lua then collects and, failing that,
-//   raises its "not enough memory" error inside the script. A spent budget refuses nothing:
-//   the stop comes at the next instruction, with the script's line.
+//   raises its "not enough memory" error inside the script (a script file whose load it
+//   refuses is named instead, see LoadScriptFile). A spent budget refuses nothing: the stop
+//   comes at the next instruction, with the script's line.
 // - Engine code (the bodies behind the bound methods, the scene start, the error report)
 //   runs in a ScriptEngineSection: the collector is held, so no finalizer runs in the middle
 //   of it, and the cap does not refuse, so no Lua error can cross its C++ frames. What it
@@ -154,6 +155,9 @@ public:
 
     size_t Used() const { return m_Used; }
     size_t Cap() const { return m_Cap; }
+    // How many allocations the cap has refused so far: a failure to allocate that the cap did
+    // not cause is the machine's own.
+    uint64_t Refusals() const { return m_Refusals; }
 
     // The handler of the watchdog's signal (installed by the first watchdog): on the thread
     // of an armed stretch whose time is up, has the hook run at the next instruction.
@@ -174,6 +178,7 @@ private:
     std::chrono::milliseconds m_TimeLimit = s_DefaultTimeLimit;
     int64_t m_Budget = kInstructionBudget;
     size_t m_Used = 0;
+    uint64_t m_Refusals = 0;
     int m_Exempt = 0;          // engine sections open
     size_t m_Unsettled = 0;    // bytes engine sections allocated since the last settling
     lua_State* m_Running = nullptr;  // the armed thread

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -54,6 +55,12 @@ int PushTooLarge(lua_State* L, const char* path) {
     lua_pushfstring(L, "Error: %s is too large (a script may hold at most %d MB)", path,
                     static_cast<int>(kit::WholeFileLimit(eWholeFileKind::Script) >> 20));
     return LUA_ERRFILE;
+}
+
+// The cap's refusal of a file: which file, and what the cap holds.
+void PushCapRefusal(lua_State* L, const char* path, size_t cap) {
+    lua_pushfstring(L, "Error: %s could not be loaded: the script memory cap refused it (a script holds at most %d MB)",
+                    path, static_cast<int>(cap >> 20));
 }
 
 struct stBlockReader {
@@ -131,11 +138,19 @@ int LoadBody(lua_State* L, const char* path, const char* chunkName, size_t& comp
 }  // namespace
 
 int LoadScriptFile(lua_State* L, const char* path, size_t* compiled) {
+    const ScriptLimits* limits = ScriptLimits::Of(L);
+    const uint64_t refusals = limits ? limits->Refusals() : 0;
     lua_pushfstring(L, "@%s", path);
     size_t bytes = 0;
     const int status = LoadBody(L, path, lua_tostring(L, -1), bytes);
     lua_remove(L, -2);
     if (compiled) *compiled = bytes;
+    // Mended: a file the cap refused was told as Lua's bare "not enough memory", which named
+    // neither the file nor the cap.
+    if (status == LUA_ERRMEM && limits && limits->Refusals() != refusals) {
+        lua_pop(L, 1);
+        PushCapRefusal(L, path, limits->Cap());
+    }
     return status;
 }
 

@@ -12,8 +12,9 @@
 // the UTF-8 byte-order mark; a file over 8 MB is refused as too large, and a source whose
 // compile would take too long (CheckCompileCost) is refused unread. Paths that leave the
 // data folders are refused (IsSafeTalkPath). Call it in a ScriptEngineSection: the chunk
-// itself is compiled under the state's memory cap. `compiled`, when given, is set to the
-// bytes handed to the compiler.
+// itself is compiled under the state's memory cap, and a file the cap refuses is refused
+// naming the file and the cap (LUA_ERRMEM). `compiled`, when given, is set to the bytes handed
+// to the compiler.
 int LoadScriptFile(lua_State* L, const char* path, size_t* compiled = nullptr);
 
 // The global "loadfile" scripts get: loadfile(path) -> function, or nil and the message;

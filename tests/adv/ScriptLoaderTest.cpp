@@ -277,6 +277,63 @@ TEST(TalkLoader, ASourceTooCostlyToCompileIsRefusedWhereverItIsLoaded) {
     }
 }
 
+// A source within the loader's 8 MB whose compile needs more than a script's 64 MB: some 72 MB,
+// each empty function some 145 bytes of prototype for its 14 of text, in groups within Lua's
+// limit on the functions of one function.
+std::string SourceOverTheCap() {
+    std::string group = "function()return{";
+    for (int i = 0; i < 130000; ++i) group += "function()end,";
+    group += "}end,";
+    std::string source = "return{";
+    for (int i = 0; i < 4; ++i) source += group;
+    return source + "}";
+}
+
+// Mended: a file whose compile the memory cap refused was told as Lua's bare "not enough
+// memory", naming neither the file nor the cap. It is refused naming both, as a scene, through
+// loadfile and as a set-up file alike, and the game goes on: the next scene runs.
+TEST(TalkLoader, ASourceTheMemoryCapRefusesIsNamedWhereverItIsLoaded) {
+    const std::string over = SourceOverTheCap();
+    ASSERT_LT(testsupport::LuaSource(over).size(), size_t{8} << 20);
+    const auto refusal = [](const std::string& path) {
+        return "Error: " + path +
+               " could not be loaded: the script memory cap refused it (a script holds at most 64 MB)";
+    };
+    {
+        TalkData data;
+        data.Archive(kLoaderScene, over).Archive("talk/script/scenario/next.lua", "after = 1");
+        data.Mount();
+        auto layer = data.MakeLayer();
+        layer->RequestScript(kLoaderScene);
+        testing::internal::CaptureStdout();
+        layer->Update();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), refusal(kLoaderScene) + "\n");
+        EXPECT_TRUE(layer->IsFinished());
+        layer->EndScene();
+        layer->RequestScript("talk/script/scenario/next.lua");
+        layer->Update();
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_EQ(testsupport::LuaGlobalText(layer->m_Lua, "after"), "1");
+    }
+    {
+        TalkData data;
+        data.Archive("talk/script/over.lua", over)
+            .Archive(kLoaderScene, "local f, e = loadfile('talk/script/over.lua') assert(f == nil) error(e, 0)");
+        const std::string out = SceneReport(data);
+        EXPECT_EQ(out.rfind("ERROR: " + refusal("talk/script/over.lua") + "\n", 0), 0u) << out;
+    }
+    for (const char* setUp : {"talk/script/lib.lua", "talk/script/regData.lua"}) {
+        TalkData data;
+        data.Archive(setUp, over);
+        data.Mount();
+        testing::internal::CaptureStdout();
+        auto layer = data.MakeLayer();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(layer->m_Lua, nullptr) << setUp;
+        EXPECT_EQ(out.rfind("ERROR: " + refusal(setUp) + "\n", 0), 0u) << out;
+    }
+}
+
 TEST(TalkHost, BrokenLibraryReportedAndEveryScenceFinishes) {
     TalkData data;
     data.Archive("talk/script/lib.lua", "x = 1", true).Archive(kLoaderScene, "g_ADVObject:wait(10)");

@@ -1,10 +1,13 @@
 // The window: start-up with its caption and size, settings applied while running, and the
 // ways the program is told to end.
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -43,14 +46,65 @@ INSTANTIATE_TEST_SUITE_P(StoredScreenModes, KitWindowSizes,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// An X display that no server can answer, whatever else runs on the machine, while this lives.
+// A display such as ":898" is answered by any server that happens to run as 898 (another test
+// run, another user's session); 127.0.0.1:N names one TCP port alone, 6000 + N, and this holds
+// that port: bound, so no server can bind it (without SO_REUSEADDR: were it set on both sides, a
+// server's bind could share the port), and not listening, so a connection is refused at once
+// rather than left waiting for a server's reply. (tests/windowed/unanswered_display.py does the
+// same for the scripts.)
+class cUnansweredDisplay {
+public:
+    cUnansweredDisplay() {
+        // The kernel's choice, unless the machine's ephemeral ports lie below X's: then one
+        // above the displays servers use.
+        if (Bind(0)) return;
+        for (int port = kXTcpPort + 1000; port < 65536 && m_Port == 0; ++port) Bind(port);
+    }
+    ~cUnansweredDisplay() {
+        if (m_Socket >= 0) close(m_Socket);
+    }
+    cUnansweredDisplay(const cUnansweredDisplay&) = delete;
+    cUnansweredDisplay& operator=(const cUnansweredDisplay&) = delete;
+
+    // "127.0.0.1:N", or empty when no port could be held.
+    std::string Name() const { return m_Port ? "127.0.0.1:" + std::to_string(m_Port - kXTcpPort) : ""; }
+
+private:
+    static constexpr int kXTcpPort = 6000;  // display N listens on 6000 + N
+
+    // Holds the port (0: the kernel's choice) when it is one of X's; true then.
+    bool Bind(int port) {
+        const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        socklen_t length = sizeof address;
+        if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0 && ntohs(address.sin_port) >= kXTcpPort) {
+            m_Socket = s;
+            m_Port = ntohs(address.sin_port);
+            return true;
+        }
+        close(s);
+        return false;
+    }
+
+    int m_Socket = -1;
+    int m_Port = 0;
+};
+
 // A start that cannot open a window fails, leaves the kit down, ready to try again, and says why
 // (KitStartupFailure and the kit's log). Without a display the game never runs windowless: SDL's
 // windowless drivers are used only when SDL_VIDEODRIVER names them.
 struct stStartFailure {
     const char* name;
-    const char* display;  // DISPLAY, or null for none
+    bool display;         // DISPLAY names one that no server answers (cUnansweredDisplay); else none
     const char* driver;   // SDL_VIDEODRIVER, or null for none
-    const char* why;      // the start of the reason, or null when the start works
+    const char* why;      // the start of the reason ("<display>" for the display's name), or null
+                          // when the start works
 };
 
 void PrintTo(const stStartFailure& c, std::ostream* os) { *os << c.name; }
@@ -85,18 +139,26 @@ TEST_P(KitStartFailures, FailWithTheReasonOrStartWhenTheDriverIsNamed) {
     EnableKitLogFile(1);
     const std::string display = std::getenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    if (c.display) setenv("DISPLAY", c.display, 1);
-    else unsetenv("DISPLAY");
+    const cUnansweredDisplay unanswered;
+    if (c.display) {
+        ASSERT_NE(unanswered.Name(), "") << "no port to hold";
+        setenv("DISPLAY", unanswered.Name().c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
     if (c.driver) setenv("SDL_VIDEODRIVER", c.driver, 1);
     else unsetenv("SDL_VIDEODRIVER");
     const int started = StartupKit();
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (c.why) {
+        std::string why = c.why;
+        if (const size_t at = why.find("<display>"); at != std::string::npos)
+            why.replace(at, std::strlen("<display>"), unanswered.Name());
         EXPECT_EQ(started, -1);
         EXPECT_FALSE(GetKitSettings().started);
         EXPECT_EQ(PresentBackBuffer(), -1);
-        EXPECT_EQ(KitStartupFailure().rfind(c.why, 0), 0u) << KitStartupFailure();
+        EXPECT_EQ(KitStartupFailure().rfind(why, 0), 0u) << KitStartupFailure();
         EXPECT_NE(text.find("error: kit start-up failed: " + KitStartupFailure()), std::string::npos) << text;
     } else {
         EXPECT_EQ(started, 0) << KitStartupFailure();
@@ -117,15 +179,16 @@ TEST_P(KitStartFailures, FailWithTheReasonOrStartWhenTheDriverIsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KitStartFailures,
     ::testing::Values(
-        stStartFailure{"NoDisplay", nullptr, nullptr,
+        stStartFailure{"NoDisplay", false, nullptr,
                        "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-        stStartFailure{"DisplayWithoutServer", ":898", nullptr, "no display to open the window on (DISPLAY=:898)"},
-        stStartFailure{"NamedDriverThatCannotStart", ":898", "x11",
-                       "the video driver could not start: x11 not available (DISPLAY=:898)"},
-        stStartFailure{"UnknownDriver", nullptr, "nosuchdriver", "the video driver could not start: nosuchdriver"},
+        stStartFailure{"DisplayWithoutServer", true, nullptr,
+                       "no display to open the window on (DISPLAY=<display>)"},
+        stStartFailure{"NamedDriverThatCannotStart", true, "x11",
+                       "the video driver could not start: x11 not available (DISPLAY=<display>)"},
+        stStartFailure{"UnknownDriver", false, "nosuchdriver", "the video driver could not start: nosuchdriver"},
         // SDL's dummy video driver has no OpenGL.
-        stStartFailure{"NoOpenGL", nullptr, "dummy", "the window could not be made (video driver dummy): "},
-        stStartFailure{"NamedWindowlessDriver", nullptr, "offscreen", nullptr}),
+        stStartFailure{"NoOpenGL", false, "dummy", "the window could not be made (video driver dummy): "},
+        stStartFailure{"NamedWindowlessDriver", false, "offscreen", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowedTest, CaptionChangesWhileRunning) {

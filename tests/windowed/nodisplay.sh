@@ -8,11 +8,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game.sh"
 
 shown_on_failure="$work/err"
+# A display that no server answers, whatever else runs on the machine: the test holds the port it
+# names (unanswered_display.py) to its end, when the pipe to the holder closes.
+coproc holder { exec python3 "$here/unanswered_display.py"; }
+pids="$pids $holder_PID"
+read -r -t "$limit" -u "${holder[0]}" display || fail "no display held"
 # Each case: the environment, then the start of the reason given.
 cases=(
   "-u SDL_VIDEODRIVER|no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"
-  "-u SDL_VIDEODRIVER DISPLAY=:898|no display to open the window on (DISPLAY=:898)"
-  "SDL_VIDEODRIVER=x11 DISPLAY=:898|the video driver could not start: x11 not available"
+  "-u SDL_VIDEODRIVER DISPLAY=$display|no display to open the window on (DISPLAY=$display)"
+  "SDL_VIDEODRIVER=x11 DISPLAY=$display|the video driver could not start: x11 not available (DISPLAY=$display)"
   "SDL_VIDEODRIVER=dummy|the window could not be made (video driver dummy): "
 )
 for c in "${cases[@]}"; do
