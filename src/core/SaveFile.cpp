@@ -262,6 +262,10 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string*
 }
 
 void RejectSaveFile(const std::string& path, const std::string& why) {
+    // Told once: start-up reads globalsave.dat twice, the first time before the log opens, and
+    // with the log holding that line the second would say it again.
+    const auto told = Rejected().find(path);
+    if (told != Rejected().end() && told->second == why) return;
     KitLog(NameOf(path) + " is not used (" + why + ")");
     Rejected()[path] = why;
 }

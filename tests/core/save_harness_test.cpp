@@ -18,6 +18,12 @@ using namespace testsupport;
 
 bool FileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 stGlobalSave Decoded(const std::string& bytes) {
     stGlobalSave g;
     EXPECT_EQ(DecodeGlobalSave(bytes.data(), bytes.size(), g), eSaveDecode::Ok);
@@ -115,7 +121,8 @@ TEST_P(RefusedSaveInGame, IsKeptAsideWithALogLineNeverOverwritten) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(h.Folder().ReadFile("save/" + aside[0]) == c.bytes);
     const std::string log = h.Folder().ReadFile("save/Log.txt");
-    EXPECT_NE(log.find(c.why), std::string::npos) << log;
+    // Once, globalsave.dat's refusal included: start-up reads it before the log opens, and again after.
+    EXPECT_EQ(Count(log, c.why), 1u) << log;
     EXPECT_NE(log.find(std::string(c.file) + " was moved aside as " + aside[0]), std::string::npos) << log;
     // What shutdown wrote in its place is a good file.
     const std::string written = h.Folder().ReadFile(std::string("save/") + c.file);

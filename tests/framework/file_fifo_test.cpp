@@ -192,21 +192,30 @@ TEST_F(FileFifo, EveryEntryPointPassesOverAFileItCannotOpenAndTheLogSaysWhyOnce)
 }
 
 // A folder the game may not look into answers for any name a script makes up in it: some
-// names are told, then one line says that more are not, however many more are asked for.
+// names are told, then one line says that more are not, however many more are asked for. The
+// names are spelt in letters: numbered ones would be one kind of line, which the log folds.
 TEST_F(FileFifo, AFolderWithoutRightsIsToldOfForAFewNamesOnly) {
+    const auto name = [](int i) {
+        std::string s;
+        do {
+            s += static_cast<char>('a' + i % 26);
+            i /= 26;
+        } while (i > 0);
+        return s;
+    };
     std::filesystem::create_directories(m_Dir / "data_ps4/talk/locked");
     std::filesystem::permissions(m_Dir / "data_ps4/talk/locked", std::filesystem::perms::none);
     testsupport::cRightsBind rights;
     ASSERT_EQ(testsupport::WhyNotOpened(m_Dir / "data_ps4/talk/locked/a.png"), "Permission denied");
     for (int ask = 0; ask < 2; ++ask) {
         for (int i = 0; i < 1000; ++i) {
-            const std::u16string path = u"talk/locked/" + Wide(std::to_string(i)) + u".png";
+            const std::u16string path = u"talk/locked/" + Wide(name(i)) + u".png";
             EXPECT_EQ(OpenFile(path.c_str(), 0, 1, 0), nullptr);
         }
     }
     const std::string log = Log();
     EXPECT_EQ(
-        CountOf(log, "error: data_ps4/talk/locked/0.png is not read: it cannot be opened (Permission denied)\n"), 1u)
+        CountOf(log, "error: data_ps4/talk/locked/a.png is not read: it cannot be opened (Permission denied)\n"), 1u)
         << log;
     EXPECT_EQ(CountOf(log, " is not read: it cannot be opened (Permission denied)\n"), 64u) << log;
     EXPECT_EQ(CountOf(log, "error: further files that cannot be opened are not told (64 were)\n"), 1u) << log;

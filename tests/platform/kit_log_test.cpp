@@ -1,9 +1,22 @@
-// The kit log: when Log.txt cannot be opened or written, its lines go to standard error instead.
+// The kit log: when Log.txt cannot be opened or written, its lines go to standard error instead;
+// it begins afresh at each start with the one before kept, folds repeated lines, and stays
+// within its bound however much is logged.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/KitSystem.h"
 #include "support/Subprocess.h"
@@ -92,6 +105,349 @@ TEST(KitLog, AFifoAsTheLogIsNeverWaitedOn) {
               std::string::npos)
         << err;
     EXPECT_NE(err.find(": first line\n"), std::string::npos) << err;
+}
+
+// The bounds the log keeps, as the game relies on them.
+constexpr uint64_t kFileBytes = uint64_t(4) << 20;
+constexpr uint64_t kOrdinaryBytes = kFileBytes - (uint64_t(256) << 10);
+constexpr uint64_t kEndBytes = kFileBytes - (uint64_t(4) << 10);
+
+// The log folder "save" in the test's folder, set and switched on; its path.
+std::string OpenLogIn(const testsupport::TempDir& dir) {
+    std::filesystem::create_directories(dir / "save");
+    const std::string folder = (dir / "save").string();
+    SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
+    EnableKitLogFile(1);
+    return folder;
+}
+
+// The lines of a log without their time stamps.
+std::vector<std::string> LinesOf(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_TRUE(line.size() >= 12 && line.compare(10, 2, ": ") == 0) << line;
+        lines.push_back(line.size() >= 12 ? line.substr(12) : line);
+    }
+    return lines;
+}
+
+size_t CountStarting(const std::vector<std::string>& lines, const std::string& start) {
+    size_t n = 0;
+    for (const auto& line : lines) n += line.compare(0, start.size(), start) == 0;
+    return n;
+}
+
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == line) return i;
+    return lines.size();
+}
+
+// A number in letters, so that lines made from it are each of their own kind (digits would make
+// them one).
+std::string Letters(size_t n) {
+    std::string s;
+    do {
+        s += static_cast<char>('a' + n % 26);
+        n /= 26;
+    } while (n > 0);
+    return s;
+}
+
+// Line `i` of a flood: about 1 KB, each of its own kind.
+std::string FloodLine(size_t i) { return "flood " + Letters(i) + " " + std::string(1000, 'x'); }
+
+uint64_t SizeOf(const testsupport::TempDir& dir, const std::string& name) {
+    return std::filesystem::file_size(dir / name);
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A flood stops short of the bound, said once; a line of the end still goes past the ordinary
+// lines' bound; the end counts what was left out, may fill the room kept for it, and the shutdown's
+// line still comes last.
+TEST(KitLogBound, AFloodStopsShortOfTheBoundAndTheShutdownComesLast) {
+    testsupport::TempDir dir;
+    OpenLogIn(dir);
+    ASSERT_EQ(StartupKit(), 0);
+    constexpr size_t kFlood = 6000;  // 6 MB
+    for (size_t i = 0; i < kFlood; ++i) KitLog(FloodLine(i));
+    const uint64_t filled = SizeOf(dir, "save/Log.txt");
+    EXPECT_LE(filled, kOrdinaryBytes + 100);
+    EXPECT_GE(filled, kOrdinaryBytes - 1100);  // the ordinary lines filled their part
+
+    EXPECT_TRUE(KitLogLast("the last resort's line", std::chrono::seconds(60)));
+    KitLogEndBegins();
+    for (size_t i = kFlood; i < kFlood + 1000; ++i) KitLog(FloodLine(i));  // past the end's room too
+    for (size_t i = 0; i < 100; ++i) KitLog("e" + Letters(i));                // to its last few bytes
+    ASSERT_EQ(ShutdownKit(), 0);
+
+    const std::string log = dir.ReadFile("save/Log.txt");
+    EXPECT_LE(log.size(), kFileBytes);
+    EXPECT_GT(log.size(), kEndBytes - 20);  // the end's lines filled the room kept for them
+    const std::vector<std::string> lines = LinesOf(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "kit shut down");
+    const std::string full = "the log is full: the lines from here on are left out and counted";
+    EXPECT_EQ(CountStarting(lines, full), 1u);
+    const size_t fullAt = IndexOf(lines, full);
+    ASSERT_LT(fullAt, lines.size());
+    const size_t written = CountStarting(std::vector<std::string>(lines.begin(), lines.begin() + fullAt), "flood ");
+    EXPECT_EQ(lines[fullAt - 1], FloodLine(written - 1));  // every line up to the full one, in order
+    EXPECT_EQ(lines[fullAt + 1], "the last resort's line");
+    const std::string counted = "the full log left out " + std::to_string(kFlood - written) + " lines";
+    EXPECT_EQ(lines[fullAt + 2], counted);
+    EXPECT_EQ(CountStarting(lines, "the full log left out"), 1u);  // the shutdown's end begins no second time
+    EXPECT_EQ(lines[fullAt + 3], FloodLine(kFlood));                // the end's lines after the counts
+}
+
+// Run after run, each flooding its log: each begins afresh with the one before kept beside it,
+// and the two together stay within twice a file's bound.
+TEST(KitLogBound, RunAfterRunTheLogBeginsAfreshWithTheOneBeforeKept) {
+    testsupport::TempDir dir;
+    std::string before;
+    for (int run = 1; run <= 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ResetKitSettings();
+        OpenLogIn(dir);
+        KitLog("run " + Letters(run) + " begins");
+        for (size_t i = 0; i < 5000; ++i) KitLog(FloodLine(i));
+        KitLogEndBegins();
+        EnableKitLogFile(0);
+
+        const std::string log = dir.ReadFile("save/Log.txt");
+        EXPECT_LE(log.size(), kFileBytes);
+        EXPECT_EQ(LinesOf(log).front(), "run " + Letters(run) + " begins");
+        if (run == 1) {
+            EXPECT_EQ(FilesIn(dir / "save"), std::set<std::string>{"Log.txt"});
+        } else {
+            EXPECT_EQ(FilesIn(dir / "save"), (std::set<std::string>{"Log.old.txt", "Log.txt"}));
+            EXPECT_TRUE(dir.ReadFile("save/Log.old.txt") == before);
+        }
+        before = log;
+    }
+}
+
+// A kept log larger than a file's bound (written before there was one) is cut to its last
+// lines, after a line saying how much went before them; one within the bound is kept whole.
+struct stKeptLog {
+    const char* name;
+    uint64_t bytes;  // at least
+    bool cut;
+};
+
+void PrintTo(const stKeptLog& c, std::ostream* os) { *os << c.name; }
+
+class KitLogKeptLog : public ::testing::TestWithParam<stKeptLog> {};
+
+TEST_P(KitLogKeptLog, IsCutToItsLastLinesWhenOverTheBound) {
+    testsupport::TempDir dir;
+    std::string old;
+    for (int i = 0; old.size() < GetParam().bytes; ++i) old += "older line " + std::to_string(i) + " of many\n";
+    if (!GetParam().cut) old.resize(kFileBytes);  // the bound exactly: not over it
+    dir.WriteFile("save/Log.txt", old);
+    OpenLogIn(dir);
+    KitLog("new line");
+
+    EXPECT_EQ(LinesOf(dir.ReadFile("save/Log.txt")), std::vector<std::string>{"new line"});
+    const std::string kept = dir.ReadFile("save/Log.old.txt");
+    if (!GetParam().cut) {
+        EXPECT_TRUE(kept == old);
+        return;
+    }
+    EXPECT_LE(kept.size(), kFileBytes);
+    EXPECT_GE(kept.size(), kFileBytes - 2048);
+    const size_t first = kept.find('\n') + 1;
+    const uint64_t left = old.size() - (kept.size() - first);
+    EXPECT_EQ(kept.substr(0, first), std::to_string(left) + " bytes before this line were left out\n");
+    EXPECT_EQ(old[left - 1], '\n');  // the rest begins at a line
+    EXPECT_TRUE(kept.compare(first, std::string::npos, old, left) == 0);  // the old log's end, as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KitLogKeptLog,
+                         ::testing::Values(stKeptLog{"AtTheBound", kFileBytes, false},
+                                           stKeptLog{"TenMegabytes", uint64_t(10) << 20, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Log.txt cannot be kept (a folder stands at Log.old.txt): the log begins afresh all the same.
+TEST(KitLogKeep, ALogThatCannotBeKeptIsBegunAfresh) {
+    testsupport::TempDir dir;
+    dir.WriteFile("save/Log.txt", "the run before's line\n");
+    dir.WriteFile("save/Log.old.txt/something", "in the way");
+    OpenLogIn(dir);
+    KitLog("new line");
+    EXPECT_EQ(LinesOf(dir.ReadFile("save/Log.txt")), std::vector<std::string>{"new line"});
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "save" / "Log.old.txt"));
+}
+
+// Repeats are folded, in the file and on standard error alike: the first 50 lines of a kind
+// (numbers aside), then one line that says more are left out, and their count at the end. Error
+// lines count all the same. Lines that differ in their words are of kinds of their own.
+struct stFoldCase {
+    const char* name;
+    bool noFolder;  // the log goes to standard error
+};
+
+void PrintTo(const stFoldCase& c, std::ostream* os) { *os << c.name; }
+
+class KitLogFold : public ::testing::TestWithParam<stFoldCase> {};
+
+const std::string kFar = "../far/" + std::string(100, 'd') + "/";
+
+TEST_P(KitLogFold, TheFirstFiftyOfAKindAreWrittenAndTheRestCounted) {
+    testsupport::TempDir dir;
+    if (GetParam().noFolder) {
+        dir.WriteFile("save", "a file where the folder should be");
+    } else {
+        std::filesystem::create_directory(dir / "save");
+    }
+    const std::string folder = (dir / "save").string();
+    SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
+    EnableKitLogFile(1);
+    testing::internal::CaptureStderr();
+    const int errors = KitLogErrorCount();
+    for (int i = 0; i < 120; ++i) {
+        KitLogError("talk character c" + std::to_string(i) + ": the folder \"" + kFar + std::to_string(i * 7) +
+                    "\" is outside the data; not registered");
+        if (i % 10 == 0) KitLog("word " + Letters(i));
+    }
+    KitLogEndBegins();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string log = GetParam().noFolder ? err.substr(err.find('\n') + 1) : dir.ReadFile("save/Log.txt");
+    if (!GetParam().noFolder) {
+        EXPECT_EQ(err, "");
+    }
+
+    EXPECT_EQ(KitLogErrorCount(), errors + 120);
+    const std::vector<std::string> lines = LinesOf(log);
+    // Quoted as its first line, cut short.
+    const std::string first = "error: talk character c0: the folder \"" + kFar + "0\" is outside the data; not registered";
+    const std::string quote = first.substr(0, 120) + "...";
+    EXPECT_EQ(CountStarting(lines, "error: talk character c"), 50u) << log;
+    EXPECT_EQ(CountStarting(lines, "word "), 12u) << log;
+    const size_t foldAt = IndexOf(lines, "more lines like \"" + quote + "\" are left out and counted");
+    ASSERT_LT(foldAt, lines.size()) << log;
+    EXPECT_EQ(lines[foldAt - 1].rfind("error: talk character c49: ", 0), 0u);  // right after the 50th
+    EXPECT_EQ(lines.back(), "70 more lines like \"" + quote + "\" were left out");
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, KitLogFold,
+                         ::testing::Values(stFoldCase{"IntoTheFile", false}, stFoldCase{"ToStandardError", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only so many kinds are followed: one seen after them is never folded (the bound still holds),
+// while one of the first goes on being folded.
+TEST(KitLogFold, KindsPastTheOnesFollowedAreNotFolded) {
+    testsupport::TempDir dir;
+    OpenLogIn(dir);
+    for (size_t i = 0; i < 1100; ++i) KitLog("kind " + Letters(i));
+    for (int i = 0; i < 60; ++i) {
+        KitLog("kind " + Letters(0));
+        KitLog("kind " + Letters(1099));
+    }
+    const std::vector<std::string> lines = LinesOf(dir.ReadFile("save/Log.txt"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + Letters(0)), 50);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + Letters(1099)), 61);
+}
+
+// Lines logged before the log first opens (as the refusal of a save read before it) are held,
+// with their own time stamps, and written when it opens, in order; past the lines or bytes held,
+// one line says how many were dropped. Once open, a log switched off drops its lines.
+struct stHeldCase {
+    const char* name;
+    size_t lines;
+    size_t length;  // of each line's text
+    size_t held;
+};
+
+void PrintTo(const stHeldCase& c, std::ostream* os) { *os << c.name; }
+
+class KitLogHeld : public ::testing::TestWithParam<stHeldCase> {};
+
+TEST_P(KitLogHeld, LinesBeforeTheLogOpensAreWrittenWhenItOpens) {
+    const stHeldCase& c = GetParam();
+    testsupport::TempDir dir;
+    const auto early = [&](size_t i) {
+        const std::string text = "early " + Letters(i) + " ";
+        return text + std::string(c.length - text.size(), '-');
+    };
+    for (size_t i = 0; i < c.lines; ++i) KitLog(early(i));
+    OpenLogIn(dir);
+    KitLog("opened");
+    EnableKitLogFile(0);
+    KitLog("while off");
+    EnableKitLogFile(1);
+    KitLog("on again");
+
+    const std::vector<std::string> lines = LinesOf(dir.ReadFile("save/Log.txt"));
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < c.held; ++i) expected.push_back(early(i));
+    if (c.held < c.lines)
+        expected.push_back(std::to_string(c.lines - c.held) + " lines logged before the log opened were dropped");
+    expected.push_back("opened");
+    expected.push_back("on again");
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(dir.Exists("save/Log.old.txt"));  // opened again, it was not begun again
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, KitLogHeld,
+                         ::testing::Values(stHeldCase{"AFew", 3, 40, 3},
+                                           stHeldCase{"PastTheLines", 300, 40, 256},
+                                           // 1 KB lines: 64 KB holds 64 of them, time stamps and all.
+                                           stHeldCase{"PastTheBytes", 100, 1011, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another thread holds the log, its write hanging (here into a pipe that no one reads, as
+// standard error): KitLogLast gives up once its wait is over, false, rather than wait with it.
+// In a child, which a hang would hold past its limit rather than the test for good.
+TEST(KitLogLast, GivesUpWithinItsWaitWhileAnotherThreadHoldsTheLog) {
+    testsupport::TempDir dir;
+    dir.WriteFile("save", "a file where the folder should be: the lines go to standard error");
+    const std::string folder = (dir / "save").string();
+    const std::string said = testsupport::RunInChild(
+        [&]() -> std::string {
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0) return "no pipe";
+            // Full to the brim, so that the next write into it waits for good.
+            ::fcntl(STDERR_FILENO, F_SETFL, O_NONBLOCK);
+            const std::string chunk(4096, 'x');
+            while (::write(STDERR_FILENO, chunk.data(), chunk.size()) > 0) {
+            }
+            while (::write(STDERR_FILENO, "x", 1) > 0) {
+            }
+            ::fcntl(STDERR_FILENO, F_SETFL, 0);
+            SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
+            EnableKitLogFile(1);
+            std::atomic<long> writer{0};
+            std::thread([&writer] {
+                writer = ::syscall(SYS_gettid);
+                KitLog("a line whose write hangs");
+            }).detach();
+            // Until the writer waits in its write, which it does holding the log.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            for (;;) {
+                if (std::chrono::steady_clock::now() > giveUp) return "the writer never waited in its write";
+                const long tid = writer.load();
+                if (tid != 0) {
+                    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+                    long number = -1;
+                    if (call >> number && number == SYS_write) break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            const auto start = std::chrono::steady_clock::now();
+            const bool written = KitLogLast("the last line", std::chrono::milliseconds(300));
+            const auto waited = std::chrono::steady_clock::now() - start;
+            return std::string(written ? "written" : "given up") + " after " +
+                   (waited >= std::chrono::milliseconds(300) ? "its wait" : "less than its wait");
+        },
+        60);
+    EXPECT_EQ(said, "given up after its wait");
 }
 
 }  // namespace kit_log_test

@@ -412,6 +412,42 @@ TEST(HostileTalkReport, PrintIsBounded) {
               1u);
 }
 
+// A scene that registers characters from a folder outside the data, a thousand a frame, each of
+// a name of its own (so that no line repeats another): the log once grew by megabytes a second.
+// The log of the start before (written before the log had a bound, 6 MB) is kept cut to its
+// last part, this start's log stops at its bound, and the shutdown's line still comes last.
+TEST(HostileTalkLog, AFloodingSceneLeavesTheLogFilesWithinTheirBound) {
+    testsupport::TempDir dir;
+    std::string older;
+    for (int i = 0; older.size() < (size_t{6} << 20); ++i) older += "a line of the start before, " + std::to_string(i) + "\n";
+    dir.WriteFile("save/Log.txt", older);
+    hostile_pictures::WriteScript(dir, hostile_talk::kScene,
+                                  "local abc = {'a','b','c','d','e','f','g','h','i','j','k','l','m',\n"
+                                  "             'n','o','p','q','r','s','t','u','v','w','x','y','z'}\n"
+                                  "local function name(n)\n"
+                                  "  local s = '' repeat s = s .. abc[n % 26 + 1] n = n // 26 until n == 0 return s\n"
+                                  "end\n"
+                                  "local n = 0\n"
+                                  "while true do\n"
+                                  "  for i = 1, 1000 do n = n + 1 g_ADVObject:regChara('Ghost' .. name(n), '../outside', 'Ghost') end\n"
+                                  "  g_ADVObject:wait(1)\n"
+                                  "end");
+    const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
+    hostile_pictures::ExpectPlayedToTheEnd(run, 120);
+    const std::filesystem::path saves = dir / "saves";
+    const uintmax_t now = std::filesystem::file_size(saves / "Log.txt");
+    const uintmax_t before = std::filesystem::file_size(saves / "Log.old.txt");
+    EXPECT_LE(now, uintmax_t{4} << 20);
+    EXPECT_LE(before, uintmax_t{4} << 20);
+    EXPECT_EQ(run.m_Log.substr(run.m_Log.size() - 16), ": kit shut down\n");
+    EXPECT_EQ(hostile_talk::Count(run.m_Log, ": the log is full: the lines from here on are left out and counted\n"), 1u);
+    EXPECT_EQ(hostile_talk::Count(run.m_Log, ": the full log left out "), 1u);
+    const std::string kept = hostile_talk::ReadText(saves / "Log.old.txt");
+    EXPECT_EQ(kept.substr(0, kept.find('\n')),
+              std::to_string(older.size() - (kept.size() - kept.find('\n') - 1)) + " bytes before this line were left out");
+    EXPECT_EQ(kept.substr(kept.size() - 20), older.substr(older.size() - 20));
+}
+
 // Scenes an author writes, which plain Lua compiles in a fraction of a second, each at its
 // largest: a timetable of folded minutes, a dialogue over 197 locals, 8 MB of dialogue lines, a
 // numeral of 8 MB folded 4,200 times, and a load of 16 MB that Lua refuses at once (too many

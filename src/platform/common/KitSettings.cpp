@@ -2,22 +2,15 @@
 // back-end once it runs.
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <mutex>
-
 #include "platform/KitSystem.h"
 #include "platform/common/Backend.h"
+#include "platform/common/KitLog.h"
 #include "platform/common/Paths.h"
 #include "platform/common/RegularFile.h"
 #include "platform/common/Utf.h"
 
 namespace {
 stKitSettings g_Kit;
-std::mutex g_LogMutex;
 std::string g_StartupFailure;
 }  // namespace
 
@@ -46,7 +39,8 @@ int ShutdownKit() {
     kit::ShutdownLoading();
     kit_backend::Shutdown();
     g_Kit.started = false;
-    KitLog("kit shut down");
+    KitLogEndBegins();
+    kit::LogLastLine("kit shut down");
     return 0;
 }
 
@@ -100,76 +94,11 @@ int SetImageCreateOption(int) { return 0; }
 int EnableAsyncLoading(int on) { g_Kit.asyncLoading = on ? 1 : 0; return 0; }
 int IsAsyncLoadingEnabled() { return g_Kit.asyncLoading; }
 
-int EnableKitLogFile(int on) { g_Kit.logEnabled = on ? 1 : 0; return 0; }
-int SetKitLogFolder(const char16_t* folder) { g_Kit.logFolder = folder ? folder : u""; return 0; }
-
-namespace {
-std::atomic<int> g_LogErrors{0};
-// Whether standard error was told why the log file could not take a line (once per run).
-bool g_ToldWhyNoLogFile = false;
-
-// Appends one line to the log file; false (with errno) when it is not all there: the file could
-// not be opened, or the write or the close failed (a full disk, an I/O error).
-bool AppendToLogFile(const std::string& path, const std::string& text, const char*& step) {
-    // Mended: a FIFO as the log held the game at its first line, waiting in the open for a
-    // reader. Not blocking, one without a reader fails to open; one whose reader stalls fails
-    // the write once it is full.
-    const int fd = kit::OpenForAppending(path);
-    FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a");
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        step = "opened";
-        return false;
-    }
-    // Unbuffered, so that the write itself reports a failure, rather than the close after it.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && closed) return true;
-    if (!written) errno = error;
-    step = "written";
-    return false;
-}
-}  // namespace
-
-void KitLogError(const std::string& line) {
-    ++g_LogErrors;
-    KitLog("error: " + line);
-}
-
-int KitLogErrorCount() { return g_LogErrors.load(); }
-
 void ResetKitSettings() {
     g_Kit = stKitSettings{};
     g_StartupFailure.clear();
-    g_LogErrors = 0;
-    g_ToldWhyNoLogFile = false;
+    kit::ResetLog();
     kit::ForgetRefusedFiles();
-}
-
-void KitLog(const std::string& line) {
-    if (!g_Kit.logEnabled) return;
-    std::lock_guard<std::mutex> lock(g_LogMutex);
-    std::string path = kit::NativePath(g_Kit.logFolder);
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += "Log.txt";
-    static const auto start = std::chrono::steady_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%10lld: ", static_cast<long long>(ms));
-    const std::string text = stamp + line + "\n";
-    const char* step = "";
-    if (AppendToLogFile(path, text, step)) return;
-    // A log that cannot be opened (no save folder, no rights) or written (a full disk, an I/O
-    // error) once swallowed every line, the reason for the failure among them; standard error
-    // takes the lines it cannot, each whole (a line cut short in the file is said again there).
-    if (!g_ToldWhyNoLogFile) {
-        g_ToldWhyNoLogFile = true;
-        std::fprintf(stderr, "%s%s cannot be %s (%s); the log goes to standard error\n", stamp, path.c_str(),
-                     step, std::strerror(errno));
-    }
-    std::fputs(text.c_str(), stderr);
 }
 
 int GetKitDirectory(std::u16string& folder) {
