@@ -71,12 +71,15 @@ std::string Seconds(std::chrono::milliseconds limit) {
     return text;
 }
 
-// Says `line` on standard error and ends the program with `code`, waiting for the line a moment
-// at most. Written past stdio, whose lock a blocked writer may hold.
+// Says `line` on standard error and in the log and ends the program with `code`, waiting for the
+// line a moment at most. Written past stdio, whose lock a blocked writer may hold, and past the
+// log's bounds, waiting for the log only a moment: another thread may hold it while its write
+// hangs.
 [[noreturn]] void SayAndEnd(const std::string& line, int code) {
     // Never freed: the process ends.
     const auto* text = new std::string("kaliso2: " + line + "\n");
     auto* said = new std::atomic<bool>(false);
+    auto* logged = new std::atomic<bool>(false);
     try {
         std::thread([text, said] {
             for (size_t done = 0; done < text->size();) {
@@ -87,8 +90,15 @@ std::string Seconds(std::chrono::milliseconds limit) {
             }
             *said = true;
         }).detach();
+        // Mended: the line was said on standard error only, which a player who started the game
+        // from a desktop never sees.
+        const auto* logLine = new std::string(line);
+        std::thread([logLine, logged] {
+            KitLogLast(*logLine, kLastLineWait / 2);
+            *logged = true;
+        }).detach();
         const Clock::time_point until = Clock::now() + kLastLineWait;
-        while (!*said && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!(*said && *logged) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } catch (const std::system_error&) {
         // No thread to spare: the line is not said.
     }
@@ -174,6 +184,8 @@ std::string WriteTheLastFramesSaves(const std::string& how, bool duringTheEnd = 
 [[noreturn]] void FinishTheEnd(const std::string& message, bool fault, bool box, int code) {
     std::fprintf(stderr, "kaliso2: %s\n", message.c_str());
     std::fflush(stderr);
+    // The end's line reaches the log past its bound, after the lines it left out are counted.
+    KitLogEndBegins();
     if (fault) KitLogError(message);
     else KitLog(message);
     if (box && GetKitSettings().started) {
@@ -347,6 +359,8 @@ void BeginOrderlyEnd(int code) {
     g.m_Depth = 0;
     lock.unlock();
     StartSaveReport();
+    // What the end says (a save that fails, the line at its bound) reaches the log past its bound.
+    KitLogEndBegins();
 }
 
 void StartStepGuard() {

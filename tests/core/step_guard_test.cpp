@@ -484,7 +484,11 @@ TEST_F(StepGuard, TheOrderlyEndIsBoundedHoweverItBegan) {
             },
             ::testing::ExitedWithCode(5), c.m_Said);
         EXPECT_EQ(ReadBack()->m_World[1], 6);
-        EXPECT_EQ(m_Dir.ReadFile("save/Log.txt").find("did not end its frame"), std::string::npos);
+        const std::string log = m_Dir.ReadFile("save/Log.txt");
+        EXPECT_EQ(log.find("did not end its frame"), std::string::npos);
+        // The line reaches the log too: a player who started the game from a desktop never sees
+        // standard error.
+        EXPECT_NE(log.find(": The end did not finish within 1.7 s"), std::string::npos) << log;
     }
 }
 
