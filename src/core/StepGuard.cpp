@@ -55,6 +55,8 @@ struct stGuard {
 };
 
 std::atomic<long long> g_LimitMs{0};
+// The bound of an orderly end that no end signal began (SetOrderlyEndBound).
+std::atomic<long long> g_OrderlyEndBoundMs{kEndSignalBound.count()};
 // Read without the lock by sections, which cost nothing while it is false.
 std::atomic<bool> g_Watching{false};
 void (*g_EndHook)(int) = nullptr;
@@ -270,10 +272,12 @@ void Run() {
         if (g.m_End == eEnd::Orderly && on) {
             const bool bySignal = signalSeen != Clock::time_point{} && signalSeen < g.m_EndBegun;
             const Clock::time_point from = bySignal ? signalSeen : g.m_EndBegun;
-            if (now - from >= kEndSignalBound) {
+            const std::chrono::milliseconds bound =
+                bySignal ? kEndSignalBound : std::chrono::milliseconds(g_OrderlyEndBoundMs.load());
+            if (now - from >= bound) {
                 const int code = g.m_EndCode;
                 lock.unlock();
-                EndAtTheBound(code, "within " + Seconds(kEndSignalBound) + (bySignal ? " of the end signal" : ""));
+                EndAtTheBound(code, "within " + Seconds(bound) + (bySignal ? " of the end signal" : ""));
             }
         } else if (g.m_End == eEnd::None && signalSeen != Clock::time_point{} && now - signalSeen >= kEndSignalGrace) {
             g.m_End = eEnd::Guard;
@@ -329,6 +333,10 @@ void SetStepGuardLimit(std::chrono::milliseconds limit) {
 std::chrono::milliseconds StepGuardLimit() { return std::chrono::milliseconds(g_LimitMs.load()); }
 
 void SetStepGuardEndHook(void (*hook)(int code)) { g_EndHook = hook; }
+
+void SetOrderlyEndBound(std::chrono::milliseconds bound) {
+    g_OrderlyEndBoundMs = bound.count() > 0 ? bound.count() : kEndSignalBound.count();
+}
 
 void StartEndGuard() {
     stGuard& g = Guard();

@@ -49,6 +49,12 @@ constexpr std::chrono::milliseconds kEndSignalBound{1700};
 void SetStepGuardLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds StepGuardLimit();
 
+// The bound of an orderly end that no end signal began (the window closed, the title's Quit):
+// kEndSignalBound, as the player sees it. The replay tool, whose runs are the tests', gives its
+// own end as long as a step of its script work, so that a busy machine's slow end (the loads in
+// flight finishing) is not taken for one that hangs. Zero or less puts the game's back.
+void SetOrderlyEndBound(std::chrono::milliseconds bound);
+
 // Called last before the program ends by the guard, on the guard's thread, with the exit code
 // (the replay tool copies its saves out and removes its private folder).
 void SetStepGuardEndHook(void (*hook)(int code));

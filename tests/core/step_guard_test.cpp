@@ -631,3 +631,36 @@ TEST_F(StepGuard, LostSurroundingsDuringTheOrderlyEndKeepItsSavesAndCode) {
 }
 
 }  // namespace step_guard_test
+
+namespace step_guard_test {
+
+// The orderly end no signal began is cut at the game's bound; a run given a longer one (the replay
+// tool's, whose runs are the tests') finishes a slow end (a busy machine's) by itself.
+TEST_F(StepGuard, AnOrderlyEndIsCutAtItsOwnBound) {
+    const struct {
+        const char* m_Name;
+        std::chrono::milliseconds m_Bound;  // zero: the game's
+        std::chrono::milliseconds m_EndTakes;
+        int m_Code;
+        std::string m_Said;
+    } cases[] = {
+        {"the game's", 0ms, 60s, 0, "kaliso2: The end did not finish within 1.7 s, so the program ended there"},
+        {"a longer one", 60s, 3s, 7, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        EXPECT_EXIT(
+            {
+                Watch(600s);
+                SetOrderlyEndBound(c.m_Bound);
+                KeepSaveSnapshot();
+                BeginOrderlyEnd(0);
+                g_SaveData.Save();
+                std::this_thread::sleep_for(c.m_EndTakes);
+                std::_Exit(7);
+            },
+            ::testing::ExitedWithCode(c.m_Code), c.m_Said);
+    }
+}
+
+}  // namespace step_guard_test

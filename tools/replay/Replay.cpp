@@ -651,14 +651,17 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
         o.m_ScriptClock > 0 ? std::chrono::milliseconds(o.m_ScriptClock) : clockBefore;
     ScriptLimits::SetDefaultTimeLimit(clock);
     // The game's last resort, which stays as far beyond a longer clock as it is beyond the game's.
-    SetStepGuardLimit(o.m_ScriptGuard > 0
-                          ? std::chrono::milliseconds(o.m_ScriptGuard)
-                          : std::max(kStepGuardLimit, clock + (kStepGuardLimit - ScriptLimits::kTimeLimit)));
+    const std::chrono::milliseconds guard =
+        o.m_ScriptGuard > 0 ? std::chrono::milliseconds(o.m_ScriptGuard)
+                            : std::max(kStepGuardLimit, clock + (kStepGuardLimit - ScriptLimits::kTimeLimit));
+    SetStepGuardLimit(guard);
+    SetOrderlyEndBound(std::max(guard, kStepGuardLimit));
     g_GuardEnd = {out, err, saveOut, &folder};
     SetStepGuardEndHook(EndByGuard);
     RunApplication(DriveFrames);
     SetStepGuardEndHook(nullptr);
     SetStepGuardLimit(std::chrono::milliseconds(0));
+    SetOrderlyEndBound(std::chrono::milliseconds(0));
     g_GuardEnd = {};
     ScriptLimits::SetDefaultTimeLimit(clockBefore);
     g_Run = nullptr;
