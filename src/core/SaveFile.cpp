@@ -292,6 +292,14 @@ bool WriteLastSaves(std::chrono::milliseconds wait, const std::function<void()>&
     return true;
 }
 
+std::string OldFileKept(const std::string& path) {
+    // Mended: "the old file is kept" was said of a file that was never there (a first save, a
+    // folder removed).
+    struct stat info;
+    const bool old = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return old ? "; the old file is kept" : "; no old file was there";
+}
+
 bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     cSaveWriteBatch batch;
     // The program is ending, and what it wrote last stands.
@@ -299,12 +307,7 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     Note(path, eReportState::Writing);
     MakeFolderAgainIfGone(kit::FolderOfFile(path));
     auto failed = [&](const std::string& why) {
-        // Mended: "the old file is kept" was said of a file that was never there (a first save, a
-        // folder removed).
-        struct stat info;
-        const bool old = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-        const std::string message = NameOf(path) + " could not be written (" + why + ")" +
-                                    (old ? "; the old file is kept" : "; no old file was there");
+        const std::string message = NameOf(path) + " could not be written (" + why + ")" + OldFileKept(path);
         KitLog(message);
         SayWriteFailure(path, message);
         Note(path, eReportState::NotWritten, why);

@@ -24,6 +24,10 @@ eSaveRead ReadSaveFile(const std::string& path, std::string& bytes, std::string*
 // next ReplaceSaveFile of the path first moves the file aside as "<name>.bad-<date-time>".
 void RejectSaveFile(const std::string& path, const std::string& why);
 
+// What a save that was not written leaves at `path`, as its message says it: "; the old file is
+// kept" when one stands there, "; no old file was there" when none does.
+std::string OldFileKept(const std::string& path);
+
 // Puts `bytes` in place of the file at `path` so that a failed or interrupted write never
 // loses the old file (kit::ReplaceWholeFile: a temporary "<name>.tmp" beside it, flushed to the
 // disk, then renamed over it), holding the folder's lock meanwhile. The lock is waited for one

@@ -70,7 +70,8 @@ void WriteAchievementFile(const std::set<int>& ids) {
         bytes = EncodeAchievementIds(ids);
     } catch (const std::exception& e) {
         // Not passed on, as before, but no longer silent.
-        KitLog(std::string("Achievement.bin could not be encoded (") + e.what() + "); the old file is kept");
+        const std::string path = SaveFilePath(u"Achievement.bin");
+        KitLog(std::string("Achievement.bin could not be encoded (") + e.what() + ")" + OldFileKept(path));
         return;
     }
     ReplaceSaveFile(SaveFilePath(u"Achievement.bin"), bytes);
