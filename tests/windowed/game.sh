@@ -112,6 +112,17 @@ wait_window() {
   fail "no window titled \"PIMOLETA GALES2 -ver1.01-\" of the game ($1) within ${limit}s"
 }
 
+# wait_frames PID: waits until the game's frames run (the window `wid`'s caption shows their rate).
+wait_frames() {
+  local i
+  for ((i = 0; i < limit * 10; ++i)); do
+    [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[[0-9]+\]$ ]] && return 0
+    kill -0 "$1" 2>/dev/null || fail "the game ($1) ended while running"
+    sleep 0.1
+  done
+  fail "no frame rate in the caption within ${limit}s"
+}
+
 # wait_end PID: waits for the game to end; its exit code goes into `code`.
 wait_end() {
   local i

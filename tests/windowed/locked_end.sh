@@ -22,13 +22,7 @@ before=$(md5sum "${saves[@]}") || fail "no saves to start from"
 shown_on_failure="$work/err.txt"
 start_game "$work/err.txt"
 wait_window "$game"
-# The frames run: the caption shows their rate.
-for ((i = 0; i < limit * 10; ++i)); do
-  [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[[0-9]+\]$ ]] && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended while running"
-  sleep 0.1
-done
-[[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[[0-9]+\]$ ]] || fail "no frame rate in the caption within ${limit}s"
+wait_frames "$game"
 
 # The holder keeps the lock on its descriptor until it is ended (by the cleanup).
 (

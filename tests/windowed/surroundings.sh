@@ -45,13 +45,7 @@ export DISPLAY=:$(head -n 1 "$work/display")
 shown_on_failure="$work/err.txt"
 start_game "$work/err.txt"
 wait_window "$game"
-# The frames run: the caption shows their rate.
-for ((i = 0; i < limit * 10; ++i)); do
-  [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[[0-9]+\]$ ]] && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended while running"
-  sleep 0.1
-done
-[[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[[0-9]+\]$ ]] || fail "no frame rate in the caption within ${limit}s"
+wait_frames "$game"
 
 # Whether the window shows the hub: the demo hub's red sky at three points along its top, where
 # the title has its blue sky and the slot screen its dark panel.
