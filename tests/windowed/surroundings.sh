@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game's surroundings that go away under it:
-# surroundings.sh <kaliso2> <replay> <demo data.bin> <save_probe> display-title|display-hub|saves-hub
+# surroundings.sh <kaliso2> <replay> <demo data.bin> <save_probe> <pixel_probe> display-title|display-hub|saves-hub
 # Starts the real game beside the demo data and a slot with progress, on an X server of the test's
 # own, at the title once its frames run, or in the hub, reached from the title by Decide on Start
 # and on the slot. Then:
@@ -16,7 +16,8 @@ binary=$1
 replay=$2
 data=$3
 probe=$4
-mode=$5
+pixel=$5
+mode=$6
 where=${mode#*-}
 here=$(cd "$(dirname "$0")" && pwd)
 limit=60
@@ -50,11 +51,10 @@ wait_frames "$game"
 # Whether the window shows the hub: the demo hub's red sky at three points along its top, where
 # the title has its blue sky and the slot screen its dark panel.
 in_hub() {
-  local x pixel red=0
+  local x r g b red=0
   for x in 380 640 900; do
-    pixel=$(import -window "$wid" -crop "1x1+$x+30" -depth 8 txt:- 2>/dev/null | tail -n 1)
-    [[ "$pixel" =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || continue
-    ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 120 && BASH_REMATCH[3] < 120)) && red=$((red + 1))
+    read -r r g b < <("$pixel" "$wid" "$x" 30 2>/dev/null) || continue
+    ((r > 200 && g < 120 && b < 120)) && red=$((red + 1))
   done
   [ "$red" -eq 3 ]
 }
