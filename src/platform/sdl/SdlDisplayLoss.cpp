@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/KitSystem.h"
 #include "platform/common/DisplayLost.h"
 #include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlTestHooks.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ std::atomic<int> g_WitnessFd{-1};
 int g_StopWatch[2] = {-1, -1};
 std::thread* g_Watcher = nullptr;  // never left to a static destructor, which would end the process
 std::string g_DisplayName;
+std::atomic<bool> g_HoldWatchEnd{false};  // HoldDisplayWatchEnd
 
 std::string LostInWords(const std::string& how) {
     return "the display" + (g_DisplayName.empty() ? std::string() : " " + g_DisplayName) + " went away (" + how + ")";
@@ -64,7 +67,10 @@ void Watch(xcb_connection_t* witness, int fd, int stop) {
         // Nothing is asked on the connection, so nothing should come; whatever does is read
         // and dropped, and the connection's end shows as its error.
         while (xcb_generic_event_t* event = xcb_poll_for_event(witness)) std::free(event);
-        if (xcb_connection_has_error(witness)) kit::DisplayLost(LostInWords("its X server closed the connection"));
+        if (xcb_connection_has_error(witness)) {
+            while (g_HoldWatchEnd.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            kit::DisplayLost(LostInWords("its X server closed the connection"));
+        }
     }
 }
 
@@ -153,3 +159,5 @@ void StopWatchingTheDisplay() {
 }
 
 }  // namespace sdl_kit
+
+void HoldDisplayWatchEnd(bool hold) { g_HoldWatchEnd = hold; }

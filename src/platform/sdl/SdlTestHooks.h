@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+// Holds the end the watch of the X display (SdlDisplayLoss.cpp) makes once it sees the server
+// gone, until let go: a test then meets the loss through the game's own connection first.
+void HoldDisplayWatchEnd(bool hold);
+
 // Read-back of presented frames (off unless turned on: it costs a read of the window per
 // frame).
 int EnableFrameReadBack(int on);
