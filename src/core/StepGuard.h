@@ -81,8 +81,10 @@ void BeginOrderlyEnd(int code);
 // the last finished frame (nothing when they were not read yet), says `what` happened and what
 // was written on standard error and in the log, gives the save folder up (its lock file goes)
 // and ends the process with `code`, running none of the static destructors. Should the orderly end
-// be under way, its saves stand and it ends with the orderly end's code; should the guard's own
-// end be, that one ends the program.
+// be under way, met on the run's thread, that end's saves stand (the last finished frame's are
+// written when it had not begun them) and the program ends with that end's code; met on another
+// thread, the orderly end goes on, bounded as ever. Should the guard's own end be under way, that
+// one ends the program.
 [[noreturn]] void EndForLostSurroundings(const std::string& what, int code);
 
 // From here to the process's end, an exit() that is not the program's own (os::MarkOwnExit: main
