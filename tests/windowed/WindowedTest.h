@@ -63,7 +63,7 @@ struct stFrame {
 class WindowedTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run on scripts/on-xvfb)";
         HoldDisplayOpen();
         // The tests of the program may run one after another in a process: each starts from
         // a kit that never started and the screen settings and letterbox a fresh game has.

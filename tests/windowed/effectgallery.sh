@@ -7,7 +7,7 @@ binary=$1
 data=$2
 
 if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display (run under xvfb-run): skipped"
+  echo "no X display (run on scripts/on-xvfb): skipped"
   exit 77
 fi
 

@@ -29,7 +29,7 @@ fail() {
 # Skips the test (77) without an X display.
 need_display() {
   if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display (run under xvfb-run): skipped"
+    echo "no X display (run on scripts/on-xvfb): skipped"
     exit 77
   fi
 }
