@@ -75,6 +75,19 @@ std::string SceneReport(const std::string& source) {
     return SceneReport(data);
 }
 
+// What the talk layer reports when the set-up file `setUp` (lib.lua, regData.lua) has this
+// source, on a fresh host; the file must have been refused, leaving the layer without Lua.
+std::string SetUpReport(const char* setUp, const std::string& source) {
+    TalkData data;
+    data.Archive(setUp, source);
+    data.Mount();
+    testing::internal::CaptureStdout();
+    auto layer = data.MakeLayer();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(layer->m_Lua, nullptr) << setUp;
+    return out;
+}
+
 // A chunk with nested functions, a long string and locals, and what it returns.
 const std::string kRich =
     "local long = '" + std::string(300, 'x') + "' .. 'end'\n"
@@ -266,13 +279,7 @@ TEST(TalkLoader, ASourceTooCostlyToCompileIsRefusedWhereverItIsLoaded) {
         EXPECT_NE(out.find("ERROR: Error: talk/script/over.lua" + refusal), std::string::npos) << out;
     }
     for (const char* setUp : {"talk/script/lib.lua", "talk/script/regData.lua"}) {
-        TalkData scene;
-        scene.Archive(setUp, over);
-        scene.Mount();
-        testing::internal::CaptureStdout();
-        auto layer = scene.MakeLayer();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(layer->m_Lua, nullptr) << setUp;
+        const std::string out = SetUpReport(setUp, over);
         EXPECT_NE(out.find(std::string("Error: ") + setUp + refusal), std::string::npos) << out;
     }
 }
@@ -323,13 +330,7 @@ TEST(TalkLoader, ASourceTheMemoryCapRefusesIsNamedWhereverItIsLoaded) {
         EXPECT_EQ(out.rfind("ERROR: " + refusal("talk/script/over.lua") + "\n", 0), 0u) << out;
     }
     for (const char* setUp : {"talk/script/lib.lua", "talk/script/regData.lua"}) {
-        TalkData data;
-        data.Archive(setUp, over);
-        data.Mount();
-        testing::internal::CaptureStdout();
-        auto layer = data.MakeLayer();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(layer->m_Lua, nullptr) << setUp;
+        const std::string out = SetUpReport(setUp, over);
         EXPECT_EQ(out.rfind("ERROR: " + refusal(setUp) + "\n", 0), 0u) << out;
     }
 }

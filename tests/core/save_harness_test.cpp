@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessKit.h"
 #include "support/GameHarness.h"
 #include "support/SaveBuilder.h"
+#include "support/Text.h"
 
 namespace save_harness_test {
 
@@ -18,11 +19,7 @@ using namespace testsupport;
 
 bool FileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using testsupport::CountOf;
 
 stGlobalSave Decoded(const std::string& bytes) {
     stGlobalSave g;
@@ -122,7 +119,7 @@ TEST_P(RefusedSaveInGame, IsKeptAsideWithALogLineNeverOverwritten) {
     EXPECT_TRUE(h.Folder().ReadFile("save/" + aside[0]) == c.bytes);
     const std::string log = h.Folder().ReadFile("save/Log.txt");
     // Once, globalsave.dat's refusal included: start-up reads it before the log opens, and again after.
-    EXPECT_EQ(Count(log, c.why), 1u) << log;
+    EXPECT_EQ(CountOf(log, c.why), 1u) << log;
     EXPECT_NE(log.find(std::string(c.file) + " was moved aside as " + aside[0]), std::string::npos) << log;
     // What shutdown wrote in its place is a good file.
     const std::string written = h.Folder().ReadFile(std::string("save/") + c.file);

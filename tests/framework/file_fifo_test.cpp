@@ -29,6 +29,7 @@
 #include "stagecore/StageInfo.h"
 #include "support/FifoRescue.h"
 #include "support/PackBuilder.h"
+#include "support/Text.h"
 #include "support/Unopenable.h"
 
 namespace file_fifo_test {
@@ -36,11 +37,8 @@ namespace file_fifo_test {
 // The game's data folder, mounted first.
 const std::string kLoose = "data_ps4/";
 
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using testsupport::CountOf;
+using testsupport::LetterName;
 
 std::string Refusal(const std::string& loose) { return loose + " is not a regular file (a FIFO); it is not read"; }
 
@@ -195,21 +193,13 @@ TEST_F(FileFifo, EveryEntryPointPassesOverAFileItCannotOpenAndTheLogSaysWhyOnce)
 // names are told, then one line says that more are not, however many more are asked for. The
 // names are spelt in letters: numbered ones would be one kind of line, which the log folds.
 TEST_F(FileFifo, AFolderWithoutRightsIsToldOfForAFewNamesOnly) {
-    const auto name = [](int i) {
-        std::string s;
-        do {
-            s += static_cast<char>('a' + i % 26);
-            i /= 26;
-        } while (i > 0);
-        return s;
-    };
     std::filesystem::create_directories(m_Dir / "data_ps4/talk/locked");
     std::filesystem::permissions(m_Dir / "data_ps4/talk/locked", std::filesystem::perms::none);
     testsupport::cRightsBind rights;
     ASSERT_EQ(testsupport::WhyNotOpened(m_Dir / "data_ps4/talk/locked/a.png"), "Permission denied");
     for (int ask = 0; ask < 2; ++ask) {
         for (int i = 0; i < 1000; ++i) {
-            const std::u16string path = u"talk/locked/" + Wide(name(i)) + u".png";
+            const std::u16string path = u"talk/locked/" + Wide(LetterName(i)) + u".png";
             EXPECT_EQ(OpenFile(path.c_str(), 0, 1, 0), nullptr);
         }
     }

@@ -22,6 +22,7 @@
 #include "sprites/SpriteFrameFile.h"
 #include "stagecore/StageInfo.h"
 #include "support/StalledFile.h"
+#include "support/Text.h"
 
 namespace file_waits_test {
 
@@ -90,11 +91,7 @@ const stEntry kEntries[] = {
      }},
 };
 
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using testsupport::CountOf;
 
 // What a file's reads answer, and the line the log then holds once after the file's name: an
 // error line, or a plain one.

@@ -22,17 +22,14 @@
 #include "support/GameHarness.h"
 #include "support/PackBuilder.h"
 #include "support/Subprocess.h"
+#include "support/Text.h"
 #include "support/Unopenable.h"
 
 using testsupport::GameHarness;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using testsupport::CountOf;
 
 std::string SaveBytes() {
     auto record = std::make_unique<cSaveData>();
@@ -65,7 +62,7 @@ TEST(MissingData, EndsAtOnceNamingTheFolderAndHowToMakeTheDemoData) {
     ASSERT_EQ(headless::ShownMessages().size(), 1u);
     const std::string shown = kit::ToUtf8(headless::ShownMessages()[0].text);
     for (const std::string& told : {shown, err, h.Folder().ReadFile("save/Log.txt")}) {
-        EXPECT_EQ(Count(told, "No game data was found in " + folder), 1u) << told;
+        EXPECT_EQ(CountOf(told, "No game data was found in " + folder), 1u) << told;
         EXPECT_NE(told.find("scripts/run"), std::string::npos) << told;
         EXPECT_NE(told.find("data.bin"), std::string::npos) << told;
     }
@@ -102,9 +99,9 @@ TEST_P(UnusableArchive, IsNamedWithWhyAndNothingElseStarts) {
                              " (looked for data_ps4.bin, data2.bin, data.bin and the folders data_ps4, data2, data): " +
                              archive + " is not used: " + c.why + ". Put the game's data there";
     for (const std::string& told : {kit::ToUtf8(headless::ShownMessages()[0].text), err, log})
-        EXPECT_EQ(Count(told, said), 1u) << told;
+        EXPECT_EQ(CountOf(told, said), 1u) << told;
     if (c.opening) {
-        EXPECT_EQ(Count(log, archive + " " + c.opening + "\n"), 1u) << log;
+        EXPECT_EQ(CountOf(log, archive + " " + c.opening + "\n"), 1u) << log;
     }
 }
 
@@ -173,7 +170,7 @@ TEST(SaveFolder, OneThatCannotBeMadeIsReportedOnceWithItsPath) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(h.Run(2), 0);  // the game still runs, without keeping progress
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Count(err, "The save folder "), 1u) << err;
+    EXPECT_EQ(CountOf(err, "The save folder "), 1u) << err;
     EXPECT_NE(err.find((h.Folder() / "save").string()), std::string::npos) << err;
     EXPECT_EQ(headless::PumpedFrames(), 2);
 }

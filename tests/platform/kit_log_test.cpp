@@ -21,8 +21,11 @@
 #include "platform/KitSystem.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace kit_log_test {
+
+using testsupport::LetterName;
 
 struct stLogFault {
     const char* name;
@@ -144,19 +147,8 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
     return lines.size();
 }
 
-// A number in letters, so that lines made from it are each of their own kind (digits would make
-// them one).
-std::string Letters(size_t n) {
-    std::string s;
-    do {
-        s += static_cast<char>('a' + n % 26);
-        n /= 26;
-    } while (n > 0);
-    return s;
-}
-
 // Line `i` of a flood: about 1 KB, each of its own kind.
-std::string FloodLine(size_t i) { return "flood " + Letters(i) + " " + std::string(1000, 'x'); }
+std::string FloodLine(size_t i) { return "flood " + LetterName(i) + " " + std::string(1000, 'x'); }
 
 uint64_t SizeOf(const testsupport::TempDir& dir, const std::string& name) {
     return std::filesystem::file_size(dir / name);
@@ -184,7 +176,7 @@ TEST(KitLogBound, AFloodStopsShortOfTheBoundAndTheShutdownComesLast) {
     EXPECT_TRUE(KitLogLast("the last resort's line", std::chrono::seconds(60)));
     KitLogEndBegins();
     for (size_t i = kFlood; i < kFlood + 1000; ++i) KitLog(FloodLine(i));  // past the end's room too
-    for (size_t i = 0; i < 100; ++i) KitLog("e" + Letters(i));                // to its last few bytes
+    for (size_t i = 0; i < 100; ++i) KitLog("e" + LetterName(i));           // to its last few bytes
     ASSERT_EQ(ShutdownKit(), 0);
 
     const std::string log = dir.ReadFile("save/Log.txt");
@@ -215,14 +207,14 @@ TEST(KitLogBound, RunAfterRunTheLogBeginsAfreshWithTheOneBeforeKept) {
         SCOPED_TRACE("run " + std::to_string(run));
         ResetKitSettings();
         OpenLogIn(dir);
-        KitLog("run " + Letters(run) + " begins");
+        KitLog("run " + LetterName(run) + " begins");
         for (size_t i = 0; i < 5000; ++i) KitLog(FloodLine(i));
         KitLogEndBegins();
         EnableKitLogFile(0);
 
         const std::string log = dir.ReadFile("save/Log.txt");
         EXPECT_LE(log.size(), kFileBytes);
-        EXPECT_EQ(LinesOf(log).front(), "run " + Letters(run) + " begins");
+        EXPECT_EQ(LinesOf(log).front(), "run " + LetterName(run) + " begins");
         if (run == 1) {
             EXPECT_EQ(FilesIn(dir / "save"), std::set<std::string>{"Log.txt"});
         } else {
@@ -314,7 +306,7 @@ TEST_P(KitLogFold, TheFirstFiftyOfAKindAreWrittenAndTheRestCounted) {
     for (int i = 0; i < 120; ++i) {
         KitLogError("talk character c" + std::to_string(i) + ": the folder \"" + kFar + std::to_string(i * 7) +
                     "\" is outside the data; not registered");
-        if (i % 10 == 0) KitLog("word " + Letters(i));
+        if (i % 10 == 0) KitLog("word " + LetterName(i));
     }
     KitLogEndBegins();
     const std::string err = testing::internal::GetCapturedStderr();
@@ -345,14 +337,14 @@ INSTANTIATE_TEST_SUITE_P(Destinations, KitLogFold,
 TEST(KitLogFold, KindsPastTheOnesFollowedAreNotFolded) {
     testsupport::TempDir dir;
     OpenLogIn(dir);
-    for (size_t i = 0; i < 1100; ++i) KitLog("kind " + Letters(i));
+    for (size_t i = 0; i < 1100; ++i) KitLog("kind " + LetterName(i));
     for (int i = 0; i < 60; ++i) {
-        KitLog("kind " + Letters(0));
-        KitLog("kind " + Letters(1099));
+        KitLog("kind " + LetterName(0));
+        KitLog("kind " + LetterName(1099));
     }
     const std::vector<std::string> lines = LinesOf(dir.ReadFile("save/Log.txt"));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + Letters(0)), 50);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + Letters(1099)), 61);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + LetterName(0)), 50);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + LetterName(1099)), 61);
 }
 
 // Lines logged before the log first opens (as the refusal of a save read before it) are held,
@@ -373,7 +365,7 @@ TEST_P(KitLogHeld, LinesBeforeTheLogOpensAreWrittenWhenItOpens) {
     const stHeldCase& c = GetParam();
     testsupport::TempDir dir;
     const auto early = [&](size_t i) {
-        const std::string text = "early " + Letters(i) + " ";
+        const std::string text = "early " + LetterName(i) + " ";
         return text + std::string(c.length - text.size(), '-');
     };
     for (size_t i = 0; i < c.lines; ++i) KitLog(early(i));

@@ -15,6 +15,7 @@
 #include "support/FifoRescue.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace fifo_data_test {
 
@@ -49,12 +50,6 @@ std::string ReadText(const std::filesystem::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 void PrintTo(const stCase& c, std::ostream* out) { *out << c.m_Name; }
@@ -110,12 +105,12 @@ TEST_P(FifoData, IsRefusedOnceInTheLogAndTheFramesGoOn) {
     ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
     ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
     EXPECT_EQ(run.m_Lines.back(), std::string("{\"end\":true,\"frames\":120,\"log_errors\":") + (c.m_Error ? "1" : "0") + "}");
-    EXPECT_EQ(fifo_data_test::Count(run.m_Log, std::string("data_ps4/") + c.m_File +
-                                                   " is not a regular file (a FIFO); it is not read\n"),
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, std::string("data_ps4/") + c.m_File +
+                                                " is not a regular file (a FIFO); it is not read\n"),
               1u)
         << run.m_Log;
     if (c.m_Error) {
-        EXPECT_EQ(fifo_data_test::Count(run.m_Log, c.m_Error), 1u) << run.m_Log;
+        EXPECT_EQ(testsupport::CountOf(run.m_Log, c.m_Error), 1u) << run.m_Log;
     }
     if (!c.m_Scene) {
         EXPECT_EQ(run.m_Lines, s_Plain);

@@ -20,6 +20,7 @@
 #include "support/SaveBuilder.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace {
 
@@ -218,12 +219,6 @@ stRun RunScript(const testsupport::TempDir& dir, const std::string& file, const 
     return run;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 void PrintTo(const stCase& c, std::ostream* out) { *out << c.m_Name; }
 
 }  // namespace hostile_talk
@@ -244,7 +239,7 @@ TEST_P(HostileTalkScript, EndsItsSceneWithOneErrorAndTheGameGoesOn) {
     // The scene is over: the stage plays (scene 1) without a talk scene.
     EXPECT_NE(run.m_Lines[119].find("\"scene\":1,"), std::string::npos) << run.m_Lines[119];
     EXPECT_NE(run.m_Lines[119].find("\"adv\":null"), std::string::npos) << run.m_Lines[119];
-    EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(testsupport::CountOf(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
     const std::string first = run.m_Err.substr(0, run.m_Err.find('\n'));
     EXPECT_NE(first.find(c.m_Error), std::string::npos) << first;
     if (budgetStops) {
@@ -406,9 +401,9 @@ TEST(HostileTalkReport, PrintIsBounded) {
     ASSERT_EQ(run.m_Lines.size(), 121u);
     EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
     EXPECT_LT(run.m_Err.size(), size_t{300} << 10);
-    EXPECT_EQ(hostile_talk::Count(run.m_Err, "print: the scene has printed all it may (256 KB); the rest is dropped\n"),
-              1u);
-    EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: talk/script/scenario/talk_01.lua:1: too long without yielding\n"),
+    EXPECT_EQ(
+        testsupport::CountOf(run.m_Err, "print: the scene has printed all it may (256 KB); the rest is dropped\n"), 1u);
+    EXPECT_EQ(testsupport::CountOf(run.m_Err, "ERROR: talk/script/scenario/talk_01.lua:1: too long without yielding\n"),
               1u);
 }
 
@@ -440,8 +435,9 @@ TEST(HostileTalkLog, AFloodingSceneLeavesTheLogFilesWithinTheirBound) {
     EXPECT_LE(now, uintmax_t{4} << 20);
     EXPECT_LE(before, uintmax_t{4} << 20);
     EXPECT_EQ(run.m_Log.substr(run.m_Log.size() - 16), ": kit shut down\n");
-    EXPECT_EQ(hostile_talk::Count(run.m_Log, ": the log is full: the lines from here on are left out and counted\n"), 1u);
-    EXPECT_EQ(hostile_talk::Count(run.m_Log, ": the full log left out "), 1u);
+    EXPECT_EQ(
+        testsupport::CountOf(run.m_Log, ": the log is full: the lines from here on are left out and counted\n"), 1u);
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, ": the full log left out "), 1u);
     const std::string kept = hostile_talk::ReadText(saves / "Log.old.txt");
     EXPECT_EQ(kept.substr(0, kept.find('\n')),
               std::to_string(older.size() - (kept.size() - kept.find('\n') - 1)) + " bytes before this line were left out");
@@ -549,8 +545,8 @@ TEST(HostileTalkReport, TheReplaysScriptClockTimesTheStretches) {
     const hostile_talk::stRun run = hostile_talk::RunScript(
         dir, hostile_talk::kScene, "for i = 1, 5000000 do end error('the loop ended')", "--script-clock 1");
     ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe();
-    EXPECT_EQ(hostile_talk::Count(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
-    EXPECT_EQ(hostile_talk::Count(run.m_Err, ": too long without yielding (stopped by the clock)\n"), 1u)
+    EXPECT_EQ(testsupport::CountOf(run.m_Err, "ERROR: "), 1u) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(testsupport::CountOf(run.m_Err, ": too long without yielding (stopped by the clock)\n"), 1u)
         << run.m_Err.substr(0, 2000);
 }
 
@@ -622,7 +618,7 @@ TEST(HostileTalkReport, RunawayRecursionReportIsBounded) {
     const hostile_talk::stRun run =
         hostile_talk::RunScript(dir, hostile_talk::kScene, "local function f(n) return 1 + f(n + 1) end f(1)");
     ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe();
-    EXPECT_EQ(hostile_talk::Count(run.m_Err, "\n#"), 30u) << run.m_Err.substr(0, 3000);
+    EXPECT_EQ(testsupport::CountOf(run.m_Err, "\n#"), 30u) << run.m_Err.substr(0, 3000);
     EXPECT_NE(run.m_Err.find("\n#20 <upvalue> \"f\" "), std::string::npos);
     EXPECT_EQ(run.m_Err.find("\n#21 "), std::string::npos);
     const size_t cut = run.m_Err.find("\n... ");
