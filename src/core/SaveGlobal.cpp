@@ -65,14 +65,14 @@ void WriteAchievementFile() {
 }
 
 void WriteAchievementFile(const std::set<int>& ids) {
+    const std::string path = SaveFilePath(u"Achievement.bin");
     std::string bytes;
     try {
         bytes = EncodeAchievementIds(ids);
     } catch (const std::exception& e) {
         // Not passed on, as before, but no longer silent.
-        const std::string path = SaveFilePath(u"Achievement.bin");
         KitLog(std::string("Achievement.bin could not be encoded (") + e.what() + ")" + OldFileKept(path));
         return;
     }
-    ReplaceSaveFile(SaveFilePath(u"Achievement.bin"), bytes);
+    ReplaceSaveFile(path, bytes);
 }
