@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game's surroundings that go away under it:
-# surroundings.sh <kaliso2> <replay> <demo data.bin> <save_probe> <pixel_probe> display-title|display-hub|saves-hub
-# Starts the real game beside the demo data and a slot with progress, on an X server of the test's
-# own, at the title once its frames run, or in the hub, reached from the title by Decide on Start
-# and on the slot. Then:
+# scripts/on-xvfb surroundings.sh <kaliso2> <replay> <demo data.bin> <save_probe> <pixel_probe> MODE
+# (MODE: display-title, display-hub or saves-hub)
+# Starts the real game beside the demo data and a slot with progress, on the X server on-xvfb
+# started for the test, at the title once its frames run, or in the hub, reached from the title by
+# Decide on Start and on the slot. Then:
 # - display-*: the server is ended under the game (as a desktop session that ends with the game
 #   open, or a display server that restarts). The game ends by itself with exit code 5, without a
 #   signal; save.dat is written anew and whole with the slot's progress (in the hub with the
@@ -30,18 +31,8 @@ before=$("$probe" "$work/save/save.dat") || fail "the slot with progress cannot 
 inode_before=$(stat -c %i "$work/save/save.dat")
 
 # The game's own X server, which the test ends.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1080x24 >"$work/xvfb.txt" 2>&1 &
-server=$!
-exec 3>&-
-pids="$pids $server"
-for ((i = 0; i < limit * 10; ++i)); do
-  [ -s "$work/display" ] && break
-  kill -0 "$server" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number within ${limit}s"
-export DISPLAY=:$(head -n 1 "$work/display")
+server=${XVFB_PID:-}
+[ -n "$server" ] && kill -0 "$server" 2>/dev/null || fail "not run on scripts/on-xvfb: no X server of its own"
 
 shown_on_failure="$work/err.txt"
 start_game "$work/err.txt"
@@ -86,7 +77,13 @@ if [ "$mode" = saves-hub ]; then
   grep -qF "the save folder $work/save was gone and is made again" "$work/save/Log.txt" ||
     fail "the log does not say that the save folder was made again"
 else
-  { kill -KILL "$server"; wait "$server"; } 2>/dev/null
+  kill -KILL "$server"
+  # Gone once it is a zombie, its connections closed: on-xvfb reaps it after this script.
+  for ((i = 0; i < limit * 100; ++i)); do
+    state=$(sed 's/.*) \(.\).*/\1/' "/proc/$server/stat" 2>/dev/null) || break
+    [ "$state" = Z ] && break
+    sleep 0.01
+  done
   wait_end "$game"
   took=$((($(date +%s%N) - sent) / 1000000))
   [ "$code" -eq 5 ] || fail "exit code $code when the display went away, not 5"
