@@ -56,10 +56,13 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+
+#include "core/StepGuard.h"
 
 class ScriptLimits {
 public:
@@ -140,6 +143,11 @@ public:
     // a slow or busy machine (the sanitizers' run) cannot hand the budget's stop to the clock.
     static void SetDefaultTimeLimit(std::chrono::milliseconds limit) { s_DefaultTimeLimit = limit; }
     static std::chrono::milliseconds DefaultTimeLimit() { return s_DefaultTimeLimit; }
+    // The last resort's limit (core/StepGuard.h) under a clock of `clock`: as far beyond it as
+    // the game's is beyond the game's clock, so that whatever the clock can stop never meets it.
+    static std::chrono::milliseconds StepGuardLimitBeyond(std::chrono::milliseconds clock) {
+        return std::max(kStepGuardLimit, clock + (kStepGuardLimit - kTimeLimit));
+    }
     void SetBudget(int64_t units) { m_Budget = units; }
     int64_t Budget() const { return m_Budget; }
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# A single step of a set-up script that nothing can interrupt: step_guard.sh <kaliso2 binary> <replay binary>
+# A single step of a set-up script that nothing can interrupt: step_guard.sh <game binary> <replay binary>
 # <demo data.bin> alone|term
 # Starts the game beside the demo data and a save folder whose slot has progress, with a loose
-# talk/script/regData.lua whose table of float keys, aimed to share one chain once the table
-# grows to 2^19 places, takes one instruction of a minute or more to grow (no hook, flag or clock reaches into it). "alone": the last resort ends the game
-# by itself, with its own exit code, the script named in the log and a box of its own process.
-# "term": SIGTERM during the step ends the game with exit code 0. Either way the saves, not read
-# yet when the set-up runs, are left as they were.
+# talk/script/regData.lua that builds a table of 2^18 float keys, aimed to share one chain once
+# the table grows to 2^19 places, and then grows it: one instruction of a minute or more (no
+# hook, flag or clock reaches into it). The game is the one built under a 20 s script clock
+# (clocked_game.cpp): the building, a third of a second on a free core, is done long before the
+# clock on any machine, and the step runs past the clock and the last resort's 27 s beyond it.
+# "alone": the last resort ends the game by itself, with its own exit code, the script named in
+# the log and a box of its own process. "term": SIGTERM during the step ends the game with exit
+# code 0. Either way the saves, not read yet when the set-up runs, are left as they were.
 binary=$1
 replay=$2
 data=$3
@@ -30,13 +33,17 @@ slot_with_progress "$replay" "$data"
 before=$(md5sum "$work/save/save.dat" "$work/save/globalsave.dat")
 
 mkdir -p "$work/data_ps4/talk/script"
-printf '\xEF\xBB\xBF%s\n' 'print("the long step begins")
-local M, t, n = (1 << 19) - 1, {}, 0
+printf '\xEF\xBB\xBF%s\n' 'local M, t, n = (1 << 19) - 1, {}, 0
 for j = 1, 400 do
   for k = 2049, 4095 do
+    if n == 1 << 18 then
+      -- The table is full: the next key grows it.
+      print("the long step begins")
+      t[(k * M - 1) / 2^30 + j * 2^-52] = true
+      return
+    end
     t[(k * M - 1) / 2^30 + j * 2^-52] = true
     n = n + 1
-    if n > 1 << 18 then return end
   end
 end' >"$work/data_ps4/talk/script/regData.lua"
 
@@ -55,7 +62,7 @@ case "$how" in
   alone)
     wait_end "$pid"
     [ "$code" -eq 4 ] || fail "exit code $code, not the last resort's 4"
-    grep -q 'error: The talk script talk/script/regData.lua was stopped: a single step of it ran past the limit of 10 s' \
+    grep -q 'error: The talk script talk/script/regData.lua was stopped: a single step of it ran past the limit of 27 s' \
       "$work/save/Log.txt" || fail "the log does not name the script and its step"
     grep -q 'kaliso2: The talk script talk/script/regData.lua was stopped' "$work/err.txt" ||
       fail "standard error does not name the script"

@@ -653,7 +653,7 @@ int RunReplay(const std::vector<std::string>& args, FILE* out, FILE* err) {
     // The game's last resort, which stays as far beyond a longer clock as it is beyond the game's.
     const std::chrono::milliseconds guard =
         o.m_ScriptGuard > 0 ? std::chrono::milliseconds(o.m_ScriptGuard)
-                            : std::max(kStepGuardLimit, clock + (kStepGuardLimit - ScriptLimits::kTimeLimit));
+                            : ScriptLimits::StepGuardLimitBeyond(clock);
     SetStepGuardLimit(guard);
     SetOrderlyEndBound(std::max(guard, kStepGuardLimit));
     g_GuardEnd = {out, err, saveOut, &folder};
