@@ -124,14 +124,19 @@ std::string OpenLogIn(const testsupport::TempDir& dir) {
     return folder;
 }
 
-// The lines of a log without their time stamps.
+// The lines of a log without their time stamps. Lines without one fail the test once, with the
+// first of them and their count: a wrong format once gave a failure for each of 573,166 lines.
 std::vector<std::string> LinesOf(const std::string& log) {
     std::vector<std::string> lines;
+    size_t unstamped = 0;
+    std::string first;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);) {
-        EXPECT_TRUE(line.size() >= 12 && line.compare(10, 2, ": ") == 0) << line;
-        lines.push_back(line.size() >= 12 ? line.substr(12) : line);
+        const bool stamped = line.size() >= 12 && line.compare(10, 2, ": ") == 0;
+        if (!stamped && unstamped++ == 0) first = line.substr(0, 200);
+        lines.push_back(stamped ? line.substr(12) : line);
     }
+    if (unstamped > 0) ADD_FAILURE() << unstamped << " lines have no time stamp; the first: \"" << first << "\"";
     return lines;
 }
 
