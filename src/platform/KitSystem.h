@@ -61,10 +61,11 @@ int EnableDepthWrite(int on);
 int SetImageCreateOption(int option);
 
 // The kit's log file ("Log.txt" in the log folder); written only while enabled. When it opens
-// (enabled with the folder set, or the folder set while enabled), the Log.txt there is kept as
-// Log.old.txt and the log begins afresh, once per file for the run. Lines logged before the log
-// first opens are held (a few hundred, 64 KB) and written then; once it has opened, lines logged
-// while it is switched off are dropped.
+// (enabled with the folder set, or the folder set while enabled), the Log.txt there (a file, or a
+// link, never written through) is kept as Log.old.txt, a Log.old.txt over a file's bound is cut
+// to its last part, and the log begins afresh, once per file for the run. Lines logged before
+// the log first opens are held (a few hundred, 64 KB) and written then; once it has opened,
+// lines logged while it is switched off are dropped.
 int EnableKitLogFile(int on);
 int SetKitLogFolder(const char16_t* folder);
 // Appends one line to the kit's log (also used by the framework for its own reports). The run

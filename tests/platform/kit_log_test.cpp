@@ -29,8 +29,9 @@ using testsupport::LetterName;
 
 struct stLogFault {
     const char* name;
-    void (*make)(testsupport::TempDir& dir);  // spoils the log folder "save"
-    const char* reason;                       // as standard error gives it
+    // Spoils the log folder "save"; a descriptor the case holds while it runs, or -1.
+    int (*make)(testsupport::TempDir& dir);
+    const char* reason;  // as standard error gives it
 };
 
 void PrintTo(const stLogFault& c, std::ostream* os) { *os << c.name; }
@@ -39,7 +40,7 @@ class KitLogFault : public ::testing::TestWithParam<stLogFault> {};
 
 TEST_P(KitLogFault, LinesGoToStandardErrorWithTheReasonOnce) {
     testsupport::TempDir dir;
-    GetParam().make(dir);
+    const int held = GetParam().make(dir);
     const std::string folder = (dir / "save").string();
     SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
     EnableKitLogFile(1);
@@ -48,6 +49,7 @@ TEST_P(KitLogFault, LinesGoToStandardErrorWithTheReasonOnce) {
     KitLog("second line");
     const std::string err = testing::internal::GetCapturedStderr();
     EnableKitLogFile(0);
+    if (held >= 0) ::close(held);
     const std::string reason = folder + "/Log.txt " + GetParam().reason + "; the log goes to standard error";
     EXPECT_NE(err.find(reason), std::string::npos) << err;
     EXPECT_EQ(err.find(reason), err.rfind(reason));  // the reason once
@@ -63,15 +65,30 @@ TEST_P(KitLogFault, LinesGoToStandardErrorWithTheReasonOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, KitLogFault,
     ::testing::Values(
-        stLogFault{"NoFolder", [](testsupport::TempDir& dir) { dir.WriteFile("save", "a file where the folder should be"); },
+        stLogFault{"NoFolder",
+                   [](testsupport::TempDir& dir) {
+                       dir.WriteFile("save", "a file where the folder should be");
+                       return -1;
+                   },
                    "cannot be opened (Not a directory)"},
-        // A full disk: the file opens, and every write into it fails.
-        stLogFault{"FullDisk",
+        // The file opens, and every write into it fails, as on a full disk: a FIFO whose reader
+        // (held by the case) reads nothing, full to the brim.
+        stLogFault{"WritesFail",
                    [](testsupport::TempDir& dir) {
                        std::filesystem::create_directory(dir / "save");
-                       std::filesystem::create_symlink("/dev/full", dir / "save" / "Log.txt");
+                       const std::string fifo = (dir / "save" / "Log.txt").string();
+                       if (::mkfifo(fifo.c_str(), 0644) != 0) return -1;
+                       const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                       const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                       const std::string chunk(4096, 'x');
+                       while (::write(writer, chunk.data(), chunk.size()) > 0) {
+                       }
+                       while (::write(writer, "x", 1) > 0) {
+                       }
+                       ::close(writer);
+                       return reader;
                    },
-                   "cannot be written (No space left on device)"}),
+                   "cannot be written (Resource temporarily unavailable)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KitLog, LinesThatFitGoToTheFileOnly) {
@@ -231,11 +248,19 @@ TEST(KitLogBound, RunAfterRunTheLogBeginsAfreshWithTheOneBeforeKept) {
 }
 
 // A kept log larger than a file's bound (written before there was one) is cut to its last
-// lines, after a line saying how much went before them; one within the bound is kept whole.
+// lines, after a line saying how much went before them; one within the bound is kept whole. So
+// is a Log.old.txt that no Log.txt is kept onto: none there, or one left in place.
+enum class eOldLog {
+    InLogTxt,           // Log.txt, kept at this start
+    Kept,               // Log.old.txt already, and no Log.txt
+    KeptBesideAFolder,  // Log.old.txt already, and a folder at Log.txt
+};
+
 struct stKeptLog {
     const char* name;
     uint64_t bytes;  // at least
     bool cut;
+    eOldLog where;
 };
 
 void PrintTo(const stKeptLog& c, std::ostream* os) { *os << c.name; }
@@ -243,15 +268,21 @@ void PrintTo(const stKeptLog& c, std::ostream* os) { *os << c.name; }
 class KitLogKeptLog : public ::testing::TestWithParam<stKeptLog> {};
 
 TEST_P(KitLogKeptLog, IsCutToItsLastLinesWhenOverTheBound) {
+    const stKeptLog& c = GetParam();
     testsupport::TempDir dir;
     std::string old;
-    for (int i = 0; old.size() < GetParam().bytes; ++i) old += "older line " + std::to_string(i) + " of many\n";
-    if (!GetParam().cut) old.resize(kFileBytes);  // the bound exactly: not over it
-    dir.WriteFile("save/Log.txt", old);
+    for (int i = 0; old.size() < c.bytes; ++i) old += "older line " + std::to_string(i) + " of many\n";
+    if (!c.cut) old.resize(kFileBytes);  // the bound exactly: not over it
+    dir.WriteFile(c.where == eOldLog::InLogTxt ? "save/Log.txt" : "save/Log.old.txt", old);
+    if (c.where == eOldLog::KeptBesideAFolder) std::filesystem::create_directories(dir / "save" / "Log.txt" / "inside");
+    testing::internal::CaptureStderr();  // where the lines go when Log.txt is a folder
     OpenLogIn(dir);
     KitLog("new line");
+    testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(LinesOf(dir.ReadFile("save/Log.txt")), std::vector<std::string>{"new line"});
+    if (c.where != eOldLog::KeptBesideAFolder) {
+        EXPECT_EQ(LinesOf(dir.ReadFile("save/Log.txt")), std::vector<std::string>{"new line"});
+    }
     const std::string kept = dir.ReadFile("save/Log.old.txt");
     if (!GetParam().cut) {
         EXPECT_TRUE(kept == old);
@@ -267,8 +298,11 @@ TEST_P(KitLogKeptLog, IsCutToItsLastLinesWhenOverTheBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KitLogKeptLog,
-                         ::testing::Values(stKeptLog{"AtTheBound", kFileBytes, false},
-                                           stKeptLog{"TenMegabytes", uint64_t(10) << 20, true}),
+                         ::testing::Values(stKeptLog{"AtTheBound", kFileBytes, false, eOldLog::InLogTxt},
+                                           stKeptLog{"TenMegabytes", uint64_t(10) << 20, true, eOldLog::InLogTxt},
+                                           stKeptLog{"TenMegabytesWithNoLog", uint64_t(10) << 20, true, eOldLog::Kept},
+                                           stKeptLog{"TenMegabytesBesideAFolder", uint64_t(10) << 20, true,
+                                                     eOldLog::KeptBesideAFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Log.txt cannot be kept (a folder stands at Log.old.txt): the log begins afresh all the same.
@@ -280,6 +314,78 @@ TEST(KitLogKeep, ALogThatCannotBeKeptIsBegunAfresh) {
     KitLog("new line");
     EXPECT_EQ(LinesOf(dir.ReadFile("save/Log.txt")), std::vector<std::string>{"new line"});
     EXPECT_TRUE(std::filesystem::is_directory(dir / "save" / "Log.old.txt"));
+}
+
+// Log.txt a link, wherever it leads: the log is never written through it, which put the whole
+// log outside the save folder. The link is moved aside as Log.old.txt (removed when it cannot
+// be), and the new Log.txt is a file of the folder.
+struct stLinkCase {
+    const char* name;
+    const char* target;  // absolute, or under the test's folder
+    const char* before;  // what the target holds; null when missing
+    bool oldInTheWay;    // a folder at Log.old.txt: the link cannot be moved aside
+};
+
+void PrintTo(const stLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class KitLogLink : public ::testing::TestWithParam<stLinkCase> {};
+
+TEST_P(KitLogLink, IsNeverWrittenThrough) {
+    const stLinkCase& c = GetParam();
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "save");
+    std::filesystem::create_directories(dir / "outside");
+    const std::filesystem::path target = c.target[0] == '/' ? std::filesystem::path(c.target) : dir / c.target;
+    if (c.before) dir.WriteFile(c.target, c.before);
+    std::filesystem::create_symlink(target, dir / "save" / "Log.txt");
+    if (c.oldInTheWay) dir.WriteFile("save/Log.old.txt/inside", "in the way");
+    OpenLogIn(dir);
+    testing::internal::CaptureStderr();
+    KitLog("new line");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "save" / "Log.txt")));
+    EXPECT_EQ(LinesOf(dir.ReadFile("save/Log.txt")), std::vector<std::string>{"new line"});
+    if (c.target[0] != '/') {
+        EXPECT_EQ(std::filesystem::exists(target), c.before != nullptr);
+        if (c.before) {
+            EXPECT_EQ(dir.ReadFile(c.target), c.before);
+        }
+    }
+    const std::filesystem::path kept = dir / "save" / "Log.old.txt";
+    if (c.oldInTheWay) {
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(kept)));
+    } else {
+        ASSERT_TRUE(std::filesystem::is_symlink(kept));
+        EXPECT_EQ(std::filesystem::read_symlink(kept), target);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KitLogLink,
+                         ::testing::Values(stLinkCase{"ToAMissingFile", "outside/Log.txt", nullptr, false},
+                                           stLinkCase{"ToAFile", "outside/Log.txt", "the outside file's line\n", false},
+                                           stLinkCase{"ToADevice", "/dev/null", nullptr, false},
+                                           stLinkCase{"ThatCannotBeMovedAside", "outside/Log.txt", nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link made at Log.txt once the log is open (between the start's keeping and a line's write)
+// is not followed either: the line goes to standard error, with why.
+TEST(KitLogLink, OneMadeWhileTheLogIsOpenIsNotFollowed) {
+    testsupport::TempDir dir;
+    const std::string folder = OpenLogIn(dir);
+    KitLog("first line");
+    std::filesystem::create_directories(dir / "outside");
+    std::filesystem::remove(dir / "save" / "Log.txt");
+    std::filesystem::create_symlink(dir / "outside" / "Log.txt", dir / "save" / "Log.txt");
+    testing::internal::CaptureStderr();
+    KitLog("second line");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(dir / "outside" / "Log.txt"));
+    EXPECT_NE(err.find(folder + "/Log.txt cannot be opened (Too many levels of symbolic links); the log goes to "
+                                "standard error"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(": second line\n"), std::string::npos) << err;
 }
 
 // Repeats are folded, in the file and on standard error alike: the first 50 lines of a kind

@@ -127,7 +127,8 @@ bool AppendToLogFile(const std::string& path, const std::string& text, const cha
     // Mended: a FIFO as the log held the game at its first line, waiting in the open for a
     // reader. Not blocking, one without a reader fails to open; one whose reader stalls fails
     // the write once it is full.
-    const int fd = kit::OpenForAppending(path);
+    // Never through a link, made there at any time: the log would land outside its folder.
+    const int fd = kit::OpenForAppending(path, kit::eLink::Refuse);
     FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a");
     if (!f) {
         if (fd >= 0) ::close(fd);
@@ -246,26 +247,34 @@ void CutKeptLog(const std::string& path) {
     ::close(fd);
 }
 
-// The log of the start before is kept as Log.old.txt (the one before that goes), so that the
-// log files together stay within two files' bound. Only a regular file: a FIFO, a device or a
-// folder under the name is left as it is, and takes the lines as it can.
-void KeepPreviousLog(const std::string& path) {
+// The log of the start before is kept as Log.old.txt (the one before that goes). A link is moved
+// aside too, whatever it leads to (or to nothing): the new log is a file of the folder, never
+// written through a link. A FIFO, a device or a folder under the name is left as it is, and
+// takes the lines as it can.
+void KeepPreviousLog(const std::string& path, const std::string& kept) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const std::string kept = path.substr(0, path.size() - std::strlen("Log.txt")) + "Log.old.txt";
-    if (::rename(path.c_str(), kept.c_str()) == 0) {
-        CutKeptLog(kept);
+    if (::lstat(path.c_str(), &st) != 0) return;
+    const bool link = S_ISLNK(st.st_mode);
+    if (!link && !S_ISREG(st.st_mode)) return;
+    if (::rename(path.c_str(), kept.c_str()) == 0) return;
+    // Without a kept copy the log starts over all the same, so that the bound holds.
+    if (link) {
+        ::unlink(path.c_str());
         return;
     }
-    // Without a kept copy the log starts over all the same, so that the bound holds.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
 }
 
 void OpenLog(const std::string& path) {
     g_File = stLogFile{};
     g_File.m_Path = path;
-    KeepPreviousLog(path);
+    const std::string kept = path.substr(0, path.size() - std::strlen("Log.txt")) + "Log.old.txt";
+    KeepPreviousLog(path, kept);
+    // Whatever became of Log.txt, so that the two files together stay within two files' bound: a
+    // Log.old.txt over it (written before there was a bound) once stayed whole while no Log.txt
+    // was kept onto it.
+    CutKeptLog(kept);
     g_Opened = true;
     std::vector<stHeldLine> held;
     held.swap(g_Held);
