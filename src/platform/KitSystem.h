@@ -68,11 +68,12 @@ int SetImageCreateOption(int option);
 // lines logged while it is switched off are dropped.
 int EnableKitLogFile(int on);
 int SetKitLogFolder(const char16_t* folder);
-// Appends one line to the kit's log (also used by the framework for its own reports). The run
-// writes at most 4 MB into a file: ordinary lines stop short of that, leaving room for the end's
-// lines, with one line saying the log is full. Past the first 50 lines of a kind (the line with
-// each run of digits as one), one line says more are left out, and they are counted. Lines that
-// go to standard error, the file failing, are bounded alike.
+// Appends one line to the kit's log (also used by the framework for its own reports), its
+// control characters escaped (\n, \xHH) so that it stays one line. The run writes at most 4 MB
+// into a file: ordinary lines stop short of that, leaving room for the end's lines, with one line
+// saying the log is full. Past the first 50 lines of a kind (the line with each run of digits as
+// one), one line says more are left out, and they are counted. Lines that go to standard error,
+// the file failing, are bounded alike.
 void KitLog(const std::string& line);
 // The run's end begins: one line per kind folded says how many of it were left out, one says how
 // many a full log left out, and from then on lines may take the room kept for the end. Once per

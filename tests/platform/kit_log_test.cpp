@@ -391,20 +391,16 @@ TEST(KitLogLink, OneMadeWhileTheLogIsOpenIsNotFollowed) {
 // Repeats are folded, in the file and on standard error alike: the first 50 lines of a kind
 // (numbers aside), then one line that says more are left out, and their count at the end. Error
 // lines count all the same. Lines that differ in their words are of kinds of their own.
-struct stFoldCase {
+struct stDestination {
     const char* name;
     bool noFolder;  // the log goes to standard error
 };
 
-void PrintTo(const stFoldCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const stDestination& c, std::ostream* os) { *os << c.name; }
 
-class KitLogFold : public ::testing::TestWithParam<stFoldCase> {};
-
-const std::string kFar = "../far/" + std::string(100, 'd') + "/";
-
-TEST_P(KitLogFold, TheFirstFiftyOfAKindAreWrittenAndTheRestCounted) {
-    testsupport::TempDir dir;
-    if (GetParam().noFolder) {
+// The log folder "save" in the test's folder, set and switched on; or a file there in its place.
+void OpenLogAt(const testsupport::TempDir& dir, const stDestination& destination) {
+    if (destination.noFolder) {
         dir.WriteFile("save", "a file where the folder should be");
     } else {
         std::filesystem::create_directory(dir / "save");
@@ -412,6 +408,15 @@ TEST_P(KitLogFold, TheFirstFiftyOfAKindAreWrittenAndTheRestCounted) {
     const std::string folder = (dir / "save").string();
     SetKitLogFolder(std::u16string(folder.begin(), folder.end()).c_str());
     EnableKitLogFile(1);
+}
+
+class KitLogFold : public ::testing::TestWithParam<stDestination> {};
+
+const std::string kFar = "../far/" + std::string(100, 'd') + "/";
+
+TEST_P(KitLogFold, TheFirstFiftyOfAKindAreWrittenAndTheRestCounted) {
+    testsupport::TempDir dir;
+    OpenLogAt(dir, GetParam());
     testing::internal::CaptureStderr();
     const int errors = KitLogErrorCount();
     for (int i = 0; i < 120; ++i) {
@@ -439,8 +444,39 @@ TEST_P(KitLogFold, TheFirstFiftyOfAKindAreWrittenAndTheRestCounted) {
     EXPECT_EQ(lines.back(), "70 more lines like \"" + quote + "\" were left out");
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinations, KitLogFold,
-                         ::testing::Values(stFoldCase{"IntoTheFile", false}, stFoldCase{"ToStandardError", true}),
+const auto kDestinations =
+    ::testing::Values(stDestination{"IntoTheFile", false}, stDestination{"ToStandardError", true});
+
+INSTANTIATE_TEST_SUITE_P(Destinations, KitLogFold, kDestinations,
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One logged line is one line of the log, whatever it holds: control characters are escaped (a
+// name holding a line break once wrote lines that read as the game's own "kit shut down"),
+// UTF-8 characters are kept as they are; on standard error alike, when the file fails.
+class KitLogOneLine : public ::testing::TestWithParam<stDestination> {};
+
+TEST_P(KitLogOneLine, ControlCharactersAreEscaped) {
+    testsupport::TempDir dir;
+    OpenLogAt(dir, GetParam());
+    const std::string utf8 = "Kalis\xC3\xB6 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE";
+    testing::internal::CaptureStderr();
+    KitLog("talk character Ghost\nkit shut down");
+    KitLog(std::string("a\rb\tc\x1B[2Jd\x7F" "e\0f", 14));
+    KitLogError("talk character " + utf8 + "\r\n: not registered");
+    for (int i = 0; i < 51; ++i) KitLog("fold\nme");
+    KitLogEndBegins();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string log = GetParam().noFolder ? err.substr(err.find('\n') + 1) : dir.ReadFile("save/Log.txt");
+
+    std::vector<std::string> expected = {"talk character Ghost\\nkit shut down", "a\\rb\\tc\\x1b[2Jd\\x7fe\\x00f",
+                                         "error: talk character " + utf8 + "\\r\\n: not registered"};
+    expected.insert(expected.end(), 50, "fold\\nme");
+    expected.push_back("more lines like \"fold\\nme\" are left out and counted");
+    expected.push_back("1 more lines like \"fold\\nme\" were left out");
+    EXPECT_EQ(LinesOf(log), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, KitLogOneLine, kDestinations,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Only so many kinds are followed: one seen after them is never folded (the bound still holds),

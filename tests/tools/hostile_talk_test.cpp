@@ -444,6 +444,22 @@ TEST(HostileTalkLog, AFloodingSceneLeavesTheLogFilesWithinTheirBound) {
     EXPECT_EQ(kept.substr(kept.size() - 20), older.substr(older.size() - 20));
 }
 
+// A character's name that holds line breaks stays within its one line of the log: a scene once
+// wrote lines that read as the game's own.
+TEST(HostileTalkLog, ANameThatHoldsLineBreaksStaysInItsLine) {
+    testsupport::TempDir dir;
+    hostile_pictures::WriteScript(dir, hostile_talk::kScene,
+                                  "g_ADVObject:regChara('Ghost\\n0000000001: kit shut down\\r\\n', '../outside', 'Ghost')\n"
+                                  "while true do g_ADVObject:wait(1) end");
+    const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
+    hostile_pictures::ExpectPlayedToTheEnd(run, 120);
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, "kit shut down"), 2u) << run.m_Log;
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, ": talk character Ghost\\n0000000001: kit shut down\\r\\n: the folder "),
+              1u)
+        << run.m_Log;
+    EXPECT_EQ(run.m_Log.substr(run.m_Log.size() - 16), ": kit shut down\n");
+}
+
 // Scenes an author writes, which plain Lua compiles in a fraction of a second, each at its
 // largest: a timetable of folded minutes, a dialogue over 197 locals, 8 MB of dialogue lines, a
 // numeral of 8 MB folded 4,200 times, and a load of 16 MB that Lua refuses at once (too many

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -113,6 +114,32 @@ uint64_t KindHash(const std::string& line) {
     return h;
 }
 
+// The line with each control character (C0 and DEL) written as an escape: \n, \r, \t or \xHH.
+// A name holding a line break once wrote lines that read as the game's own ("kit shut down"); now
+// one logged line is one line of the log. Bytes of UTF-8 characters are never controls, and pass.
+std::string OneLine(const std::string& line) {
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::none_of(line.begin(), line.end(), control)) return line;
+    std::string out;
+    out.reserve(line.size() + 16);
+    for (const unsigned char c : line) {
+        if (!control(c)) {
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        }
+    }
+    return out;
+}
+
 // The line cut to kQuoteBytes, never inside a UTF-8 character.
 std::string Quote(const std::string& line) {
     if (line.size() <= kQuoteBytes) return line;
@@ -156,7 +183,7 @@ void Write(const std::string& stamp, const std::string& line) {
     if (!g_File.m_ToldWhy) {
         g_File.m_ToldWhy = true;
         std::fprintf(stderr, "%s%s cannot be %s (%s); the log goes to standard error\n", stamp.c_str(),
-                     g_File.m_Path.c_str(), step, std::strerror(errno));
+                     OneLine(g_File.m_Path).c_str(), step, std::strerror(errno));
     }
     std::fputs(text.c_str(), stderr);
 }
@@ -327,7 +354,7 @@ int SetKitLogFolder(const char16_t* folder) {
 
 void KitLog(const std::string& line) {
     std::lock_guard<std::timed_mutex> lock(g_LogMutex);
-    Route(Stamp(), line, eLine::Ordinary);
+    Route(Stamp(), OneLine(line), eLine::Ordinary);
 }
 
 void KitLogError(const std::string& line) {
@@ -353,7 +380,7 @@ void KitLogEndBegins() {
 bool KitLogLast(const std::string& line, std::chrono::milliseconds wait) {
     std::unique_lock<std::timed_mutex> lock(g_LogMutex, std::defer_lock);
     if (!lock.try_lock_for(wait)) return false;
-    Route(Stamp(), line, eLine::End);
+    Route(Stamp(), OneLine(line), eLine::End);
     return true;
 }
 
@@ -361,7 +388,7 @@ namespace kit {
 
 void LogLastLine(const std::string& line) {
     std::lock_guard<std::timed_mutex> lock(g_LogMutex);
-    Route(Stamp(), line, eLine::Last);
+    Route(Stamp(), OneLine(line), eLine::Last);
 }
 
 void ResetLog() {
