@@ -75,9 +75,9 @@ int SetKitLogFolder(const char16_t* folder);
 // one), one line says more are left out, and they are counted. Lines that go to standard error,
 // the file failing, are bounded alike.
 void KitLog(const std::string& line);
-// The run's end begins: one line per kind folded says how many of it were left out, one says how
-// many a full log left out, and from then on lines may take the room kept for the end. Once per
-// run; ShutdownKit calls it before its last line.
+// The run's end begins: one line per kind folded says how many of it were left out (one line for
+// the kinds no longer followed), one says how many a full log left out, and from then on lines
+// may take the room kept for the end. Once per run; ShutdownKit calls it before its last line.
 void KitLogEndBegins();
 // One line of the end, past the ordinary lines' bound, from a thread that must not block: it
 // waits for the log at most `wait` (another thread may hold it, its write hanging on a dead

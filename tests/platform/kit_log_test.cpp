@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -479,19 +480,44 @@ TEST_P(KitLogOneLine, ControlCharactersAreEscaped) {
 INSTANTIATE_TEST_SUITE_P(Destinations, KitLogOneLine, kDestinations,
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Only so many kinds are followed: one seen after them is never folded (the bound still holds),
-// while one of the first goes on being folded.
-TEST(KitLogFold, KindsPastTheOnesFollowedAreNotFolded) {
+// However many kinds the run has seen, a line repeated among ever new ones is folded (past
+// 1,024 kinds nothing was, and one line filled a log), and every line left out is counted at the
+// end: by its kind, or with the kinds no longer followed.
+TEST(KitLogFold, FoldingHoldsPastTheKindsFollowedAndEveryLineLeftOutIsCounted) {
     testsupport::TempDir dir;
     OpenLogIn(dir);
-    for (size_t i = 0; i < 1100; ++i) KitLog("kind " + LetterName(i));
-    for (int i = 0; i < 60; ++i) {
-        KitLog("kind " + LetterName(0));
-        KitLog("kind " + LetterName(1099));
+    uint64_t logged = 0;
+    for (size_t k = 0; k < 1024; ++k)  // as many kinds as are followed, each folded
+        for (int i = 0; i < 60; ++i, ++logged) KitLog("kind " + LetterName(k));
+    for (size_t k = 1024; k < 6024; ++k, ++logged) {
+        KitLog("kind " + LetterName(k));
+        if (k % 5 == 0) {
+            KitLog("repeated line");
+            ++logged;
+        }
     }
+    KitLogEndBegins();
+
     const std::vector<std::string> lines = LinesOf(dir.ReadFile("save/Log.txt"));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + LetterName(0)), 50);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kind " + LetterName(1099)), 61);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "repeated line"), 50);
+    EXPECT_LT(IndexOf(lines, "950 more lines like \"repeated line\" were left out"), lines.size());
+    const std::regex byKind(R"((\d+) more lines like ".*" were left out)");
+    const std::regex merged(R"((\d+) more lines of \d+ kinds no longer followed were left out)");
+    uint64_t written = 0, counted = 0, mergedLines = 0;
+    for (const std::string& line : lines) {
+        written += line.rfind("kind ", 0) == 0 || line == "repeated line";
+        std::smatch count;
+        if (line.find(" more lines ") == std::string::npos) {
+            continue;
+        } else if (std::regex_match(line, count, merged)) {
+            ++mergedLines;
+        } else if (!std::regex_match(line, count, byKind)) {
+            continue;
+        }
+        counted += std::stoull(count[1]);
+    }
+    EXPECT_EQ(mergedLines, 1u);
+    EXPECT_EQ(written + counted, logged);
 }
 
 // Lines logged before the log first opens (as the refusal of a save read before it) are held,

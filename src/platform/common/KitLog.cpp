@@ -33,6 +33,7 @@ constexpr uint64_t kOrdinaryBytes = kFileBytes - (uint64_t(256) << 10);
 // The end's lines leave room for the last one, "kit shut down".
 constexpr uint64_t kEndBytes = kFileBytes - (uint64_t(4) << 10);
 constexpr uint64_t kLinesOfAKind = 50;
+// The kinds followed at once; past it the less-seen half is let go (LetGoOfTheLeastSeen).
 constexpr size_t kMostKinds = 1024;
 constexpr size_t kMostHeldLines = 256;
 constexpr size_t kMostHeldBytes = size_t(64) << 10;
@@ -65,6 +66,9 @@ struct stLogFile {
     bool m_ToldWhy = false;
     std::unordered_map<uint64_t, stKind> m_Kinds;
     std::vector<uint64_t> m_Folded;  // the kinds folded, in the order they were
+    // Folded kinds let go of to follow others: their lines left out, merged.
+    uint64_t m_LeftOutLetGo = 0;
+    uint64_t m_KindsLetGo = 0;
 };
 
 struct stHeldLine {
@@ -202,15 +206,38 @@ bool Fits(const std::string& stamp, const std::string& line, eLine kind) {
     return true;
 }
 
+// Past kMostKinds the less-seen half of the kinds is let go, the counts of those folded merged:
+// a run that had seen 1,024 kinds once folded nothing more, and one repeated line filled its log.
+// A kind repeated among ever new ones is seen more than most, and stays.
+void LetGoOfTheLeastSeen() {
+    std::vector<std::pair<uint64_t, uint64_t>> bySeen;  // seen, kind
+    bySeen.reserve(g_File.m_Kinds.size());
+    for (const auto& [hash, k] : g_File.m_Kinds) bySeen.emplace_back(k.m_Seen, hash);
+    const auto half = bySeen.begin() + static_cast<std::ptrdiff_t>(bySeen.size() / 2);
+    std::nth_element(bySeen.begin(), half, bySeen.end());
+    for (auto it = bySeen.begin(); it != half; ++it) {
+        const auto kind = g_File.m_Kinds.find(it->second);
+        if (kind->second.m_LeftOut > 0) {
+            g_File.m_LeftOutLetGo += kind->second.m_LeftOut;
+            ++g_File.m_KindsLetGo;
+        }
+        g_File.m_Kinds.erase(kind);
+    }
+    std::erase_if(g_File.m_Folded, [](uint64_t hash) { return !g_File.m_Kinds.contains(hash); });
+}
+
+stKind& KindOf(uint64_t hash, const std::string& line) {
+    if (const auto it = g_File.m_Kinds.find(hash); it != g_File.m_Kinds.end()) return it->second;
+    if (g_File.m_Kinds.size() >= kMostKinds) LetGoOfTheLeastSeen();
+    return g_File.m_Kinds.emplace(hash, stKind{0, 0, Quote(line)}).first->second;
+}
+
 // One line into the open log, as its kind and the caps allow.
 void Admit(const std::string& stamp, const std::string& line, eLine kind) {
     if (kind == eLine::Ordinary) {
         const uint64_t hash = KindHash(line);
-        auto it = g_File.m_Kinds.find(hash);
-        if (it == g_File.m_Kinds.end() && g_File.m_Kinds.size() < kMostKinds)
-            it = g_File.m_Kinds.emplace(hash, stKind{0, 0, Quote(line)}).first;
-        if (it != g_File.m_Kinds.end() && ++it->second.m_Seen > kLinesOfAKind) {
-            stKind& k = it->second;
+        stKind& k = KindOf(hash, line);
+        if (++k.m_Seen > kLinesOfAKind) {
             ++k.m_LeftOut;
             if (k.m_LeftOut == 1) {
                 g_File.m_Folded.push_back(hash);
@@ -373,6 +400,11 @@ void KitLogEndBegins() {
         const stKind& k = g_File.m_Kinds[hash];
         Route(stamp, std::to_string(k.m_LeftOut) + " more lines like \"" + k.m_Quote + "\" were left out", eLine::End);
     }
+    if (g_File.m_KindsLetGo > 0)
+        Route(stamp,
+              std::to_string(g_File.m_LeftOutLetGo) + " more lines of " + std::to_string(g_File.m_KindsLetGo) +
+                  " kinds no longer followed were left out",
+              eLine::End);
     if (g_File.m_Full)
         Route(stamp, "the full log left out " + std::to_string(g_File.m_LeftOutFull) + " lines", eLine::End);
 }
