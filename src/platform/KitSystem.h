@@ -70,14 +70,15 @@ int EnableKitLogFile(int on);
 int SetKitLogFolder(const char16_t* folder);
 // Appends one line to the kit's log (also used by the framework for its own reports), its
 // control characters escaped (\n, \xHH) so that it stays one line. The run writes at most 4 MB
-// into a file: ordinary lines stop short of that, leaving room for the end's lines, with one line
-// saying the log is full. Past the first 50 lines of a kind (the line with each run of digits as
-// one), one line says more are left out, and they are counted. Lines that go to standard error,
-// the file failing, are bounded alike.
+// into a file: ordinary lines stop short of that, leaving room for the end's lines and for the
+// first error line of each kind, with one line saying the log is full. Past the first 50 lines
+// of a kind (the line with each run of digits as one), one line says more are left out, and they
+// are counted. Lines that go to standard error, the file failing, are bounded alike.
 void KitLog(const std::string& line);
 // The run's end begins: one line per kind folded says how many of it were left out (one line for
-// the kinds no longer followed), one says how many a full log left out, and from then on lines
-// may take the room kept for the end. Once per run; ShutdownKit calls it before its last line.
+// the kinds no longer followed), one says how many a full log left out and how many of those were
+// errors, and from then on lines may take the room kept for the end. Once per run; ShutdownKit
+// calls it before its last line.
 void KitLogEndBegins();
 // One line of the end, past the ordinary lines' bound, from a thread that must not block: it
 // waits for the log at most `wait` (another thread may hold it, its write hanging on a dead

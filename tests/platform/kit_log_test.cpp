@@ -128,10 +128,14 @@ TEST(KitLog, AFifoAsTheLogIsNeverWaitedOn) {
     EXPECT_NE(err.find(": first line\n"), std::string::npos) << err;
 }
 
-// The bounds the log keeps, as the game relies on them.
+// The bounds the log keeps, as the game relies on them: plain lines up to kPlainBytes, errors
+// of kinds not yet written up to kOrdinaryBytes once the log is full, then the end's lines.
 constexpr uint64_t kFileBytes = uint64_t(4) << 20;
 constexpr uint64_t kOrdinaryBytes = kFileBytes - (uint64_t(256) << 10);
+constexpr uint64_t kPlainBytes = kOrdinaryBytes - (uint64_t(64) << 10);
 constexpr uint64_t kEndBytes = kFileBytes - (uint64_t(4) << 10);
+const std::string kFull =
+    "the log is full: the lines from here on are left out and counted, but for the first error of each kind";
 
 // The log folder "save" in the test's folder, set and switched on; its path.
 std::string OpenLogIn(const testsupport::TempDir& dir) {
@@ -193,8 +197,8 @@ TEST(KitLogBound, AFloodStopsShortOfTheBoundAndTheShutdownComesLast) {
     constexpr size_t kFlood = 6000;  // 6 MB
     for (size_t i = 0; i < kFlood; ++i) KitLog(FloodLine(i));
     const uint64_t filled = SizeOf(dir, "save/Log.txt");
-    EXPECT_LE(filled, kOrdinaryBytes + 100);
-    EXPECT_GE(filled, kOrdinaryBytes - 1100);  // the ordinary lines filled their part
+    EXPECT_LE(filled, kPlainBytes + 200);
+    EXPECT_GE(filled, kPlainBytes - 1100);  // the ordinary lines filled their part
 
     EXPECT_TRUE(KitLogLast("the last resort's line", std::chrono::seconds(60)));
     KitLogEndBegins();
@@ -208,18 +212,74 @@ TEST(KitLogBound, AFloodStopsShortOfTheBoundAndTheShutdownComesLast) {
     const std::vector<std::string> lines = LinesOf(log);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "kit shut down");
-    const std::string full = "the log is full: the lines from here on are left out and counted";
-    EXPECT_EQ(CountStarting(lines, full), 1u);
-    const size_t fullAt = IndexOf(lines, full);
+    EXPECT_EQ(CountStarting(lines, kFull), 1u);
+    const size_t fullAt = IndexOf(lines, kFull);
     ASSERT_LT(fullAt, lines.size());
     const size_t written = CountStarting(std::vector<std::string>(lines.begin(), lines.begin() + fullAt), "flood ");
     EXPECT_EQ(lines[fullAt - 1], FloodLine(written - 1));  // every line up to the full one, in order
     EXPECT_EQ(lines[fullAt + 1], "the last resort's line");
-    const std::string counted = "the full log left out " + std::to_string(kFlood - written) + " lines";
+    const std::string counted = "the full log left out " + std::to_string(kFlood - written) + " lines, 0 of them errors";
     EXPECT_EQ(lines[fullAt + 2], counted);
     EXPECT_EQ(CountStarting(lines, "the full log left out"), 1u);  // the shutdown's end begins no second time
     EXPECT_EQ(lines[fullAt + 3], FloodLine(kFlood));                // the end's lines after the counts
 }
+
+// A scene that floods the log to full and then fails: its error is still written, in the room
+// kept for errors (the first line of each kind), even when the flood was itself of errors, each
+// of its own kind (pictures that fail to load); the end's count says how many of the lines left
+// out were errors, and the shutdown's line still comes last.
+struct stErrorRoomCase {
+    const char* name;
+    bool errorFlood;
+};
+
+void PrintTo(const stErrorRoomCase& c, std::ostream* os) { *os << c.name; }
+
+class KitLogErrorRoom : public ::testing::TestWithParam<stErrorRoomCase> {};
+
+TEST_P(KitLogErrorRoom, AnErrorAfterAFloodIsWrittenOncePerKind) {
+    const bool errorFlood = GetParam().errorFlood;
+    testsupport::TempDir dir;
+    OpenLogIn(dir);
+    ASSERT_EQ(StartupKit(), 0);
+    constexpr size_t kFlood = 5000;  // 5 MB
+    for (size_t i = 0; i < kFlood; ++i) {
+        if (errorFlood) {
+            KitLogError("image load failed: " + FloodLine(i));
+        } else {
+            KitLog(FloodLine(i));
+        }
+    }
+    const std::string scene = "talk script: ERROR: talk_01.lua:3: attempt to index a nil value (global 'x')";
+    const std::string sound = "sound load failed: talk/se/a.ogg";
+    KitLogError(scene);
+    KitLogError(scene);  // of a kind written: left out
+    KitLogError(sound);
+    KitLog("a plain line");
+    ASSERT_EQ(ShutdownKit(), 0);
+
+    const std::string log = dir.ReadFile("save/Log.txt");
+    EXPECT_LE(log.size(), kFileBytes);
+    const std::vector<std::string> lines = LinesOf(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "kit shut down");
+    const size_t fullAt = IndexOf(lines, kFull);
+    ASSERT_LT(fullAt, lines.size());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "error: " + scene), 1);
+    EXPECT_GT(IndexOf(lines, "error: " + scene), fullAt);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "error: " + sound), 1);
+    EXPECT_EQ(IndexOf(lines, "a plain line"), lines.size());
+    const uint64_t flooded = CountStarting(lines, errorFlood ? "error: image load failed: flood " : "flood ");
+    const uint64_t leftOut = kFlood - flooded + 2;  // with the scene's second error and the plain line
+    const uint64_t errors = errorFlood ? leftOut - 1 : 1;
+    const std::string counted = "the full log left out " + std::to_string(leftOut) + " lines, " +
+                                std::to_string(errors) + " of them errors";
+    EXPECT_LT(IndexOf(lines, counted), lines.size()) << "not said: " << counted;
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, KitLogErrorRoom,
+                         ::testing::Values(stErrorRoomCase{"OfPlainLines", false}, stErrorRoomCase{"OfErrors", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Run after run, each flooding its log: each begins afresh with the one before kept beside it,
 // and the two together stay within twice a file's bound.

@@ -30,6 +30,13 @@ constexpr uint64_t kFileBytes = uint64_t(4) << 20;
 // Ordinary lines leave room for the end: the count lines of every kind folded (some 150 bytes
 // each) and the lines of the shutdown.
 constexpr uint64_t kOrdinaryBytes = kFileBytes - (uint64_t(256) << 10);
+// Of the ordinary lines' room, this much is kept for errors once the log is full: a scene that
+// flooded the log and then failed lost its own error, the one line that said why.
+constexpr uint64_t kErrorRoom = uint64_t(64) << 10;
+constexpr uint64_t kPlainBytes = kOrdinaryBytes - kErrorRoom;
+// What one source of errors may take of that room: a flood of errors from one place (pictures
+// that fail to load, each of its own name) leaves room for the others, a script's own among them.
+constexpr uint64_t kErrorSourceBytes = kErrorRoom / 8;
 // The end's lines leave room for the last one, "kit shut down".
 constexpr uint64_t kEndBytes = kFileBytes - (uint64_t(4) << 10);
 constexpr uint64_t kLinesOfAKind = 50;
@@ -44,7 +51,8 @@ constexpr uint64_t kCutRoom = 1024;
 
 // What a line may fill the file up to.
 enum class eLine {
-    Ordinary,  // folded with its kind; up to kOrdinaryBytes until the end begins
+    Ordinary,  // folded with its kind; up to kPlainBytes until the end begins
+    Error,     // as Ordinary; once the log is full, the first of its kind may take the error room
     End,       // the full log's notice and the end's lines: up to kEndBytes, never folded
     Last,      // "kit shut down": up to the file's bound
 };
@@ -61,6 +69,7 @@ struct stLogFile {
     uint64_t m_Bytes = 0;
     bool m_Full = false;
     uint64_t m_LeftOutFull = 0;
+    uint64_t m_ErrorsLeftOutFull = 0;  // of m_LeftOutFull
     bool m_EndBegun = false;
     // Whether standard error was told why this file could not take a line.
     bool m_ToldWhy = false;
@@ -69,6 +78,8 @@ struct stLogFile {
     // Folded kinds let go of to follow others: their lines left out, merged.
     uint64_t m_LeftOutLetGo = 0;
     uint64_t m_KindsLetGo = 0;
+    // The error room each source of errors took.
+    std::unordered_map<uint64_t, uint64_t> m_ErrorSources;
 };
 
 struct stHeldLine {
@@ -194,7 +205,7 @@ void Write(const std::string& stamp, const std::string& line) {
 
 // Whether the line fits under its cap; it is then counted as written.
 bool Fits(const std::string& stamp, const std::string& line, eLine kind) {
-    uint64_t cap = kOrdinaryBytes;
+    uint64_t cap = kPlainBytes;
     if (kind == eLine::Last) {
         cap = kFileBytes;
     } else if (kind == eLine::End || g_File.m_EndBegun) {
@@ -232,11 +243,29 @@ stKind& KindOf(uint64_t hash, const std::string& line) {
     return g_File.m_Kinds.emplace(hash, stKind{0, 0, Quote(line)}).first->second;
 }
 
+// Whether an error line takes the error room of a full log; it is then counted as written. Its
+// source is the error's words before their first colon ("image load failed", "talk script").
+bool TakesErrorRoom(const std::string& stamp, const std::string& line) {
+    const uint64_t size = stamp.size() + line.size() + 1;
+    if (size > kErrorSourceBytes || g_File.m_Bytes + size > kOrdinaryBytes) return false;
+    const size_t words = std::strlen("error: ");
+    const size_t colon = line.find(':', words);
+    const std::string source = line.substr(words, colon == std::string::npos ? colon : colon - words);
+    uint64_t& taken = g_File.m_ErrorSources[KindHash(source)];
+    if (taken + size > kErrorSourceBytes) return false;
+    taken += size;
+    g_File.m_Bytes += size;
+    return true;
+}
+
 // One line into the open log, as its kind and the caps allow.
 void Admit(const std::string& stamp, const std::string& line, eLine kind) {
-    if (kind == eLine::Ordinary) {
+    const bool ordinary = kind == eLine::Ordinary || kind == eLine::Error;
+    bool firstOfItsKind = false;
+    if (ordinary) {
         const uint64_t hash = KindHash(line);
         stKind& k = KindOf(hash, line);
+        firstOfItsKind = k.m_Seen == 0;
         if (++k.m_Seen > kLinesOfAKind) {
             ++k.m_LeftOut;
             if (k.m_LeftOut == 1) {
@@ -249,16 +278,26 @@ void Admit(const std::string& stamp, const std::string& line, eLine kind) {
             return;
         }
     }
-    if (Fits(stamp, line, kind)) {
+    if (!ordinary || g_File.m_EndBegun) {
+        if (Fits(stamp, line, kind)) Write(stamp, line);
+        return;
+    }
+    if (!g_File.m_Full) {
+        if (Fits(stamp, line, kind)) {
+            Write(stamp, line);
+            return;
+        }
+        g_File.m_Full = true;
+        const std::string said =
+            "the log is full: the lines from here on are left out and counted, but for the first error of each kind";
+        if (Fits(stamp, said, eLine::End)) Write(stamp, said);
+    }
+    if (kind == eLine::Error && firstOfItsKind && TakesErrorRoom(stamp, line)) {
         Write(stamp, line);
         return;
     }
-    if (kind != eLine::Ordinary || g_File.m_EndBegun) return;
     ++g_File.m_LeftOutFull;
-    if (g_File.m_Full) return;
-    g_File.m_Full = true;
-    const std::string said = "the log is full: the lines from here on are left out and counted";
-    if (Fits(stamp, said, eLine::End)) Write(stamp, said);
+    if (kind == eLine::Error) ++g_File.m_ErrorsLeftOutFull;
 }
 
 // A kept log larger than a log file may now be (one written before the bound) is cut to its
@@ -386,7 +425,8 @@ void KitLog(const std::string& line) {
 
 void KitLogError(const std::string& line) {
     ++g_LogErrors;
-    KitLog("error: " + line);
+    std::lock_guard<std::timed_mutex> lock(g_LogMutex);
+    Route(Stamp(), OneLine("error: " + line), eLine::Error);
 }
 
 int KitLogErrorCount() { return g_LogErrors.load(); }
@@ -406,7 +446,10 @@ void KitLogEndBegins() {
                   " kinds no longer followed were left out",
               eLine::End);
     if (g_File.m_Full)
-        Route(stamp, "the full log left out " + std::to_string(g_File.m_LeftOutFull) + " lines", eLine::End);
+        Route(stamp,
+              "the full log left out " + std::to_string(g_File.m_LeftOutFull) + " lines, " +
+                  std::to_string(g_File.m_ErrorsLeftOutFull) + " of them errors",
+              eLine::End);
 }
 
 bool KitLogLast(const std::string& line, std::chrono::milliseconds wait) {
