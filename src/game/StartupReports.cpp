@@ -48,8 +48,9 @@ void ReportUnusableSaveFolder() {
         "The save folder " + folder + " cannot be written (" + reason + "): progress, options and key bindings will not be kept";
     ToStandardError(message);
     // The log lives in that folder; a line it cannot take is not sent anywhere else, so the
-    // report is still said once.
-    if (const int log = kit::OpenForAppending(kit::ResolvePath(g_SaveFolder + u"Log.txt")); log >= 0) {
+    // report is still said once. Opened as the log opens it, never through a link.
+    if (const int log = kit::OpenForAppending(kit::ResolvePath(g_SaveFolder + u"Log.txt"), kit::eLink::Refuse);
+        log >= 0) {
         ::close(log);
         KitLogError(message);
     }

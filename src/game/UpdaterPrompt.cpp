@@ -13,7 +13,7 @@ stUpdaterPrompt g_UpdaterPrompt;
 static void TouchForAppend(const std::u16string& path) {
     // Opened for appending only to learn whether the folder is writable; contents stay.
     // Mended: a FIFO under the name held the first frame for good, waiting for a reader.
-    const int fd = kit::OpenForAppending(kit::ResolvePath(path));
+    const int fd = kit::OpenForAppending(kit::ResolvePath(path), kit::eLink::Follow);
     if (fd >= 0) ::close(fd);
 }
 

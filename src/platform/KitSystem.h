@@ -61,21 +61,24 @@ int EnableDepthWrite(int on);
 int SetImageCreateOption(int option);
 
 // The kit's log file ("Log.txt" in the log folder); written only while enabled. When it opens
-// (enabled with the folder set, or the folder set while enabled), the Log.txt there is kept as
-// Log.old.txt and the log begins afresh, once per file for the run. Lines logged before the log
-// first opens are held (a few hundred, 64 KB) and written then; once it has opened, lines logged
-// while it is switched off are dropped.
+// (enabled with the folder set, or the folder set while enabled), the Log.txt there (a file, or a
+// link, never written through) is kept as Log.old.txt, a Log.old.txt over a file's bound is cut
+// to its last part, and the log begins afresh, once per file for the run. Lines logged before
+// the log first opens are held (a few hundred, 64 KB) and written then; once it has opened,
+// lines logged while it is switched off are dropped.
 int EnableKitLogFile(int on);
 int SetKitLogFolder(const char16_t* folder);
-// Appends one line to the kit's log (also used by the framework for its own reports). The run
-// writes at most 4 MB into a file: ordinary lines stop short of that, leaving room for the end's
-// lines, with one line saying the log is full. Past the first 50 lines of a kind (the line with
-// each run of digits as one), one line says more are left out, and they are counted. Lines that
-// go to standard error, the file failing, are bounded alike.
+// Appends one line to the kit's log (also used by the framework for its own reports), its
+// control characters escaped (\n, \xHH) so that it stays one line. The run writes at most 4 MB
+// into a file: ordinary lines stop short of that, leaving room for the end's lines and for the
+// first error line of each kind, with one line saying the log is full. Past the first 50 lines
+// of a kind (the line with each run of digits as one), one line says more are left out, and they
+// are counted. Lines that go to standard error, the file failing, are bounded alike.
 void KitLog(const std::string& line);
-// The run's end begins: one line per kind folded says how many of it were left out, one says how
-// many a full log left out, and from then on lines may take the room kept for the end. Once per
-// run; ShutdownKit calls it before its last line.
+// The run's end begins: one line per kind folded says how many of it were left out (one line for
+// the kinds no longer followed), one says how many a full log left out and how many of those were
+// errors, and from then on lines may take the room kept for the end. Once per run; ShutdownKit
+// calls it before its last line.
 void KitLogEndBegins();
 // One line of the end, past the ordinary lines' bound, from a thread that must not block: it
 // waits for the log at most `wait` (another thread may hold it, its write hanging on a dead

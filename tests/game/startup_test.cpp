@@ -182,6 +182,22 @@ TEST(SaveFolder, AUsableOneIsNotMentioned) {
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("save folder"), std::string::npos);
 }
 
+// A save/Log.txt that is a link to a missing file outside the folder: the game never writes
+// through it (its whole log once went there). The link is kept aside as Log.old.txt, and the log
+// is a file of the folder, to its last line.
+TEST(SaveFolder, ALogThatIsALinkIsNeverWrittenThrough) {
+    GameHarness h;
+    std::filesystem::create_directories(h.Folder() / "save");
+    std::filesystem::create_symlink(h.Folder() / "outside.txt", h.Folder() / "save" / "Log.txt");
+    EXPECT_EQ(h.Run(5), 0);
+    EXPECT_FALSE(std::filesystem::exists(h.Folder() / "outside.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(h.Folder() / "save" / "Log.txt")));
+    EXPECT_TRUE(std::filesystem::is_symlink(h.Folder() / "save" / "Log.old.txt"));
+    const std::string log = h.Folder().ReadFile("save/Log.txt");
+    ASSERT_GE(log.size(), 16u);
+    EXPECT_EQ(log.substr(log.size() - 16), ": kit shut down\n");
+}
+
 TEST(Exit, WritesEachSaveFileOnce) {
     GameHarness h;
     std::filesystem::create_directory(h.Folder() / "save");

@@ -34,6 +34,14 @@ struct stCase {
 };
 
 constexpr const char* kScene = "scenario/talk_01.lua";
+// A scene's first lines that give it name(n): n spelt in letters, so that no two of the names
+// are one kind of line in the log (which counts each run of digits as one).
+constexpr const char* kLetterNames =
+    "local abc = {'a','b','c','d','e','f','g','h','i','j','k','l','m',\n"
+    "             'n','o','p','q','r','s','t','u','v','w','x','y','z'}\n"
+    "local function name(n)\n"
+    "  local s = '' repeat s = s .. abc[n % 26 + 1] n = n // 26 until n == 0 return s\n"
+    "end\n";
 // The replay's arguments for a script the budget must stop: a clock of a minute, so that the
 // sanitizers' slow allocations on a busy machine cannot pass its stop to the three-second
 // clock, while work the budget missed still meets it.
@@ -417,16 +425,12 @@ TEST(HostileTalkLog, AFloodingSceneLeavesTheLogFilesWithinTheirBound) {
     for (int i = 0; older.size() < (size_t{6} << 20); ++i) older += "a line of the start before, " + std::to_string(i) + "\n";
     dir.WriteFile("save/Log.txt", older);
     hostile_pictures::WriteScript(dir, hostile_talk::kScene,
-                                  "local abc = {'a','b','c','d','e','f','g','h','i','j','k','l','m',\n"
-                                  "             'n','o','p','q','r','s','t','u','v','w','x','y','z'}\n"
-                                  "local function name(n)\n"
-                                  "  local s = '' repeat s = s .. abc[n % 26 + 1] n = n // 26 until n == 0 return s\n"
-                                  "end\n"
-                                  "local n = 0\n"
-                                  "while true do\n"
-                                  "  for i = 1, 1000 do n = n + 1 g_ADVObject:regChara('Ghost' .. name(n), '../outside', 'Ghost') end\n"
-                                  "  g_ADVObject:wait(1)\n"
-                                  "end");
+                                  std::string(hostile_talk::kLetterNames) +
+                                      "local n = 0\n"
+                                      "while true do\n"
+                                      "  for i = 1, 1000 do n = n + 1 g_ADVObject:regChara('Ghost' .. name(n), '../outside', 'Ghost') end\n"
+                                      "  g_ADVObject:wait(1)\n"
+                                      "end");
     const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
     hostile_pictures::ExpectPlayedToTheEnd(run, 120);
     const std::filesystem::path saves = dir / "saves";
@@ -435,13 +439,60 @@ TEST(HostileTalkLog, AFloodingSceneLeavesTheLogFilesWithinTheirBound) {
     EXPECT_LE(now, uintmax_t{4} << 20);
     EXPECT_LE(before, uintmax_t{4} << 20);
     EXPECT_EQ(run.m_Log.substr(run.m_Log.size() - 16), ": kit shut down\n");
-    EXPECT_EQ(
-        testsupport::CountOf(run.m_Log, ": the log is full: the lines from here on are left out and counted\n"), 1u);
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, ": the log is full: the lines from here on are left out and counted, "
+                                              "but for the first error of each kind\n"),
+              1u);
     EXPECT_EQ(testsupport::CountOf(run.m_Log, ": the full log left out "), 1u);
     const std::string kept = hostile_talk::ReadText(saves / "Log.old.txt");
     EXPECT_EQ(kept.substr(0, kept.find('\n')),
               std::to_string(older.size() - (kept.size() - kept.find('\n') - 1)) + " bytes before this line were left out");
     EXPECT_EQ(kept.substr(kept.size() - 20), older.substr(older.size() - 20));
+}
+
+// A scene that floods the log to full, each line of its own kind (6 MB over 24 frames), and then
+// fails (indexes nil): its error was left out of the log, on standard error alone. It is written
+// once the log is full, and the shutdown's line still comes last.
+TEST(HostileTalkLog, ASceneThatFloodsTheLogAndThenFailsHasItsErrorInTheLog) {
+    testsupport::TempDir dir;
+    hostile_pictures::WriteScript(dir, hostile_talk::kScene,
+                                  std::string(hostile_talk::kLetterNames) +
+                                      "local far = 'o' for i = 1, 10 do far = far .. far end far = '../' .. far\n"
+                                      "local n = 0\n"
+                                      "for frame = 1, 24 do\n"
+                                      "  for i = 1, 250 do n = n + 1 g_ADVObject:regChara('Ghost' .. name(n), far, 'Ghost') end\n"
+                                      "  g_ADVObject:wait(1)\n"
+                                      "end\n"
+                                      "local t = nil\n"
+                                      "t.x = 1");
+    const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
+    ASSERT_TRUE(run.m_End.Succeeded()) << run.m_End.Describe() << "\n" << run.m_Err.substr(0, 2000);
+    ASSERT_EQ(run.m_Lines.size(), 121u) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(run.m_Lines.back(), "{\"end\":true,\"frames\":120,\"log_errors\":1}");
+    const std::string report = "ERROR: talk/script/scenario/talk_01.lua:13: attempt to index a nil value (local 't')\n";
+    const std::string error = ": error: talk script: " + report;
+    EXPECT_EQ(testsupport::CountOf(run.m_Err, report), 1u) << run.m_Err.substr(0, 2000);
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, error), 1u);
+    const size_t full = run.m_Log.find(": the log is full: ");
+    ASSERT_NE(full, std::string::npos);
+    EXPECT_GT(run.m_Log.find(error), full);
+    EXPECT_LE(run.m_Log.size(), size_t{4} << 20);
+    EXPECT_EQ(run.m_Log.substr(run.m_Log.size() - 16), ": kit shut down\n");
+}
+
+// A character's name that holds line breaks stays within its one line of the log: a scene once
+// wrote lines that read as the game's own.
+TEST(HostileTalkLog, ANameThatHoldsLineBreaksStaysInItsLine) {
+    testsupport::TempDir dir;
+    hostile_pictures::WriteScript(dir, hostile_talk::kScene,
+                                  "g_ADVObject:regChara('Ghost\\n0000000001: kit shut down\\r\\n', '../outside', 'Ghost')\n"
+                                  "while true do g_ADVObject:wait(1) end");
+    const hostile_pictures::stPictureRun run = hostile_pictures::Run(dir, "1-1", 1, 120, "");
+    hostile_pictures::ExpectPlayedToTheEnd(run, 120);
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, "kit shut down"), 2u) << run.m_Log;
+    EXPECT_EQ(testsupport::CountOf(run.m_Log, ": talk character Ghost\\n0000000001: kit shut down\\r\\n: the folder "),
+              1u)
+        << run.m_Log;
+    EXPECT_EQ(run.m_Log.substr(run.m_Log.size() - 16), ": kit shut down\n");
 }
 
 // Scenes an author writes, which plain Lua compiles in a fraction of a second, each at its

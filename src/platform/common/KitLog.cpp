@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -29,9 +30,17 @@ constexpr uint64_t kFileBytes = uint64_t(4) << 20;
 // Ordinary lines leave room for the end: the count lines of every kind folded (some 150 bytes
 // each) and the lines of the shutdown.
 constexpr uint64_t kOrdinaryBytes = kFileBytes - (uint64_t(256) << 10);
+// Of the ordinary lines' room, this much is kept for errors once the log is full: a scene that
+// flooded the log and then failed lost its own error, the one line that said why.
+constexpr uint64_t kErrorRoom = uint64_t(64) << 10;
+constexpr uint64_t kPlainBytes = kOrdinaryBytes - kErrorRoom;
+// What one source of errors may take of that room: a flood of errors from one place (pictures
+// that fail to load, each of its own name) leaves room for the others, a script's own among them.
+constexpr uint64_t kErrorSourceBytes = kErrorRoom / 8;
 // The end's lines leave room for the last one, "kit shut down".
 constexpr uint64_t kEndBytes = kFileBytes - (uint64_t(4) << 10);
 constexpr uint64_t kLinesOfAKind = 50;
+// The kinds followed at once; past it the less-seen half is let go (LetGoOfTheLeastSeen).
 constexpr size_t kMostKinds = 1024;
 constexpr size_t kMostHeldLines = 256;
 constexpr size_t kMostHeldBytes = size_t(64) << 10;
@@ -42,7 +51,8 @@ constexpr uint64_t kCutRoom = 1024;
 
 // What a line may fill the file up to.
 enum class eLine {
-    Ordinary,  // folded with its kind; up to kOrdinaryBytes until the end begins
+    Ordinary,  // folded with its kind; up to kPlainBytes until the end begins
+    Error,     // as Ordinary; once the log is full, the first of its kind may take the error room
     End,       // the full log's notice and the end's lines: up to kEndBytes, never folded
     Last,      // "kit shut down": up to the file's bound
 };
@@ -59,11 +69,17 @@ struct stLogFile {
     uint64_t m_Bytes = 0;
     bool m_Full = false;
     uint64_t m_LeftOutFull = 0;
+    uint64_t m_ErrorsLeftOutFull = 0;  // of m_LeftOutFull
     bool m_EndBegun = false;
     // Whether standard error was told why this file could not take a line.
     bool m_ToldWhy = false;
     std::unordered_map<uint64_t, stKind> m_Kinds;
     std::vector<uint64_t> m_Folded;  // the kinds folded, in the order they were
+    // Folded kinds let go of to follow others: their lines left out, merged.
+    uint64_t m_LeftOutLetGo = 0;
+    uint64_t m_KindsLetGo = 0;
+    // The error room each source of errors took.
+    std::unordered_map<uint64_t, uint64_t> m_ErrorSources;
 };
 
 struct stHeldLine {
@@ -113,6 +129,32 @@ uint64_t KindHash(const std::string& line) {
     return h;
 }
 
+// The line with each control character (C0 and DEL) written as an escape: \n, \r, \t or \xHH.
+// A name holding a line break once wrote lines that read as the game's own ("kit shut down"); now
+// one logged line is one line of the log. Bytes of UTF-8 characters are never controls, and pass.
+std::string OneLine(const std::string& line) {
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::none_of(line.begin(), line.end(), control)) return line;
+    std::string out;
+    out.reserve(line.size() + 16);
+    for (const unsigned char c : line) {
+        if (!control(c)) {
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        }
+    }
+    return out;
+}
+
 // The line cut to kQuoteBytes, never inside a UTF-8 character.
 std::string Quote(const std::string& line) {
     if (line.size() <= kQuoteBytes) return line;
@@ -127,7 +169,8 @@ bool AppendToLogFile(const std::string& path, const std::string& text, const cha
     // Mended: a FIFO as the log held the game at its first line, waiting in the open for a
     // reader. Not blocking, one without a reader fails to open; one whose reader stalls fails
     // the write once it is full.
-    const int fd = kit::OpenForAppending(path);
+    // Never through a link, made there at any time: the log would land outside its folder.
+    const int fd = kit::OpenForAppending(path, kit::eLink::Refuse);
     FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a");
     if (!f) {
         if (fd >= 0) ::close(fd);
@@ -155,14 +198,14 @@ void Write(const std::string& stamp, const std::string& line) {
     if (!g_File.m_ToldWhy) {
         g_File.m_ToldWhy = true;
         std::fprintf(stderr, "%s%s cannot be %s (%s); the log goes to standard error\n", stamp.c_str(),
-                     g_File.m_Path.c_str(), step, std::strerror(errno));
+                     OneLine(g_File.m_Path).c_str(), step, std::strerror(errno));
     }
     std::fputs(text.c_str(), stderr);
 }
 
 // Whether the line fits under its cap; it is then counted as written.
 bool Fits(const std::string& stamp, const std::string& line, eLine kind) {
-    uint64_t cap = kOrdinaryBytes;
+    uint64_t cap = kPlainBytes;
     if (kind == eLine::Last) {
         cap = kFileBytes;
     } else if (kind == eLine::End || g_File.m_EndBegun) {
@@ -174,15 +217,56 @@ bool Fits(const std::string& stamp, const std::string& line, eLine kind) {
     return true;
 }
 
+// Past kMostKinds the less-seen half of the kinds is let go, the counts of those folded merged:
+// a run that had seen 1,024 kinds once folded nothing more, and one repeated line filled its log.
+// A kind repeated among ever new ones is seen more than most, and stays.
+void LetGoOfTheLeastSeen() {
+    std::vector<std::pair<uint64_t, uint64_t>> bySeen;  // seen, kind
+    bySeen.reserve(g_File.m_Kinds.size());
+    for (const auto& [hash, k] : g_File.m_Kinds) bySeen.emplace_back(k.m_Seen, hash);
+    const auto half = bySeen.begin() + static_cast<std::ptrdiff_t>(bySeen.size() / 2);
+    std::nth_element(bySeen.begin(), half, bySeen.end());
+    for (auto it = bySeen.begin(); it != half; ++it) {
+        const auto kind = g_File.m_Kinds.find(it->second);
+        if (kind->second.m_LeftOut > 0) {
+            g_File.m_LeftOutLetGo += kind->second.m_LeftOut;
+            ++g_File.m_KindsLetGo;
+        }
+        g_File.m_Kinds.erase(kind);
+    }
+    std::erase_if(g_File.m_Folded, [](uint64_t hash) { return !g_File.m_Kinds.contains(hash); });
+}
+
+stKind& KindOf(uint64_t hash, const std::string& line) {
+    if (const auto it = g_File.m_Kinds.find(hash); it != g_File.m_Kinds.end()) return it->second;
+    if (g_File.m_Kinds.size() >= kMostKinds) LetGoOfTheLeastSeen();
+    return g_File.m_Kinds.emplace(hash, stKind{0, 0, Quote(line)}).first->second;
+}
+
+// Whether an error line takes the error room of a full log; it is then counted as written. Its
+// source is the error's words before their first colon ("image load failed", "talk script").
+bool TakesErrorRoom(const std::string& stamp, const std::string& line) {
+    const uint64_t size = stamp.size() + line.size() + 1;
+    if (size > kErrorSourceBytes || g_File.m_Bytes + size > kOrdinaryBytes) return false;
+    const size_t words = std::strlen("error: ");
+    const size_t colon = line.find(':', words);
+    const std::string source = line.substr(words, colon == std::string::npos ? colon : colon - words);
+    uint64_t& taken = g_File.m_ErrorSources[KindHash(source)];
+    if (taken + size > kErrorSourceBytes) return false;
+    taken += size;
+    g_File.m_Bytes += size;
+    return true;
+}
+
 // One line into the open log, as its kind and the caps allow.
 void Admit(const std::string& stamp, const std::string& line, eLine kind) {
-    if (kind == eLine::Ordinary) {
+    const bool ordinary = kind == eLine::Ordinary || kind == eLine::Error;
+    bool firstOfItsKind = false;
+    if (ordinary) {
         const uint64_t hash = KindHash(line);
-        auto it = g_File.m_Kinds.find(hash);
-        if (it == g_File.m_Kinds.end() && g_File.m_Kinds.size() < kMostKinds)
-            it = g_File.m_Kinds.emplace(hash, stKind{0, 0, Quote(line)}).first;
-        if (it != g_File.m_Kinds.end() && ++it->second.m_Seen > kLinesOfAKind) {
-            stKind& k = it->second;
+        stKind& k = KindOf(hash, line);
+        firstOfItsKind = k.m_Seen == 0;
+        if (++k.m_Seen > kLinesOfAKind) {
             ++k.m_LeftOut;
             if (k.m_LeftOut == 1) {
                 g_File.m_Folded.push_back(hash);
@@ -194,16 +278,26 @@ void Admit(const std::string& stamp, const std::string& line, eLine kind) {
             return;
         }
     }
-    if (Fits(stamp, line, kind)) {
+    if (!ordinary || g_File.m_EndBegun) {
+        if (Fits(stamp, line, kind)) Write(stamp, line);
+        return;
+    }
+    if (!g_File.m_Full) {
+        if (Fits(stamp, line, kind)) {
+            Write(stamp, line);
+            return;
+        }
+        g_File.m_Full = true;
+        const std::string said =
+            "the log is full: the lines from here on are left out and counted, but for the first error of each kind";
+        if (Fits(stamp, said, eLine::End)) Write(stamp, said);
+    }
+    if (kind == eLine::Error && firstOfItsKind && TakesErrorRoom(stamp, line)) {
         Write(stamp, line);
         return;
     }
-    if (kind != eLine::Ordinary || g_File.m_EndBegun) return;
     ++g_File.m_LeftOutFull;
-    if (g_File.m_Full) return;
-    g_File.m_Full = true;
-    const std::string said = "the log is full: the lines from here on are left out and counted";
-    if (Fits(stamp, said, eLine::End)) Write(stamp, said);
+    if (kind == eLine::Error) ++g_File.m_ErrorsLeftOutFull;
 }
 
 // A kept log larger than a log file may now be (one written before the bound) is cut to its
@@ -246,26 +340,34 @@ void CutKeptLog(const std::string& path) {
     ::close(fd);
 }
 
-// The log of the start before is kept as Log.old.txt (the one before that goes), so that the
-// log files together stay within two files' bound. Only a regular file: a FIFO, a device or a
-// folder under the name is left as it is, and takes the lines as it can.
-void KeepPreviousLog(const std::string& path) {
+// The log of the start before is kept as Log.old.txt (the one before that goes). A link is moved
+// aside too, whatever it leads to (or to nothing): the new log is a file of the folder, never
+// written through a link. A FIFO, a device or a folder under the name is left as it is, and
+// takes the lines as it can.
+void KeepPreviousLog(const std::string& path, const std::string& kept) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const std::string kept = path.substr(0, path.size() - std::strlen("Log.txt")) + "Log.old.txt";
-    if (::rename(path.c_str(), kept.c_str()) == 0) {
-        CutKeptLog(kept);
+    if (::lstat(path.c_str(), &st) != 0) return;
+    const bool link = S_ISLNK(st.st_mode);
+    if (!link && !S_ISREG(st.st_mode)) return;
+    if (::rename(path.c_str(), kept.c_str()) == 0) return;
+    // Without a kept copy the log starts over all the same, so that the bound holds.
+    if (link) {
+        ::unlink(path.c_str());
         return;
     }
-    // Without a kept copy the log starts over all the same, so that the bound holds.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
 }
 
 void OpenLog(const std::string& path) {
     g_File = stLogFile{};
     g_File.m_Path = path;
-    KeepPreviousLog(path);
+    const std::string kept = path.substr(0, path.size() - std::strlen("Log.txt")) + "Log.old.txt";
+    KeepPreviousLog(path, kept);
+    // Whatever became of Log.txt, so that the two files together stay within two files' bound: a
+    // Log.old.txt over it (written before there was a bound) once stayed whole while no Log.txt
+    // was kept onto it.
+    CutKeptLog(kept);
     g_Opened = true;
     std::vector<stHeldLine> held;
     held.swap(g_Held);
@@ -318,12 +420,13 @@ int SetKitLogFolder(const char16_t* folder) {
 
 void KitLog(const std::string& line) {
     std::lock_guard<std::timed_mutex> lock(g_LogMutex);
-    Route(Stamp(), line, eLine::Ordinary);
+    Route(Stamp(), OneLine(line), eLine::Ordinary);
 }
 
 void KitLogError(const std::string& line) {
     ++g_LogErrors;
-    KitLog("error: " + line);
+    std::lock_guard<std::timed_mutex> lock(g_LogMutex);
+    Route(Stamp(), OneLine("error: " + line), eLine::Error);
 }
 
 int KitLogErrorCount() { return g_LogErrors.load(); }
@@ -337,14 +440,22 @@ void KitLogEndBegins() {
         const stKind& k = g_File.m_Kinds[hash];
         Route(stamp, std::to_string(k.m_LeftOut) + " more lines like \"" + k.m_Quote + "\" were left out", eLine::End);
     }
+    if (g_File.m_KindsLetGo > 0)
+        Route(stamp,
+              std::to_string(g_File.m_LeftOutLetGo) + " more lines of " + std::to_string(g_File.m_KindsLetGo) +
+                  " kinds no longer followed were left out",
+              eLine::End);
     if (g_File.m_Full)
-        Route(stamp, "the full log left out " + std::to_string(g_File.m_LeftOutFull) + " lines", eLine::End);
+        Route(stamp,
+              "the full log left out " + std::to_string(g_File.m_LeftOutFull) + " lines, " +
+                  std::to_string(g_File.m_ErrorsLeftOutFull) + " of them errors",
+              eLine::End);
 }
 
 bool KitLogLast(const std::string& line, std::chrono::milliseconds wait) {
     std::unique_lock<std::timed_mutex> lock(g_LogMutex, std::defer_lock);
     if (!lock.try_lock_for(wait)) return false;
-    Route(Stamp(), line, eLine::End);
+    Route(Stamp(), OneLine(line), eLine::End);
     return true;
 }
 
@@ -352,7 +463,7 @@ namespace kit {
 
 void LogLastLine(const std::string& line) {
     std::lock_guard<std::timed_mutex> lock(g_LogMutex);
-    Route(Stamp(), line, eLine::Last);
+    Route(Stamp(), OneLine(line), eLine::Last);
 }
 
 void ResetLog() {

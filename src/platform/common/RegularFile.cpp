@@ -213,8 +213,9 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most) {
     return true;
 }
 
-int OpenForAppending(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+int OpenForAppending(const std::string& path, eLink link) {
+    const int noFollow = link == eLink::Refuse ? O_NOFOLLOW : 0;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow, 0666);
 }
 
 void SetRegularReadCallForTests(RegularReadCall call) { g_ReadCall = call ? call : ::read; }

@@ -50,8 +50,10 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t most);
 
 // A descriptor open for appending (close-on-exec) on the file at the native path, made when
 // missing; the open never waits: a FIFO without a reader fails at once (ENXIO). -1 when it
-// cannot be opened.
-int OpenForAppending(const std::string& path);
+// cannot be opened. With eLink::Refuse, a link at the path is not followed (ELOOP), nor is a
+// missing file made where one leads.
+enum class eLink { Follow, Refuse };
+int OpenForAppending(const std::string& path, eLink link);
 
 // For tests, which cannot make a regular file whose read waits (a mount that hangs): the call
 // every read of a regular file makes, read(2) unless set; null puts read(2) back.
