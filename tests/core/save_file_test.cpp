@@ -164,7 +164,8 @@ TEST_F(SaveFileWrite, AFileThatCannotBeReplacedIsSkippedAndTheOthersAreWritten) 
     EXPECT_TRUE(m_Dir.Exists("resultsave2.dat"));
     EXPECT_TRUE(OtherFiles({"save.dat", "globalsave.dat", "resultsave2.dat", "Log.txt"}).empty());
 
-    // Reading it is an unreadable file, not a missing one: nothing is reset.
+    // Read at the next start, it is an unreadable file, not a missing one: nothing is reset.
+    g_SaveData = cSaveData();
     g_SaveData.m_Slot = 0;
     g_SaveData.m_Level[0] = 3;
     g_SaveData.m_World[0] = 0;
