@@ -309,10 +309,12 @@ TEST_F(SaveSlots, PickingAnEmptySlotStartsANewGameInIt) {
 // What the slot screen shows is what is played, also once save.dat is gone or cannot be used any
 // more since the slots were read (the save folder wiped, the file replaced): slot 1 is picked, and
 // its heroine, money and records are the slot's, in play and in the save at exit; the other slots
-// stay as they were. (Slot 0, the one last played, is in play before the pick.)
+// stay as they were, and a refused file is kept aside as ever. (Slot 0, the one last played, is in
+// play before the pick.)
 struct stSaveGone {
     const char* name;
     void (*change)(testsupport::TempDir& folder);
+    const char* refused;  // what stood as save.dat, kept aside as refused files are (or null)
 };
 
 void PrintTo(const stSaveGone& c, std::ostream* os) { *os << c.name; }
@@ -350,13 +352,19 @@ TEST_P(SaveGoneSinceTheSlotsWereRead, IsPlayedAsTheSlotScreenShowsIt) {
     EXPECT_EQ(d->m_Money[0], 300);
     EXPECT_EQ(d->m_Level[0], 5);
     EXPECT_EQ(d->m_PlaySeconds[0], 360123);
+    std::vector<std::string> keptAside;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Harness.Folder() / "save"))
+        if (entry.path().filename().string().rfind("save.dat.bad-", 0) == 0)
+            keptAside.push_back(m_Harness.Folder().ReadFile("save/" + entry.path().filename().string()));
+    EXPECT_EQ(keptAside, GetParam().refused ? std::vector<std::string>{GetParam().refused} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SaveGoneSinceTheSlotsWereRead,
     ::testing::Values(
-        stSaveGone{"FolderRemoved", [](testsupport::TempDir& d) { std::filesystem::remove_all(d / "save"); }},
-        stSaveGone{"FileReplacedByWhatIsNoSave", [](testsupport::TempDir& d) { d.WriteFile("save/save.dat", "no save"); }}),
+        stSaveGone{"FolderRemoved", [](testsupport::TempDir& d) { std::filesystem::remove_all(d / "save"); }, nullptr},
+        stSaveGone{"FileReplacedByWhatIsNoSave", [](testsupport::TempDir& d) { d.WriteFile("save/save.dat", "no save"); },
+                   "no save"}),
     [](const ::testing::TestParamInfo<stSaveGone>& info) { return std::string(info.param.name); });
 
 // The cursor starts on the slot globalsave.dat names; a value there that is no slot and no
