@@ -147,12 +147,11 @@ eSaveFolderKept KeepClaim(bool& madeAgain, std::string& why) {
     g_Claim.m_Holder = taken.m_Holder;
     g_Claim.m_Why = taken.m_Why;
     if (taken.m_State == eSaveFolderClaim::InUse) {
-        const std::string other =
-            "nother copy of the game" +
-            (taken.m_Holder > 0 ? " (process " + std::to_string(taken.m_Holder) + ")" : std::string());
-        g_Claim.m_Why = "a" + other + " holds the save folder";
+        const std::string process =
+            taken.m_Holder > 0 ? " (process " + std::to_string(taken.m_Holder) + ")" : std::string();
+        g_Claim.m_Why = "another copy of the game" + process + " holds the save folder";
         why = g_Claim.m_Why;
-        Tell("A" + other + " holds the save folder " + g_Folder +
+        Tell("Another copy of the game" + process + " holds the save folder " + g_Folder +
                  " now; this copy writes nothing more there, so as never to write over that copy's saves",
              true);
         return eSaveFolderKept::HeldElsewhere;

@@ -2,7 +2,7 @@
 // their end, the later one over the other's progress; a copy started on a folder in use now
 // ends before it reads or writes anything there, and a running copy whose lock went (the lock
 // file or the folder removed, the folder made anew or swapped for a link, a mount emptied) takes
-// it again, or writes nothing there while another copy holds it.
+// it again, or writes nothing more there once another copy holds it.
 #pragma once
 
 #include <string>

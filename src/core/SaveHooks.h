@@ -1,7 +1,7 @@
 // The play state a slot is restored into and taken from (the heroine, the world-map record,
 // the world and stage in play), the title's slot cursor and the key bindings live in layers above
-// core. The game
-// installs these at start-up; each may stay null, and then only the save records are touched.
+// core. The game installs these at start-up; each may stay null, and then only the save records
+// are touched.
 #pragma once
 
 class cSaveData;
