@@ -67,16 +67,27 @@ void cSaveData::Load() {
     const std::string path = SaveFilePath(u"save.dat");
     std::string bytes, why;
     const eSaveRead read = ReadSaveFile(path, bytes, &why);
+    // Mended: a save.dat removed after the slots were read (the save folder wiped at the title or
+    // on the slot screen) started the picked slot as a new game, which the next save wrote over
+    // the progress the slot screen showed.
     if (read == eSaveRead::CannotOpen) {
-        ResetSlot();
+        if (m_SlotsHeld) PlayHeldSlot();
+        else ResetSlot();
         return;
     }
     // A foreign, malformed or unreadable file changes nothing and resets nothing (and is kept).
+    // The slots held stay what is played: the play state of the slot played before stayed in the
+    // game and was saved into the one picked.
     if (read != eSaveRead::Ok || DecodeSaveData(bytes.data(), bytes.size(), *this, &why) != eSaveDecode::Ok) {
         RejectSaveFile(path, why);
+        if (m_SlotsHeld) PlayHeldSlot();
         return;
     }
+    m_SlotsHeld = true;
+    PlayHeldSlot();
+}
 
+void cSaveData::PlayHeldSlot() {
     if (!ValidSlot(m_Slot)) return;
     if (m_World[m_Slot] == 0) ResetSlot();
     RestorePlayState();
@@ -106,6 +117,7 @@ void cSaveData::SaveChangedSlot(int slot) {
 void cSaveData::SaveCapturing(bool capture) {
     // The files and the snapshot of them stay one state, whoever else writes at the end.
     cSaveWriteBatch batch;
+    m_SlotsHeld = true;
     if (capture) {
         TakePlayState(*this);
         StampSaveDate(*this);

@@ -56,7 +56,10 @@ public:
     int m_MoneySpent[SAVE_SLOTS];
     float m_MagicRates[6][SAVE_SLOTS];  // multiplier r of slot s is m_MagicRates[r][s]
 
-    // Reads save.dat over the record and restores the current slot into the play state.
+    // Reads save.dat over the record and restores the current slot into the play state. Once the
+    // record holds this run's slots (read from save.dat, or saved), a save.dat gone or refused
+    // since is no first start: the slot is played as the record holds it, as the slot screen shows
+    // it.
     void Load();
     // Takes the play state into the current slot and writes save.dat, globalsave.dat and
     // resultsave2.dat.
@@ -73,10 +76,15 @@ public:
     void AddMoney(int amount);
 
 private:
+    // The record holds this run's slots: save.dat was read whole, or a save was made.
+    bool m_SlotsHeld = false;
+
     // Save, with or without first taking the play state into the current slot.
     void SaveCapturing(bool capture);
     // The current slot's values into the play state (as Load leaves them).
     void RestorePlayState();
+    // The current slot as held, into play: an empty one gets the new-game values.
+    void PlayHeldSlot();
 };
 
 extern cSaveData g_SaveData;

@@ -157,21 +157,6 @@ bool LockFolder(const FileDescriptor& folder) {
     }
 }
 
-// A save folder that went away while the game ran (a cleanup or sync tool, a player who wipes the
-// saves to start afresh, the folder moved away) is made again, as the start-up makes a missing one:
-// every later save failed, the end's included, and the session's progress was lost. The lock that
-// keeps a second copy out is taken again in it. A name that stands but is no folder (a file of
-// that name) is left as it is, and the save refused as before.
-void MakeFolderAgainIfGone(const std::string& folder) {
-    struct stat info;
-    if (::lstat(folder.c_str(), &info) == 0 || errno != ENOENT) return;
-    if (::mkdir(folder.c_str(), 0777) != 0) return;  // the save then says why it cannot be written
-    KitLog("the save folder " + folder + " was gone and is made again");
-    if (SaveFolderClaim().m_State == eSaveFolderClaim::Claimed &&
-        ClaimSaveFolder(folder).m_State != eSaveFolderClaim::Claimed)
-        KitLog("the save folder made again is not guarded against a second copy");
-}
-
 // What the files of the program's end came to, for the line that says so (SaveReport).
 enum class eReportState { Due, Writing, Written, NotWritten };
 struct stReportEntry {
@@ -305,7 +290,6 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
     // The program is ending, and what it wrote last stands.
     if (g_SaveWritesClosed) return false;
     Note(path, eReportState::Writing);
-    MakeFolderAgainIfGone(kit::FolderOfFile(path));
     auto failed = [&](const std::string& why) {
         const std::string message = NameOf(path) + " could not be written (" + why + ")" + OldFileKept(path);
         KitLog(message);
@@ -314,6 +298,14 @@ bool ReplaceSaveFile(const std::string& path, const std::string& bytes) {
         return false;
     };
     std::string why;
+    switch (KeepSaveFolder(kit::FolderOfFile(path), why)) {
+        case eSaveFolderKept::Writable: break;
+        case eSaveFolderKept::Missing: return failed(why);
+        case eSaveFolderKept::HeldElsewhere:
+            // Said once, when the other copy took the folder, rather than for each file.
+            Note(path, eReportState::NotWritten, why);
+            return false;
+    }
     if (!MoveAsideIfRejected(path, why)) {
         Note(path, eReportState::NotWritten, why);
         return false;

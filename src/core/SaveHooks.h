@@ -1,6 +1,7 @@
 // The play state a slot is restored into and taken from (the heroine, the world-map record,
-// the world and stage in play) and the title's slot cursor live in layers above core. The game
-// installs these at start-up; each may stay null, and then only the save records are touched.
+// the world and stage in play), the title's slot cursor and the key bindings live in layers above
+// core. The game installs these at start-up; each may stay null, and then only the save records
+// are touched.
 #pragma once
 
 class cSaveData;
@@ -16,6 +17,9 @@ struct stSaveHooks {
     void (*m_Capture)(cSaveData& data, int slot) = nullptr;
     // globalsave.dat was read; `lastSlotBefore` is the last played slot as held before the read.
     void (*m_GlobalSaveRead)(int lastSlotBefore) = nullptr;
+    // The save folder was gone and is made again: what the game keeps there besides the saves
+    // (the key bindings) is written again.
+    void (*m_FolderMadeAgain)() = nullptr;
 };
 
 extern stSaveHooks g_SaveHooks;

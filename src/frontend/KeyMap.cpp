@@ -10,6 +10,7 @@
 #include "framework/input/Input.h"
 #include "framework/input/KeyMap.h"
 #include "platform/KitSystem.h"
+#include "platform/os/Os.h"
 #include "platform/os/Profile.h"
 
 namespace {
@@ -39,6 +40,9 @@ std::string Section() {
 }
 
 void HandToTalkEngine() { GetADVManager()->ApplyKeyConfig(); }
+
+// The player has bindings stored: KeyMap.ini was there when read, or was written this run.
+bool s_BindingsStored = false;
 
 void SetDefaultBindings(stKeyMap& k, int player) {
     k.m_PadNo = player == 0 ? 0 : -1;
@@ -82,6 +86,7 @@ bool ReadKeyMap() {
     // Read and parsed once for all 22 keys (each key once re-read the whole file), and only
     // up to a size cap: a huge file used to stall start-up.
     bool cut = false;
+    if (os::PathFileExists(g_SaveFolder + FILE_NAME)) s_BindingsStored = true;
     const os::Profile file = os::Profile::Read(g_SaveFolder + FILE_NAME, &cut);
     if (cut) {
         KitLog("KeyMap.ini is larger than " + std::to_string(os::Profile::MAX_BYTES) + " bytes; only its first " +
@@ -95,6 +100,7 @@ bool ReadKeyMap() {
 bool WriteKeyMap() {
     // Through the same safe replacement as the saves: written in place, a write cut short by
     // a kill or a full disk left a truncated file.
+    s_BindingsStored = true;
     const auto& k = g_KeyMap[0];
     std::string text = "[" + Section() + "]\r\n";
     text += "PADNO=" + std::to_string(static_cast<int>(k.m_PadNo)) + "\r\n";
@@ -104,3 +110,9 @@ bool WriteKeyMap() {
         text += std::string(key.name) + "=" + std::to_string(k.m_KeyCodes[key.slot]) + "\r\n";
     return ReplaceSaveFile(SaveFilePath(FILE_NAME), text);
 }
+
+void WriteStoredKeyMap() {
+    if (s_BindingsStored) WriteKeyMap();
+}
+
+void ForgetStoredKeyMap() { s_BindingsStored = false; }

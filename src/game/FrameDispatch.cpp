@@ -2,6 +2,7 @@
 
 #include "core/FrameLoop.h"
 #include "core/SaveData.h"
+#include "core/SaveFolderLock.h"
 #include "frontend/Options.h"
 #include "frontend/Title.h"
 #include "frontend/WorldMap.h"
@@ -28,6 +29,9 @@ void RunFrameBody() {
     }
     // The frame has ended: what the last resort writes, should a later frame never end.
     KeepSaveSnapshot();
+    // Whether the save folder is still this copy's: looked at once a second (the other frames read
+    // the clock only).
+    WatchSaveFolder();
 }
 
 void RunFrameLoop() {

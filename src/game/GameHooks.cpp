@@ -9,6 +9,7 @@
 #include "core/SaveHooks.h"
 #include "core/Wipe.h"
 #include "framework/sound/BgmManager.h"
+#include "frontend/KeyMap.h"
 #include "frontend/Options.h"
 #include "frontend/Shop.h"
 #include "frontend/StageSelect.h"
@@ -155,6 +156,7 @@ void InstallGameHooks() {
     g_SaveHooks.m_Restore = RestoreSlot;
     g_SaveHooks.m_Capture = CaptureSlot;
     g_SaveHooks.m_GlobalSaveRead = GlobalSaveRead;
+    g_SaveHooks.m_FolderMadeAgain = WriteStoredKeyMap;
     g_BgmHost.m_MusicVolume = MusicVolume;
     g_BgmHost.m_InStage = InStage;
     g_BgmInvincibilityActive = [] {

@@ -23,6 +23,7 @@
 #include "platform/common/Utf.h"
 #include "support/SaveBuilder.h"
 #include "support/TempDir.h"
+#include "support/Text.h"
 #include "support/Unopenable.h"
 
 namespace save_file_test {
@@ -164,7 +165,8 @@ TEST_F(SaveFileWrite, AFileThatCannotBeReplacedIsSkippedAndTheOthersAreWritten) 
     EXPECT_TRUE(m_Dir.Exists("resultsave2.dat"));
     EXPECT_TRUE(OtherFiles({"save.dat", "globalsave.dat", "resultsave2.dat", "Log.txt"}).empty());
 
-    // Reading it is an unreadable file, not a missing one: nothing is reset.
+    // Read at the next start, it is an unreadable file, not a missing one: nothing is reset.
+    g_SaveData = cSaveData();
     g_SaveData.m_Slot = 0;
     g_SaveData.m_Level[0] = 3;
     g_SaveData.m_World[0] = 0;
@@ -187,6 +189,25 @@ TEST_F(SaveFileWrite, AnUnwritableSaveFolderStopsNothing) {
     g_SaveData.Load();  // cannot be opened: a new game in the slot
     EXPECT_EQ(g_SaveData.m_Lives[1], 999);
     EXPECT_EQ(m_Dir.ReadFile("save"), "not a folder");
+}
+
+// A save folder that is gone and cannot be made again (here its parent is gone too: no rights on
+// the parent would not stop a test running as root) is said to be missing, with the reason it
+// cannot be made, once for each file while that lasts.
+TEST_F(SaveFileWrite, AFolderThatCannotBeMadeAgainIsSaidToBeMissingAndWhy) {
+    const std::filesystem::path folder = m_Dir.Path() / "gone" / "save";
+    g_SaveFolder = kit::FromUtf8(folder.string()) + u"\\";
+    testing::internal::CaptureStderr();
+    g_SaveData.Save();
+    g_SaveData.Save();
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"}) {
+        const std::string told = std::string(name) + " could not be written (the save folder " + folder.string() +
+                                 " is missing and cannot be made: No such file or directory); no old file was there";
+        EXPECT_EQ(CountOf(err, "kaliso2: " + told + " ("), 1u) << err;
+        EXPECT_NE(Log().find(told), std::string::npos) << Log();
+    }
+    EXPECT_EQ(CountOf(err, "\n"), 3u) << err;
 }
 
 TEST_F(SaveFileWrite, ReadingSeesWhatWasThere) {

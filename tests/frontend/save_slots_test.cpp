@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -304,6 +305,67 @@ TEST_F(SaveSlots, PickingAnEmptySlotStartsANewGameInIt) {
     EXPECT_EQ(g_SaveData.m_StageBest[2][0][1], STAGE_BEST_NONE);
     EXPECT_EQ(g_SaveData.m_CurrentMoney, 0);
 }
+
+// What the slot screen shows is what is played, also once save.dat is gone or cannot be used any
+// more since the slots were read (the save folder wiped, the file replaced): slot 1 is picked, and
+// its heroine, money and records are the slot's, in play and in the save at exit; the other slots
+// stay as they were, and a refused file is kept aside as ever. (Slot 0, the one last played, is in
+// play before the pick.)
+struct stSaveGone {
+    const char* name;
+    void (*change)(testsupport::TempDir& folder);
+    const char* refused;  // what stood as save.dat, kept aside as refused files are (or null)
+};
+
+void PrintTo(const stSaveGone& c, std::ostream* os) { *os << c.name; }
+
+class SaveGoneSinceTheSlotsWereRead : public SaveSlots, public ::testing::WithParamInterface<stSaveGone> {};
+
+TEST_P(SaveGoneSinceTheSlotsWereRead, IsPlayedAsTheSlotScreenShowsIt) {
+    int moneyInPlay = -1, levelInPlay = -1, maxHpInPlay = -1;
+    m_Driver.Then([this] { GetParam().change(m_Harness.Folder()); }, InSlotState(SLOT_PICK));
+    Tap(KEY_DOWN, SLOT_PICK);
+    Tap(KEY_DECIDE, SLOT_PICK);
+    m_Driver.Then(
+        [&] {
+            moneyInPlay = g_SaveData.m_CurrentMoney;
+            levelInPlay = PlayerBase().m_Level;
+            maxHpInPlay = PlayerBase().m_MaxHp;
+        },
+        [] { return g_GameMode == GAME_MODE_STAGE; });
+    Run();
+    ASSERT_TRUE(m_Driver.Done());
+    EXPECT_EQ(g_SaveData.m_Slot, 1);
+    EXPECT_EQ(moneyInPlay, 700);
+    EXPECT_EQ(levelInPlay, 9);
+    EXPECT_EQ(maxHpInPlay, 6);
+    const auto d = ReadSave(m_Harness);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->m_Money[1], 700);
+    EXPECT_EQ(d->m_Level[1], 9);
+    EXPECT_EQ(d->m_Fragments[1][0][3][2], 1);
+    EXPECT_GE(d->m_PlaySeconds[1], 45296);
+    EXPECT_EQ(d->m_ShopBought[1][4], 2);
+    EXPECT_EQ(d->m_StageClears[1][0][3], 1);
+    EXPECT_EQ(d->m_StageBest[1][0][3], 4321);
+    EXPECT_EQ(d->m_World[0], 2);
+    EXPECT_EQ(d->m_Money[0], 300);
+    EXPECT_EQ(d->m_Level[0], 5);
+    EXPECT_EQ(d->m_PlaySeconds[0], 360123);
+    std::vector<std::string> keptAside;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Harness.Folder() / "save"))
+        if (entry.path().filename().string().rfind("save.dat.bad-", 0) == 0)
+            keptAside.push_back(m_Harness.Folder().ReadFile("save/" + entry.path().filename().string()));
+    EXPECT_EQ(keptAside, GetParam().refused ? std::vector<std::string>{GetParam().refused} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaveGoneSinceTheSlotsWereRead,
+    ::testing::Values(
+        stSaveGone{"FolderRemoved", [](testsupport::TempDir& d) { std::filesystem::remove_all(d / "save"); }, nullptr},
+        stSaveGone{"FileReplacedByWhatIsNoSave", [](testsupport::TempDir& d) { d.WriteFile("save/save.dat", "no save"); },
+                   "no save"}),
+    [](const ::testing::TestParamInfo<stSaveGone>& info) { return std::string(info.param.name); });
 
 // The cursor starts on the slot globalsave.dat names; a value there that is no slot and no
 // button is taken as slot 0 instead of being played as a slot that does not exist.

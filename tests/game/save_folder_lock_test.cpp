@@ -7,43 +7,64 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "core/SaveCodec.h"
 #include "core/SaveData.h"
 #include "core/SaveFolderLock.h"
+#include "frontend/KeyMap.h"
 #include "game/StartupReports.h"
 #include "platform/KitSystem.h"
 #include "platform/common/Utf.h"
 #include "platform/headless/HeadlessKit.h"
 #include "support/GameHarness.h"
+#include "support/SaveBuilder.h"
 #include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace save_folder_lock_test {
 
 using testsupport::GameHarness;
 
 // Another copy of the game: a process that claims the folder as the game's start does and holds
-// it until it is killed outright (or this test program ends).
+// it until it is killed outright (or this test program ends). Started before the game runs, it
+// claims when told to (Claim): a process forked from a running game would share its state.
 class OtherCopy {
 public:
-    explicit OtherCopy(const std::string& folder) {
-        int ready[2];
-        if (::pipe(ready) != 0) return;
+    explicit OtherCopy(const std::string& folder, bool claimNow = true) {
+        int ask[2], answer[2];
+        if (::pipe(ask) != 0 || ::pipe(answer) != 0) return;
         m_Pid = ::fork();
         if (m_Pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const char answer = ClaimSaveFolder(folder).m_State == eSaveFolderClaim::Claimed ? 'y' : 'n';
-            if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+            char go = 0;
+            if (::read(ask[0], &go, 1) != 1) ::_exit(1);
+            const char claimed = ClaimSaveFolder(folder).m_State == eSaveFolderClaim::Claimed ? 'y' : 'n';
+            if (::write(answer[1], &claimed, 1) != 1) ::_exit(1);
             for (;;) ::pause();
         }
-        ::close(ready[1]);
-        char answer = 0;
-        m_Claimed = m_Pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
-        ::close(ready[0]);
+        ::close(ask[0]);
+        ::close(answer[1]);
+        m_Ask = ask[1];
+        m_Answer = answer[0];
+        if (claimNow) Claim();
     }
-    ~OtherCopy() { Kill(); }
+    ~OtherCopy() {
+        Kill();
+        if (m_Ask >= 0) ::close(m_Ask);
+        if (m_Answer >= 0) ::close(m_Answer);
+    }
+    // Claims the folder now; whether it got it.
+    bool Claim() {
+        const char go = 'c';
+        char answer = 0;
+        m_Claimed = m_Pid > 0 && ::write(m_Ask, &go, 1) == 1 && ::read(m_Answer, &answer, 1) == 1 && answer == 'y';
+        return m_Claimed;
+    }
     bool Claimed() const { return m_Claimed; }
     pid_t Pid() const { return m_Pid; }
     void Kill() {
@@ -55,6 +76,8 @@ public:
 
 private:
     pid_t m_Pid = -1;
+    int m_Ask = -1;
+    int m_Answer = -1;
     bool m_Claimed = false;
 };
 
@@ -150,20 +173,36 @@ TEST(OneCopyPerSaveFolder, AFolderThatCannotBeLockedStillRuns) {
 }
 
 // A save folder removed while the game runs (a cleanup tool, a player wiping the saves) is made
-// again by the next save, the end's included: the session's progress is kept, what is said is
-// what stands on the disk, the lock against a second copy is taken again in it, and the end
-// removes the lock file as ever.
+// again by the next save, the end's included: the session's progress is kept whole, what is said
+// is what stands on the disk, the lock against a second copy is taken again in it, the player's
+// stored key bindings are written again (the next start would ask for them), and the end removes
+// the lock file as ever.
 TEST(OneCopyPerSaveFolder, ASaveFolderRemovedWhileTheGameRunsIsMadeAgainWithItsLock) {
     GameHarness h;
     const std::filesystem::path save = h.Folder() / "save";
     const std::string lock = (save / SAVE_FOLDER_LOCK_FILE).string();
+    cSaveData stored;
+    stored.m_World[0] = 2;
+    stored.m_Money[0] = 300;
+    stored.m_Level[0] = 5;
+    stored.m_PlaySeconds[0] = 31;
+    stored.m_World[1] = 3;
+    stored.m_Money[1] = 700;
+    h.Folder().WriteFile("save/save.dat", EncodeSaveData(stored));
+    stGlobalSave options;
+    options.m_SeVolume = 12;
+    h.Folder().WriteFile("save/globalsave.dat", EncodeGlobalSave(options));
+    // Jump on the key code 57, not its default.
+    h.Folder().WriteFile("save/KeyMap.ini", "[PLAYER1]\r\nKEY_JUMP=57\r\n");
     long holder = -10;
+    bool keyMapAgain = false;
     h.SetInput([&](int frame, headless::stInputFrame&) {
         if (frame == 2) std::filesystem::remove_all(save);
         if (frame == 3) {
             // A save of the play (the slot screen's copy, the pause menu's, a goal's) makes it again.
             g_SaveData.Save();
             holder = HolderSeenFromOutside(lock);
+            keyMapAgain = h.Folder().Exists("save/KeyMap.ini");
         }
         if (frame == 4) std::filesystem::remove_all(save);
     });
@@ -172,15 +211,161 @@ TEST(OneCopyPerSaveFolder, ASaveFolderRemovedWhileTheGameRunsIsMadeAgainWithItsL
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("could not be written"), std::string::npos) << err;
     EXPECT_EQ(holder, static_cast<long>(::getpid()));
-    // Removed once more, the end's own save makes it again.
-    for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"}) {
-        ASSERT_TRUE(h.Folder().Exists(std::string("save/") + name)) << name;
-        EXPECT_GT(std::filesystem::file_size(save / name), 0u) << name;
-    }
+    EXPECT_TRUE(keyMapAgain);
+    // Removed once more, the end's own save makes it again, with every file whole.
+    const auto slots = testsupport::DecodedSaveData(h.Folder().ReadFile("save/save.dat"));
+    EXPECT_EQ(slots->m_World[0], 2);
+    EXPECT_EQ(slots->m_Money[0], 300);
+    EXPECT_EQ(slots->m_Level[0], 5);
+    EXPECT_GE(slots->m_PlaySeconds[0], 31);
+    EXPECT_EQ(slots->m_World[1], 3);
+    EXPECT_EQ(slots->m_Money[1], 700);
+    const std::string global = h.Folder().ReadFile("save/globalsave.dat");
+    stGlobalSave written;
+    EXPECT_EQ(DecodeGlobalSave(global.data(), global.size(), written), eSaveDecode::Ok);
+    EXPECT_EQ(written.m_SeVolume, 12);
+    EXPECT_EQ(h.Folder().ReadFile("save/resultsave2.dat"), EncodeResultSave(g_ResultSave));
+    ASSERT_TRUE(h.Folder().Exists("save/KeyMap.ini"));
+    EXPECT_NE(h.Folder().ReadFile("save/KeyMap.ini").find("KEY_JUMP=57\r\n"), std::string::npos);
     EXPECT_NE(h.Folder().ReadFile("save/Log.txt").find("the save folder " + save.string() + " was gone and is made again"),
               std::string::npos);
     EXPECT_FALSE(h.Folder().Exists("save/kaliso2.lock"));
 }
+
+// A player who never stored a key binding gets no KeyMap.ini in a folder made again: the next
+// start asks for the keys, as any first start does.
+TEST(OneCopyPerSaveFolder, AFolderMadeAgainGetsNoKeyBindingsThatWereNeverStored) {
+    GameHarness h;
+    h.SetInput([&](int frame, headless::stInputFrame&) {
+        if (frame == 2) std::filesystem::remove_all(h.Folder() / "save");
+    });
+    EXPECT_EQ(h.Run(4), 0);
+    EXPECT_TRUE(h.Folder().Exists("save/save.dat"));
+    EXPECT_FALSE(h.Folder().Exists("save/KeyMap.ini"));
+}
+
+// The ways a running copy's lock on its folder goes, and what then stands at the folder's path.
+struct stLockGoes {
+    const char* name;
+    void (*change)(const std::filesystem::path& save);
+};
+
+const stLockGoes kLockGoes[] = {
+    {"TheLockFileRemoved", [](const std::filesystem::path& save) { std::filesystem::remove(save / SAVE_FOLDER_LOCK_FILE); }},
+    {"TheFolderRemoved", [](const std::filesystem::path& save) { std::filesystem::remove_all(save); }},
+    // By hand, or a mount point emptied: another folder, without the lock file, at the path.
+    {"TheFolderMadeAnew",
+     [](const std::filesystem::path& save) {
+         std::filesystem::remove_all(save);
+         std::filesystem::create_directory(save);
+     }},
+};
+
+void PrintTo(const stLockGoes& way, std::ostream* os) { *os << way.name; }
+std::string NameOf(const ::testing::TestParamInfo<stLockGoes>& info) { return info.param.name; }
+
+// A lock that went while the game runs is taken again within about a second, with no save
+// needed: a second copy started after that is refused, and the first keeps its progress.
+class ALockThatWent : public ::testing::TestWithParam<stLockGoes> {};
+
+TEST_P(ALockThatWent, IsTakenAgainAndASecondCopyIsRefused) {
+    GameHarness h;
+    const std::filesystem::path save = h.Folder() / "save";
+    const std::string lock = (save / SAVE_FOLDER_LOCK_FILE).string();
+    // Far more than the second the game takes, on any machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    long holder = -10;
+    bool secondClaimed = true, inTime = false;
+    OtherCopy second(save.string(), false);
+    h.SetInput([&](int frame, headless::stInputFrame&) {
+        if (frame == 2) GetParam().change(save);
+        if (frame <= 2 || g_QuitRequested) return;
+        if (std::filesystem::exists(lock)) {
+            inTime = true;
+            holder = HolderSeenFromOutside(lock);
+            secondClaimed = second.Claim();
+            g_QuitRequested = 1;
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            g_QuitRequested = 1;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(1000000), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(inTime) << "the lock was not taken again within 60 s";
+    EXPECT_EQ(holder, static_cast<long>(::getpid()));
+    EXPECT_FALSE(secondClaimed);
+    EXPECT_EQ(err.find("could not be written"), std::string::npos) << err;
+    EXPECT_NE(h.Folder().ReadFile("save/Log.txt").find("the save folder's lock file " + lock +
+                                                        " was not the one held; the lock is taken again"),
+              std::string::npos);
+    EXPECT_EQ(testsupport::DecodedSaveData(h.Folder().ReadFile("save/save.dat"))->m_Slot, 0);
+    EXPECT_FALSE(h.Folder().Exists("save/kaliso2.lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ALockThatWent, ::testing::ValuesIn(kLockGoes), NameOf);
+
+// Another copy that took the folder before the running one looked again (a second copy started at
+// once, or a folder swapped for a link to another running copy's folder) holds it: the running
+// copy writes nothing more there, neither its saves nor its end's, also once that copy has ended
+// (its saves are there), says so once, naming that copy's process, and leaves its lock file.
+class AFolderTakenByAnotherCopy : public ::testing::TestWithParam<stLockGoes> {};
+
+TEST_P(AFolderTakenByAnotherCopy, IsNeverWrittenOver) {
+    GameHarness h;
+    const std::filesystem::path save = h.Folder() / "save";
+    const std::filesystem::path other = h.Folder() / "other";
+    const std::string lock = (save / SAVE_FOLDER_LOCK_FILE).string();
+    long holder = -10;
+    OtherCopy second(GetParam().change ? save.string() : other.string(), false);
+    const pid_t secondPid = second.Pid();
+    h.SetInput([&](int frame, headless::stInputFrame&) {
+        if (frame == 2) {
+            if (GetParam().change) {
+                GetParam().change(save);
+                std::filesystem::create_directories(save);  // as the second copy's start makes it
+                second.Claim();
+            } else {
+                std::filesystem::create_directory(other);
+                second.Claim();
+                std::filesystem::remove_all(save);
+                std::filesystem::create_directory_symlink(other, save);
+            }
+            h.Folder().WriteFile("save/save.dat", "the other copy's progress");
+        }
+        if (frame == 3) {
+            g_SaveData.Save();
+            WriteKeyMap();
+            holder = HolderSeenFromOutside(lock);
+        }
+        if (frame == 4) {
+            // Its saves are there once it has ended, however it ended.
+            second.Kill();
+            g_SaveData.Save();
+        }
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.Run(6), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(second.Claimed());
+    EXPECT_EQ(h.Folder().ReadFile("save/save.dat"), "the other copy's progress");
+    for (const char* name : {"globalsave.dat", "resultsave2.dat", "KeyMap.ini"})
+        EXPECT_FALSE(h.Folder().Exists(std::string("save/") + name)) << name;
+    EXPECT_EQ(holder, static_cast<long>(secondPid));
+    const std::string told = "Another copy of the game (process " + std::to_string(secondPid) +
+                             ") holds the save folder " + save.string() +
+                             " now; this copy writes nothing more there, so as never to write over that copy's saves";
+    EXPECT_EQ(testsupport::CountOf(err, "kaliso2: " + told + "\n"), 1u) << err;
+    EXPECT_EQ(testsupport::CountOf(h.Folder().ReadFile("save/Log.txt"), told), 1u);
+    EXPECT_TRUE(h.Folder().Exists("save/kaliso2.lock"));  // the other copy's, left as killed copies leave it
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AFolderTakenByAnotherCopy,
+                         ::testing::Values(kLockGoes[0], kLockGoes[1], kLockGoes[2],
+                                           stLockGoes{"TheFolderSwappedForALinkToAnotherCopysFolder", nullptr}),
+                         NameOf);
 
 // The end removes its own lock file only: once its folder was removed and made anew, the file at
 // that name may be another copy's (one started meanwhile), which keeps its claim.

@@ -31,6 +31,7 @@
 #include "frontend/AchievementList.h"
 #include "frontend/Extras.h"
 #include "frontend/KeyConfig.h"
+#include "frontend/KeyMap.h"
 #include "frontend/Options.h"
 #include "frontend/Shop.h"
 #include "frontend/Title.h"
@@ -206,6 +207,7 @@ void ResetScreens() {
     Renew(g_TitleScreen);
     Renew(g_OptionsScreen);
     Renew(g_KeyConfigScreen);
+    ForgetStoredKeyMap();
     Renew(g_Extras);
     Renew(g_AchievementList);
     Renew(g_ShopManager);

@@ -78,11 +78,12 @@ start_game() {
   pids="$pids $game"
 }
 
-# slot_with_progress REPLAY DATA: the demo data beside the game and a save folder whose slot has
-# progress (stage 1-3 played for a moment, through the replay), without the replay's log.
+# slot_with_progress REPLAY DATA [FRAMES]: the demo data beside the game and a save folder whose
+# slot has progress (stage 1-3 played for FRAMES frames, 30 by default, through the replay),
+# without the replay's log.
 slot_with_progress() {
   ln -s "$2" "$work/data.bin"
-  "$1" --folder "$work" --stage 1-3 --frames 30 --save-out "$work/save" >/dev/null 2>&1 ||
+  "$1" --folder "$work" --stage 1-3 --frames "${3:-30}" --save-out "$work/save" >/dev/null 2>&1 ||
     fail "the replay could not make the saves"
   rm -f "$work/save/Log.txt"
 }
@@ -133,6 +134,25 @@ wait_end() {
   kill -0 "$1" 2>/dev/null && fail "the game ($1) did not end within ${limit}s"
   wait "$1"
   code=$?
+}
+
+# wait_refused PID: waits for a copy that ends at once saying why (another copy uses the save folder)
+# to end, closing the message box it shows; its exit code goes into `code`. The box: a window with
+# the game's caption that is not a game's 1280 x 720 window. Without one (an X server that cannot
+# show SDL's box) the copy ends by itself.
+wait_refused() {
+  local i box
+  for ((i = 0; i < limit * 10; ++i)); do
+    kill -0 "$1" 2>/dev/null || break
+    box=$(xwininfo -root -tree 2>/dev/null |
+      awk '/"PIMOLETA GALES2 -ver1\.01-"/ && $0 !~ / 1280x720[+-]/ {print $1; exit}')
+    if [ -n "$box" ]; then
+      python3 "$here/close_window.py" "$box" || fail "could not ask the box to close"
+      break
+    fi
+    sleep 0.1
+  done
+  wait_end "$1"
 }
 
 # wait_signals_caught PID [MASK]: waits until the game itself (not the shell that starts it)

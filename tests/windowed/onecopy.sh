@@ -23,19 +23,7 @@ before=$(saves)
 
 start_game "$work/second.err"
 second=$game
-# Its box: a window with the game's caption that is not a game's 1280 x 720 window. Without one
-# (an X server that cannot show SDL's box) the copy ends by itself.
-for ((i = 0; i < limit * 10; ++i)); do
-  kill -0 "$second" 2>/dev/null || break
-  box=$(xwininfo -root -tree 2>/dev/null |
-    awk '/"PIMOLETA GALES2 -ver1\.01-"/ && $0 !~ / 1280x720[+-]/ {print $1; exit}')
-  if [ -n "$box" ]; then
-    python3 "$here/close_window.py" "$box" || fail "could not ask the box to close"
-    break
-  fi
-  sleep 0.1
-done
-wait_end "$second"
+wait_refused "$second"
 [ "$code" -eq 3 ] || fail "the second copy's exit code is $code, not 3"
 told="Another copy of the game (process $first) is using the save folder $work/save."
 grep -qF "kaliso2: $told" "$work/second.err" || fail "standard error does not say: $told"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The game's surroundings that go away under it:
 # scripts/on-xvfb surroundings.sh <kaliso2> <replay> <demo data.bin> <save_probe> <pixel_probe> MODE
-# (MODE: display-title, display-hub or saves-hub)
-# Starts the real game beside the demo data and a slot with progress, on the X server on-xvfb
-# started for the test, at the title once its frames run, or in the hub, reached from the title by
-# Decide on Start and on the slot. Then:
+# (MODE: display-title, display-hub, saves-hub, slots-hub or lock-hub)
+# Starts the real game beside the demo data and a slot with progress (31 s of play), on the X server
+# on-xvfb started for the test, at the title once its frames run, or in the hub, reached from the
+# title by Decide on Start and on the slot. Then:
 # - display-*: the server is ended under the game (as a desktop session that ends with the game
 #   open, or a display server that restarts). The game ends by itself with exit code 5, without a
 #   signal; save.dat is written anew and whole with the slot's progress (in the hub with the
@@ -12,7 +12,13 @@
 #   log, and the lock file is gone.
 # - saves-hub: the save folder is removed (a cleanup or sync tool, a player wiping the saves), and
 #   SIGTERM ends the game: with exit code 0, the folder made again with save.dat whole in it, the
-#   session's play time and the hub as its place, and no lock file left.
+#   session's play time and the hub as its place, KeyMap.ini written again (the next start would
+#   ask for the keys), and no lock file left.
+# - slots-hub: the same, the save folder removed at the title, before the slot is picked: the slot
+#   is played and saved with its progress, as the slot screen shows it, not as a new game.
+# - lock-hub: the lock file is removed; the game takes its lock again (the file stands again), a
+#   second copy started then ends with exit code 3, and SIGTERM ends the first with exit code 0 and
+#   its progress saved.
 binary=$1
 replay=$2
 data=$3
@@ -24,7 +30,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 limit=60
 . "$here/game.sh"
 
-slot_with_progress "$replay" "$data"
+slot_with_progress "$replay" "$data" 1900
 # A stored binding: no first start's notice before the title's menu.
 touch "$work/save/KeyMap.ini"
 before=$("$probe" "$work/save/save.dat") || fail "the slot with progress cannot be read"
@@ -50,6 +56,11 @@ in_hub() {
   [ "$red" -eq 3 ]
 }
 
+# (Not looked for once removed: the game makes it again within a second.)
+if [ "$mode" = slots-hub ]; then
+  rm -rf "$work/save" || fail "the save folder could not be removed"
+fi
+
 if [ "$where" = hub ]; then
   # Decide on Start, then on slot 0 (the cursor's first place on each); a press the game misses on
   # a busy machine is pressed again, and one more in the hub casts nothing that matters.
@@ -65,17 +76,39 @@ if [ "$where" = hub ]; then
   sleep 2.5
 fi
 
+if [ "$mode" = lock-hub ]; then
+  first=$game
+  rm "$work/save/kaliso2.lock" || fail "the lock file could not be removed"
+  deadline=$((SECONDS + limit))
+  while [ ! -e "$work/save/kaliso2.lock" ] && ((SECONDS < deadline)); do
+    kill -0 "$first" 2>/dev/null || fail "the game ended"
+    sleep 0.05
+  done
+  [ -e "$work/save/kaliso2.lock" ] || fail "the game did not take its lock again within ${limit}s"
+  shown_on_failure="$work/err.txt $work/second.err"
+  start_game "$work/second.err"
+  wait_refused "$game"
+  [ "$code" -eq 3 ] || fail "the second copy's exit code is $code, not 3"
+  grep -qF "kaliso2: Another copy of the game (process $first) is using the save folder $work/save." \
+    "$work/second.err" || fail "the second copy does not name the first"
+  game=$first
+fi
+
 sent=$(date +%s%N)
-if [ "$mode" = saves-hub ]; then
-  rm -rf "$work/save"
-  [ -e "$work/save" ] && fail "the save folder could not be removed"
+if [ "${mode%-*}" != display ]; then
+  if [ "$mode" = saves-hub ]; then
+    rm -rf "$work/save" || fail "the save folder could not be removed"
+  fi
   kill -TERM "$game"
   wait_end "$game"
   took=$((($(date +%s%N) - sent) / 1000000))
   [ "$code" -eq 0 ] || fail "exit code $code after SIGTERM, not 0"
   grep -q "could not be written" "$work/err.txt" && fail "a save could not be written"
-  grep -qF "the save folder $work/save was gone and is made again" "$work/save/Log.txt" ||
-    fail "the log does not say that the save folder was made again"
+  if [ "$mode" != lock-hub ]; then
+    grep -qF "the save folder $work/save was gone and is made again" "$work/save/Log.txt" ||
+      fail "the log does not say that the save folder was made again"
+    grep -qF "[PLAYER1]" "$work/save/KeyMap.ini" || fail "KeyMap.ini was not written again"
+  fi
 else
   kill -KILL "$server"
   # Gone once it is a zombie, its connections closed: on-xvfb reaps it after this script.
@@ -101,7 +134,10 @@ slot0_after=$(grep '^slot 0:' <<<"$after")
 if [ "$where" = hub ]; then
   [[ "$slot0_after" =~ ^slot\ 0:\ world\ 1\ stage\ 0\ .*seconds\ ([0-9]+) ]] ||
     fail "slot 0 does not stand in the hub: $slot0_after (before: $slot0_before)"
-  ((BASH_REMATCH[1] >= 1)) || fail "slot 0 kept none of the session's play time: $slot0_after (before: $slot0_before)"
+  seconds_after=${BASH_REMATCH[1]}
+  [[ "$slot0_before" =~ seconds\ ([0-9]+) ]] || fail "no play time before: $slot0_before"
+  ((seconds_after > BASH_REMATCH[1])) ||
+    fail "slot 0 did not keep its play time and the session's: $slot0_after (before: $slot0_before)"
   # The progress (the furthest stage entered) is the slot's still.
   progress_of() { sed -n 's/^slot 0:.* progress \([0-9]*\) .*/\1/p' <<<"$1"; }
   [ "$(progress_of "$after")" = "$(progress_of "$before")" ] ||
