@@ -154,6 +154,9 @@ eSaveFolderKept KeepClaim(bool& madeAgain, std::string& why) {
         Tell("Another copy of the game" + process + " holds the save folder " + g_Folder +
                  " now; this copy writes nothing more there, so as never to write over that copy's saves",
              true);
+        // Its log is that folder's too: past the line that says why, this copy's lines (its end's
+        // among them) were written into the other copy's log.
+        KitLogLeaveFolder();
         return eSaveFolderKept::HeldElsewhere;
     }
     if (taken.m_State == eSaveFolderClaim::Claimed) {

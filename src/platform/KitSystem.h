@@ -84,6 +84,10 @@ void KitLogEndBegins();
 // waits for the log at most `wait` (another thread may hold it, its write hanging on a dead
 // disk). False when it could not have the log in that time.
 bool KitLogLast(const std::string& line, std::chrono::milliseconds wait);
+// The log's folder became another copy's (the save folder, taken by a second copy of the game
+// while this one ran): this copy's lines go to standard error from now on, none into that copy's
+// Log.txt.
+void KitLogLeaveFolder();
 // A line that reports a fault (a file that should be there and is not, a broken file, a failed
 // device): written with an "error: " prefix and counted. Expected absences are plain lines.
 void KitLogError(const std::string& line);

@@ -358,7 +358,12 @@ TEST_P(AFolderTakenByAnotherCopy, IsNeverWrittenOver) {
                              ") holds the save folder " + save.string() +
                              " now; this copy writes nothing more there, so as never to write over that copy's saves";
     EXPECT_EQ(testsupport::CountOf(err, "kaliso2: " + told + "\n"), 1u) << err;
-    EXPECT_EQ(testsupport::CountOf(h.Folder().ReadFile("save/Log.txt"), told), 1u);
+    // Said in the log, and nothing more of this copy's goes there: its later lines, its end's, go
+    // to standard error.
+    const std::string log = h.Folder().ReadFile("save/Log.txt");
+    EXPECT_EQ(testsupport::CountOf(log, told), 1u);
+    EXPECT_EQ(log.substr(log.find(told) + told.size()), "\n") << log;
+    EXPECT_NE(err.find("kit shut down"), std::string::npos) << err;
     EXPECT_TRUE(h.Folder().Exists("save/kaliso2.lock"));  // the other copy's, left as killed copies leave it
 }
 

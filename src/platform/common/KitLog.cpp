@@ -73,6 +73,8 @@ struct stLogFile {
     bool m_EndBegun = false;
     // Whether standard error was told why this file could not take a line.
     bool m_ToldWhy = false;
+    // The folder became another copy's (KitLogLeaveFolder): the lines go to standard error.
+    bool m_Left = false;
     std::unordered_map<uint64_t, stKind> m_Kinds;
     std::vector<uint64_t> m_Folded;  // the kinds folded, in the order they were
     // Folded kinds let go of to follow others: their lines left out, merged.
@@ -191,6 +193,10 @@ bool AppendToLogFile(const std::string& path, const std::string& text, const cha
 void Write(const std::string& stamp, const std::string& line) {
     const std::string text = stamp + line + "\n";
     const char* step = "";
+    if (g_File.m_Left) {
+        std::fputs(text.c_str(), stderr);
+        return;
+    }
     if (AppendToLogFile(g_File.m_Path, text, step)) return;
     // A log that cannot be opened (no save folder, no rights) or written (a full disk, an I/O
     // error) once swallowed every line, the reason for the failure among them; standard error
@@ -450,6 +456,14 @@ void KitLogEndBegins() {
               "the full log left out " + std::to_string(g_File.m_LeftOutFull) + " lines, " +
                   std::to_string(g_File.m_ErrorsLeftOutFull) + " of them errors",
               eLine::End);
+}
+
+void KitLogLeaveFolder() {
+    std::lock_guard<std::timed_mutex> lock(g_LogMutex);
+    if (!g_Opened || g_File.m_Left) return;
+    g_File.m_Left = true;
+    std::fprintf(stderr, "%sthe log goes to standard error from here on, its folder being another copy's\n",
+                 Stamp().c_str());
 }
 
 bool KitLogLast(const std::string& line, std::chrono::milliseconds wait) {
