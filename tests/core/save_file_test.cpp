@@ -473,6 +473,12 @@ int GatedFlush(int fd) {
 TEST_F(SaveFileWrite, AFileIsReportedWrittenOnceItStandsInPlace) {
     const std::string path = (m_Dir.Path() / "save.dat").string();
     m_Dir.WriteFile("save.dat", "the slot as it was");
+    {
+        // Counted afresh for each run of the test (--gtest_repeat).
+        std::lock_guard<std::mutex> lock(g_FlushMutex);
+        g_FlushesBegun = 0;
+        g_FlushesAllowed = 0;
+    }
     kit::SetFlushCallForTests(GatedFlush);
     StartSaveReport();
     NoteSaveFilesDue({u"save.dat"});
