@@ -13,9 +13,9 @@
 namespace testsupport {
 
 // Far more than any machine needs for the work put under a deadline (a scene the budget or the
-// clock ends takes milliseconds, seconds under the sanitizers on a busy machine), and well under
-// the test's own limit.
-constexpr std::chrono::seconds kDeadline{120};
+// clock ends takes milliseconds, seconds under the sanitizers on a busy machine, a replay of one
+// under a minute on a starved one), and well under the test's own limit.
+constexpr std::chrono::seconds kDeadline{300};
 // The same for waits that take their limit in milliseconds (WaitAsyncLoad).
 constexpr int kDeadlineMs = static_cast<int>(std::chrono::milliseconds(kDeadline).count());
 
@@ -39,8 +39,9 @@ std::string ScriptExcerpt(const std::string& code);
 
 // A test, or a suite's set-up or tear-down, running longer than this is taken as hung (the test
 // main's watchdog ends the program, saying which). The longest tests take a minute or two under
-// the sanitizers.
-constexpr unsigned kTestSeconds = 300;
+// the sanitizers, and nearly five on a starved machine (two cores, each shared with three busy
+// loops), where five minutes once stopped one as hung.
+constexpr unsigned kTestSeconds = 1200;
 // The limit in force: KALISO_TEST_SECONDS when set, where 0 turns the watchdog off.
 unsigned TestSeconds();
 

@@ -12,15 +12,16 @@
 
 namespace testsupport {
 
-// How long a started program may run.
-constexpr int kProgramSeconds = 240;
+// How long a started program may run: far more than the longest (a replay of minutes of play
+// under the sanitizers on a starved machine) takes, and under the test's own limit.
+constexpr int kProgramSeconds = 900;
 
 struct stExit {
     int status = -1;  // as waitpid gives it
     bool timedOut = false;
     int limit = 0;  // the seconds it was given
     bool Succeeded() const;
-    // "exit 0", "exit 3", "killed by signal 15", "ended after running 240 s or more" (its limit).
+    // "exit 0", "exit 3", "killed by signal 15", "ended after running 900 s or more" (its limit).
     std::string Describe() const;
 };
 
