@@ -42,6 +42,19 @@ const char16_t* const CAPTION = u"PIMOLETA GALES2 -ver1.01-";
 
 std::u16string ToU16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
+// What began the run's end, for the line said should that end be cut at its bound (an end signal
+// before it is named by the guard). `custom`: a frame loop of a tool's own.
+std::string WhatEndedTheRun(int code, bool custom) {
+    switch (code) {
+        case EXIT_NO_GAME_DATA: return "no game data was found";
+        case EXIT_KIT_START_FAILED: return "no window could be opened";
+        case EXIT_SAVE_FOLDER_IN_USE: return "another copy of the game was found using the save folder";
+        default: break;
+    }
+    if (g_QuitRequested) return "the title's Quit was chosen";
+    return custom ? "the run ended" : "the window was closed";
+}
+
 // A -pid value: decimal digits up to the first other character; nothing when it starts
 // with none or does not fit in 32 bits.
 bool ParseProcessId(const std::u16string& text, uint32_t& pid) {
@@ -268,7 +281,7 @@ int GameMain(FrameLoopFn loop) {
             (loop ? loop : RunFrameLoop)();
         }
     }
-    BeginOrderlyEnd(code);
+    BeginOrderlyEnd(code, WhatEndedTheRun(code, loop != nullptr));
     // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written once more
     // just before, to the same bytes.
     if (started) g_SaveData.Save();
@@ -306,7 +319,7 @@ int RunApplication(FrameLoopFn loop) {
     g_DestCharset = 6;
     const int result = GameMain(loop);
     // GameMain's own returns before the game ran (another copy, a signal, no window) end here.
-    BeginOrderlyEnd(result);
+    BeginOrderlyEnd(result, WhatEndedTheRun(result, loop != nullptr));
     if (g_KitUp) {
         // No worker may still read through the mounts or the root folder when they go.
         StopAsyncLoading();
@@ -320,6 +333,6 @@ int RunApplication(FrameLoopFn loop) {
         ShutdownKit();
     }
     // Last: the kit's shutdown still writes to the log in the folder.
-    ReleaseSaveFolder();
+    GiveTheSaveFolderUp();
     return result;
 }
