@@ -748,4 +748,27 @@ TEST_F(StepGuard, AnEndCutAtItsBoundSaysWhatBeganItAndGivesTheFolderUp) {
     }
 }
 
+// The orderly end's lines reach a log that ordinary lines filled: a save that fails says why there
+// too.
+TEST_F(StepGuard, ASaveThatFailsAtTheOrderlyEndIsToldInAFullLog) {
+    EXPECT_EXIT(
+        {
+            Watch(600s);
+            // Distinct lines (none folded with another) past the log's bound, then short ones to
+            // its last few bytes: no line of the end's would fit.
+            const std::string filler(1000, '.');
+            for (size_t i = 0; i < 5000; ++i) KitLog("flood " + testsupport::LetterName(i) + " " + filler);
+            for (size_t i = 0; i < 200; ++i) KitLog(testsupport::LetterName(i));
+            KeepSaveSnapshot();
+            BeginOrderlyEnd(0, "the window was closed");
+            SetSaveWriteFailAfter(100);
+            g_SaveData.Save();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "save.dat could not be written");
+    const std::string log = m_Dir.ReadFile("save/Log.txt");
+    EXPECT_NE(log.find("the log is full"), std::string::npos);
+    EXPECT_NE(log.find("save.dat could not be written (writing: Input/output error)"), std::string::npos);
+}
+
 }  // namespace step_guard_test
