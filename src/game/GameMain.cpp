@@ -1,5 +1,6 @@
 #include "game/GameMain.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -41,6 +42,10 @@ namespace {
 const char16_t* const CAPTION = u"PIMOLETA GALES2 -ver1.01-";
 
 std::u16string ToU16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The code the display's loss ends the run with: EXIT_DISPLAY_LOST, or the code of the end the
+// run had come to already (the box that says the data is missing is up), which stands.
+std::atomic<int> g_DisplayLostCode{EXIT_DISPLAY_LOST};
 
 // What began the run's end, for the line said should that end be cut at its bound (an end signal
 // before it is named by the guard). `custom`: a frame loop of a tool's own.
@@ -260,7 +265,10 @@ int GameMain(FrameLoopFn loop) {
     int code = 0;
     bool started = false;
     if (!HasGameData()) {
-        // Rather than a blank window: say why, and end.
+        // Rather than a blank window: say why, and end. Mended: the display's loss while the box
+        // was up ended the run with EXIT_DISPLAY_LOST; the run was ending for want of its data
+        // already, and keeps that end's code.
+        g_DisplayLostCode = EXIT_NO_GAME_DATA;
         ReportMissingGameData();
         code = EXIT_NO_GAME_DATA;
     } else {
@@ -314,7 +322,8 @@ int RunApplication(FrameLoopFn loop) {
     // From here to the process's end, an end signal ends the program within two seconds.
     StartEndGuard();
     // The display's loss ends the game as the last resort ends it, its saves written.
-    SetKitDisplayLostHandler([](const std::string& what) { EndForLostSurroundings(what, EXIT_DISPLAY_LOST); });
+    g_DisplayLostCode = EXIT_DISPLAY_LOST;
+    SetKitDisplayLostHandler([](const std::string& what) { EndForLostSurroundings(what, g_DisplayLostCode.load()); });
     g_SourceCharset = 2;
     g_DestCharset = 6;
     const int result = GameMain(loop);
