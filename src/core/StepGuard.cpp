@@ -109,6 +109,10 @@ bool Apart(Work work) {
     }
 }
 
+// The end puts no save in place from here on, and the temporary file of one in flight goes: the
+// save stays as it was.
+void AbandonTheSaves() { kit::AbandonFileReplaces(kit::FolderOfFile(SaveFilePath(u"save.dat"))); }
+
 void WaitUntil(const std::atomic<bool>& done, Clock::time_point until) {
     while (!done && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
@@ -176,7 +180,7 @@ std::string HeldByRead() {
     // First, so that the report says what stands: a save that had not been put in place is none.
     auto* abandoned = new std::atomic<bool>(false);  // never freed: the process ends
     if (Apart([abandoned] {
-            kit::AbandonFileReplaces();
+            AbandonTheSaves();
             *abandoned = true;
         }))
         WaitUntil(*abandoned, until - kLastLineWait / 2);
@@ -253,7 +257,7 @@ std::string WriteTheLastFramesSaves(const std::string& how, bool duringTheEnd = 
     }
     // A save another thread was still writing when the end came is left as it was, without its
     // temporary file.
-    kit::AbandonFileReplaces();
+    AbandonTheSaves();
     GiveTheSaveFolderUp();
     if (g_EndHook) g_EndHook(code);
     ::_exit(code);

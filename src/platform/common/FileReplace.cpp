@@ -20,9 +20,9 @@ constexpr size_t WRITE_CHUNK = 64 * 1024;
 long long s_WriteFailAfter = -1;
 std::atomic<int (*)(int)> s_Flush{::fsync};
 
-// The temporary files being written, and whether the program's end abandoned them
-// (AbandonFileReplaces). Each is known by its file as well as its name: only the file this
-// process made is removed.
+// The temporary files being written, and the folders whose replaces the program's end abandoned
+// (AbandonFileReplaces). Each temporary is known by its file as well as its name: only the file
+// this process made is removed.
 struct stTemporary {
     std::string m_Path;
     dev_t m_Device;
@@ -30,8 +30,12 @@ struct stTemporary {
 };
 struct stReplaces {
     std::mutex m_Mutex;
-    bool m_Abandoned = false;
+    std::vector<std::string> m_Abandoned;
     std::vector<stTemporary> m_InFlight;
+
+    bool Abandoned(const std::string& path) const {
+        return std::find(m_Abandoned.begin(), m_Abandoned.end(), FolderOfFile(path)) != m_Abandoned.end();
+    }
 };
 
 stReplaces& Replaces() {
@@ -45,7 +49,7 @@ stReplaces& Replaces() {
 void DoneWith(const std::string& path, bool remove) {
     stReplaces& r = Replaces();
     std::lock_guard<std::mutex> lock(r.m_Mutex);
-    if (remove && !r.m_Abandoned) ::unlink(path.c_str());
+    if (remove && !r.Abandoned(path)) ::unlink(path.c_str());
     r.m_InFlight.erase(std::remove_if(r.m_InFlight.begin(), r.m_InFlight.end(),
                                       [&path](const stTemporary& t) { return t.m_Path == path; }),
                        r.m_InFlight.end());
@@ -104,7 +108,7 @@ bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source
     {
         stReplaces& r = Replaces();
         std::lock_guard<std::mutex> lock(r.m_Mutex);
-        if (r.m_Abandoned) {
+        if (r.Abandoned(temporary)) {
             why = kAbandoned;
             return false;
         }
@@ -139,7 +143,7 @@ bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source
     if (failure.empty()) {
         stReplaces& r = Replaces();
         std::lock_guard<std::mutex> lock(r.m_Mutex);
-        if (r.m_Abandoned) failure = kAbandoned;
+        if (r.Abandoned(temporary)) failure = kAbandoned;
         else if (::rename(temporary.c_str(), path.c_str()) != 0) failed("putting the new file in place");
     }
     DoneWith(temporary, !failure.empty());
@@ -157,16 +161,20 @@ bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source
     return true;
 }
 
-void AbandonFileReplaces() {
+void AbandonFileReplaces(const std::string& folder) {
     stReplaces& r = Replaces();
     std::lock_guard<std::mutex> lock(r.m_Mutex);
-    r.m_Abandoned = true;
-    for (const stTemporary& t : r.m_InFlight) {
+    r.m_Abandoned.push_back(folder);
+    for (auto t = r.m_InFlight.begin(); t != r.m_InFlight.end();) {
+        if (FolderOfFile(t->m_Path) != folder) {
+            ++t;
+            continue;
+        }
         struct stat info;
-        if (::lstat(t.m_Path.c_str(), &info) == 0 && info.st_dev == t.m_Device && info.st_ino == t.m_Inode)
-            ::unlink(t.m_Path.c_str());
+        if (::lstat(t->m_Path.c_str(), &info) == 0 && info.st_dev == t->m_Device && info.st_ino == t->m_Inode)
+            ::unlink(t->m_Path.c_str());
+        t = r.m_InFlight.erase(t);
     }
-    r.m_InFlight.clear();
 }
 
 void SetWholeFileWriteFailAfter(long long bytes) { s_WriteFailAfter = bytes; }
