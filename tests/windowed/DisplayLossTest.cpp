@@ -89,14 +89,25 @@ private:
     std::string m_Display;
 };
 
-// How long a child waits for its end once the test has done what should end it, which takes
-// milliseconds: should nothing end it, the alarm does, and the test fails at once rather than
-// after the time a child would have held out.
+// How long a child may take to end once the test has done what should end it: that takes
+// milliseconds, and this is far more than any machine needs. Should nothing end the child, which
+// waits for good, the alarm does, and the test fails.
 constexpr unsigned kEndBoundSeconds = 20;
 
-// Waits for the end, bounded by the alarm.
+// In the child, the kit started on the test's own server. Should the start hang, the child fails
+// rather than holds the test.
+void StartTheKitOn(const cOwnXServer& server) {
+    ::alarm(90);
+    ::setenv("DISPLAY", server.Display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ResetKitSettings();
+    SetBackBufferMode(320, 240, 32, 60);
+    if (StartupKit() != 0) std::_Exit(98);
+}
+
+// Waits for the end, bounded by the alarm of kEndBoundSeconds set before what should end it.
 [[noreturn]] void WaitForTheEnd() {
-    ::alarm(kEndBoundSeconds);
     for (;;) ::pause();
 }
 
@@ -118,15 +129,7 @@ TEST_P(DisplayLoss, EndsTheProgramHoweverTheLossIsMet) {
     const stMeeting& c = GetParam();
     EXPECT_EXIT(
         {
-            // Should nothing end the child (a thread left waiting for an end that never comes), it
-            // fails rather than hangs.
-            ::alarm(90);
-            ::setenv("DISPLAY", server.Display().c_str(), 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::unsetenv("SDL_VIDEODRIVER");
-            ResetKitSettings();
-            SetBackBufferMode(320, 240, 32, 60);
-            if (StartupKit() != 0) std::_Exit(98);
+            StartTheKitOn(server);
             HoldDisplayWatchEnd(c.m_HoldTheWatch);
             ::alarm(kEndBoundSeconds);
             server.End();
@@ -194,13 +197,7 @@ TEST_P(FaultWithTheDisplayUp, GoesOnAtOnceToTheHandlerBefore) {
     const auto diedOfTheFault = [&c](int status) { return DiedOf(c.m_Signal, status); };
     EXPECT_EXIT(
         {
-            ::alarm(90);
-            ::setenv("DISPLAY", server.Display().c_str(), 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::unsetenv("SDL_VIDEODRIVER");
-            ResetKitSettings();
-            SetBackBufferMode(320, 240, 32, 60);
-            if (StartupKit() != 0) std::_Exit(98);
+            StartTheKitOn(server);
             // No core file of the test's.
             const rlimit none{};
             ::setrlimit(RLIMIT_CORE, &none);
