@@ -91,11 +91,20 @@ std::string EndSignalCame() {
     }
 }
 
-// The save folder given up, by whichever end gets there first (ReleaseSaveFolder is one thread's).
+// The save folder given up, once a run, by whichever end gets there first (ReleaseSaveFolder is one
+// thread's). Once given up, never touched again: a bound met after main has returned would find
+// the folder's lock among the static objects destroyed.
 std::mutex& FolderGiving() {
     static auto* giving = new std::mutex();  // never destroyed: the bound takes it as the objects go
     return *giving;
 }
+bool g_FolderGivenUp = false;  // FolderGiving() is held
+
+// The save folder's path, noted as an end begins (its name in g_SaveFolder goes with the static
+// objects, and a bound may come after them). Never freed.
+std::atomic<const std::string*> g_SavesFolder{nullptr};
+
+void NoteTheSavesFolder() { g_SavesFolder = new std::string(kit::FolderOfFile(SaveFilePath(u"save.dat"))); }
 
 // Runs `work` on a thread of its own, which a disk that hangs may hold for good; false when no
 // thread could be had.
@@ -110,8 +119,10 @@ bool Apart(Work work) {
 }
 
 // The end puts no save in place from here on, and the temporary file of one in flight goes: the
-// save stays as it was.
-void AbandonTheSaves() { kit::AbandonFileReplaces(kit::FolderOfFile(SaveFilePath(u"save.dat"))); }
+// save stays as it was. Nothing when the end has not noted the folder yet.
+void AbandonTheSaves() {
+    if (const std::string* folder = g_SavesFolder.load()) kit::AbandonFileReplaces(*folder);
+}
 
 void WaitUntil(const std::atomic<bool>& done, Clock::time_point until) {
     while (!done && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -279,6 +290,7 @@ std::string WriteTheLastFramesSaves(const std::string& how, bool duringTheEnd = 
         begunBy = EndSignalCame();
     BoundTheEnd(code, bound, begunBy,
                 "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the signal"));
+    NoteTheSavesFolder();
     const std::string saves = WriteTheLastFramesSaves(" as they stood before the frame that did not end");
     std::string message;
     if (stepTooLong && !file.empty()) {
@@ -413,6 +425,11 @@ void StartEndGuard() {
     std::lock_guard<std::mutex> lock(g.m_Mutex);
     g.m_End = eEnd::None;
     g.m_EndCode = 0;
+    g_SavesFolder = nullptr;
+    {
+        std::lock_guard<std::mutex> giving(FolderGiving());
+        g_FolderGivenUp = false;
+    }
     // The run's thread: a read it makes is named as the step an end signal found it in, from
     // the start-up on.
     g.m_GameThread = std::this_thread::get_id();
@@ -437,6 +454,7 @@ void BeginOrderlyEnd(int code, const std::string& begunBy) {
     g_Watching = false;
     g.m_Depth = 0;
     lock.unlock();
+    NoteTheSavesFolder();
     StartSaveReport();
     // What the end says (a save that fails, the line at its bound) reaches the log past its bound.
     KitLogEndBegins();
@@ -444,7 +462,9 @@ void BeginOrderlyEnd(int code, const std::string& begunBy) {
 
 void GiveTheSaveFolderUp() {
     std::lock_guard<std::mutex> lock(FolderGiving());
+    if (g_FolderGivenUp) return;
     ReleaseSaveFolder();
+    g_FolderGivenUp = true;
 }
 
 void StartStepGuard() {
@@ -542,6 +562,7 @@ void EndForLostSurroundings(const std::string& what, int code) {
     lock.unlock();
     const std::string begunBy = duringTheEnd ? what + " during the program's end" : what;
     BoundTheEnd(endCode, kEndBoundAfterStep, begunBy, "within " + Seconds(kEndBoundAfterStep));
+    if (!duringTheEnd) NoteTheSavesFolder();
     const std::string saves = WriteTheLastFramesSaves(" as they stood before the frame", duringTheEnd);
     if (duringTheEnd) FinishTheEnd(Capitalised(begunBy) + "; " + saves + ".", false, false, endCode);
     FinishTheEnd(Capitalised(what) + ", so the game ended there; " + saves + ".", true, false, endCode);
