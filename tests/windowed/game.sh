@@ -135,6 +135,17 @@ wait_end() {
   code=$?
 }
 
+# own_end_logged: the game's log ends as the game's own end leaves it: "kit shut down" last (or, on a
+# machine too slow for the end's bound, the line of the end cut there), and no library's exit() said
+# (the program's own exit taken for one).
+own_end_logged() {
+  local last
+  last=$(tail -n 1 "$work/save/Log.txt")
+  [[ "$last" =~ :\ kit\ shut\ down$ || "$last" =~ ,\ and\ the\ end\ that\ followed\ did\ not\ finish\ within ]] ||
+    fail "\"kit shut down\" is not the log's last line"
+  if grep -q "called exit" "$work/save/Log.txt" ${shown_on_failure:-}; then fail "the game's own exit was taken for a library's"; fi
+}
+
 # wait_signals_caught PID [MASK]: waits until the game itself (not the shell that starts it)
 # catches the signals of MASK (as /proc/PID/status writes it; 4003: SIGHUP, SIGINT and SIGTERM).
 wait_signals_caught() {

@@ -3,7 +3,7 @@
 # Starts the game from a copy in a temporary folder, waits for its 1280 x 720 window and a
 # caption of about 60 frames per second, then ends it by SIGTERM, by SIGHUP (a closed terminal)
 # or by the window's close button and expects exit code 0, the saves its shutdown writes, and
-# "kit shut down" as the log's last line: the program's own exit taken for no library's.
+# the log ending as the game's own end leaves it: its own exit taken for no library's.
 binary=$1
 how=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,6 +53,5 @@ for name in save.dat globalsave.dat resultsave2.dat; do
   [ -f "$work/save/$name" ] || fail "no save/$name: the game ended without its shutdown"
 done
 [ -e "$work/save/kaliso2.lock" ] && fail "the save folder's lock file is left behind"
-[[ "$(tail -n 1 "$work/save/Log.txt")" =~ :\ kit\ shut\ down$ ]] || fail "\"kit shut down\" is not the log's last line"
-grep -q "called exit" "$work/save/Log.txt" "$work/err.txt" && fail "the game's own exit was taken for a library's"
+own_end_logged
 echo "ok: ended by $how with exit code 0"
