@@ -1,4 +1,8 @@
 // kaliso2: the game's executable.
+#include <dlfcn.h>
+
+#include <cstdlib>
+
 #include "core/StepGuard.h"
 #include "game/GameMain.h"
 #include "platform/KitSystem.h"
@@ -24,6 +28,17 @@ void CatchEndSignalsFirst(int argc, char** argv, char**) {
     CatchEndSignalsFirst;
 
 }  // namespace
+
+// exit() for every library the game loads (the executable's definition comes first): one a
+// library calls in the middle of the run ends the game at once, its saves written, before
+// anything of the program is destroyed under the game thread's frame (TakeForeignExit). Any other
+// goes on as the C library's.
+extern "C" void exit(int status) noexcept {
+    TakeForeignExit(status);
+    static const auto next = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_NEXT, "exit"));
+    next(status);
+    __builtin_unreachable();
+}
 
 int main(int argc, char** argv) {
     // The helper never returns from here.

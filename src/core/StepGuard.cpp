@@ -523,12 +523,9 @@ std::atomic<bool> g_SurroundingsEnding{false};
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-void EndOnForeignExit(int status, void*) {
-    if (os::IsOwnExit()) return;
-    EndForLostSurroundings("a library the game uses called exit(" + std::to_string(status) +
-                               ") in the middle of the run",
-                           status);
-}
+std::atomic<bool> g_ExitsCaught{false};
+
+void EndOnForeignExit(int status, void*) { TakeForeignExit(status); }
 
 }  // namespace
 
@@ -569,6 +566,13 @@ void EndForLostSurroundings(const std::string& what, int code) {
 }
 
 void CatchForeignExits() {
-    static std::atomic<bool> caught{false};
-    if (!caught.exchange(true)) ::on_exit(EndOnForeignExit, nullptr);
+    // Also for an exit() that does not pass through the executable's (one of the C library's own).
+    if (!g_ExitsCaught.exchange(true)) ::on_exit(EndOnForeignExit, nullptr);
+}
+
+void TakeForeignExit(int status) {
+    if (!g_ExitsCaught.load() || os::IsOwnExit()) return;
+    EndForLostSurroundings("a library the game uses called exit(" + std::to_string(status) +
+                               ") in the middle of the run",
+                           status);
 }

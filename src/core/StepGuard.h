@@ -102,6 +102,13 @@ void GiveTheSaveFolderUp();
 // are destroyed under a frame half done. Once per process, from main: the game's executable.
 void CatchForeignExits();
 
+// An exit(`status`) about to begin, seen before it runs anything (the game's executable defines
+// exit() for every library it loads): a library's, once CatchForeignExits has been called, ends the
+// program here, before any object of it is destroyed; the program's own, and any before the catch,
+// return to go on as exit() does. Without it, the objects made after the catch (a function's
+// statics) were destroyed first, under the game thread's frame.
+void TakeForeignExit(int status);
+
 // The game's run: the guard watches the script steps of the game thread (the run's, which called
 // StartEndGuard) from StartStepGuard (once the game's data is found) to StopStepGuard or
 // BeginOrderlyEnd (the frame loop has ended and the orderly end takes over). Nothing while the

@@ -7,7 +7,9 @@
 // "listen": a thread of its own takes orders from the FIFO KALISO_LOAD_PROBE_FIFO, one a line, at
 // whatever moment of the run the test sends them, as a library that does such things in the
 // middle of the run would. "say": writes a line on standard error, then makes the file
-// "<FIFO>.said" (the write is over, whatever it answered). "exit N": calls exit(N).
+// "<FIFO>.said" (the write is over, whatever it answered). "exit N": makes an object whose
+// destruction makes the file "<FIFO>.destroyed" (as any object made in the middle of the run, a
+// function's static, is destroyed by exit() unless the program ends first), then calls exit(N).
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -18,6 +20,13 @@
 #include <thread>
 
 namespace {
+
+void Make(const std::string& path) { close(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)); }
+
+struct stWitness {
+    std::string m_Path;
+    ~stWitness() { Make(m_Path); }
+};
 
 void Listen(std::string fifo) {
     const int orders = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
@@ -33,8 +42,9 @@ void Listen(std::string fifo) {
             static const char said[] = "load probe: a line on standard error\n";
             if (write(STDERR_FILENO, said, sizeof said - 1) < 0) {
             }
-            close(open((fifo + ".said").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            Make(fifo + ".said");
         } else if (line.rfind("exit ", 0) == 0) {
+            static stWitness witness{fifo + ".destroyed"};
             exit(atoi(line.c_str() + 5));
         }
         line.clear();

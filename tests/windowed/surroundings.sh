@@ -14,13 +14,14 @@
 #   server runs on. The game meets it in Xlib alone, and ends as for display-*, saying that its
 #   connection was closed while the server still answers.
 # - exit-title: a library the game uses calls exit(7) in the middle of the run (load_probe, from a
-#   thread of its own): the game ends with code 7, as for display-*, saying so.
+#   thread of its own): the game ends with code 7, as for display-*, saying so, and before exit()
+#   destroys any object (one made in the middle of the run, as a function's static is).
 # - saves-hub: the save folder is removed (a cleanup or sync tool, a player wiping the saves), and
 #   SIGTERM ends the game: with exit code 0, the folder made again with save.dat whole in it, the
 #   session's play time and the hub as its place, and no lock file left.
 # - stderr-title: standard error goes into a pipe whose reader goes away, and a library writes to
 #   it (load_probe); SIGTERM then ends the game as ever: exit code 0, save.dat written anew, no lock
-#   file left, and "kit shut down" the log's last line.
+#   file left, and the log ending as the game's own end leaves it.
 binary=$1
 replay=$2
 data=$3
@@ -46,8 +47,10 @@ server=${XVFB_PID:-}
 shown_on_failure="$work/err.txt"
 orders="$work/orders"
 mkfifo "$orders"
-export KALISO_PRELOAD="$load_probe${KALISO_PRELOAD:+:$KALISO_PRELOAD}"
-settings=(KALISO_LOAD_PROBE=listen KALISO_LOAD_PROBE_FIFO="$orders")
+# Preloaded into the game alone (not into env, which starts it: in a sanitizer build the probe
+# needs the game's sanitizer runtime).
+settings=(KALISO_LOAD_PROBE=listen KALISO_LOAD_PROBE_FIFO="$orders"
+  LD_PRELOAD="$load_probe${KALISO_PRELOAD:+ $KALISO_PRELOAD}")
 if [ "$mode" = stderr-title ]; then
   # The pipe's reader, which the test ends: until then, it keeps what the game says.
   mkfifo "$work/err.fifo"
@@ -132,6 +135,8 @@ case "$mode" in
     echo "exit 7" >&4
     wait_end "$game"
     ended_there 7 "A library the game uses called exit\(7\) in the middle of the run"
+    # Taken before exit() destroys anything, not only what was made before the game's catch.
+    [ -e "$orders.destroyed" ] && fail "exit() destroyed an object made in the middle of the run before the game took it"
     ;;
   stderr-title)
     kill "$reader"
@@ -148,8 +153,7 @@ case "$mode" in
     wait_end "$game"
     [ "$code" -eq 0 ] || fail "exit code $code after SIGTERM, not 0"
     [ "$(stat -c %i "$work/save/save.dat")" != "$inode_before" ] || fail "save.dat was not written anew"
-    [[ "$(tail -n 1 "$work/save/Log.txt")" =~ :\ kit\ shut\ down$ ]] || fail "\"kit shut down\" is not the log's last line"
-    grep -q "called exit" "$work/save/Log.txt" && fail "the log says that a library called exit"
+    own_end_logged
     ;;
   *) fail "unknown mode: $mode" ;;
 esac
