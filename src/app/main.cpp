@@ -1,5 +1,6 @@
 // kaliso2: the game's executable.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -36,8 +37,8 @@ void CatchEndSignalsFirst(int argc, char** argv, char**) {
 extern "C" void exit(int status) noexcept {
     TakeForeignExit(status);
     static const auto next = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_NEXT, "exit"));
-    next(status);
-    __builtin_unreachable();
+    if (next) next(status);
+    ::_exit(status);
 }
 
 int main(int argc, char** argv) {
