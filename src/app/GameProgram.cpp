@@ -1,5 +1,10 @@
 #include "app/GameProgram.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "adv/ScriptLimits.h"
 #include "core/StepGuard.h"
 #include "game/GameMain.h"
@@ -26,6 +31,17 @@ void CatchEndSignalsFirst(int argc, char** argv, char**) {
     CatchEndSignalsFirst;
 
 }  // namespace
+
+// exit() for every library the game loads (the executable's definition comes first): one a
+// library calls in the middle of the run ends the game at once, its saves written, before
+// anything of the program is destroyed under the game thread's frame (TakeForeignExit). Any other
+// goes on as the C library's.
+extern "C" void exit(int status) noexcept {
+    TakeForeignExit(status);
+    static const auto next = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_NEXT, "exit"));
+    if (next) next(status);
+    ::_exit(status);
+}
 
 int RunGameProgram(int argc, char** argv) {
     // The helper never returns from here.

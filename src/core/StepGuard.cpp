@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "core/SaveFolderLock.h"
 #include "platform/KitSystem.h"
 #include "platform/common/FileReadWatch.h"
+#include "platform/common/FileReplace.h"
 #include "platform/common/Utf.h"
 #include "platform/os/Os.h"
 
@@ -33,8 +35,8 @@ constexpr std::chrono::milliseconds kSaveWait{500};
 // program ends regardless once this has passed. After an end signal it is kEndSignalBound from
 // the signal.
 constexpr std::chrono::milliseconds kEndBoundAfterStep{5000};
-// How long the line said at a bound may hold the end (standard error may block: a terminal
-// stopped by Ctrl-S, a pipe nobody reads).
+// How long the last steps at a bound (the line said, the save folder given up) may hold the end:
+// standard error may block (a terminal stopped by Ctrl-S, a pipe nobody reads), and so may a disk.
 constexpr std::chrono::milliseconds kLastLineWait{200};
 
 // Which end runs: the first to begin is the one that finishes.
@@ -51,6 +53,7 @@ struct stGuard {
     eEnd m_End = eEnd::None;
     int m_EndCode = 0;                // the orderly end's
     Clock::time_point m_EndBegun{};   // when the orderly end began
+    std::string m_EndBegunBy;         // what began it
     std::thread::id m_GameThread;     // the thread of the program's run
 };
 
@@ -73,15 +76,68 @@ std::string Seconds(std::chrono::milliseconds limit) {
     return text;
 }
 
-// Says `line` on standard error and in the log and ends the program with `code`, waiting for the
-// line a moment at most. Written past stdio, whose lock a blocked writer may hold, and past the
-// log's bounds, waiting for the log only a moment: another thread may hold it while its write
-// hangs.
-[[noreturn]] void SayAndEnd(const std::string& line, int code) {
+std::string Capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+// The end signal that came first, in words for the line that says what began an end.
+std::string EndSignalCame() {
+    switch (os::EndSignal()) {
+        case SIGTERM: return "SIGTERM came";
+        case SIGINT: return "SIGINT came";
+        case SIGHUP: return "SIGHUP came";
+        default: return "an end signal came";
+    }
+}
+
+// The save folder given up, once a run, by whichever end gets there first (ReleaseSaveFolder is one
+// thread's). Once given up, never touched again: a bound met after main has returned would find
+// the folder's lock among the static objects destroyed.
+std::mutex& FolderGiving() {
+    static auto* giving = new std::mutex();  // never destroyed: the bound takes it as the objects go
+    return *giving;
+}
+bool g_FolderGivenUp = false;  // FolderGiving() is held
+
+// The save folder's path, noted as an end begins (its name in g_SaveFolder goes with the static
+// objects, and a bound may come after them). Never freed.
+std::atomic<const std::string*> g_SavesFolder{nullptr};
+
+void NoteTheSavesFolder() { g_SavesFolder = new std::string(kit::FolderOfFile(SaveFilePath(u"save.dat"))); }
+
+// Runs `work` on a thread of its own, which a disk that hangs may hold for good; false when no
+// thread could be had.
+template <typename Work>
+bool Apart(Work work) {
+    try {
+        std::thread(work).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// The end puts no save in place from here on, and the temporary file of one in flight goes: the
+// save stays as it was. Nothing when the end has not noted the folder yet.
+void AbandonTheSaves() {
+    if (const std::string* folder = g_SavesFolder.load()) kit::AbandonFileReplaces(*folder);
+}
+
+void WaitUntil(const std::atomic<bool>& done, Clock::time_point until) {
+    while (!done && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Says `line` on standard error and in the log, gives the save folder up once the log has the line
+// (the log lies in the folder), and ends the program with `code`, waiting for these until `until`
+// at most. Written past stdio, whose lock a blocked writer may hold, and past the log's bounds,
+// waiting for the log only a moment: another thread may hold it while its write hangs.
+[[noreturn]] void SayGiveUpAndEnd(const std::string& line, int code, Clock::time_point until) {
     // Never freed: the process ends.
     const auto* text = new std::string("kaliso2: " + line + "\n");
     auto* said = new std::atomic<bool>(false);
     auto* logged = new std::atomic<bool>(false);
+    auto* givenUp = new std::atomic<bool>(false);
     try {
         std::thread([text, said] {
             for (size_t done = 0; done < text->size();) {
@@ -99,8 +155,13 @@ std::string Seconds(std::chrono::milliseconds limit) {
             KitLogLast(*logLine, kLastLineWait / 2);
             *logged = true;
         }).detach();
-        const Clock::time_point until = Clock::now() + kLastLineWait;
-        while (!(*said && *logged) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::thread([logged, givenUp, until] {
+            WaitUntil(*logged, until);
+            GiveTheSaveFolderUp();
+            *givenUp = true;
+        }).detach();
+        while (!(*said && *logged && *givenUp) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } catch (const std::system_error&) {
         // No thread to spare: the line is not said.
     }
@@ -120,24 +181,33 @@ std::string HeldByRead() {
     return file.empty() ? std::string() : " (held by a read of the file " + file + ")";
 }
 
-// The end at a bound: what held it, what the end wrote and did not, said, and the program ended.
-[[noreturn]] void EndAtTheBound(int code, const std::string& late) {
+// The end at a bound: what began the end (`begunBy`: "the window was closed"), what held it, what
+// it wrote and did not, said; nothing put in place from then on and the temporary file of the
+// save it was writing removed (the file stays as it was), the save folder given up, and the
+// program ended, all within kLastLineWait. Mended: the line did not say what had begun the end,
+// and the lock file and the temporary were left behind.
+[[noreturn]] void EndAtTheBound(int code, const std::string& begunBy, const std::string& late) {
+    const Clock::time_point until = Clock::now() + kLastLineWait;
+    // First, so that the report says what stands: a save that had not been put in place is none.
+    auto* abandoned = new std::atomic<bool>(false);  // never freed: the process ends
+    if (Apart([abandoned] {
+            AbandonTheSaves();
+            *abandoned = true;
+        }))
+        WaitUntil(*abandoned, until - kLastLineWait / 2);
     const std::string saves = SaveReport("");
-    SayAndEnd("The end did not finish " + late + HeldByRead() + ", so the program ended there" +
-                  (saves.empty() ? "" : "; " + saves) + ".",
-              code);
+    SayGiveUpAndEnd(Capitalised(begunBy) + ", and the end that followed did not finish " + late + HeldByRead() +
+                        ", so the program ended there" + (saves.empty() ? "" : "; " + saves) + ".",
+                    code, until);
 }
 
-// Ends the program after `bound` whatever the end is doing by then.
-void BoundTheEnd(int code, std::chrono::milliseconds bound, const std::string& late) {
-    try {
-        std::thread([code, bound, late] {
-            std::this_thread::sleep_for(bound);
-            EndAtTheBound(code, late);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the end goes on unbounded.
-    }
+// Ends the program after `bound` whatever the end is doing by then (with no thread to spare, the
+// end goes on unbounded).
+void BoundTheEnd(int code, std::chrono::milliseconds bound, const std::string& begunBy, const std::string& late) {
+    Apart([code, bound, begunBy, late] {
+        std::this_thread::sleep_for(bound);
+        EndAtTheBound(code, begunBy, late);
+    });
 }
 
 // What the game thread was doing, in words for the report: `file` is the file it was reading,
@@ -196,7 +266,10 @@ std::string WriteTheLastFramesSaves(const std::string& how, bool duringTheEnd = 
         if (end != std::string::npos) text[end + 1] = '\n';
         ShowErrorMessageApart(g_WindowCaption.c_str(), kit::FromUtf8(text).c_str());
     }
-    ReleaseSaveFolder();
+    // A save another thread was still writing when the end came is left as it was, without its
+    // temporary file.
+    AbandonTheSaves();
+    GiveTheSaveFolderUp();
     if (g_EndHook) g_EndHook(code);
     ::_exit(code);
 }
@@ -206,18 +279,26 @@ std::string WriteTheLastFramesSaves(const std::string& how, bool duringTheEnd = 
 [[noreturn]] void EndProgram(bool stepTooLong, const std::string& what, const std::string& file,
                              const std::string& other, std::chrono::milliseconds bound) {
     const int code = stepTooLong ? EXIT_SCRIPT_STEP_TOO_LONG : 0;
-    BoundTheEnd(code, bound,
-                "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the end signal"));
+    const std::string limit = Seconds(std::chrono::milliseconds(g_LimitMs.load()));
+    std::string begunBy;
+    if (stepTooLong && !file.empty())
+        begunBy = (what.empty() ? std::string("a read") : "the talk script " + what + "'s read") + " of the file " +
+                  file + " ran past the limit of " + limit;
+    else if (stepTooLong)
+        begunBy = "a single step of the talk script " + what + " ran past the limit of " + limit;
+    else
+        begunBy = EndSignalCame();
+    BoundTheEnd(code, bound, begunBy,
+                "within " + (stepTooLong ? Seconds(bound) : Seconds(kEndSignalBound) + " of the signal"));
+    NoteTheSavesFolder();
     const std::string saves = WriteTheLastFramesSaves(" as they stood before the frame that did not end");
     std::string message;
     if (stepTooLong && !file.empty()) {
         message = (what.empty() ? std::string("The game") : "The talk script " + what) +
-                  " was stopped while reading the file " + file + ": the read ran past the limit of " +
-                  Seconds(std::chrono::milliseconds(g_LimitMs.load())) +
+                  " was stopped while reading the file " + file + ": the read ran past the limit of " + limit +
                   ", where nothing can interrupt it. The game ended; " + saves + ".";
     } else if (stepTooLong) {
-        message = "The talk script " + what + " was stopped: a single step of it ran past the limit of " +
-                  Seconds(std::chrono::milliseconds(g_LimitMs.load())) +
+        message = "The talk script " + what + " was stopped: a single step of it ran past the limit of " + limit +
                   ", where nothing can interrupt it. The game ended; " + saves + ".";
     } else {
         message = "The game thread did not end its frame within " + Seconds(kEndSignalGrace) +
@@ -276,8 +357,9 @@ void Run() {
                 bySignal ? kEndSignalBound : std::chrono::milliseconds(g_OrderlyEndBoundMs.load());
             if (now - from >= bound) {
                 const int code = g.m_EndCode;
+                const std::string begunBy = bySignal ? EndSignalCame() : g.m_EndBegunBy;
                 lock.unlock();
-                EndAtTheBound(code, "within " + Seconds(bound) + (bySignal ? " of the end signal" : ""));
+                EndAtTheBound(code, begunBy, "within " + Seconds(bound) + (bySignal ? " of the signal" : ""));
             }
         } else if (g.m_End == eEnd::None && signalSeen != Clock::time_point{} && now - signalSeen >= kEndSignalGrace) {
             g.m_End = eEnd::Guard;
@@ -343,13 +425,18 @@ void StartEndGuard() {
     std::lock_guard<std::mutex> lock(g.m_Mutex);
     g.m_End = eEnd::None;
     g.m_EndCode = 0;
+    g_SavesFolder = nullptr;
+    {
+        std::lock_guard<std::mutex> giving(FolderGiving());
+        g_FolderGivenUp = false;
+    }
     // The run's thread: a read it makes is named as the step an end signal found it in, from
     // the start-up on.
     g.m_GameThread = std::this_thread::get_id();
     if (g_LimitMs.load() > 0) StartThread(g);
 }
 
-void BeginOrderlyEnd(int code) {
+void BeginOrderlyEnd(int code, const std::string& begunBy) {
     stGuard& g = Guard();
     std::unique_lock<std::mutex> lock(g.m_Mutex);
     if (g.m_End == eEnd::Guard) {
@@ -362,13 +449,22 @@ void BeginOrderlyEnd(int code) {
     if (g.m_End == eEnd::Orderly) return;
     g.m_End = eEnd::Orderly;
     g.m_EndBegun = Clock::now();
+    g.m_EndBegunBy = os::EndSignalCaught() ? EndSignalCame() : begunBy;
     g.m_Watching = false;
     g_Watching = false;
     g.m_Depth = 0;
     lock.unlock();
+    NoteTheSavesFolder();
     StartSaveReport();
     // What the end says (a save that fails, the line at its bound) reaches the log past its bound.
     KitLogEndBegins();
+}
+
+void GiveTheSaveFolderUp() {
+    std::lock_guard<std::mutex> lock(FolderGiving());
+    if (g_FolderGivenUp) return;
+    ReleaseSaveFolder();
+    g_FolderGivenUp = true;
 }
 
 void StartStepGuard() {
@@ -427,17 +523,9 @@ std::atomic<bool> g_SurroundingsEnding{false};
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-std::string Capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
-}
+std::atomic<bool> g_ExitsCaught{false};
 
-void EndOnForeignExit(int status, void*) {
-    if (os::IsOwnExit()) return;
-    EndForLostSurroundings("a library the game uses called exit(" + std::to_string(status) +
-                               ") in the middle of the run",
-                           status);
-}
+void EndOnForeignExit(int status, void*) { TakeForeignExit(status); }
 
 }  // namespace
 
@@ -469,13 +557,22 @@ void EndForLostSurroundings(const std::string& what, int code) {
         g.m_Depth = 0;
     }
     lock.unlock();
-    BoundTheEnd(endCode, kEndBoundAfterStep, "within " + Seconds(kEndBoundAfterStep) + " of its beginning");
+    const std::string begunBy = duringTheEnd ? what + " during the program's end" : what;
+    BoundTheEnd(endCode, kEndBoundAfterStep, begunBy, "within " + Seconds(kEndBoundAfterStep));
+    if (!duringTheEnd) NoteTheSavesFolder();
     const std::string saves = WriteTheLastFramesSaves(" as they stood before the frame", duringTheEnd);
-    if (duringTheEnd) FinishTheEnd(Capitalised(what) + " during the program's end; " + saves + ".", false, false, endCode);
+    if (duringTheEnd) FinishTheEnd(Capitalised(begunBy) + "; " + saves + ".", false, false, endCode);
     FinishTheEnd(Capitalised(what) + ", so the game ended there; " + saves + ".", true, false, endCode);
 }
 
 void CatchForeignExits() {
-    static std::atomic<bool> caught{false};
-    if (!caught.exchange(true)) ::on_exit(EndOnForeignExit, nullptr);
+    // Also for an exit() that does not pass through the executable's (one of the C library's own).
+    if (!g_ExitsCaught.exchange(true)) ::on_exit(EndOnForeignExit, nullptr);
+}
+
+void TakeForeignExit(int status) {
+    if (!g_ExitsCaught.load() || os::IsOwnExit()) return;
+    EndForLostSurroundings("a library the game uses called exit(" + std::to_string(status) +
+                               ") in the middle of the run",
+                           status);
 }

@@ -22,7 +22,10 @@
 // would have. And it bounds the orderly end itself, however it began (an end signal, the window
 // closed, the title's Quit): the end writes the saves first, and the program is gone within two
 // seconds of the signal or of the end's beginning, whichever came first, with a line saying
-// which saves were not written and why, and which file's read held the end.
+// what began the end, which saves were not written and why, and which file's read held the end.
+// An end cut at its bound, whichever it was, puts no file more in place, removes the temporary
+// file of the save it was writing and gives the save folder up (its lock file goes), as an end
+// that finishes does.
 #pragma once
 
 #include <chrono>
@@ -70,17 +73,23 @@ void StartEndGuard();
 // the guard never begins its own end, and should the guard's end have begun already, this never
 // returns (that end ends the process). While the limit is set, the program ends within
 // kEndSignalBound of this call (or of an end signal before it) whatever the end is doing: with
-// `code`, and a line naming the files the end did not get to write (core/SaveFile.h, SaveReport)
-// and the read that held it. Also ends the watch of script steps. Called again by the same end,
-// it only takes the new code.
-void BeginOrderlyEnd(int code);
+// `code`, and a line naming what began the end (the end signal when one came before this call,
+// else `begunBy`: "the window was closed"), the files the end did not get to write
+// (core/SaveFile.h, SaveReport) and the read that held it. Also ends the watch of script steps.
+// Called again by the same end, it only takes the new code.
+void BeginOrderlyEnd(int code, const std::string& begunBy);
+
+// Gives the save folder up at the program's end (ReleaseSaveFolder): the orderly end's last step,
+// which the bound of that end may take at the same moment.
+void GiveTheSaveFolderUp();
 
 // The program's surroundings end it in the middle of its run: its display went away
 // (EXIT_DISPLAY_LOST), or a library it uses called exit(). Ends it as the guard's own end does,
 // from whichever thread found it, never returning: writes the saves as they stood at the end of
 // the last finished frame (nothing when they were not read yet), says `what` happened and what
 // was written on standard error and in the log, gives the save folder up (its lock file goes)
-// and ends the process with `code`, running none of the static destructors. Should the orderly end
+// and ends the process with `code`, running none of the static destructors. Bounded as the
+// guard's end is: cut after five seconds, with a line that names `what`. Should the orderly end
 // be under way, met on the run's thread, that end's saves stand (the last finished frame's are
 // written when it had not begun them) and the program ends with that end's code; met on another
 // thread, the orderly end goes on, bounded as ever. Should the guard's own end be under way, that
@@ -92,6 +101,13 @@ void BeginOrderlyEnd(int code);
 // through EndForLostSurroundings with the code it asked for, before the program's global objects
 // are destroyed under a frame half done. Once per process, from main: the game's executable.
 void CatchForeignExits();
+
+// An exit(`status`) about to begin, seen before it runs anything (the game's executable defines
+// exit() for every library it loads): a library's, once CatchForeignExits has been called, ends the
+// program here, before any object of it is destroyed; the program's own, and any before the catch,
+// return to go on as exit() does. Without it, the objects made after the catch (a function's
+// statics) were destroyed first, under the game thread's frame.
+void TakeForeignExit(int status);
 
 // The game's run: the guard watches the script steps of the game thread (the run's, which called
 // StartEndGuard) from StartStepGuard (once the game's data is found) to StopStepGuard or

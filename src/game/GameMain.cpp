@@ -1,5 +1,6 @@
 #include "game/GameMain.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -41,6 +42,23 @@ namespace {
 const char16_t* const CAPTION = u"PIMOLETA GALES2 -ver1.01-";
 
 std::u16string ToU16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The code the display's loss ends the run with: EXIT_DISPLAY_LOST, or the code of the end the
+// run had come to already (the box that says the data is missing is up), which stands.
+std::atomic<int> g_DisplayLostCode{EXIT_DISPLAY_LOST};
+
+// What began the run's end, for the line said should that end be cut at its bound (an end signal
+// before it is named by the guard). `custom`: a frame loop of a tool's own.
+std::string WhatEndedTheRun(int code, bool custom) {
+    switch (code) {
+        case EXIT_NO_GAME_DATA: return "no game data was found";
+        case EXIT_KIT_START_FAILED: return "no window could be opened";
+        case EXIT_SAVE_FOLDER_IN_USE: return "another copy of the game was found using the save folder";
+        default: break;
+    }
+    if (g_QuitRequested) return "the title's Quit was chosen";
+    return custom ? "the run ended" : "the window was closed";
+}
 
 // A -pid value: decimal digits up to the first other character; nothing when it starts
 // with none or does not fit in 32 bits.
@@ -247,7 +265,10 @@ int GameMain(FrameLoopFn loop) {
     int code = 0;
     bool started = false;
     if (!HasGameData()) {
-        // Rather than a blank window: say why, and end.
+        // Rather than a blank window: say why, and end. Mended: the display's loss while the box
+        // was up ended the run with EXIT_DISPLAY_LOST; the run was ending for want of its data
+        // already, and keeps that end's code.
+        g_DisplayLostCode = EXIT_NO_GAME_DATA;
         ReportMissingGameData();
         code = EXIT_NO_GAME_DATA;
     } else {
@@ -268,7 +289,7 @@ int GameMain(FrameLoopFn loop) {
             (loop ? loop : RunFrameLoop)();
         }
     }
-    BeginOrderlyEnd(code);
+    BeginOrderlyEnd(code, WhatEndedTheRun(code, loop != nullptr));
     // save.dat, globalsave.dat and resultsave2.dat. globalsave.dat used to be written once more
     // just before, to the same bytes.
     if (started) g_SaveData.Save();
@@ -301,12 +322,13 @@ int RunApplication(FrameLoopFn loop) {
     // From here to the process's end, an end signal ends the program within two seconds.
     StartEndGuard();
     // The display's loss ends the game as the last resort ends it, its saves written.
-    SetKitDisplayLostHandler([](const std::string& what) { EndForLostSurroundings(what, EXIT_DISPLAY_LOST); });
+    g_DisplayLostCode = EXIT_DISPLAY_LOST;
+    SetKitDisplayLostHandler([](const std::string& what) { EndForLostSurroundings(what, g_DisplayLostCode.load()); });
     g_SourceCharset = 2;
     g_DestCharset = 6;
     const int result = GameMain(loop);
     // GameMain's own returns before the game ran (another copy, a signal, no window) end here.
-    BeginOrderlyEnd(result);
+    BeginOrderlyEnd(result, WhatEndedTheRun(result, loop != nullptr));
     if (g_KitUp) {
         // No worker may still read through the mounts or the root folder when they go.
         StopAsyncLoading();
@@ -320,6 +342,6 @@ int RunApplication(FrameLoopFn loop) {
         ShutdownKit();
     }
     // Last: the kit's shutdown still writes to the log in the folder.
-    ReleaseSaveFolder();
+    GiveTheSaveFolderUp();
     return result;
 }

@@ -31,6 +31,7 @@
 #include "support/SaveBuilder.h"
 #include "support/StalledFile.h"
 #include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace step_guard_test {
 
@@ -426,7 +427,7 @@ TEST_F(StepGuard, TheGuardsEndBegunFirstFinishesAndTheOrderlyEndWaits) {
             }
             // The step ends just as the guard's end runs: the frame loop ends, and the orderly
             // end would return from main.
-            BeginOrderlyEnd(0);
+            BeginOrderlyEnd(0, "the window was closed");
             std::exit(0);
         },
         ::testing::ExitedWithCode(EXIT_SCRIPT_STEP_TOO_LONG),
@@ -450,14 +451,14 @@ TEST_F(StepGuard, TheOrderlyEndIsBoundedHoweverItBegan) {
         std::string m_Said;
     } cases[] = {
         {"begun by itself", NO_SIGNAL,
-         "kaliso2: The end did not finish within 1.7 s \\(held by a read of the file " + path +
-             "\\), so the program ended there; " + written},
+         "kaliso2: The window was closed, and the end that followed did not finish within 1.7 s \\(held by a read "
+         "of the file " + path + "\\), so the program ended there; " + written},
         {"an end signal after it", SIGNAL_AFTER,
-         "kaliso2: The end did not finish within 1.7 s \\(held by a read of the file " + path +
-             "\\), so the program ended there; " + written},
+         "kaliso2: The window was closed, and the end that followed did not finish within 1.7 s \\(held by a read "
+         "of the file " + path + "\\), so the program ended there; " + written},
         {"an end signal before it", SIGNAL_BEFORE,
-         "kaliso2: The end did not finish within 1.7 s of the end signal \\(held by a read of the file " + path +
-             "\\), so the program ended there; " + written},
+         "kaliso2: SIGTERM came, and the end that followed did not finish within 1.7 s of the signal \\(held by a "
+         "read of the file " + path + "\\), so the program ended there; " + written},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -474,7 +475,7 @@ TEST_F(StepGuard, TheOrderlyEndIsBoundedHoweverItBegan) {
                 while (!kit::OldestFileRead(read)) std::this_thread::sleep_for(1ms);
                 // The game thread takes the signal in its next frame.
                 if (c.m_Signal == SIGNAL_BEFORE) std::raise(SIGTERM);
-                BeginOrderlyEnd(5);
+                BeginOrderlyEnd(5, "the window was closed");
                 g_SaveData.m_World[1] = 6;
                 g_SaveData.Save();
                 if (c.m_Signal == SIGNAL_AFTER) std::raise(SIGTERM);
@@ -488,7 +489,7 @@ TEST_F(StepGuard, TheOrderlyEndIsBoundedHoweverItBegan) {
         EXPECT_EQ(log.find("did not end its frame"), std::string::npos);
         // The line reaches the log too: a player who started the game from a desktop never sees
         // standard error.
-        EXPECT_NE(log.find(": The end did not finish within 1.7 s"), std::string::npos) << log;
+        EXPECT_NE(log.find("the end that followed did not finish within 1.7 s"), std::string::npos) << log;
     }
 }
 
@@ -499,7 +500,7 @@ TEST_F(StepGuard, AnEndOfAnEarlierRunEndsNothingOfALaterOne) {
         {
             // The earlier run, with the guard off, ended; its bound has long passed.
             StartEndGuard();
-            BeginOrderlyEnd(2);
+            BeginOrderlyEnd(2, "the run ended");
             std::this_thread::sleep_for(kEndSignalBound + 300ms);
             // The later run: the guard, turned on, looks before the run begins.
             EnableKitLogFile(1);
@@ -620,7 +621,7 @@ TEST_F(StepGuard, LostSurroundingsDuringTheOrderlyEndKeepItsSavesAndCode) {
             {
                 Watch(600s);
                 KeepSaveSnapshot();
-                BeginOrderlyEnd(0);
+                BeginOrderlyEnd(0, "the window was closed");
                 g_SaveData.m_World[1] = 6;
                 if (c.m_EndWrote) g_SaveData.Save();
                 EndForLostSurroundings("the display :9 went away (its X connection was lost)", EXIT_DISPLAY_LOST);
@@ -644,7 +645,9 @@ TEST_F(StepGuard, AnOrderlyEndIsCutAtItsOwnBound) {
         int m_Code;
         std::string m_Said;
     } cases[] = {
-        {"the game's", 0ms, 60s, 0, "kaliso2: The end did not finish within 1.7 s, so the program ended there"},
+        {"the game's", 0ms, 60s, 0,
+         "kaliso2: The window was closed, and the end that followed did not finish within 1.7 s, so the program "
+         "ended there"},
         {"a longer one", 60s, 3s, 7, ""},
     };
     for (const auto& c : cases) {
@@ -654,13 +657,118 @@ TEST_F(StepGuard, AnOrderlyEndIsCutAtItsOwnBound) {
                 Watch(600s);
                 SetOrderlyEndBound(c.m_Bound);
                 KeepSaveSnapshot();
-                BeginOrderlyEnd(0);
+                BeginOrderlyEnd(0, "the window was closed");
                 g_SaveData.Save();
                 std::this_thread::sleep_for(c.m_EndTakes);
                 std::_Exit(7);
             },
             ::testing::ExitedWithCode(c.m_Code), c.m_Said);
     }
+}
+
+}  // namespace step_guard_test
+
+namespace step_guard_test {
+
+// A disk that holds the flush of every save file (not of the folder) far past any bound: an end's
+// first save hangs with its temporary file written.
+int HangFileFlush(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) std::this_thread::sleep_for(60s);
+    return ::fsync(fd);
+}
+
+// An end cut at its bound, however it began, says what began it, leaves each save as it was with
+// no temporary file beside it, and gives the save folder up (its lock file goes), as an end that
+// finishes does.
+TEST_F(StepGuard, AnEndCutAtItsBoundSaysWhatBeganItAndGivesTheFolderUp) {
+    const std::string cut = ", and the end that followed did not finish within ";
+    const std::string saves =
+        ", so the program ended there; save.dat was not written \\(still being written when the time ran out\\); "
+        "globalsave.dat was not written \\(not begun when the time ran out\\); resultsave2.dat was not written "
+        "\\(not begun when the time ran out\\)\\.";
+    const struct {
+        const char* m_Name;
+        std::chrono::milliseconds m_Limit;
+        int m_Code;
+        std::function<void()> m_Run;  // begins the end, whose first save hangs
+        std::string m_Said;
+    } cases[] = {
+        {"the display lost", 600s, EXIT_DISPLAY_LOST,
+         [] {
+             EndForLostSurroundings("the display :9 went away (its X server closed the connection)",
+                                    EXIT_DISPLAY_LOST);
+         },
+         "kaliso2: The display :9 went away \\(its X server closed the connection\\)" + cut + "5 s" + saves},
+        {"a library's exit()", 600s, 7,
+         [] {
+             CatchForeignExits();
+             std::exit(7);
+         },
+         "kaliso2: A library the game uses called exit\\(7\\) in the middle of the run" + cut + "5 s" + saves},
+        {"a step past the limit", 300ms, EXIT_SCRIPT_STEP_TOO_LONG, [] { FrameThatNeverEnds(true); },
+         "kaliso2: A single step of the talk script talk/script/scenario/hang.lua ran past the limit of 0.3 s" + cut +
+             "5 s" + saves},
+        {"the window closed", 600s, 0,
+         [] {
+             BeginOrderlyEnd(0, "the window was closed");
+             g_SaveData.Save();
+         },
+         "kaliso2: The window was closed" + cut + "1.7 s" + saves},
+        {"an end signal", 600s, 0,
+         [] {
+             std::raise(SIGTERM);
+             BeginOrderlyEnd(0, "the window was closed");
+             g_SaveData.Save();
+         },
+         "kaliso2: SIGTERM came" + cut + "1.7 s of the signal" + saves},
+    };
+    cSaveData before;
+    before.m_World[1] = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::filesystem::remove_all(m_Dir.Path() / "save");
+        m_Dir.WriteFile("save/save.dat", EncodeSaveData(before));
+        EXPECT_EXIT(
+            {
+                os::CatchEndSignals();
+                Watch(c.m_Limit);
+                ClaimSaveFolder((m_Dir.Path() / "save").string());
+                KeepSaveSnapshot();
+                kit::SetFlushCallForTests(HangFileFlush);
+                c.m_Run();
+                Hold();
+            },
+            ::testing::ExitedWithCode(c.m_Code), c.m_Said);
+        EXPECT_EQ(ReadBack()->m_World[1], 2);
+        EXPECT_FALSE(m_Dir.Exists("save/save.dat.tmp"));
+        EXPECT_FALSE(m_Dir.Exists("save/kaliso2.lock"));
+        const std::string log = m_Dir.ReadFile("save/Log.txt");
+        EXPECT_NE(log.find(cut), std::string::npos) << log;
+    }
+}
+
+// The orderly end's lines reach a log that ordinary lines filled: a save that fails says why there
+// too.
+TEST_F(StepGuard, ASaveThatFailsAtTheOrderlyEndIsToldInAFullLog) {
+    EXPECT_EXIT(
+        {
+            Watch(600s);
+            // Distinct lines (none folded with another) past the log's bound, then short ones to
+            // its last few bytes: no line of the end's would fit.
+            const std::string filler(1000, '.');
+            for (size_t i = 0; i < 5000; ++i) KitLog("flood " + testsupport::LetterName(i) + " " + filler);
+            for (size_t i = 0; i < 200; ++i) KitLog(testsupport::LetterName(i));
+            KeepSaveSnapshot();
+            BeginOrderlyEnd(0, "the window was closed");
+            SetSaveWriteFailAfter(100);
+            g_SaveData.Save();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "save.dat could not be written");
+    const std::string log = m_Dir.ReadFile("save/Log.txt");
+    EXPECT_NE(log.find("the log is full"), std::string::npos);
+    EXPECT_NE(log.find("save.dat could not be written (writing: Input/output error)"), std::string::npos);
 }
 
 }  // namespace step_guard_test

@@ -3,11 +3,14 @@
 // EXIT_DISPLAY_LOST however the loss is met: by Xlib in a call of the game thread, by the watch of
 // the server while the game thread does nothing with the display, or by a library's fault on the
 // lost connection. Never by Xlib's exit(), which ran the static destructors under the frame, nor
-// by the fault itself.
+// by the fault itself. A fault with the display still up is no loss: it goes on at once as it
+// would have without the kit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +89,28 @@ private:
     std::string m_Display;
 };
 
+// How long a child may take to end once the test has done what should end it: that takes
+// milliseconds, and this is far more than any machine needs. Should nothing end the child, which
+// waits for good, the alarm does, and the test fails.
+constexpr unsigned kEndBoundSeconds = 20;
+
+// In the child, the kit started on the test's own server. Should the start hang, the child fails
+// rather than holds the test.
+void StartTheKitOn(const cOwnXServer& server) {
+    ::alarm(90);
+    ::setenv("DISPLAY", server.Display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ResetKitSettings();
+    SetBackBufferMode(320, 240, 32, 60);
+    if (StartupKit() != 0) std::_Exit(98);
+}
+
+// Waits for the end, bounded by the alarm of kEndBoundSeconds set before what should end it.
+[[noreturn]] void WaitForTheEnd() {
+    for (;;) ::pause();
+}
+
 struct stMeeting {
     const char* m_Name;
     bool m_HoldTheWatch;           // the watch's end held, so that the game's side meets the loss first
@@ -104,20 +129,12 @@ TEST_P(DisplayLoss, EndsTheProgramHoweverTheLossIsMet) {
     const stMeeting& c = GetParam();
     EXPECT_EXIT(
         {
-            // Should nothing end the child (a thread left waiting for an end that never comes), it
-            // fails rather than hangs.
-            ::alarm(90);
-            ::setenv("DISPLAY", server.Display().c_str(), 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::unsetenv("SDL_VIDEODRIVER");
-            ResetKitSettings();
-            SetBackBufferMode(320, 240, 32, 60);
-            if (StartupKit() != 0) std::_Exit(98);
+            StartTheKitOn(server);
             HoldDisplayWatchEnd(c.m_HoldTheWatch);
+            ::alarm(kEndBoundSeconds);
             server.End();
             c.m_Meet();
-            std::this_thread::sleep_for(60s);
-            std::_Exit(99);
+            WaitForTheEnd();
         },
         ::testing::ExitedWithCode(EXIT_DISPLAY_LOST), c.m_Said);
 }
@@ -145,6 +162,60 @@ INSTANTIATE_TEST_SUITE_P(
                       std::raise(SIGSEGV);
                   },
                   "kaliso2: the display :[0-9]+ went away \\(its X server closed the connection\\); the program ended"}),
+    [](const auto& info) { return std::string(info.param.m_Name); });
+
+// A fault of the program's own, with the display up: a crash the system sees as one (not sent),
+// and abort().
+struct stOwnFault {
+    const char* m_Name;
+    int m_Signal;
+    void (*m_Fault)();
+};
+
+void PrintTo(const stOwnFault& c, std::ostream* os) { *os << c.m_Name; }
+
+class FaultWithTheDisplayUp : public ::testing::TestWithParam<stOwnFault> {};
+
+// Dies of the fault: by its signal, or, under AddressSanitizer (the handler before the kit's),
+// through its report of a SEGV.
+bool DiedOf(int signal, int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (signal == SIGSEGV && WIFEXITED(status) && WEXITSTATUS(status) != 0) return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    if (signal == SIGSEGV && WIFEXITED(status) && WEXITSTATUS(status) != 0) return true;
+#endif
+#endif
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
+TEST_P(FaultWithTheDisplayUp, GoesOnAtOnceToTheHandlerBefore) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    cOwnXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const stOwnFault& c = GetParam();
+    const auto diedOfTheFault = [&c](int status) { return DiedOf(c.m_Signal, status); };
+    EXPECT_EXIT(
+        {
+            StartTheKitOn(server);
+            // No core file of the test's.
+            const rlimit none{};
+            ::setrlimit(RLIMIT_CORE, &none);
+            ::alarm(kEndBoundSeconds);
+            c.m_Fault();
+            WaitForTheEnd();
+        },
+        diedOfTheFault, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnFaults, FaultWithTheDisplayUp,
+    ::testing::Values(stOwnFault{"ACrash", SIGSEGV,
+                                 [] {
+                                     void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                                     *static_cast<volatile char*>(page) = 1;
+                                 }},
+                      stOwnFault{"Abort", SIGABRT, [] { std::abort(); }}),
     [](const auto& info) { return std::string(info.param.m_Name); });
 
 }  // namespace display_loss_test

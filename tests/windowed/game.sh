@@ -124,6 +124,23 @@ wait_frames() {
   fail "no frame rate in the caption within ${limit}s"
 }
 
+# wait_played PID FRAMES: waits until the game has run some FRAMES frames more, by the rate its
+# caption shows (once a second) over the time passed: a starved machine runs fewer a second, and a
+# wait by the clock alone once saw too few of them.
+wait_played() {
+  local frames=0 last now i
+  last=$(date +%s%N)
+  for ((i = 0; i < limit * 4 && frames < $2; ++i)); do
+    sleep 0.25
+    kill -0 "$1" 2>/dev/null || fail "the game ($1) ended while running"
+    now=$(date +%s%N)
+    [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" =~ FPS\[([0-9]+)\]$ ]] &&
+      frames=$((frames + BASH_REMATCH[1] * ((now - last) / 1000000) / 1000))
+    last=$now
+  done
+  ((frames >= $2)) || fail "the game ran $frames frames of $2 within ${limit}s"
+}
+
 # wait_end PID: waits for the game to end; its exit code goes into `code`.
 wait_end() {
   local i
@@ -153,6 +170,17 @@ wait_refused() {
     sleep 0.1
   done
   wait_end "$1"
+}
+
+# own_end_logged: the game's log ends as the game's own end leaves it: "kit shut down" last (or, on a
+# machine too slow for the end's bound, the line of the end cut there), and no library's exit() said
+# (the program's own exit taken for one).
+own_end_logged() {
+  local last
+  last=$(tail -n 1 "$work/save/Log.txt")
+  [[ "$last" =~ :\ kit\ shut\ down$ || "$last" =~ ,\ and\ the\ end\ that\ followed\ did\ not\ finish\ within ]] ||
+    fail "\"kit shut down\" is not the log's last line"
+  if grep -q "called exit" "$work/save/Log.txt" ${shown_on_failure:-}; then fail "the game's own exit was taken for a library's"; fi
 }
 
 # wait_signals_caught PID [MASK]: waits until the game itself (not the shell that starts it)

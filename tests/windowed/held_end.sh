@@ -4,8 +4,9 @@
 # Starts the game beside the demo data, a slot with progress and a loose title picture whose
 # first read never answers (as on a mount that stopped answering: read_stall holds it ten
 # minutes). Two seconds after the window shows, its close button is pressed: the game writes its
-# saves, is gone soon after with exit code 0 rather than waiting on the read, says which file's
-# read held its end, and the slot's progress is as it was.
+# saves, is gone soon after with exit code 0 rather than waiting on the read, says that the
+# window's close began the end and which file's read held it, gives the save folder up (its lock
+# file goes), and the slot's progress is as it was.
 binary=$1
 replay=$2
 data=$3
@@ -42,8 +43,9 @@ python3 "$here/close_window.py" "$wid" || fail "could not ask the window to clos
 wait_end "$game"
 took=$((($(date +%s%N) - closed) / 1000000))
 [ "$code" -eq 0 ] || fail "exit code $code after the window's close"
-grep -qE "kaliso2: The end did not finish within 1\.7 s \(held by a read of the file ([^)]*/)?$picture\), so the program ended there; save\.dat, globalsave\.dat and resultsave2\.dat were written\." \
-  "$work/err.txt" || fail "standard error does not say that the read of $picture held the end, and what was written"
+grep -qE "kaliso2: The window was closed, and the end that followed did not finish within 1\.7 s \(held by a read of the file ([^)]*/)?$picture\), so the program ended there; save\.dat, globalsave\.dat and resultsave2\.dat were written\." \
+  "$work/err.txt" || fail "standard error does not say what began the end, that the read of $picture held it, and what was written"
+[ -e "$work/save/kaliso2.lock" ] && fail "the save folder's lock file is left behind"
 # Written again from the title, where nothing was played: the slots as they were.
 [ "$(md5sum "$work/save/save.dat")" = "$before" ] || fail "the slot's progress is not as it was"
 for f in "${saves[@]}"; do [ -s "$f" ] || fail "$f is missing or empty"; done

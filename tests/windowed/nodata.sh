@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The game without data: nodata.sh <kaliso2 binary> term|int|close|window|kill|nochld <messagebox_probe>
+# The game without data: nodata.sh <kaliso2 binary> term|int|close|window|kill|nochld|display <messagebox_probe>
 # Starts the game from a copy in an empty temporary folder, waits for the message box that says
 # the data is missing (there is no window manager to close it), then ends the game by SIGTERM,
-# by SIGINT, by closing the box, by closing the game's window behind it or by SIGKILL, and
-# expects it to end within 2 seconds (exit code 1; SIGKILL's own status for "kill"), with no
+# by SIGINT, by closing the box, by closing the game's window behind it, by SIGKILL or by ending
+# the X server under it ("display", on scripts/on-xvfb's server), and expects it to end within 2
+# seconds (exit code 1, the display's loss included; SIGKILL's own status for "kill"), with no
 # box and no process of the game's left behind. "nochld" starts the game with SIGCHLD ignored
 # (as a launcher may leave it) and closes the box. A box that was closed is not reported as
 # one that could not be shown.
@@ -95,6 +96,10 @@ case "$how" in
     kill -KILL "$pid"
     code_wanted=137
     ;;
+  display)
+    [ -n "${XVFB_PID:-}" ] && kill -0 "$XVFB_PID" 2>/dev/null || fail "not run on scripts/on-xvfb: no X server of its own"
+    kill -KILL "$XVFB_PID"
+    ;;
   *) fail "unknown way to end: $how" ;;
 esac
 
@@ -114,6 +119,10 @@ left=${left# }
 [ -z "$left" ] || fail "processes of the game's are still there: $(ps -o pid=,args= -p "${left// /,}" 2>/dev/null)"
 [ -z "$(boxes "$caption")" ] || fail "the message box is still on screen"
 [ "$code" -eq "$code_wanted" ] || fail "exit code $code"
+if [ "$how" = display ]; then
+  grep -qE "^kaliso2: The display :[0-9]+ went away \(.*\), so the game ended there; nothing was written" "$work/err.txt" ||
+    fail "standard error does not say that the display went away"
+fi
 if grep -q "the message box could not be shown" "$work/save/Log.txt" 2>/dev/null; then
   fail "the game says the box it showed could not be shown"
 fi

@@ -2,7 +2,8 @@
 # Smoke test of the real game: smoke.sh <kaliso2 binary> term|hup|close
 # Starts the game from a copy in a temporary folder, waits for its 1280 x 720 window and a
 # caption of about 60 frames per second, then ends it by SIGTERM, by SIGHUP (a closed terminal)
-# or by the window's close button and expects exit code 0 and the saves its shutdown writes.
+# or by the window's close button and expects exit code 0, the saves its shutdown writes, and
+# the log ending as the game's own end leaves it: its own exit taken for no library's.
 binary=$1
 how=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 need_display
 hold_display
 
-start_game
+shown_on_failure="$work/err.txt"
+start_game "$work/err.txt"
 pid=$game
 wait_window "$pid"
 
@@ -51,4 +53,5 @@ for name in save.dat globalsave.dat resultsave2.dat; do
   [ -f "$work/save/$name" ] || fail "no save/$name: the game ended without its shutdown"
 done
 [ -e "$work/save/kaliso2.lock" ] && fail "the save folder's lock file is left behind"
+own_end_logged
 echo "ok: ended by $how with exit code 0"

@@ -31,6 +31,14 @@ using FileBytesSource = std::function<bool(const FilePiecePut& put, std::string&
 bool ReplaceWholeFileFrom(const std::string& path, const FileBytesSource& source, std::string& why,
                           const FileInPlace& inPlace = nullptr);
 
+// The program's end, cut short while a replace in the native `folder` may hang in its flush (a
+// disk slow to flush): no file is put in place there from here on (a replace in flight fails
+// before its rename, and one begun later at once), and the temporary files of those in flight
+// are removed, so that the end leaves each file as it was and nothing beside it. Files elsewhere
+// are written as ever. Waits for a replace there that is renaming or creating its temporary;
+// safe from any thread.
+void AbandonFileReplaces(const std::string& folder);
+
 // The folder the file at a native path lies in ("." for a bare name).
 std::string FolderOfFile(const std::string& path);
 

@@ -95,13 +95,13 @@ bool g_EndHandlerInstalled[std::size(END_SIGNALS)];
 std::atomic<long long> g_EndSignalTime{0};
 static_assert(std::atomic<long long>::is_always_lock_free, "a signal handler sets it");
 
-extern "C" void OnEndSignal(int) {
+extern "C" void OnEndSignal(int signal) {
     if (g_EndSignalTime.load() == 0) {
         struct timespec now;
         if (::clock_gettime(CLOCK_MONOTONIC, &now) == 0)
             g_EndSignalTime = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
     }
-    g_EndSignal = 1;
+    if (g_EndSignal == 0) g_EndSignal = signal;
 }
 
 }  // namespace
@@ -127,6 +127,8 @@ void ReleaseEndSignals() {
 }
 
 bool EndSignalCaught() { return g_EndSignal != 0; }
+
+int EndSignal() { return static_cast<int>(g_EndSignal); }
 
 long long EndSignalTime() { return g_EndSignal != 0 ? g_EndSignalTime.load() : 0; }
 

@@ -43,6 +43,8 @@ void CatchEndSignals();
 void ReleaseEndSignals();
 // Whether an end signal arrived since the handlers were installed.
 bool EndSignalCaught();
+// Which one came first (SIGTERM, ...); 0 when none has.
+int EndSignal();
 // When the first of them arrived (std::chrono::steady_clock's time, in nanoseconds); 0 when none
 // has.
 long long EndSignalTime();

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,21 +31,65 @@
 
 namespace {
 
-// A connection of the kit's own to the same server, on which nothing is ever asked: the server's
-// end shows on it as the end of the connection, whatever the game's own connection is doing.
-// A thread watches it for that end while the kit is up.
-xcb_connection_t* g_Witness = nullptr;
+// A connection of the kit's own to the same server, on which nothing is asked (but, once, whether
+// the server still answers, when the game's own connection has closed): the server's end shows on
+// it as the end of the connection, whatever the game's own connection is doing. A thread watches
+// it for that end while the kit is up.
+std::atomic<xcb_connection_t*> g_Witness{nullptr};
 std::atomic<int> g_WitnessFd{-1};
 int g_StopWatch[2] = {-1, -1};
 std::thread* g_Watcher = nullptr;  // never left to a static destructor, which would end the process
 std::string g_DisplayName;
 std::atomic<bool> g_HoldWatchEnd{false};  // HoldDisplayWatchEnd
 
-std::string LostInWords(const std::string& how) {
-    return "the display" + (g_DisplayName.empty() ? std::string() : " " + g_DisplayName) + " went away (" + how + ")";
+// How long the game's side of a loss waits for the server's answer on the witness. A server
+// that closed the game's connection answers at once, or closes the witness as it ends: the wait
+// runs out only for one that hangs, and the line then says no more than is known.
+constexpr std::chrono::seconds kAnswerWait{5};
+
+std::string DisplayInWords() { return "the display" + (g_DisplayName.empty() ? std::string() : " " + g_DisplayName); }
+
+std::string LostInWords(const std::string& how) { return DisplayInWords() + " went away (" + how + ")"; }
+
+// Whether the X server still answers, asked on the witness, which only the server's end closes:
+// 1 when it answered, 0 when it has gone, -1 when that is not known (no witness, no answer).
+int ServerAnswers() {
+    xcb_connection_t* const witness = g_Witness.load();
+    const int fd = g_WitnessFd.load();
+    if (!witness || fd < 0) return -1;
+    const xcb_get_input_focus_cookie_t asked = xcb_get_input_focus(witness);
+    xcb_flush(witness);
+    const auto giveUp = std::chrono::steady_clock::now() + kAnswerWait;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        // Neither a reply nor an error: the connection has ended. The watch reads the connection
+        // too, so the answer may be queued without this thread seeing it come in: the wait looks
+        // again every few milliseconds.
+        if (xcb_poll_for_reply(witness, asked.sequence, &reply, &error)) {
+            const bool answered = reply || error;
+            std::free(reply);
+            std::free(error);
+            return answered ? 1 : 0;
+        }
+        if (xcb_connection_has_error(witness)) return 0;
+        pollfd watched{fd, POLLIN, 0};
+        ::poll(&watched, 1, 10);
+    }
+    return xcb_connection_has_error(witness) ? 0 : -1;
 }
 
-int OnConnectionLost(Display*) { kit::DisplayLost(LostInWords("its X connection was lost")); }
+// The game's own connection closed under a call of the game thread. The server may have ended,
+// or only the game's client (xkill, xdotool's windowkill): the display still runs then.
+int OnConnectionLost(Display*) {
+    switch (ServerAnswers()) {
+        case 0: kit::DisplayLost(LostInWords("its X connection was lost"));
+        case 1:
+            kit::DisplayLost("the connection to " + DisplayInWords() +
+                             " was closed while its X server still answers (as when xkill ends the game's client)");
+        default: kit::DisplayLost("the connection to " + DisplayInWords() + " was closed");
+    }
+}
 
 // Whether the peer closed the connection on `fd`, waiting for that `waitMs` at most. Safe in a
 // signal handler.
@@ -64,8 +109,9 @@ void Watch(xcb_connection_t* witness, int fd, int stop) {
             return;
         }
         if (watched[1].revents) return;
-        // Nothing is asked on the connection, so nothing should come; whatever does is read
-        // and dropped, and the connection's end shows as its error.
+        // Nothing but the one question is asked on the connection, whose answer xcb keeps for
+        // its asker: whatever comes is read and dropped, and the connection's end shows as its
+        // error.
         while (xcb_generic_event_t* event = xcb_poll_for_event(witness)) std::free(event);
         if (xcb_connection_has_error(witness)) {
             while (g_HoldWatchEnd.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -115,7 +161,7 @@ void TakeDisplayLossAsAnEnd() {
 }
 
 void WatchTheDisplay() {
-    if (g_Witness) return;
+    if (g_Witness.load()) return;
     const char* name = std::getenv("DISPLAY");
     g_DisplayName = name ? name : "";
     xcb_connection_t* witness = xcb_connect(nullptr, nullptr);
@@ -143,7 +189,7 @@ void WatchTheDisplay() {
 }
 
 void StopWatchingTheDisplay() {
-    if (!g_Witness) return;
+    if (!g_Witness.load()) return;
     g_WitnessFd = -1;
     const char stop = 1;
     while (::write(g_StopWatch[1], &stop, 1) < 0 && errno == EINTR) {
@@ -154,8 +200,7 @@ void StopWatchingTheDisplay() {
     ::close(g_StopWatch[0]);
     ::close(g_StopWatch[1]);
     g_StopWatch[0] = g_StopWatch[1] = -1;
-    xcb_disconnect(g_Witness);
-    g_Witness = nullptr;
+    xcb_disconnect(g_Witness.exchange(nullptr));
 }
 
 }  // namespace sdl_kit
