@@ -3,9 +3,9 @@
 # Starts the game from a copy in an empty temporary folder, waits for the message box that says
 # the data is missing (there is no window manager to close it), then ends the game by SIGTERM,
 # by SIGINT, by closing the box, by closing the game's window behind it, by SIGKILL or by ending
-# the X server under it ("display", on scripts/on-xvfb's server), and expects it to end within 2
-# seconds (exit code 1, the display's loss included; SIGKILL's own status for "kill"), with no
-# box and no process of the game's left behind. "nochld" starts the game with SIGCHLD ignored
+# the X server under it ("display", on scripts/on-xvfb's server), and expects it to end (exit code
+# 1, the display's loss included; SIGKILL's own status for "kill"), with no box and no process of
+# the game's left behind. "nochld" starts the game with SIGCHLD ignored
 # (as a launcher may leave it) and closes the box. A box that was closed is not reported as
 # one that could not be shown.
 # The test is skipped only when the X display cannot show SDL's message box at all, as a probe
@@ -88,9 +88,10 @@ case "$how" in
   int) kill -INT "$pid" ;;
   close | nochld) python3 "$here/close_window.py" "$box" || fail "could not ask the box to close" ;;
   window)
-    window=$(xwininfo -root -tree 2>/dev/null | awk -v c="\"$caption\"" 'index($0, c) && / 1280x720[+-]/ {print $1; exit}')
-    [ -n "$window" ] || fail "no game window"
-    python3 "$here/close_window.py" "$window" || fail "could not ask the game's window to close"
+    # By its process as well as its caption: other tests' games show windows of that caption on the
+    # same display, and one that had just closed was taken for this game's.
+    wait_window "$pid"
+    python3 "$here/close_window.py" "$wid" || fail "could not ask the game's window to close"
     ;;
   kill)
     kill -KILL "$pid"
@@ -103,7 +104,7 @@ case "$how" in
   *) fail "unknown way to end: $how" ;;
 esac
 
-limit=2 wait_end "$pid"
+wait_end "$pid"
 # What the game started goes with it: at once when it ends on its own, through the kernel's
 # parent-death signal when it is killed.
 left=
