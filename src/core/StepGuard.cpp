@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -104,7 +105,14 @@ bool g_FolderGivenUp = false;  // FolderGiving() is held
 // objects, and a bound may come after them). Never freed.
 std::atomic<const std::string*> g_SavesFolder{nullptr};
 
-void NoteTheSavesFolder() { g_SavesFolder = new std::string(kit::FolderOfFile(SaveFilePath(u"save.dat"))); }
+// Each folder noted is kept among the folders noted before (a process that runs the game again,
+// as the tests do, ends it again): a bound may still read the one it had, and none is lost.
+void NoteTheSavesFolder() {
+    static auto* noted = new std::set<std::string>();  // never destroyed, as the path it holds
+    static auto* noting = new std::mutex();
+    std::lock_guard<std::mutex> lock(*noting);
+    g_SavesFolder = &*noted->insert(kit::FolderOfFile(SaveFilePath(u"save.dat"))).first;
+}
 
 // Runs `work` on a thread of its own, which a disk that hangs may hold for good; false when no
 // thread could be had.
